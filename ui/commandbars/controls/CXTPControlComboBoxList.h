@@ -1,0 +1,54 @@
+// The drop-down list of a command-bar combo box: a popup bar whose window is a list box.
+#pragma once
+
+#include "CXTPPopupBar.h"
+
+class CXTPControlComboBox;
+class CXTPPropExchange;
+
+class CXTPControlComboBoxList : public CXTPPopupBar {
+    DECLARE_DYNCREATE(CXTPControlComboBoxList)
+
+public:
+    // Items a saved list gives back at most.
+    enum { kMaxLoadedItems = 32767 };
+    // Rows a list shows at most before it scrolls.
+    enum { kMaxRows = 12 };
+
+    CXTPControlComboBoxList();
+
+    // The list-box window (hidden, owned by no one yet); TRUE when it exists.
+    virtual BOOL CreateListBox();
+    BOOL Popup(CXTPControl* pControlPopup, BOOL bSelectFirst) override;
+    BOOL SetTrackingMode(int bMode, BOOL bSelectFirst = TRUE, BOOL bKeyboard = FALSE) override;
+    BOOL OnKeyDown(UINT nChar) override;
+    void Copy(CXTPCommandBar* pSrc, BOOL bRecursive = FALSE) override;
+    // Section "Items": "Count", then "Item0" ... as strings.
+    void DoPropExchange(CXTPPropExchange* pPX);
+
+    CXTPControlComboBox* GetComboBox() const { return m_pComboBox; }
+    // The list's width when 1 or more, else the combo's.
+    int GetListWidth() const { return m_nListWidth; }
+    void SetListWidth(int nWidth) { m_nListWidth = nWidth; }
+
+    int GetCount() const;
+    int GetCurSel() const;
+    CString GetText(int nIndex) const;
+    int AddString(const char* lpszItem);
+    void ResetContent();
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    void OnNcPaint();
+    void OnPaint();
+    // The item under a client point, or -1.
+    int ItemFromPoint(CPoint point) const;
+
+    CXTPControlComboBox* m_pComboBox = nullptr;
+    int m_nListWidth = 0;
+};
