@@ -1,8 +1,10 @@
 // Times the saved command-bar layout of a large frame: a menu bar of 8 menus of 25 items (every
 // fifth a submenu of 5) and 10 toolbars of 30 buttons. Saving writes bars, controls and dock
 // state to an XML file; loading reads the file back and merges it into the frame's bars, then
-// puts them where the dock state says. Best of five on the wall clock, as start-up and exit wait
-// for it (goal: each under 150 ms).
+// puts them where the dock state says. Beside them the platform's XML document, which the layout
+// is written through, loads the same file and saves it again: the file's part alone. All on the
+// wall clock, alternated rounds, medians compared; goal: saving and loading each within three
+// times the platform document's save and load of the file.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "CXTPMenuBar.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "CXTPToolBar.h"
+#include "XmlDom.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ const int kItems = 25;
 const int kSubItems = 5;
 const int kToolBars = 10;
 const int kButtons = 30;
-const int kRepeats = 5;
+const int kRounds = 7;
 
 CXTPFrameWnd* MakeFrame()
 {
@@ -79,31 +82,70 @@ int main()
 
     CXTPCommandBarsExchangeParam param;
     param.bControls = TRUE;
-    param.bOriginalControls = FALSE;
-    const double save = BestWallMilliseconds(kRepeats, [&] {
-        CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
-        CXTPPropExchangeSection section(px.GetSection("CommandBars"));
-        pCommandBars->DoPropExchange(section, &param);
-        px.SetEncoding("windows-1251");
-        px.SaveToFile(path.c_str());
-    });
     BOOL bLoaded = TRUE;
-    param.bOriginalControls = TRUE;
-    const double load = BestWallMilliseconds(kRepeats, [&] {
-        CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
-        px.LoadFromFile(path.c_str());
-        CXTPPropExchangeSection section(px.GetSection("CommandBars"));
-        bLoaded = pCommandBars->DoPropExchange(section, &param) && bLoaded;
-    });
+    auto save = [&] {
+        return WallMilliseconds([&] {
+            param.bOriginalControls = FALSE;
+            CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+            CXTPPropExchangeSection section(px.GetSection("CommandBars"));
+            pCommandBars->DoPropExchange(section, &param);
+            px.SetEncoding("windows-1251");
+            px.SaveToFile(path.c_str());
+        });
+    };
+    auto load = [&] {
+        return WallMilliseconds([&] {
+            param.bOriginalControls = TRUE;
+            CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
+            px.LoadFromFile(path.c_str());
+            CXTPPropExchangeSection section(px.GetSection("CommandBars"));
+            bLoaded = pCommandBars->DoPropExchange(section, &param) && bLoaded;
+        });
+    };
+    // The platform's document: a load of the saved file into a new document, and a save of
+    // one such document to a file of its own.
+    const std::string copyPath = path + ".copy.xml";
+    CXmlBstr file{CString(path.c_str())}, copyFile{CString(copyPath.c_str())};
+    auto fileVariant = [](const CXmlBstr& name) {
+        VARIANT variant;
+        ::VariantInit(&variant);
+        variant.vt = VT_BSTR;
+        variant.bstrVal = name;
+        return variant;
+    };
+    BOOL bPlatformRead = TRUE;
+    auto platformLoad = [&] {
+        return WallMilliseconds([&] {
+            CXmlPtr<IXMLDOMDocument> document = XmlDom::CreateDocument();
+            VARIANT_BOOL read = VARIANT_FALSE;
+            bPlatformRead = document.Get() && SUCCEEDED(document->load(fileVariant(file), &read)) &&
+                            read == VARIANT_TRUE && bPlatformRead;
+        });
+    };
+    save();
+    CXmlPtr<IXMLDOMDocument> loaded = XmlDom::CreateDocument();
+    VARIANT_BOOL read = VARIANT_FALSE;
+    loaded->load(fileVariant(file), &read);
+    auto platformSave = [&] { return WallMilliseconds([&] { loaded->save(fileVariant(copyFile)); }); };
+    load();
+    platformLoad();
+    platformSave();
+    const std::vector<Samples> times = Alternate(kRounds, {save, platformSave, load, platformLoad});
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
     ::DeleteFileA(path.c_str());
+    ::DeleteFileA(copyPath.c_str());
 
     std::printf("Command-bar layout: %d menus of %d items, %d toolbars of %d buttons (file %lu bytes)\n", kMenus,
                 kItems, kToolBars, kButtons, data.nFileSizeLow);
-    std::printf("  save to an XML file           best %8.2f ms (goal: under 150 ms)\n", save);
-    std::printf("  load, merge and dock state    best %8.2f ms (goal: under 150 ms)%s\n", load,
-                bLoaded ? "" : "  (the load failed)");
+    std::printf("wall clock, median of %d alternated rounds after one untimed run each (ms)\n", kRounds);
+    std::printf("  save to an XML file           %8.2f   the platform's document saving it  %8.2f\n",
+                times[0].Median(), times[1].Median());
+    std::printf("  load, merge and dock state    %8.2f   the platform's document loading it %8.2f%s\n",
+                times[2].Median(), times[3].Median(),
+                bLoaded && bPlatformRead && read == VARIANT_TRUE ? "" : "  (a load failed)");
+    ReportRatio("save / the platform document's save", times[0].Median(), times[1].Median(), 3.0);
+    ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), 3.0);
     pFrame->DestroyWindow();
     ::CoUninitialize();
     return bLoaded ? 0 : 1;
