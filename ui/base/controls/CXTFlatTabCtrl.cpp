@@ -22,6 +22,25 @@ BOOL IsListView(HWND hWnd)
     ::GetClassNameA(hWnd, className, sizeof(className));
     return lstrcmpiA(className, "SysListView32") == 0;
 }
+
+// The strip is its tooltip's tool. It relays its mouse messages itself (PreTranslateMessage), so
+// the tooltip does not subclass it as well: a subclassed window pays a lookup of a window property
+// per message, and the strip gets every custom-draw notification of the lists it holds.
+BOOL AddStripTool(CToolTipCtrl& toolTip, HWND strip, const char* text)
+{
+    TTTOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = ::GetParent(strip);
+    ti.uId = reinterpret_cast<UINT_PTR>(strip);
+    ti.lpszText = const_cast<char*>(text);
+    return static_cast<BOOL>(toolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+}
+
+bool SameScrollInfo(const SCROLLINFO& a, const SCROLLINFO& b)
+{
+    return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
 }  // namespace
 
 CXTFlatTabCtrl::CXTFlatTabCtrl() : CXTThemeManagerStyleHost(RUNTIME_CLASS(CXTFlatTabCtrlThemeFactory))
@@ -386,9 +405,16 @@ void CXTFlatTabCtrl::UpdateScrollBar()
         return;
     }
     const int range = info.nMax - info.nMin + 1;
-    SCROLLINFO copy = info;
-    copy.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    m_wndScrollBar.SetScrollInfo(&copy, TRUE);
+    // Set only when it changed: under Wine the bar is drawn again on every set, a few
+    // milliseconds each, and the strip is brought up to date at every change of its list.
+    SCROLLINFO shown = {};
+    shown.cbSize = sizeof(shown);
+    shown.fMask = SIF_ALL;
+    if (!m_wndScrollBar.GetScrollInfo(&shown, SIF_ALL) || !SameScrollInfo(shown, info)) {
+        SCROLLINFO copy = info;
+        copy.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        m_wndScrollBar.SetScrollInfo(&copy, TRUE);
+    }
     m_wndScrollBar.EnableWindow(info.nPage != 0 && (int)info.nPage < range);
 }
 
@@ -605,7 +631,7 @@ BOOL CXTFlatTabCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         if (m_dwStyle & FTS_XT_TOOLTIPS) {
             if (m_toolTip.Create(this)) {
                 const char* text = FindInterfaceText(IDS_FLAT_TAB_TIP_TEXT);
-                m_toolTip.AddTool(this, text ? text : "Tip text");
+                AddStripTool(m_toolTip, m_hWnd, text ? text : "Tip text");
                 m_toolTip.Activate(TRUE);
                 m_toolTip.SetMaxTipWidth(32767);
             }

@@ -183,11 +183,37 @@ TEST_F(FlatTabTest, ListScrollBarMovesIntoTheStripAndDrivesTheList)
     EXPECT_EQ(::GetScrollPos(list->GetSafeHwnd(), SB_HORZ), 120);
     EXPECT_EQ(bar->GetScrollPos(), 120);
 
+    // A later scroll of the list itself reaches the strip's bar.
+    list->SendMessage(LVM_SCROLL, 300, 0);
+    tabs.UpdateScrollBar();
+    EXPECT_EQ(bar->GetScrollPos(), ::GetScrollPos(list->GetSafeHwnd(), SB_HORZ));
+    EXPECT_GT(bar->GetScrollPos(), 120);
+
     tabs.DeleteAllItems();
     EXPECT_NE(::GetParent(list->GetSafeHwnd()), tabs.GetSafeHwnd());
     EXPECT_FALSE(list->IsWindowVisible());
     list->DestroyWindow();
     delete list;
+}
+
+TEST_F(FlatTabTest, MovingOverATabGivesTheTooltipItsText)
+{
+    class TipStrip : public CXTFlatTabCtrl {
+    public:
+        CToolTipCtrl& ToolTip() { return m_toolTip; }
+    } strip;
+    ASSERT_TRUE(strip.Create(WS_CHILD | WS_VISIBLE | FTS_XT_TOOLTIPS, CRect(0, 0, 400, 200), host, 703));
+    strip.InsertItem(0, "Sheet 0");
+    strip.InsertItem(1, "Sheet 1");
+    strip.SetTipText(1, "Second sheet");
+    CRect rc;
+    strip.GetItemRect(1, &rc);
+    MSG msg = {strip.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y)};
+    strip.PreTranslateMessage(&msg);
+    CString text;
+    strip.ToolTip().GetText(text, &strip);
+    EXPECT_STREQ(text, "Second sheet");
+    strip.DestroyWindow();
 }
 
 TEST_F(FlatTabTest, TabsAndButtonsAreDrawn)
