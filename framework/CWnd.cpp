@@ -1,4 +1,5 @@
-// Window objects: handle maps, creation through a CBT hook, subclassing, the message path and reflection.
+// Window objects: handle maps, creation (our own classes join their objects on the first message,
+// system controls through a CBT hook), subclassing, the message path and reflection.
 #include "CWnd.h"
 
 #include <cstdio>
@@ -23,8 +24,10 @@ struct WindowThreadState {
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, CWnd*> temporary;
     MSG current{};            // the message being handled, for Default
-    CWnd* creating = nullptr; // the object the next created window belongs to
+    CWnd* creating = nullptr; // the object the next created window belongs to, caught by the hook
+    CWnd* attaching = nullptr;  // the same for a window of our own classes, caught by AfxWndProc
     HHOOK cbtHook = nullptr;
+    int hookDepth = 0;        // creations under way that need the hook
     HWND toolTip = nullptr;   // the thread's tooltip control, made when first needed
     bool toolTipsEnabled = false;
     HWND toolWindow = nullptr;  // the tool shown: its window and id
@@ -106,9 +109,12 @@ HWND NotifyingChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
+// The hook is in place only while a window that needs it is made: under Wine every call of a
+// hook is three round trips to the server, and a hook left in place is called for every focus
+// change, activation and window made by anyone in the thread.
 void AfxHookWindowCreate(CWnd* pWnd)
 {
-    if (!t_windows.cbtHook)
+    if (t_windows.hookDepth++ == 0 && !t_windows.cbtHook)
         t_windows.cbtHook = ::SetWindowsHookExA(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
     t_windows.creating = pWnd;
 }
@@ -116,6 +122,10 @@ void AfxHookWindowCreate(CWnd* pWnd)
 void AfxUnhookWindowCreate()
 {
     t_windows.creating = nullptr;
+    if (t_windows.hookDepth > 0 && --t_windows.hookDepth == 0 && t_windows.cbtHook) {
+        ::UnhookWindowsHookEx(t_windows.cbtHook);
+        t_windows.cbtHook = nullptr;
+    }
 }
 
 // ---- Handle maps -------------------------------------------------------------------------
@@ -239,10 +249,22 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
         PostNcDestroy();
         return FALSE;
     }
-    AfxHookWindowCreate(this);
+    // A window of one of our own classes joins its object on its first message, in AfxWndProc;
+    // any other (the system's controls) is caught by the creation hook.
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    const bool ownClass = ::GetClassInfoExA(cs.hInstance, cs.lpszClass, &wc) && wc.lpfnWndProc == &AfxWndProc;
+    CWnd* const attaching = t_windows.attaching;
+    if (ownClass)
+        t_windows.attaching = this;
+    else
+        AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
                                   cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    AfxUnhookWindowCreate();
+    if (ownClass)
+        t_windows.attaching = attaching;
+    else
+        AfxUnhookWindowCreate();
     // A window refused in WM_CREATE was destroyed and detached on the way.
     return hWnd != nullptr && m_hWnd == hWnd;
 }
@@ -277,6 +299,9 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     if (!Attach(hWnd))
         return FALSE;
     PreSubclassWindow();
+    // A window of our own classes already has the procedure: setting it is a round trip.
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        return TRUE;
     auto old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc)
@@ -307,8 +332,14 @@ HWND CWnd::UnsubclassWindow()
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
-    if (!wnd)
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    if (!wnd) {
+        // The first message of a window CreateEx is making of one of our classes.
+        wnd = t_windows.attaching;
+        if (!wnd)
+            return ::DefWindowProcA(hWnd, message, wParam, lParam);
+        t_windows.attaching = nullptr;
+        wnd->SubclassWindow(hWnd);
+    }
     return AfxCallWndProc(wnd, hWnd, message, wParam, lParam);
 }
 
@@ -972,7 +1003,7 @@ const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBac
     const std::string& stored = *names.insert(name).first;
     WNDCLASSA wc{};
     wc.style = nClassStyle;
-    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.lpfnWndProc = &AfxWndProc;  // unattached windows are passed on to DefWindowProcA
     wc.hInstance = instance;
     wc.hCursor = hCursor;
     wc.hbrBackground = hbrBackground;
