@@ -50,7 +50,7 @@ CFrameWnd::~CFrameWnd()
 const char* CFrameWnd::FrameClassName(UINT nIDResource)
 {
     HICON icon = nIDResource ? ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource)) : nullptr;
-    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+    return AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
                                icon);
 }
 

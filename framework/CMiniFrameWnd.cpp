@@ -32,7 +32,7 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, const char* lpClassName, const cha
 BOOL CMiniFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW),
                                            reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return CFrameWnd::PreCreateWindow(cs);
 }

@@ -2,6 +2,7 @@
 // system controls through a CBT hook), subclassing, the message path and reflection.
 #include "CWnd.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,7 +203,7 @@ HWND CWnd::Detach()
 
 const char* CWnd::DefaultClassName()
 {
-    return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
+    return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, AfxLoadSysCursor(IDC_ARROW),
                                reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 }
 
@@ -989,6 +990,24 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass)
     if (::GetClassInfoA(lpWndClass->hInstance, lpWndClass->lpszClassName, &existing))
         return TRUE;
     return ::RegisterClassA(lpWndClass) != 0;
+}
+
+HCURSOR AfxLoadSysCursor(LPCSTR lpszCursor)
+{
+    // The standard ids lie between IDC_ARROW (32512) and IDC_PERSON (32672). A plain table of
+    // atomics: nothing to destroy at exit, when windows may still be made or asked for classes.
+    constexpr ULONG_PTR kFirst = 32512, kLast = 32672;
+    static std::atomic<HCURSOR> loaded[kLast - kFirst + 1];
+    const auto id = reinterpret_cast<ULONG_PTR>(lpszCursor);
+    if (id < kFirst || id > kLast)
+        return ::LoadCursorA(nullptr, lpszCursor);
+    std::atomic<HCURSOR>& slot = loaded[id - kFirst];
+    HCURSOR cursor = slot.load(std::memory_order_acquire);
+    if (!cursor) {
+        cursor = ::LoadCursorA(nullptr, lpszCursor);
+        slot.store(cursor, std::memory_order_release);
+    }
+    return cursor;
 }
 
 const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)

@@ -285,6 +285,9 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 // its name, which stays valid for the process's life; null when the system refuses it.
 const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
                                 HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
+// One of the system's standard cursors (IDC_ARROW, ...): loaded once for the process, as its
+// handle is shared and never changes, while every load asks the window system anew.
+HCURSOR AfxLoadSysCursor(LPCSTR lpszCursor);
 // Registers a class unless one of that name exists; FALSE when registration fails.
 BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
 // The next window this thread creates is attached to pWnd before its first message; the

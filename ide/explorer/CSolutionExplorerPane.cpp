@@ -100,7 +100,7 @@ CSolutionExplorerPane::~CSolutionExplorerPane() = default;
 
 BOOL CSolutionExplorerPane::Create(CWnd* pParent, DWORD dwStyle)
 {
-    const char* windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    const char* windowClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW),
                                                   reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1));
     return CWnd::Create(windowClass, nullptr, dwStyle, CRect(0, 0, 0, 0), pParent, 0);
 }

@@ -46,7 +46,7 @@ COutputPane::~COutputPane()
 
 BOOL COutputPane::Create(CWnd* pParent, UINT nID, DWORD dwStyle)
 {
-    const char* windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    const char* windowClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW),
                                                   reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1));
     return CWnd::Create(windowClass, nullptr, dwStyle, CRect(0, 0, 0, 0), pParent, nID);
 }

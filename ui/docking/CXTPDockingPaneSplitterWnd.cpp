@@ -36,7 +36,7 @@ BOOL CXTPDockingPaneSplitterWnd::Create(CXTPDockingPaneSplitterContainer* pConta
     CWnd* pSite = pContainer->m_pDockingSite;
     if (!pSite || !pSite->GetSafeHwnd())
         return FALSE;
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     return CWnd::Create(lpszClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
                         pSite, 0);
 }

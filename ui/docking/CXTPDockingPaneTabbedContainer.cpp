@@ -74,7 +74,7 @@ BOOL CXTPDockingPaneTabbedContainer::CreateGroupWindow()
 {
     if (!m_pDockingSite || !m_pDockingSite->GetSafeHwnd())
         return FALSE;
-    const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW));
     if (!CWnd::Create(lpszClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
                       m_pDockingSite, 0))
         return FALSE;

@@ -69,7 +69,7 @@ void CXTFlatTabCtrl::OnThemeChanged()
 BOOL CXTFlatTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     const char* className =
-        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)), nullptr, nullptr);
+        AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW), nullptr, nullptr);
     return CWnd::Create(className, nullptr, dwStyle | WS_CLIPCHILDREN, rect, pParentWnd, nID);
 }
 

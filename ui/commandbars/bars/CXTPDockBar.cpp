@@ -45,7 +45,7 @@ CXTPDockBar::~CXTPDockBar()
 BOOL CXTPDockBar::Create(CWnd* pParent, DWORD dwStyle, UINT nID)
 {
     m_dwStyle = dwStyle & CBRS_ALL;
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     return CWnd::Create(lpszClass, "", dwStyle & ~CBRS_ALL, CRect(0, 0, 0, 0), pParent, nID);
 }
 

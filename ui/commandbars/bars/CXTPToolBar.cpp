@@ -105,7 +105,7 @@ BOOL IsFloatingBar(const CXTPCommandBar* pBar)
 
 const char* ToolBarClass()
 {
-    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW));
+    return AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW));
 }
 
 }  // namespace
