@@ -238,12 +238,14 @@ BOOL CFont::CreatePointFont(int nPointSize, const char* lpszFaceName, CDC* pDC)
     logFont.lfCharSet = DEFAULT_CHARSET;
     if (lpszFaceName)
         lstrcpynA(logFont.lfFaceName, lpszFaceName, LF_FACESIZE);
-    HDC screen = pDC ? nullptr : ::GetDC(nullptr);
+    // A memory DC has the screen's resolution; taking the screen's own DC costs a check of the
+    // display's configuration.
+    HDC screen = pDC ? nullptr : ::CreateCompatibleDC(nullptr);
     HDC hDC = pDC ? (pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->m_hDC) : screen;
     // Tenths of a point to pixels: a negative height asks for the character height.
     logFont.lfHeight = -MulDiv(nPointSize, ::GetDeviceCaps(hDC, LOGPIXELSY), 720);
     if (screen)
-        ::ReleaseDC(nullptr, screen);
+        ::DeleteDC(screen);
     return CreateFontIndirect(&logFont);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CXTPBufferDC.h"
 #include "CXTPColorManager.h"
 #include "CXTPDockingPaneFlatTheme.h"
 #include "CXTPDockingPaneGradientTheme.h"
@@ -114,12 +115,10 @@ void CXTPDockingPanePaintManager::RefreshBaseMetrics()
     m_pTabPaintManager->RefreshMetrics();
     m_pPanelPaintManager->RefreshMetrics();
 
-    HDC hdc = ::GetDC(nullptr);
-    HGDIOBJ hOld = ::SelectObject(hdc, *m_pTabPaintManager->GetFont(FALSE, FALSE));
+    CXTPCompatibleDC screen;
+    CXTPFontDC font(&screen, m_pTabPaintManager->GetFont(FALSE, FALSE));
     SIZE size = {};
-    ::GetTextExtentPoint32A(hdc, " ", 1, &size);
-    ::SelectObject(hdc, hOld);
-    ::ReleaseDC(nullptr, hdc);
+    ::GetTextExtentPoint32A(screen.GetSafeHdc(), " ", 1, &size);
     m_nTabsHeight = std::max(24, static_cast<int>(size.cy) + 10);
 }
 

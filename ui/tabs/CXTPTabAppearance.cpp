@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CXTPBufferDC.h"
 #include "CXTPColorManager.h"
 #include "CXTPDrawHelpers.h"
 #include "CXTPFontDC.h"
@@ -140,15 +141,11 @@ void CXTPTabAppearance::DrawPolyLine(CDC* pDC, COLORREF clr, CPoint ptStart, con
 
 void CXTPTabAppearance::RefreshMetrics()
 {
-    HDC hdc = ::GetDC(nullptr);
-    CDC* pDC = CDC::FromHandle(hdc);
-    {
-        CXTPFontDC font(pDC, m_pPaintManager->GetFont(FALSE, FALSE));
-        SIZE size = {};
-        ::GetTextExtentPoint32A(hdc, " ", 1, &size);
-        m_nTextHeight = std::max(18, static_cast<int>(size.cy) + 3);
-    }
-    ::ReleaseDC(nullptr, hdc);
+    CXTPCompatibleDC screen;
+    CXTPFontDC font(&screen, m_pPaintManager->GetFont(FALSE, FALSE));
+    SIZE size = {};
+    ::GetTextExtentPoint32A(screen.GetSafeHdc(), " ", 1, &size);
+    m_nTextHeight = std::max(18, static_cast<int>(size.cy) + 3);
 }
 
 CRect CXTPTabAppearance::GetHeaderMargin()

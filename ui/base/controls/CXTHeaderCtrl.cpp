@@ -25,9 +25,8 @@ IMPLEMENT_DYNCREATE(CXTFlatHeaderCtrl, CXTHeaderCtrl)
 
 CXTHeaderCtrl::CXTHeaderCtrl() : CXTThemeManagerStyleHost(RUNTIME_CLASS(CXTHeaderThemeFactory))
 {
-    HDC screen = ::GetDC(nullptr);
-    m_bRTL = (::GetTextAlign(screen) & TA_RTLREADING) ? 1 : 0;
-    ::ReleaseDC(nullptr, screen);
+    CXTPCompatibleDC screen;
+    m_bRTL = (::GetTextAlign(screen.GetSafeHdc()) & TA_RTLREADING) ? 1 : 0;
 }
 
 CXTHeaderCtrl::~CXTHeaderCtrl() = default;

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The thread's spare bitmap, compatible with the display, lent to one buffer at a time.
+// The thread's spare bitmap for buffers of window DCs, lent to one buffer at a time.
 class CSpareBitmap {
 public:
     ~CSpareBitmap()
@@ -22,7 +22,18 @@ public:
             return nullptr;
         if (!m_hBitmap || m_size.cx < cx || m_size.cy < cy) {
             const SIZE size = {std::max<LONG>(cx, m_size.cx), std::max<LONG>(cy, m_size.cy)};
-            HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, size.cx, size.cy);
+            // A 32-bit section rather than a device bitmap: making or selecting a device bitmap
+            // makes the system check the display's configuration (under Wine three round trips
+            // to its server, every paint), a section does not, and it copies to the screen alike.
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(info.bmiHeader);
+            info.bmiHeader.biWidth = size.cx;
+            info.bmiHeader.biHeight = -size.cy;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            void* pBits = nullptr;
+            HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
             if (!hBitmap)
                 return nullptr;
             if (m_hBitmap)
@@ -51,6 +62,8 @@ thread_local CSpareBitmap t_spareBitmap;
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CXTMemDC, CDC)
+
+CXTPCompatibleDC::CXTPCompatibleDC(CDC* pDC) : CXTPCompatibleDC(pDC, static_cast<HBITMAP>(nullptr)) {}
 
 CXTPCompatibleDC::CXTPCompatibleDC(CDC* pDC, CBitmap* pBitmap)
     : CXTPCompatibleDC(pDC, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr)

@@ -12,6 +12,11 @@
 // A memory DC compatible with pDC (the screen without one) with pBitmap selected.
 class CXTPCompatibleDC : public CDC {
 public:
+    // Without a bitmap, for measuring text and reading or writing bitmap bits: it answers as the
+    // screen does (resolution, default font), while every taking of the screen's own DC makes
+    // the window system check the display's configuration (under Wine, round trips to its
+    // server).
+    explicit CXTPCompatibleDC(CDC* pDC = nullptr);
     CXTPCompatibleDC(CDC* pDC, CBitmap* pBitmap);
     CXTPCompatibleDC(CDC* pDC, HBITMAP hBitmap);
     ~CXTPCompatibleDC() override;

@@ -29,9 +29,9 @@ void DeriveAlpha(CXTPImageManagerIconHandle& slot, const CXTPImageManagerIconHan
     if (pixels.empty())
         return;
     change(pixels.data(), pixels.size());
-    HDC hdc = ::GetDC(nullptr);
-    ::SetDIBits(hdc, slot.GetBitmap(), 0, -bmi.bmiHeader.biHeight, pixels.data(), &bmi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, hdc);
+    CXTPCompatibleDC screen;
+    ::SetDIBits(screen.GetSafeHdc(), slot.GetBitmap(), 0, -bmi.bmiHeader.biHeight, pixels.data(), &bmi,
+                DIB_RGB_COLORS);
 }
 
 // A new icon whose opaque pixels (mask black) are changed; null when the icon cannot be read.
@@ -163,10 +163,10 @@ HBITMAP CXTPImageManagerIconHandle::GetMaskedBitmap()
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = 32;
         BITMAPINFO bmiMask = bmi;
-        HDC hdcScreen = ::GetDC(nullptr);
+        CXTPCompatibleDC screen;
+        const HDC hdcScreen = screen.GetSafeHdc();
         const bool bRead = ::GetDIBits(hdcScreen, info.hbmColor, 0, cy, color.data(), &bmi, DIB_RGB_COLORS) == cy &&
                            ::GetDIBits(hdcScreen, info.hbmMask, 0, cy, mask.data(), &bmiMask, DIB_RGB_COLORS) == cy;
-        ::ReleaseDC(nullptr, hdcScreen);
         bool bPlain = bRead;
         for (size_t i = 0; bPlain && i < color.size(); i++) {
             if (color[i] & 0xFF000000)

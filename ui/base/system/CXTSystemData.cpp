@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "CXTPBufferDC.h"
 #include "CXTPColorManager.h"
 #include "CXTPDrawHelpers.h"
 #include "CXTPUxTheme.h"
@@ -50,9 +51,8 @@ void CXTSystemData::FitCharSet(LOGFONTA& logFont)
 {
     if (logFont.lfCharSet != ANSI_CHARSET)
         return;
-    HDC hdcScreen = ::GetDC(nullptr);
-    logFont.lfCharSet = static_cast<BYTE>(::GetTextCharset(hdcScreen));
-    ::ReleaseDC(nullptr, hdcScreen);
+    CXTPCompatibleDC screen;
+    logFont.lfCharSet = static_cast<BYTE>(::GetTextCharset(screen.GetSafeHdc()));
 }
 
 CXTSystemData::FontSource CXTSystemData::SetFontSource(const FontSource& source)

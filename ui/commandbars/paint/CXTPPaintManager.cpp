@@ -6,6 +6,7 @@
 
 #include "CWinThread.h"
 #include "CWnd.h"
+#include "CXTPBufferDC.h"
 #include "CXTPDrawHelpers.h"
 #include "CXTSystemData.h"
 
@@ -148,9 +149,8 @@ void CXTPPaintManager::UpdateFonts()
     CXTPNonClientMetrics ncm;
     if (m_bUseSystemFont) {
         LOGFONTA lf = ncm.lfMenuFont;
-        HDC hdcScreen = ::GetDC(nullptr);
-        lf.lfCharSet = static_cast<BYTE>(::GetTextCharset(hdcScreen));
-        ::ReleaseDC(nullptr, hdcScreen);
+        CXTPCompatibleDC screen;
+        lf.lfCharSet = static_cast<BYTE>(::GetTextCharset(screen.GetSafeHdc()));
         if (lf.lfHeight >= -10 && lf.lfHeight <= -1)
             lf.lfHeight = -11;
         SetCommandBarsFontIndirect(&lf, TRUE);
