@@ -245,9 +245,9 @@ int CXTPControlComboBox::GetCurSel() const
 void CXTPControlComboBox::SetCurSel(int nIndex)
 {
     CXTPControlComboBoxList* pList = GetListBox();
-    if (!pList || !pList->GetSafeHwnd() || nIndex < -1 || nIndex >= pList->GetCount() || nIndex == GetCurSel())
+    if (!pList || nIndex < -1 || nIndex >= pList->GetCount() || nIndex == GetCurSel())
         return;
-    pList->SendMessage(LB_SETCURSEL, nIndex);
+    pList->SetCurSel(nIndex);
     OnSelChanged();
 }
 

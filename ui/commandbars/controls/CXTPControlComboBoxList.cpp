@@ -54,6 +54,12 @@ BOOL CXTPControlComboBoxList::CreateListBox()
         return FALSE;
     if (m_hWndOwnerSite)
         ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_hWndOwnerSite));
+    for (const CString& strItem : m_arrPendingItems)
+        SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(strItem)));
+    if (m_nPendingSel >= 0)
+        SendMessage(LB_SETCURSEL, m_nPendingSel);
+    m_arrPendingItems.clear();
+    m_nPendingSel = -1;
     return TRUE;
 }
 
@@ -66,18 +72,28 @@ void CXTPControlComboBoxList::SetOwnerSite(HWND hWndOwner)
 
 int CXTPControlComboBoxList::GetCount() const
 {
-    return m_hWnd ? static_cast<int>(SendMessage(LB_GETCOUNT)) : 0;
+    return m_hWnd ? static_cast<int>(SendMessage(LB_GETCOUNT)) : static_cast<int>(m_arrPendingItems.size());
 }
 
 int CXTPControlComboBoxList::GetCurSel() const
 {
-    return m_hWnd ? static_cast<int>(SendMessage(LB_GETCURSEL)) : -1;
+    return m_hWnd ? static_cast<int>(SendMessage(LB_GETCURSEL)) : m_nPendingSel;
+}
+
+void CXTPControlComboBoxList::SetCurSel(int nIndex)
+{
+    if (m_hWnd)
+        SendMessage(LB_SETCURSEL, nIndex);
+    else
+        m_nPendingSel = nIndex >= 0 && nIndex < GetCount() ? nIndex : -1;
 }
 
 CString CXTPControlComboBoxList::GetText(int nIndex) const
 {
+    if (!m_hWnd)
+        return nIndex >= 0 && nIndex < GetCount() ? m_arrPendingItems[static_cast<size_t>(nIndex)] : CString();
     CString strText;
-    const int nLength = m_hWnd ? static_cast<int>(SendMessage(LB_GETTEXTLEN, nIndex)) : LB_ERR;
+    const int nLength = static_cast<int>(SendMessage(LB_GETTEXTLEN, nIndex));
     if (nLength == LB_ERR)
         return strText;
     SendMessage(LB_GETTEXT, nIndex, reinterpret_cast<LPARAM>(strText.GetBuffer(nLength + 1)));
@@ -87,8 +103,10 @@ CString CXTPControlComboBoxList::GetText(int nIndex) const
 
 int CXTPControlComboBoxList::AddString(const char* lpszItem)
 {
-    if (!CreateListBox())
-        return LB_ERR;
+    if (!m_hWnd) {
+        m_arrPendingItems.emplace_back(lpszItem ? lpszItem : "");
+        return static_cast<int>(m_arrPendingItems.size()) - 1;
+    }
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem ? lpszItem : "")));
 }
 
@@ -96,6 +114,8 @@ void CXTPControlComboBoxList::ResetContent()
 {
     if (m_hWnd)
         SendMessage(LB_RESETCONTENT);
+    m_arrPendingItems.clear();
+    m_nPendingSel = -1;
 }
 
 BOOL CXTPControlComboBoxList::Popup(CXTPControl* pControlPopup, BOOL /*bSelectFirst*/)
@@ -228,7 +248,7 @@ void CXTPControlComboBoxList::Copy(CXTPCommandBar* pSrc, BOOL bRecursive)
 {
     CXTPPopupBar::Copy(pSrc, bRecursive);
     auto* pList = dynamic_cast<CXTPControlComboBoxList*>(pSrc);
-    if (!pList || pList->GetCount() == 0 || !CreateListBox())
+    if (!pList)
         return;
     const int nCount = pList->GetCount();
     for (int i = 0; i < nCount; i++)
@@ -247,7 +267,7 @@ void CXTPControlComboBoxList::ExchangeItems(CXTPPropExchange* pPX)
     if (!section.Get())
         return;
     if (!pPX->IsLoading()) {
-        const DWORD nCount = m_hWnd ? static_cast<DWORD>(GetCount()) : 0;
+        const DWORD nCount = static_cast<DWORD>(GetCount());
         section->WriteCount(nCount);
         for (DWORD i = 0; i < nCount; i++) {
             CString strName;

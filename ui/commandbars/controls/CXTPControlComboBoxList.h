@@ -1,6 +1,9 @@
 // The drop-down list of a command-bar combo box: a popup bar whose window is a list box.
 #pragma once
 
+#include <vector>
+
+#include "CString.h"
 #include "CXTPPopupBar.h"
 
 class CXTPControlComboBox;
@@ -19,7 +22,8 @@ public:
     ~CXTPControlComboBoxList() override;
 
     // The list-box window (hidden, owned by the window SetOwnerSite gave); TRUE when it exists.
-    // Made when first needed: a list nobody fills or opens costs no window.
+    // Made when first needed, to open or to be handed to a caller: a list filled at start-up
+    // keeps its items itself until then, as a window of its own costs the start dearly.
     virtual BOOL CreateListBox();
     // The window that owns the list's window, now or when it is made.
     void SetOwnerSite(HWND hWndOwner);
@@ -42,6 +46,8 @@ public:
     CString GetText(int nIndex) const;
     int AddString(const char* lpszItem);
     void ResetContent();
+    // The selected item, -1 for none; an index outside the items selects nothing.
+    void SetCurSel(int nIndex);
 
     DECLARE_MESSAGE_MAP()
 
@@ -58,4 +64,7 @@ protected:
     CXTPControlComboBox* m_pComboBox = nullptr;
     int m_nListWidth = 0;
     HWND m_hWndOwnerSite = nullptr;
+    // The items and the selection while there is no window; the window takes them when made.
+    std::vector<CString> m_arrPendingItems;
+    int m_nPendingSel = -1;
 };

@@ -254,6 +254,32 @@ TEST(ControlComboBoxItems, ItemsComeBackAndAListWithoutWindowSavesNone)
     EXPECT_EQ(0u, nCount);
 }
 
+TEST(ControlComboBoxItems, AListFilledWithoutWindowKeepsItsItemsAndSelectionForTheWindowMadeLater)
+{
+    CXTPControlComboBox combo;
+    for (const char* lpszItem : {"Varnok", "Varnok 2"})
+        combo.AddString(lpszItem);
+    combo.SetCurSel(1);
+    CXTPControlComboBoxList* pList = combo.GetListBox();
+    EXPECT_EQ(nullptr, pList->GetSafeHwnd()) << "filling the list makes no window";
+    EXPECT_EQ(2, combo.GetCount());
+    EXPECT_EQ(1, combo.GetCurSel());
+    EXPECT_STREQ("Varnok 2", pList->GetText(1));
+    EXPECT_STREQ("", pList->GetText(2));
+    combo.SetCurSel(5);
+    EXPECT_EQ(1, combo.GetCurSel()) << "an index outside the items changes nothing";
+
+    ASSERT_TRUE(pList->CreateListBox());
+    EXPECT_EQ(2, static_cast<int>(pList->SendMessage(LB_GETCOUNT)));
+    EXPECT_EQ(1, static_cast<int>(pList->SendMessage(LB_GETCURSEL)));
+    EXPECT_STREQ("Varnok", pList->GetText(0));
+    EXPECT_STREQ("Varnok 2", pList->GetText(1));
+
+    pList->ResetContent();
+    EXPECT_EQ(0, combo.GetCount());
+    EXPECT_EQ(-1, combo.GetCurSel());
+}
+
 TEST(ControlComboBoxItems, ALoadedCountStopsWhereTheItemsEnd)
 {
     CXmlPtr<IXMLDOMDocument> document =
