@@ -52,7 +52,11 @@ protected:
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         ASSERT_TRUE(window.CreateEx(0, CWnd::DefaultClassName(), "Drop", WS_POPUP, 100, 120, 300, 200, nullptr, nullptr));
         // Text on the clipboard gives a data object that offers it.
-        ASSERT_TRUE(::OpenClipboard(window.m_hWnd));
+        // The clipboard is the display's: another test program may hold it for a moment.
+        bool bOpen = false;
+        for (int i = 0; i < 100 && !(bOpen = ::OpenClipboard(window.m_hWnd) != FALSE); i++)
+            ::Sleep(20);
+        ASSERT_TRUE(bOpen);
         ::EmptyClipboard();
         HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 6);
         std::memcpy(::GlobalLock(text), "drag!", 6);

@@ -359,7 +359,11 @@ TEST_F(AppTest, EditPasteFromTheMenuPastesIntoTheFocusedFindBoxNotTheScript)
     CScintillaView* pView = dynamic_cast<CScintillaView*>(pFrame->GetActiveFrame()->GetActiveView());
     ASSERT_NE(pView, nullptr) << "the first start's script";
     pView->GetCtrl().SetText(reinterpret_cast<LPARAM>("script"));
-    ASSERT_TRUE(::OpenClipboard(pFrame->GetSafeHwnd()));
+    // The clipboard is the display's: another test program may hold it for a moment.
+    bool bOpen = false;
+    for (int i = 0; i < 100 && !(bOpen = ::OpenClipboard(pFrame->GetSafeHwnd()) != FALSE); i++)
+        ::Sleep(20);
+    ASSERT_TRUE(bOpen);
     ::EmptyClipboard();
     HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 7);
     memcpy(::GlobalLock(hText), "needle", 7);

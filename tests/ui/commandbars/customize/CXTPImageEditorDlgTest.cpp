@@ -461,7 +461,11 @@ TEST_F(ImageEditorTest, TooltipsAreTheTextAfterTheNewline)
 template <class F>
 void PutOnClipboard(HWND hWnd, F&& fill)
 {
-    ASSERT_TRUE(::OpenClipboard(hWnd));
+    // The clipboard is the display's: another test program may hold it for a moment.
+    bool bOpen = false;
+    for (int i = 0; i < 100 && !(bOpen = ::OpenClipboard(hWnd) != FALSE); i++)
+        ::Sleep(20);
+    ASSERT_TRUE(bOpen);
     ::EmptyClipboard();
     fill();
     ::CloseClipboard();
