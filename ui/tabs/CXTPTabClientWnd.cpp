@@ -398,6 +398,10 @@ BOOL CXTPTabClientWnd::Attach(CMDIFrameWnd* pFrame, CXTPCommandBars* pCommandBar
     m_pCommandBars = pCommandBars;
     UpdateAppearance();
     m_pPaintManager->RefreshMetrics();
+    // The groups never scroll. Left in place, the scroll styles are taken away by the MDI
+    // client's first check of its children, a frame change that paints the documents again.
+    if (m_bGroupMode)
+        ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     m_pFrame->RecalcLayout(TRUE);
     UpdateContents();
@@ -584,7 +588,9 @@ void CXTPTabClientWnd::SetActiveGroup(CWorkspace* pGroup)
 
 void CXTPTabClientWnd::UpdateContents()
 {
-    if (!m_hWnd || !IsWindowVisible() || !m_bShowTabs || m_bLockMouse || !m_pFrame || m_bUpdating)
+    // The window's own style, not whether the frame is shown yet: a document opened before the
+    // frame is first shown gets its tab and its place then, so the first paint draws it there.
+    if (!m_hWnd || !(GetStyle() & WS_VISIBLE) || !m_bShowTabs || m_bLockMouse || !m_pFrame || m_bUpdating)
         return;
     UpdateAppearance();
     m_bUpdating = TRUE;

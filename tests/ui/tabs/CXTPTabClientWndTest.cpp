@@ -408,6 +408,34 @@ TEST(CommandBars, TheTabClientsFrameLayoutInsideRecalcLayoutWaitsForTheOneThatFo
     pFrame->DestroyWindow();
 }
 
+TEST(HiddenFrame, ADocumentOpenedBeforeTheFrameIsShownHasItsTabAndPlaceAtOnceAndTheGroupsNeverScroll)
+{
+    auto* pFrame = new CXTPMDIFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    ASSERT_TRUE(pFrame->InitCommandBars());
+    CXTPTabClientWnd tabs;
+    ASSERT_TRUE(tabs.Attach(pFrame, pFrame->GetCommandBars()));
+    EXPECT_EQ(0u, tabs.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+
+    auto* pChild = new CMDIChildWnd;
+    ASSERT_TRUE(pChild->Create(nullptr, "Doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 80), pFrame));
+    pChild->MDIActivate();
+    ASSERT_FALSE(pFrame->IsWindowVisible());
+    ASSERT_EQ(1, tabs.GetGroupCount());
+    EXPECT_NE(nullptr, tabs.GetGroup(0)->FindItem(pChild->m_hWnd));
+    const CRect placed = WindowRectOf(pChild->m_hWnd);
+    EXPECT_GT(placed.Width(), 100);
+    EXPECT_GT(placed.Height(), 80);
+
+    // Shown, and its first idle update: the document stays where it was put.
+    pFrame->ShowWindow(SW_SHOW);
+    tabs.UpdateContents();
+    EXPECT_EQ(placed, WindowRectOf(pChild->m_hWnd));
+    EXPECT_EQ(0u, tabs.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    tabs.UnsubclassWindow();
+    pFrame->DestroyWindow();
+}
+
 TEST(ExpandingLists, WorkspaceActionsListTheGroupCommandsThatApplyFirstTakingTheGroupStart)
 {
     auto* pFrame = new NumberedMDIFrame(0xFF00);
