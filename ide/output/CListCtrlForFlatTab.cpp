@@ -363,13 +363,16 @@ void CListCtrlForFlatTab::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     (void)lpwndpos;
     ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
     ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
-    // The one column fills the list's width. Sized here, not by the list's own fill
-    // (LVSCW_AUTOSIZE_USEHEADER), which under Wine measures every row's text first: with
-    // thousands of rows that cost more than drawing them, whenever the scroll bar came or went.
+    // The one column fills the list's width beside a vertical scroll bar, whether the bar is
+    // shown or not: the bar comes and goes with the rows of every build and search, and under
+    // Wine a column resized lays out the list's scroll bars again, which costs more than
+    // drawing the rows. Sized here, not by the list's own fill (LVSCW_AUTOSIZE_USEHEADER),
+    // which under Wine measures every row's text first.
     CRect client;
     GetClientRect(&client);
-    if (GetColumnWidth(0) != client.Width())
-        SetColumnWidth(0, client.Width());
+    const int width = client.Width() - ((GetStyle() & WS_VSCROLL) ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
+    if (width > 0 && GetColumnWidth(0) != width)
+        SetColumnWidth(0, width);
 }
 
 // Row colours

@@ -291,6 +291,34 @@ TEST_F(OutputPaneTest, FindResultsHaveTheirHeadingRowsAndEndLine)
     EXPECT_EQ(Find().GetLineItem(0), nullptr);
 }
 
+TEST_F(OutputPaneTest, TheColumnKeepsItsWidthAsTheScrollBarComesAndGoesWithTheRows)
+{
+    // Shown, as a search shows it; the column fills the list beside a scroll bar.
+    pane->BeginFindInFiles("Npc", "", 0);
+    Pump();
+    CRect client;
+    Find().GetClientRect(&client);
+    ASSERT_FALSE(Find().GetStyle() & WS_VSCROLL);
+    const int width = Find().GetColumnWidth(0);
+    EXPECT_EQ(width, client.Width() - ::GetSystemMetrics(SM_CXVSCROLL));
+
+    // Enough rows for the bar: it takes the room the column left it.
+    for (int line = 1; line <= 200; ++line)
+        pane->AddFindResult("C:\\p\\a.d", "var C_Npc self;", line);
+    pane->EndFindInFiles(1);
+    Pump();
+    ASSERT_TRUE(Find().GetStyle() & WS_VSCROLL);
+    Find().GetClientRect(&client);
+    EXPECT_EQ(width, client.Width());
+    EXPECT_EQ(width, Find().GetColumnWidth(0));
+
+    // The next search takes the rows and the bar away again.
+    pane->BeginFindInFiles("Npc", "", 0);
+    Pump();
+    EXPECT_FALSE(Find().GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(width, Find().GetColumnWidth(0));
+}
+
 TEST_F(OutputPaneTest, FindRowsReadBackWholeAndATypedCharacterSelectsTheRowItStarts)
 {
     // The Find list keeps its rows itself; the window asks for their texts.
