@@ -1367,43 +1367,73 @@ void Builder::ComputePlanes(zTProgMeshBuiltSubMesh& sub, const std::vector<int>*
         return static_cast<int>(static_cast<double>(distance) * scale - base) + 1;
     };
     const int numCells = high >= low ? cellOf(static_cast<float>(high)) + 2 : 0;
-    struct Cell {
-        int first;
-        int last;
+    // Each cell's planes lie side by side in index order, in room counted
+    // beforehand: a cell holds at most the triangles whose distance falls in it.
+    struct Entry {
+        zTPlane3D plane;
+        int index;
     };
-    std::vector<Cell> cells(static_cast<std::size_t>(numCells), Cell{-1, -1});
-    std::vector<int> nextInCell;
+    std::vector<int> cellStart(static_cast<std::size_t>(numCells) + 1, 0);
+    for (std::size_t i = 0; i < numTriangles; ++i) {
+        const float distance = planeOf(i).plane.distance;
+        if (std::isfinite(distance))
+            ++cellStart[static_cast<std::size_t>(cellOf(distance)) + 1];
+    }
+    for (std::size_t c = 0; c < static_cast<std::size_t>(numCells); ++c)
+        cellStart[c + 1] += cellStart[c];
+    std::vector<int> cellCount(static_cast<std::size_t>(numCells), 0);
+    std::vector<Entry> entries(static_cast<std::size_t>(numCells > 0 ? cellStart.back() : 0));
     sub.trianglePlanes.reserve(numTriangles);
     for (std::size_t i = 0; i < numTriangles; ++i) {
         const TrianglePlane& of = planeOf(i);
         const zTPlane3D& plane = of.plane;
+        // 1 where zCProgMeshBuilder::PlanesMatch(plane, existing), else 0: the same
+        // arithmetic, but as masks. Compiled from the plain test, its two halves
+        // became two branches, and their outcome has no pattern.
+#if defined(__SSE2__)
+        const __m128d distance = _mm_set_sd(plane.distance);
+        const __m128d nx = _mm_set_sd(plane.normal.x);
+        const __m128d ny = _mm_set_sd(plane.normal.y);
+        const __m128d nz = _mm_set_sd(plane.normal.z);
+        const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        auto Matches = [&](const zTPlane3D& existing) {
+            const __m128d gap = _mm_and_pd(_mm_sub_sd(distance, _mm_set_sd(existing.distance)), noSign);
+            const __m128d dot = _mm_add_sd(_mm_add_sd(_mm_mul_sd(nx, _mm_set_sd(existing.normal.x)),
+                                                      _mm_mul_sd(ny, _mm_set_sd(existing.normal.y))),
+                                           _mm_mul_sd(nz, _mm_set_sd(existing.normal.z)));
+            const __m128d both = _mm_and_pd(_mm_cmplt_sd(gap, _mm_set_sd(0.1)), _mm_cmpgt_sd(dot, _mm_set_sd(0.95)));
+            return static_cast<unsigned>(_mm_movemask_pd(both) & 1);
+        };
+#else
+        auto Matches = [&](const zTPlane3D& existing) {
+            return zCProgMeshBuilder::PlanesMatch(plane, existing) ? 1u : 0u;
+        };
+#endif
         const bool inCells = std::isfinite(plane.distance);
         const int cell = inCells ? cellOf(plane.distance) : -1;
         int found = -1;
         if (inCells && of.regular) {
-            // The candidate's own cell first: its match, most often the first,
-            // cuts the scans of the cells beside it short.
-            for (const int c : {cell, cell - 1, cell + 1}) {
-                for (int p = cells[static_cast<std::size_t>(c)].first; p >= 0 && (found < 0 || p < found);
-                     p = nextInCell[static_cast<std::size_t>(p)]) {
-                    if (zCProgMeshBuilder::PlanesMatch(plane, sub.planes[static_cast<std::size_t>(p)])) {
-                        found = p;
-                        break;
-                    }
+            // The first match is the lowest index that matches in any of the three
+            // cells. Every entry is tested, without a branch on the outcome: the
+            // cells are short, and where a match comes, if at all, has no pattern.
+            unsigned lowest = ~0u;
+            for (int c = cell - 1; c <= cell + 1; ++c) {
+                const Entry* entry = entries.data() + cellStart[static_cast<std::size_t>(c)];
+                const Entry* end = entry + cellCount[static_cast<std::size_t>(c)];
+                for (; entry != end; ++entry) {
+                    const unsigned index = static_cast<unsigned>(entry->index) | (Matches(entry->plane) - 1u);
+                    lowest = index < lowest ? index : lowest;
                 }
             }
+            found = lowest == ~0u ? -1 : static_cast<int>(lowest);
         }
         if (found < 0) {
             found = static_cast<int>(sub.planes.size());
             sub.planes.push_back(plane);
-            nextInCell.push_back(-1);
             if (inCells) {
-                Cell& entry = cells[static_cast<std::size_t>(cell)];
-                if (entry.first < 0)
-                    entry.first = found;
-                else
-                    nextInCell[static_cast<std::size_t>(entry.last)] = found;
-                entry.last = found;
+                int& count = cellCount[static_cast<std::size_t>(cell)];
+                entries[static_cast<std::size_t>(cellStart[static_cast<std::size_t>(cell)] + count)] = {plane, found};
+                ++count;
             }
         }
         sub.trianglePlanes.push_back(found);
