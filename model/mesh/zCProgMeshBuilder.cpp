@@ -451,9 +451,10 @@ private:
         Put(at, key);
     }
 
-    // Four children to a node: half the levels of a binary heap, and a node's
-    // children lie side by side in one or two cache lines.
-    static constexpr int kArity = 4;
+    // Eight children to a node: a third of the levels of a binary heap, and a
+    // node's children fill one or two cache lines. A cost that rises after a
+    // collapse sinks through every level; with four children, half again as many.
+    static constexpr int kArity = 8;
     std::vector<std::uint64_t> keys;
     int& PlaceOf(int vertex) { return (*points)[static_cast<std::size_t>(vertex)].heapPlace; }
     std::uint64_t& KeyOf(int vertex) { return (*points)[static_cast<std::size_t>(vertex)].key; }
