@@ -618,6 +618,9 @@ void CXTPTabClientWnd::UpdateContents()
             pItem = AddItem(CWnd::FromHandle(hChild));
             if (pItem) {
                 pItem->SetData(reinterpret_cast<DWORD_PTR>(hChild));
+                // The child's own colour from the start: learnt at the first paint, it would
+                // paint the tabs a second time.
+                GetItemColor(pItem);
                 pNewItem = pItem;
                 ::SendMessageA(m_pFrame->m_hWnd, kMsgTabClientItemCreated, reinterpret_cast<WPARAM>(pItem), 0);
             }

@@ -388,6 +388,18 @@ TEST_F(TabClient, PaintingTabsInTheColoursTheirChildrenNameSettles)
 
 // The command bars' layout and the workspace actions' list reach the tab window through the
 // MDI client's messages.
+TEST_F(TabClient, AChildsOwnColourIsOnItsNewTabSoTheFirstPaintIsTheOnlyOne)
+{
+    auto* child = new ColoredChild;
+    child->color = RGB(1, 2, 3);
+    ASSERT_TRUE(child->Create(nullptr, "A", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 80), frame));
+    child->MDIActivate();
+    ASSERT_NE(nullptr, ItemOf(child));
+    EXPECT_EQ(RGB(1, 2, 3), ItemOf(child)->GetStoredColor());
+    ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(::GetUpdateRect(tabs.m_hWnd, nullptr, FALSE)) << "painting asked for another paint";
+}
+
 TEST(CommandBars, TheTabClientsFrameLayoutInsideRecalcLayoutWaitsForTheOneThatFollows)
 {
     auto* pFrame = new LayoutMDIFrame;
