@@ -145,7 +145,9 @@ void CListCtrlForFlatTab::DeleteLines()
     m_rowTexts.clear();
     if (!m_hWnd)
         return;
-    DeleteAllItems();
+    // An empty list is left alone: the list control repaints itself whole when emptied again.
+    if (GetItemCount() != 0)
+        DeleteAllItems();
     m_nFollowRow = -1;
 }
 

@@ -319,6 +319,19 @@ TEST_F(OutputPaneTest, TheColumnKeepsItsWidthAsTheScrollBarComesAndGoesWithTheRo
     EXPECT_EQ(width, Find().GetColumnWidth(0));
 }
 
+TEST_F(OutputPaneTest, ClearingAnEmptyListLeavesItsPaintAlone)
+{
+    frame->ShowWindow(SW_SHOWNA);
+    pane->GetTabCtrl()->SetCurSel(0);
+    Pump();
+    Build().UpdateWindow();
+    ASSERT_TRUE(Build().IsWindowVisible());
+    ASSERT_FALSE(::GetUpdateRect(Build().m_hWnd, nullptr, FALSE));
+    pane->ClearBuild();
+    EXPECT_FALSE(::GetUpdateRect(Build().m_hWnd, nullptr, FALSE)) << "an empty list was painted again";
+    EXPECT_EQ(0, Build().GetItemCount());
+}
+
 TEST_F(OutputPaneTest, FindRowsReadBackWholeAndATypedCharacterSelectsTheRowItStarts)
 {
     // The Find list keeps its rows itself; the window asks for their texts.
