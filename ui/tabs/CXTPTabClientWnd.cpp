@@ -1168,6 +1168,11 @@ void CXTPTabClientWnd::RunGroupCommand(UINT nID)
 LRESULT CXTPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_DESTROY:
+        // The registration goes with the window: once the window is gone it can no longer be
+        // revoked, and the system would keep the drop target after this object is deleted.
+        m_pDropTarget->Revoke();
+        break;
     case kMsgMDIClientRecalcLayout:
         Refresh(wParam != 0);
         return 0;

@@ -448,6 +448,38 @@ TEST(HiddenFrame, ADocumentOpenedBeforeTheFrameIsShownHasItsTabAndPlaceAtOnceAnd
     pFrame->DestroyWindow();
 }
 
+// Asks, as its window goes, whether the window is still registered for drops.
+class DestroyWatchingTabClient : public CXTPTabClientWnd {
+public:
+    HRESULT revokedAtEnd = E_FAIL;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCDESTROY)
+            revokedAtEnd = ::RevokeDragDrop(m_hWnd);
+        return CXTPTabClientWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(DropTarget, TheTabWindowsRegistrationForDropsGoesWithItsWindow)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        auto* pFrame = new CXTPMDIFrameWnd;
+        ASSERT_TRUE(pFrame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+        ASSERT_TRUE(pFrame->InitCommandBars());
+        pFrame->ShowWindow(SW_SHOWNA);
+        DestroyWatchingTabClient tabs;
+        ASSERT_TRUE(tabs.Attach(pFrame, pFrame->GetCommandBars()));
+        auto* pChild = new CMDIChildWnd;  // the tab groups take drops once there is one
+        ASSERT_TRUE(pChild->Create(nullptr, "Doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 80), pFrame));
+        pChild->MDIActivate();
+        ASSERT_EQ(1, tabs.GetGroupCount());
+        pFrame->DestroyWindow();
+        EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, tabs.revokedAtEnd);
+    }
+    ::OleUninitialize();
+}
+
 TEST(ExpandingLists, WorkspaceActionsListTheGroupCommandsThatApplyFirstTakingTheGroupStart)
 {
     auto* pFrame = new NumberedMDIFrame(0xFF00);
