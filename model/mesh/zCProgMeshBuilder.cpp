@@ -346,12 +346,6 @@ private:
 };
 static_assert(sizeof(IndexList) == 64, "one list, one cache line");
 
-template <class T>
-void Release(std::vector<T>& items)
-{
-    std::vector<T>().swap(items);
-}
-
 // Per vertex, its position, its place and key in the heap and where its cheapest
 // collapse goes: a cost reads the position and then sets the rest, all in one
 // cache line.
@@ -393,7 +387,6 @@ public:
         KeyOf(vertex) = key;
     }
     bool Empty() const { return keys.empty(); }
-    void Release() { std::vector<std::uint64_t>().swap(keys); }
     int First() const { return static_cast<int>(keys.front() & 0xFFFFFFFFu); }
     int PopFirst()
     {
@@ -1137,13 +1130,11 @@ void Builder::BuildArrays()
     const int numWedges = static_cast<int>(wedges.size());
     const int numVerts = static_cast<int>(verts.size());
     const std::size_t numTriangles = tris.size();
-    // The links, the heap and the triangles' present corners are done with: let
-    // the result's arrays take their memory instead of adding to it.
-    Release(verts);
-    Release(points);
-    Release(tris);
-    Release(triangleWedges);
-    heap.Release();
+    // The links, the heap and the triangles' present corners stay until the build
+    // ends, though done with. Released here, their room went to the result's
+    // arrays, which outlive the build: the next build's large working arrays no
+    // longer fitted in what was left of it and landed elsewhere each time, and a
+    // 256 x 256 grid built among other work ran about 8 ms (a tenth) slower.
 
     // Wedges that enter a collapse pair count down from the top by their first
     // pair; the others count up from 0 in creation order.
