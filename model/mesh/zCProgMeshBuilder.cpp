@@ -564,12 +564,12 @@ private:
         }
     }
     void ComputeCostAtVertex(int u);
-    float CollapseCost(int u, int v, int& border);
     // The cheapest collapse of u through a fan table; false, with best and target
     // untouched, when u does not fit one.
     template <int W>
     bool CheapestByFan(int u, FanTable<W>& fan, float& best, int& target);
-    bool IsBorderVertex(int u) const;
+    // The cheapest collapse of u for any fan.
+    void CheapestTheLongWay(int u, float& best, int& target);
     void Collapse(int u, int v);
     void CollapseWedges(int u, int v);
     // Leaves gone's face list and links as they are.
@@ -653,6 +653,12 @@ private:
     int next = -1;  // the cheapest vertex after the one collapsing, or -1
     // Reused by CollapseWedges.
     std::vector<std::pair<int, int>> noted;
+    // Reused by CheapestTheLongWay: per vertex its place among the neighbours of
+    // the vertex in hand, -1 otherwise; the neighbours' sides; the fan's normals.
+    std::vector<int> neighbourSlot;
+    std::vector<int> sideStart;
+    std::vector<int> sides;
+    std::vector<zVEC3> fanNormals;
 };
 
 void Builder::Run()
@@ -796,16 +802,8 @@ void Builder::ComputeCostAtVertex(int u)
         const bool byFan = count <= 6   ? CheapestByFan(u, fan6, best, target)
                            : count <= 8 ? CheapestByFan(u, fan8, best, target)
                                         : count <= 16 && CheapestByFan(u, fan16, best, target);
-        if (!byFan) {
-            int border = -1;  // worked out once, when a neighbour needs it
-            for (int n : vertex.neighbours) {
-                const float cost = CollapseCost(u, n, border);
-                if (cost < best) {
-                    best = cost;
-                    target = n;
-                }
-            }
-        }
+        if (!byFan)
+            CheapestTheLongWay(u, best, target);
         // Costs of infinity or NaN (huge or broken coordinates) choose no neighbour;
         // a vertex with triangles must still go somewhere, so it takes the first.
         if (target < 0) {
@@ -822,27 +820,98 @@ void Builder::ComputeCostAtVertex(int u)
         PrefetchNeighbourhood(u);
 }
 
-float Builder::CollapseCost(int u, int v, int& border)
+// CostOf for every neighbour, the direct way but for two things that leave each
+// cost as it is. The neighbours' sides are gathered in one pass over the
+// triangles, in triangle order, not in a pass per neighbour. And the term runs over
+// the fan's distinct normals, not its triangles: it is a largest of smallest
+// values, whatever their order, and a normal met again gives the same products. A
+// flat stretch collapsing into one vertex makes a fan of hundreds of triangles
+// with few normals; a pass per neighbour over all of them cost the square of the
+// fan, and a flat grid of 256 x 256 took seconds instead of a tenth of one.
+void Builder::CheapestTheLongWay(int u, float& best, int& target)
 {
-    const Vertex& vertex = verts[u];
-    const double length = Length(Sub(D(PositionOf(v)), D(PositionOf(u))));
-    int sides[64];
-    int numSides = 0;
-    std::vector<int> moreSides;
-    for (int f : vertex.faces) {
-        if (!HasVertex(f, v))
-            continue;
-        if (numSides < 64)
-            sides[numSides] = f;
-        else
-            moreSides.push_back(f);
-        ++numSides;
-    }
-    auto dot = [&](int i, int s) {
-        const int side = s < 64 ? sides[s] : moreSides[static_cast<std::size_t>(s - 64)];
-        return Dot(D(tris[vertex.faces[i]].normal), D(tris[side].normal));
+    const Vertex& vertex = verts[static_cast<std::size_t>(u)];
+    const int numNeighbours = vertex.neighbours.size();
+    if (neighbourSlot.size() < verts.size())
+        neighbourSlot.assign(verts.size(), -1);
+    for (int a = 0; a < numNeighbours; ++a)
+        neighbourSlot[static_cast<std::size_t>(vertex.neighbours[a])] = a;
+    // A triangle is a side of each neighbour among its corners, once however often
+    // the neighbour is a corner.
+    auto forEachSide = [&](auto&& each) {
+        for (int f : vertex.faces) {
+            const int* corner = tris[static_cast<std::size_t>(f)].vertex;
+            for (int k = 0; k < 3; ++k) {
+                const int c = corner[k];
+                if (c == u || (k >= 1 && c == corner[0]) || (k == 2 && c == corner[1]))
+                    continue;
+                const int a = neighbourSlot[static_cast<std::size_t>(c)];
+                if (a >= 0)
+                    each(a, f);
+            }
+        }
     };
-    return CostOf(length, vertex.faces.size(), numSides, dot, border, [&] { return IsBorderVertex(u); });
+    sideStart.assign(static_cast<std::size_t>(numNeighbours) + 1, 0);
+    forEachSide([&](int a, int) { ++sideStart[static_cast<std::size_t>(a) + 1]; });
+    for (int a = 0; a < numNeighbours; ++a)
+        sideStart[static_cast<std::size_t>(a) + 1] += sideStart[static_cast<std::size_t>(a)];
+    sides.resize(static_cast<std::size_t>(sideStart.back()));
+    forEachSide([&](int a, int f) { sides[static_cast<std::size_t>(sideStart[static_cast<std::size_t>(a)]++)] = f; });
+    for (int a = numNeighbours; a > 0; --a)
+        sideStart[static_cast<std::size_t>(a)] = sideStart[static_cast<std::size_t>(a) - 1];
+    sideStart[0] = 0;
+    for (int a = 0; a < numNeighbours; ++a)
+        neighbourSlot[static_cast<std::size_t>(vertex.neighbours[a])] = -1;
+
+    // The distinct normals by their bits: equal bits, equal products.
+    fanNormals.clear();
+    for (int f : vertex.faces)
+        fanNormals.push_back(tris[static_cast<std::size_t>(f)].normal);
+    auto bitsOf = [](const zVEC3& n) {
+        std::array<std::uint32_t, 3> bits;
+        std::memcpy(&bits[0], &n.x, 4);
+        std::memcpy(&bits[1], &n.y, 4);
+        std::memcpy(&bits[2], &n.z, 4);
+        return bits;
+    };
+    std::sort(fanNormals.begin(), fanNormals.end(),
+              [&](const zVEC3& a, const zVEC3& b) { return bitsOf(a) < bitsOf(b); });
+    fanNormals.erase(std::unique(fanNormals.begin(), fanNormals.end(),
+                                 [&](const zVEC3& a, const zVEC3& b) { return bitsOf(a) == bitsOf(b); }),
+                     fanNormals.end());
+
+    // A border vertex: a neighbour of one side, or of two successive sides facing
+    // apart. Worked out once, when a neighbour with two sides or more needs it.
+    auto isBorder = [&] {
+        for (int a = 0; a < numNeighbours; ++a) {
+            const int first = sideStart[static_cast<std::size_t>(a)];
+            const int last = sideStart[static_cast<std::size_t>(a) + 1];
+            for (int s = first + 1; s < last; ++s) {
+                if (Dot(D(tris[static_cast<std::size_t>(sides[static_cast<std::size_t>(s) - 1])].normal),
+                        D(tris[static_cast<std::size_t>(sides[static_cast<std::size_t>(s)])].normal)) < -0.95)
+                    return true;
+            }
+            if (last - first == 1)
+                return true;
+        }
+        return false;
+    };
+    int border = -1;
+    const DVec at = D(PositionOf(u));
+    for (int a = 0; a < numNeighbours; ++a) {
+        const int v = vertex.neighbours[a];
+        const double length = Length(Sub(D(PositionOf(v)), at));
+        const int* side = sides.data() + sideStart[static_cast<std::size_t>(a)];
+        const int numSides = sideStart[static_cast<std::size_t>(a) + 1] - sideStart[static_cast<std::size_t>(a)];
+        auto dot = [&](int i, int s) {
+            return Dot(D(fanNormals[static_cast<std::size_t>(i)]), D(tris[static_cast<std::size_t>(side[s])].normal));
+        };
+        const float cost = CostOf(length, static_cast<int>(fanNormals.size()), numSides, dot, border, isBorder);
+        if (cost < best) {
+            best = cost;
+            target = v;
+        }
+    }
 }
 
 // CostOf worked on the fan table. Its term (1 - dot) / 2 never grows
@@ -965,26 +1034,6 @@ bool Builder::CheapestByFan(int u, FanTable<W>& fan, float& best, int& target)
         }
     }
     return true;
-}
-
-bool Builder::IsBorderVertex(int u) const
-{
-    const Vertex& vertex = verts[u];
-    for (int n : vertex.neighbours) {
-        int count = 0;
-        int previous = -1;
-        for (int f : vertex.faces) {
-            if (!HasVertex(f, n))
-                continue;
-            if (count > 0 && Dot(D(tris[previous].normal), D(tris[f].normal)) < -0.95)
-                return true;
-            previous = f;
-            ++count;
-        }
-        if (count == 1)
-            return true;
-    }
-    return false;
 }
 
 void Builder::Collapse(int u, int v)

@@ -133,6 +133,9 @@ TEST(ProgMeshBuilderTest, GivesExactlyTheOraclesResult)
 {
     const std::vector<OracleCase> cases = {
         {"flat grid", {}, 4},
+        // Equal costs everywhere: the collapses gather the plane into fans of far more
+        // triangles than a table holds, all with one normal.
+        {"wide flat grid", {24, 20, 1, false, 0}, 4},
         {"bumpy grid", {9, 7, 1, false, 0, ProgMeshBumps}, 0},
         {"bumpy grid with edges", {8, 8, 1, false, 0, ProgMeshBumps}, 32},
         {"tube with a seam", {10, 6, 1, true, 0, ProgMeshBumps}, 0},
