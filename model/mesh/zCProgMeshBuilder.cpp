@@ -857,6 +857,7 @@ void Builder::CheapestTheLongWay(int u, float& best, int& target)
         sideStart[static_cast<std::size_t>(a) + 1] += sideStart[static_cast<std::size_t>(a)];
     sides.resize(static_cast<std::size_t>(sideStart.back()));
     forEachSide([&](int a, int f) { sides[static_cast<std::size_t>(sideStart[static_cast<std::size_t>(a)]++)] = f; });
+    // Placing moved each neighbour's start to its end, the next one's start.
     for (int a = numNeighbours; a > 0; --a)
         sideStart[static_cast<std::size_t>(a)] = sideStart[static_cast<std::size_t>(a) - 1];
     sideStart[0] = 0;
