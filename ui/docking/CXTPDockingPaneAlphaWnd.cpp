@@ -12,7 +12,7 @@ BOOL CXTPDockingPaneAlphaWnd::CreateAlphaWnd(CWnd* pOwner, BOOL(WINAPI* pfnSetLa
 {
     if (m_hWnd)
         return TRUE;
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     if (!CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, lpszClass, "", WS_POPUP, 0, 0, 0, 0,
                   pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr))
         return FALSE;

@@ -102,7 +102,7 @@ void CXTPDockingPaneAutoHidePanel::DeleteTabGroups()
 
 BOOL CXTPDockingPaneAutoHidePanel::Create(CWnd* pParent)
 {
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     if (!CWnd::Create(lpszClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
                       pParent, 0))
         return FALSE;

@@ -673,7 +673,7 @@ CXTPDockingPaneStickerWnd* CXTPDockingPaneDragContext::MakeStickerWnd(CSize size
 {
     auto* pSticker = new CXTPDockingPaneStickerWnd(this);
     CWnd* pSite = m_pManager->GetSite();
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     if (!pSticker->CreateEx(WS_EX_TOOLWINDOW, lpszClass, "", WS_POPUP, 0, 0, 0, 0,
                             pSite ? pSite->GetSafeHwnd() : nullptr, nullptr)) {
         delete pSticker;

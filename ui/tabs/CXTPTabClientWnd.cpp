@@ -512,7 +512,7 @@ CXTPTabClientWnd::CWorkspace* CXTPTabClientWnd::CreateGroup(int nIndex)
             m_pDropTarget->Register(this);
     } else {
         auto* pWnd = new CWorkspaceWnd(this);
-        const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW));
+        const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW));
         if (m_pFrame)
             pWnd->CreateEx(0, lpszClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(),
                            m_pFrame, 0);

@@ -102,7 +102,7 @@ void CXTPPopupBar::CreatePopupWindow()
     DWORD dwExStyle = WS_EX_TOOLWINDOW;
     if (pSite && pSite->GetSafeHwnd() && (pSite->GetExStyle() & WS_EX_LAYOUTRTL))
         dwExStyle |= WS_EX_LAYOUTRTL;
-    const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxLoadSysCursor(IDC_ARROW));
     if (!CreateEx(dwExStyle, lpszClass, "", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, nullptr,
                   nullptr))
         return;

@@ -161,7 +161,7 @@ BOOL CXTPImageEditorDlg::OnInitDialog()
         pLabel->GetWindowRect(&rcColors);
         ScreenToClient(&rcColors);
     }
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     for (int i = 0; i < swatchCount; i++) {
         const int x = rcColors.left + 13 * (i % 8), y = rcColors.top - 4 + 13 * (i / 8);
         m_wndPicker[i].SetColor(m_swatches[i].clr);

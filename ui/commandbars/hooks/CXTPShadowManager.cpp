@@ -191,7 +191,7 @@ void CXTPShadowManager::CreateShadow(BOOL bBottom, CRect rcOwner, CRect rcExclud
 {
     const int d = GetThickness();
     auto* pShadow = new CXTPShadowWnd(this, bBottom, bLight, pOwner);
-    const char* lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+    const char* lpszClass = AfxRegisterWndClass(0, AfxLoadSysCursor(IDC_ARROW));
     DWORD dwExStyle = IsLayered() ? (WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST) : (WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     if (!pShadow->CreateEx(dwExStyle, lpszClass, "", WS_POPUP, 0, 0, 0, 0, ::GetDesktopWindow(), nullptr)) {
         delete pShadow;
