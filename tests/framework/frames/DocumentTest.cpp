@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "FrameFixture.h"
 #include "ResourceIds.h"
@@ -331,6 +332,62 @@ TEST_F(MdiTest, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     }
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"kept.note"});
+}
+
+TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnDoes)
+{
+    NoteDoc* doc = NewNote();
+    const std::string path = scratch.Path("read.note");
+    doc->m_text = "old words";
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+
+    // The file watcher reads a file's time through a handle that shares everything; the C
+    // library's readers do not share deletion. Either, let go while the save goes on, must not
+    // cost the save; one kept open beyond it fails it, and the old file stays whole.
+    struct Case {
+        const char* reader;
+        DWORD share;
+        DWORD heldMilliseconds;  // 0: until the save has ended
+        bool saves;
+    };
+    const Case cases[] = {
+        {"watcher", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 150, true},
+        {"library", FILE_SHARE_READ | FILE_SHARE_WRITE, 150, true},
+        {"kept open", FILE_SHARE_READ | FILE_SHARE_WRITE, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const std::string words = "new words " + std::to_string(n++);
+        doc->m_text = words.c_str();
+        doc->SetModifiedFlag();
+        app.prompts.clear();
+        const std::string old = ReadFile(path);
+        HANDLE reader = ::CreateFileA(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        std::thread release;
+        if (c.heldMilliseconds)
+            release = std::thread([reader, &c] {
+                ::Sleep(c.heldMilliseconds);
+                ::CloseHandle(reader);
+            });
+        EXPECT_EQ(doc->OnSaveDocument(path.c_str()), c.saves);
+        if (release.joinable())
+            release.join();
+        else
+            ::CloseHandle(reader);
+        EXPECT_EQ(ReadFile(path).find(words) != std::string::npos, c.saves);
+        if (!c.saves) {
+            EXPECT_EQ(ReadFile(path), old);
+        }
+        EXPECT_EQ(doc->IsModified(), !c.saves);
+        EXPECT_EQ(scratch.Files(), std::vector<std::string>{"read.note"});  // no scratch file left behind
+        EXPECT_EQ(app.prompts.size(), c.saves ? 0u : 1u);
+        if (!c.saves && !app.prompts.empty()) {
+            EXPECT_NE(app.prompts[0].find("read.note"), std::string::npos) << app.prompts[0];
+        }
+    }
 }
 
 TEST_F(MdiTest, DamagedOrMissingFilesOpenNothingAndAreReported)
