@@ -363,8 +363,15 @@ public:
     void Reset(std::vector<Point>& vertexPoints)
     {
         points = &vertexPoints;
-        keys.clear();
-        keys.reserve(vertexPoints.size());
+        // Node i is kept kArity - 1 slots past a cache line's start: the
+        // children of node i, 8i + 1 to 8i + 8, then fill one line of their own.
+        // Room for the vertices, the slots before node 0 and the first line's start.
+        storage.assign(vertexPoints.size() + 2 * kArity, 0);
+        std::size_t lineStart = 0;
+        while ((reinterpret_cast<std::uintptr_t>(storage.data() + lineStart) & 63u) != 0)
+            ++lineStart;
+        keys = storage.data() + lineStart + kArity - 1;
+        count = 0;
         for (Point& point : vertexPoints)
             point.heapPlace = -1;
     }
@@ -374,28 +381,27 @@ public:
         const int vertex = static_cast<int>(key & 0xFFFFFFFFu);
         int at = PlaceOf(vertex);
         if (at < 0) {
-            at = static_cast<int>(keys.size());
-            keys.push_back(key);
+            at = count++;
+            keys[at] = key;
             Up(at);
         } else if (key < KeyOf(vertex)) {
-            keys[static_cast<std::size_t>(at)] = key;
+            keys[at] = key;
             Up(at);
         } else {
-            keys[static_cast<std::size_t>(at)] = key;
+            keys[at] = key;
             Down(at);
         }
         KeyOf(vertex) = key;
     }
-    bool Empty() const { return keys.empty(); }
-    int First() const { return static_cast<int>(keys.front() & 0xFFFFFFFFu); }
+    bool Empty() const { return count == 0; }
+    int First() const { return static_cast<int>(keys[0] & 0xFFFFFFFFu); }
     int PopFirst()
     {
-        const int vertex = static_cast<int>(keys.front() & 0xFFFFFFFFu);
+        const int vertex = static_cast<int>(keys[0] & 0xFFFFFFFFu);
         PlaceOf(vertex) = -1;
-        const std::uint64_t last = keys.back();
-        keys.pop_back();
-        if (!keys.empty()) {
-            keys.front() = last;
+        const std::uint64_t last = keys[--count];
+        if (count > 0) {
+            keys[0] = last;
             Down(0);
         }
         return vertex;
@@ -404,35 +410,34 @@ public:
 private:
     void Put(int at, std::uint64_t key)
     {
-        keys[static_cast<std::size_t>(at)] = key;
+        keys[at] = key;
         PlaceOf(static_cast<int>(key & 0xFFFFFFFFu)) = at;
     }
     void Up(int at)
     {
-        const std::uint64_t key = keys[static_cast<std::size_t>(at)];
+        const std::uint64_t key = keys[at];
         while (at > 0) {
             const int parent = (at - 1) / kArity;
-            if (keys[static_cast<std::size_t>(parent)] <= key)
+            if (keys[parent] <= key)
                 break;
-            Put(at, keys[static_cast<std::size_t>(parent)]);
+            Put(at, keys[parent]);
             at = parent;
         }
         Put(at, key);
     }
     void Down(int at)
     {
-        const std::uint64_t key = keys[static_cast<std::size_t>(at)];
-        const int count = static_cast<int>(keys.size());
+        const std::uint64_t key = keys[at];
         for (;;) {
             const int first = kArity * at + 1;
             if (first >= count)
                 break;
             // Which child is smallest has no pattern: picked without branches.
             int child = first;
-            std::uint64_t least = keys[static_cast<std::size_t>(first)];
+            std::uint64_t least = keys[first];
             const int end = std::min(first + kArity, count);
             for (int c = first + 1; c < end; ++c) {
-                const std::uint64_t other = keys[static_cast<std::size_t>(c)];
+                const std::uint64_t other = keys[c];
                 child = other < least ? c : child;
                 least = other < least ? other : least;
             }
@@ -445,10 +450,12 @@ private:
     }
 
     // Eight children to a node: a third of the levels of a binary heap, and a
-    // node's children fill one or two cache lines. A cost that rises after a
-    // collapse sinks through every level; with four children, half again as many.
+    // node's children fill one cache line. A cost that rises after a collapse
+    // sinks through every level; with four children, half again as many.
     static constexpr int kArity = 8;
-    std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> storage;
+    std::uint64_t* keys = nullptr;
+    int count = 0;
     int& PlaceOf(int vertex) { return (*points)[static_cast<std::size_t>(vertex)].heapPlace; }
     std::uint64_t& KeyOf(int vertex) { return (*points)[static_cast<std::size_t>(vertex)].key; }
 
