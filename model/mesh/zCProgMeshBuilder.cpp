@@ -1372,9 +1372,6 @@ void Builder::ExtractSubMesh(int material, const std::vector<std::array<int, 3>>
         ComputeEdges(sub);
 }
 
-// Planes are looked up by distance: a plane within 0.1 lies in the cell of the
-// candidate or in one beside it. Each cell chains its planes by index, so the first
-// match of every cell is that cell's lowest, and the lowest of those is the first.
 void Builder::PlaceTrianglePlanes()
 {
     std::vector<TrianglePlane> placed(trianglePlanes.size());
@@ -1410,79 +1407,111 @@ void Builder::ComputePlanes(zTProgMeshBuiltSubMesh& sub, const std::vector<int>*
         scale = maxCells / (high - low);
     const double base = high >= low ? std::floor(low * scale) : 0.0;
     // Cell c of a distance sits at c + 1: the cells below the lowest and above the
-    // highest are there to be looked at, and stay empty. From the lowest distance
-    // up the value cut is never negative, so the cut is the floor.
+    // highest are there to take the copies of the planes beside them, and are never
+    // looked in. From the lowest distance up the value cut is never negative, so the
+    // cut is the floor.
     auto cellOf = [scale, base](float distance) {
         return static_cast<int>(static_cast<double>(distance) * scale - base) + 1;
     };
     const int numCells = high >= low ? cellOf(static_cast<float>(high)) + 2 : 0;
-    // Each cell's planes lie side by side in index order, in room counted
-    // beforehand: a cell holds at most the triangles whose distance falls in it.
-    struct Entry {
-        zTPlane3D plane;
-        int index;
-    };
-    std::vector<int> cellStart(static_cast<std::size_t>(numCells) + 1, 0);
+    // A plane within 0.1 lies in the cell of the candidate or in one beside it, so
+    // each new plane goes into its own cell and both beside it: a triangle then looks
+    // in its own cell alone, one run of candidates, not three with three loop ends
+    // to mispredict. A cell lists plane numbers in index order, so its first match
+    // is the lowest. Its room is counted beforehand: at most the triangles whose
+    // distance falls in it or beside it. The cells are kept per triangle, so the
+    // search does not wait on working them out again.
+    std::vector<int> cellOfTriangle(numTriangles, -1);
+    std::vector<int> numIn(static_cast<std::size_t>(numCells), 0);
     for (std::size_t i = 0; i < numTriangles; ++i) {
         const float distance = planeOf(i).plane.distance;
-        if (std::isfinite(distance))
-            ++cellStart[static_cast<std::size_t>(cellOf(distance)) + 1];
+        if (std::isfinite(distance)) {
+            cellOfTriangle[i] = cellOf(distance);
+            ++numIn[static_cast<std::size_t>(cellOfTriangle[i])];
+        }
     }
-    for (std::size_t c = 0; c < static_cast<std::size_t>(numCells); ++c)
-        cellStart[c + 1] += cellStart[c];
-    std::vector<int> cellCount(static_cast<std::size_t>(numCells), 0);
-    std::vector<Entry> entries(static_cast<std::size_t>(numCells > 0 ? cellStart.back() : 0));
+    std::vector<std::size_t> cellStart(static_cast<std::size_t>(numCells) + 1, 0);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(numCells); ++c) {
+        std::size_t near = static_cast<std::size_t>(numIn[c]);
+        if (c > 0)
+            near += static_cast<std::size_t>(numIn[c - 1]);
+        if (c + 1 < static_cast<std::size_t>(numCells))
+            near += static_cast<std::size_t>(numIn[c + 1]);
+        cellStart[c + 1] = cellStart[c] + near;
+    }
+    // From here on, how many planes each cell holds so far.
+    std::fill(numIn.begin(), numIn.end(), 0);
+    // Candidates are tested a block at a time, however few the cell holds, with no
+    // branch on any outcome: where a match comes, if at all, has no pattern, and the
+    // next triangles need not wait for it. Six to a block: a height field's cells
+    // mostly hold about that many, and a longer block costs more than the rarer
+    // second one saves. What lies past the cell's planes is masked off; the room
+    // runs on by a block so that there is always a block to read, and a slot never
+    // written names plane 0, there whenever a cell holds any plane.
+    constexpr int block = 6;
+    std::vector<int> slots(cellStart.back() + block, 0);
     sub.trianglePlanes.reserve(numTriangles);
     for (std::size_t i = 0; i < numTriangles; ++i) {
         const TrianglePlane& of = planeOf(i);
         const zTPlane3D& plane = of.plane;
-        // 1 where zCProgMeshBuilder::PlanesMatch(plane, existing), else 0: the same
-        // arithmetic, but as masks. Compiled from the plain test, its two halves
-        // became two branches, and their outcome has no pattern.
-#if defined(__SSE2__)
-        const __m128d distance = _mm_set_sd(plane.distance);
-        const __m128d nx = _mm_set_sd(plane.normal.x);
-        const __m128d ny = _mm_set_sd(plane.normal.y);
-        const __m128d nz = _mm_set_sd(plane.normal.z);
-        const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        auto Matches = [&](const zTPlane3D& existing) {
-            const __m128d gap = _mm_and_pd(_mm_sub_sd(distance, _mm_set_sd(existing.distance)), noSign);
-            const __m128d dot = _mm_add_sd(_mm_add_sd(_mm_mul_sd(nx, _mm_set_sd(existing.normal.x)),
-                                                      _mm_mul_sd(ny, _mm_set_sd(existing.normal.y))),
-                                           _mm_mul_sd(nz, _mm_set_sd(existing.normal.z)));
-            const __m128d both = _mm_and_pd(_mm_cmplt_sd(gap, _mm_set_sd(0.1)), _mm_cmpgt_sd(dot, _mm_set_sd(0.95)));
-            return static_cast<unsigned>(_mm_movemask_pd(both) & 1);
-        };
-#else
-        auto Matches = [&](const zTPlane3D& existing) {
-            return zCProgMeshBuilder::PlanesMatch(plane, existing) ? 1u : 0u;
-        };
-#endif
-        const bool inCells = std::isfinite(plane.distance);
-        const int cell = inCells ? cellOf(plane.distance) : -1;
+        const int cell = cellOfTriangle[i];
         int found = -1;
-        if (inCells && of.regular) {
-            // The first match is the lowest index that matches in any of the three
-            // cells. Every entry is tested, without a branch on the outcome: the
-            // cells are short, and where a match comes, if at all, has no pattern.
-            unsigned lowest = ~0u;
-            for (int c = cell - 1; c <= cell + 1; ++c) {
-                const Entry* entry = entries.data() + cellStart[static_cast<std::size_t>(c)];
-                const Entry* end = entry + cellCount[static_cast<std::size_t>(c)];
-                for (; entry != end; ++entry) {
-                    const unsigned index = static_cast<unsigned>(entry->index) | (Matches(entry->plane) - 1u);
-                    lowest = index < lowest ? index : lowest;
+        if (cell >= 0 && of.regular) {
+            const int* slot = slots.data() + cellStart[static_cast<std::size_t>(cell)];
+            const int count = numIn[static_cast<std::size_t>(cell)];
+#if defined(__SSE2__) && defined(__GNUC__)
+            // Two candidates side by side, each lane in the arithmetic of
+            // zCProgMeshBuilder::PlanesMatch. A plane is {distance, x, y, z}.
+            static_assert(sizeof(zTPlane3D) == 4 * sizeof(float), "a plane is read as four floats");
+            const __m128d distance = _mm_set1_pd(plane.distance);
+            const __m128d nx = _mm_set1_pd(plane.normal.x);
+            const __m128d ny = _mm_set1_pd(plane.normal.y);
+            const __m128d nz = _mm_set1_pd(plane.normal.z);
+            const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+            const zTPlane3D* planes = sub.planes.data();
+            for (int at = 0; count > 0; at += block) {
+                unsigned hits = 0;
+                for (int k = 0; k < block; k += 2) {
+                    const __m128 a = _mm_loadu_ps(&planes[slot[at + k]].distance);
+                    const __m128 b = _mm_loadu_ps(&planes[slot[at + k + 1]].distance);
+                    const __m128 dx = _mm_unpacklo_ps(a, b);
+                    const __m128 yz = _mm_unpackhi_ps(a, b);
+                    const __m128d gap = _mm_and_pd(_mm_sub_pd(distance, _mm_cvtps_pd(dx)), noSign);
+                    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, _mm_cvtps_pd(_mm_movehl_ps(dx, dx))),
+                                                              _mm_mul_pd(ny, _mm_cvtps_pd(yz))),
+                                                   _mm_mul_pd(nz, _mm_cvtps_pd(_mm_movehl_ps(yz, yz))));
+                    const __m128d both = _mm_and_pd(_mm_cmplt_pd(gap, _mm_set1_pd(0.1)),
+                                                    _mm_cmpgt_pd(dot, _mm_set1_pd(0.95)));
+                    hits |= static_cast<unsigned>(_mm_movemask_pd(both)) << k;
+                }
+                const int left = count - at;
+                if (left < block)
+                    hits &= (1u << left) - 1u;
+                if (hits) {
+                    found = slot[at + __builtin_ctz(hits)];
+                    break;
+                }
+                if (left <= block)
+                    break;
+            }
+#else
+            for (int k = 0; k < count; ++k) {
+                if (zCProgMeshBuilder::PlanesMatch(plane, sub.planes[static_cast<std::size_t>(slot[k])])) {
+                    found = slot[k];
+                    break;
                 }
             }
-            found = lowest == ~0u ? -1 : static_cast<int>(lowest);
+#endif
         }
         if (found < 0) {
             found = static_cast<int>(sub.planes.size());
             sub.planes.push_back(plane);
-            if (inCells) {
-                int& count = cellCount[static_cast<std::size_t>(cell)];
-                entries[static_cast<std::size_t>(cellStart[static_cast<std::size_t>(cell)] + count)] = {plane, found};
-                ++count;
+            if (cell >= 0) {
+                for (int c = cell - 1; c <= cell + 1; ++c) {
+                    int& count = numIn[static_cast<std::size_t>(c)];
+                    slots[cellStart[static_cast<std::size_t>(c)] + static_cast<std::size_t>(count)] = found;
+                    ++count;
+                }
             }
         }
         sub.trianglePlanes.push_back(found);
