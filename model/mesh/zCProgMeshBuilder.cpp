@@ -287,6 +287,13 @@ public:
         --count;
     }
     void Clear() { count = 0; }
+    void Assign(const int* values, int n)
+    {
+        count = 0;
+        Reserve(n);
+        std::copy(values, values + n, items);
+        count = n;
+    }
     // Whether an index is in both lists.
     bool SharesAny(const IndexList& other) const
     {
@@ -725,19 +732,35 @@ void Builder::SetUp()
         tris.push_back(tri);
         triangleWedges.push_back({-1, -1, -1});
         materials.push_back(s.material);
-        for (int i = 0; i < 3; ++i) {
-            Vertex& corner = verts[tri.vertex[i]];
-            corner.faces.Add(t);
-            for (int k = 0; k < 3; ++k) {
-                if (k != i)
-                    corner.neighbours.AddUnique(tri.vertex[k]);
-            }
-        }
+        for (int i = 0; i < 3; ++i)
+            verts[static_cast<std::size_t>(tri.vertex[i])].faces.Add(t);
     }
     aliveTriangles = static_cast<int>(tris.size());
 
-    for (int v = 0; v < numVerts; ++v)
+    // Each vertex's neighbours, in the order its triangles name them: a vertex at
+    // a time, each corner told new by a stamp. Added to the lists one by one as the
+    // triangles were read, every addition searched a list it had just written, and
+    // that took half the time of reading the triangles.
+    std::vector<int> stamp(static_cast<std::size_t>(numVerts), -1);  // the vertex that last met it
+    std::vector<int> around;  // a corner written at each step, kept when new
+    for (int v = 0; v < numVerts; ++v) {
+        Vertex& vertex = verts[static_cast<std::size_t>(v)];
+        around.resize(static_cast<std::size_t>(3 * vertex.faces.size()));
+        int n = 0;
+        for (int t : vertex.faces) {
+            const int* corner = tris[static_cast<std::size_t>(t)].vertex;
+            for (int k = 0; k < 3; ++k) {
+                // Whether a corner is new has no pattern: counted without a branch.
+                const int c = corner[k];
+                const bool fresh = c != v && stamp[static_cast<std::size_t>(c)] != v;
+                around[static_cast<std::size_t>(n)] = c;
+                n += fresh ? 1 : 0;
+                stamp[static_cast<std::size_t>(c)] = v;
+            }
+        }
+        vertex.neighbours.Assign(around.data(), n);
         BuildWedges(v);
+    }
     initialWedges = triangleWedges;
     lodRecords.push_back({aliveTriangles, 0});
     vertexPerm.assign(verts.size(), 0);
