@@ -181,27 +181,6 @@ CString FolderOf(const char* lpszPathName)
     return slash < 0 ? CString(".") : path.Left(slash + 1);
 }
 
-// Replaces the file by the one written beside it. A reader that has the file open for a moment
-// (the file watcher reading its time, another program, a scanner) makes the replacing rename fail:
-// Wine refuses it over any open handle, whatever that handle shares, and Windows over one that
-// does not share deletion. Such a reader lets go within milliseconds, so the rename is tried
-// again for about a second before the save counts as failed; osError then holds the last error.
-bool ReplaceWithWritten(const char* written, const char* lpszPathName, DWORD& osError)
-{
-    constexpr ULONGLONG kRetryMilliseconds = 1000;
-    constexpr DWORD kPauseMilliseconds = 20;
-    const ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        if (::MoveFileExA(written, lpszPathName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
-            return true;
-        osError = ::GetLastError();
-        if ((osError != ERROR_ACCESS_DENIED && osError != ERROR_SHARING_VIOLATION) ||
-            ::GetTickCount64() - start >= kRetryMilliseconds)
-            return false;
-        ::Sleep(kPauseMilliseconds);
-    }
-}
-
 }  // namespace
 
 BOOL CDocument::OnSaveDocument(const char* lpszPathName)
@@ -257,7 +236,8 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         e->Delete();
         return FALSE;
     }
-    if (!ReplaceWithWritten(temp, lpszPathName, osError)) {
+    if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED)) {
+        osError = ::GetLastError();
         CFileException replace(FileCause(osError), static_cast<LONG>(osError), lpszPathName);
         ::DeleteFileA(temp);
         ReportSaveLoadException(lpszPathName, &replace, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);

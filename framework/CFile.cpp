@@ -297,3 +297,23 @@ BOOL CFile::IsOpen() const
 {
     return m_bOpen;
 }
+
+#ifdef _WIN32
+BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags)
+{
+    constexpr ULONGLONG kRetryMilliseconds = 1000;
+    constexpr DWORD kPauseMilliseconds = 20;
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        if (::MoveFileExA(written, path, flags | MOVEFILE_REPLACE_EXISTING))
+            return TRUE;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            ::GetTickCount64() - start >= kRetryMilliseconds) {
+            ::SetLastError(error);
+            return FALSE;
+        }
+        ::Sleep(kPauseMilliseconds);
+    }
+}
+#endif

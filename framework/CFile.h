@@ -64,6 +64,18 @@ public:
     CString GetFileName() const;
     BOOL IsOpen() const;
 
+#ifdef _WIN32
+    // Moves the file written beside path over it, as MoveFileExA with flags (the caller's
+    // MOVEFILE_WRITE_THROUGH or MOVEFILE_COPY_ALLOWED; MOVEFILE_REPLACE_EXISTING is implied).
+    // A reader that has path open for a moment (the file watcher reading its time, another
+    // program, a scanner) makes the rename fail: Wine refuses it over any open handle, whatever
+    // that handle shares, and Windows over one that does not share deletion. Such a reader lets
+    // go within milliseconds, so the rename is tried again for about a second before it counts
+    // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
+    // remove.
+    static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags);
+#endif
+
 protected:
     // Throws CFileException* with the cause matching errno.
     [[noreturn]] void ThrowErrno(int err) const;

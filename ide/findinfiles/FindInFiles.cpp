@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "CFile.h"
 #include "COutputPane.h"
 #include "CScintillaFindReplaceDlg.h"
 #include "CSolutionConfig.h"
@@ -317,8 +318,9 @@ BOOL RewriteFile(const CString& path, const std::string& bytes)
     char temporary[MAX_PATH] = {};
     if (!::GetTempFileNameA(folder, "tvr", 0, temporary))
         return FALSE;
-    if (WriteWholeFile(temporary, bytes) &&
-        ::MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // The editor's file watcher, woken by the file rewritten before this one in the same folder,
+    // may hold this one for a moment; the replace waits for it to let go.
+    if (WriteWholeFile(temporary, bytes) && CFile::ReplaceWithWritten(temporary, path, MOVEFILE_WRITE_THROUGH))
         return TRUE;
     ::DeleteFileA(temporary);
     return FALSE;

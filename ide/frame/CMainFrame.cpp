@@ -8,6 +8,7 @@
 #include "CAutoSaveTimer.h"
 #include "CDocTemplate.h"
 #include "CDocument.h"
+#include "CFile.h"
 #include "CMenu.h"
 #include "CScintillaView.h"
 #include "CSolutionConfig.h"
@@ -386,7 +387,7 @@ void CMainFrame::SaveLayout(LANGID nLanguage)
     const CString path = GetLayoutPath(nLanguage);
     const CString written = path + ".new";
     if (px.SaveToFile(written, TRUE) == S_OK)
-        ::MoveFileExA(written, path, MOVEFILE_REPLACE_EXISTING);
+        CFile::ReplaceWithWritten(written, path, 0);
     else
         ::DeleteFileA(written);
 }

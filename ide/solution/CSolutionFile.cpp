@@ -132,7 +132,7 @@ SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(
         ::DeleteFileA(beside);
         return SolutionFileResult::writeFailed;
     }
-    if (!::MoveFileExA(beside, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!CFile::ReplaceWithWritten(beside, path, MOVEFILE_WRITE_THROUGH)) {
         ::DeleteFileA(beside);
         return SolutionFileResult::writeFailed;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CException.h"
+#include "CFile.h"
 #include "CSolutionConfig.h"
 #include "CSrcDialog.h"
 #include "CStdioFile.h"
@@ -72,7 +73,7 @@ BOOL CSrcManager::WriteSrcList()
         ::DeleteFileA(written);
         return FALSE;
     }
-    if (!::MoveFileExA(written, m_strPath, MOVEFILE_REPLACE_EXISTING)) {
+    if (!CFile::ReplaceWithWritten(written, m_strPath, 0)) {
         ::DeleteFileA(written);
         return FALSE;
     }

@@ -1,11 +1,13 @@
 // Find and replace in files: rows, hits per line, whole words, line endings kept, untouched files,
-// the stop after a line or a file, one worker at a time, and a rewrite that fails.
+// the stop after a line or a file, one worker at a time, a rewrite that fails, and one that waits
+// for a reader holding the file for a moment.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cctype>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -365,6 +367,51 @@ TEST_F(FindInFilesTest, AFileThatCannotBeRewrittenStaysAsItWasAndARowSaysSo)
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[2], Path("a.d") + ": the file could not be rewritten and is unchanged.");
     EXPECT_EQ(TextColor(Find(), 2), static_cast<long long>(CListCtrlForFlatTab::KindColor(2)));
+}
+
+TEST_F(FindInFilesTest, AFileHeldOpenForAMomentIsStillRewrittenOneHeldOnIsNot)
+{
+    // The editor's file watcher opens a watched script to read its time a moment after each
+    // change in its folder, sharing everything; the files of one folder are rewritten one after
+    // the other, so the watcher woken by the first may still hold the next when it is replaced.
+    // A holder that keeps the file does not share its deletion, which refuses the replace on
+    // any system.
+    struct Case {
+        const char* holder;
+        DWORD share;
+        DWORD heldMilliseconds;  // 0: until the replace has ended
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"watcher letting go", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 150, true},
+        {"kept open", FILE_SHARE_READ | FILE_SHARE_WRITE, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        WriteFile(Path("a.d"), "Npc\r\n");
+        HANDLE holder = ::CreateFileA(Path("a.d").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        std::thread release;
+        if (c.heldMilliseconds)
+            release = std::thread([holder, &c] {
+                ::Sleep(c.heldMilliseconds);
+                ::CloseHandle(holder);
+            });
+        Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
+        if (release.joinable())
+            release.join();
+        else
+            ::CloseHandle(holder);
+
+        EXPECT_EQ(ReadFile(Path("a.d")), c.rewritten ? "Hero\r\n" : "Npc\r\n");
+        EXPECT_EQ(FilesInFolder(), 1) << "no temporary file stays";
+        std::vector<std::string> rows = {"Replacing 'Npc' with 'Hero'...", HitRow("a.d", 1, "Hero")};
+        if (!c.rewritten)
+            rows.push_back(Path("a.d") + ": the file could not be rewritten and is unchanged.");
+        rows.push_back("1 occurrence(s) have been found.");
+        EXPECT_EQ(Rows(), rows);
+    }
 }
 
 TEST_F(FindInFilesTest, OneWorkerAtATimeOnTheListAsItStoodAtTheStart)

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CException.h"
+#include "CFile.h"
 #include "COleDateTime.h"
 #include "COleVariant.h"
 
@@ -339,7 +340,7 @@ public:
     // Moves the file over target; it is then no longer removed.
     HRESULT MoveTo(const char* target)
     {
-        if (!MoveFileExA(m_strPath, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH))
             return LastError();
         m_strPath.Empty();
         return S_OK;
