@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "FrameFixture.h"
+#include "HeldFile.h"
 #include "ResourceIds.h"
 
 namespace {
@@ -363,20 +363,10 @@ TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnD
         doc->SetModifiedFlag();
         app.prompts.clear();
         const std::string old = ReadFile(path);
-        HANDLE reader = ::CreateFileA(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-        std::thread release;
-        if (c.heldMilliseconds)
-            release = std::thread([reader, &c] {
-                ::Sleep(c.heldMilliseconds);
-                ::CloseHandle(reader);
-            });
+        HeldFile reader(path, c.share, c.heldMilliseconds);
+        ASSERT_TRUE(reader.IsOpen());
         EXPECT_EQ(doc->OnSaveDocument(path.c_str()), c.saves);
-        if (release.joinable())
-            release.join();
-        else
-            ::CloseHandle(reader);
+        reader.LetGo();
         EXPECT_EQ(ReadFile(path).find(words) != std::string::npos, c.saves);
         if (!c.saves) {
             EXPECT_EQ(ReadFile(path), old);

@@ -7,13 +7,13 @@
 
 #include <cctype>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "CSolutionConfig.h"
 #include "CSrcManager.h"
 #include "FindInFiles.h"
+#include "HeldFile.h"
 #include "OutputPaneFixture.h"
 #include "UiTestProbes.h"
 
@@ -376,38 +376,19 @@ TEST_F(FindInFilesTest, AFileHeldOpenForAMomentIsStillRewrittenOneHeldOnIsNot)
     // the other, so the watcher woken by the first may still hold the next when it is replaced.
     // A holder that keeps the file does not share its deletion, which refuses the replace on
     // any system.
-    struct Case {
-        const char* holder;
-        DWORD share;
-        DWORD heldMilliseconds;  // 0: until the replace has ended
-        bool rewritten;
-    };
-    const Case cases[] = {
-        {"watcher letting go", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 150, true},
-        {"kept open", FILE_SHARE_READ | FILE_SHARE_WRITE, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.holder);
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "kept open" : "watcher letting go");
         WriteFile(Path("a.d"), "Npc\r\n");
-        HANDLE holder = ::CreateFileA(Path("a.d").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-        std::thread release;
-        if (c.heldMilliseconds)
-            release = std::thread([holder, &c] {
-                ::Sleep(c.heldMilliseconds);
-                ::CloseHandle(holder);
-            });
+        HeldFile holder(Path("a.d"), FILE_SHARE_READ | FILE_SHARE_WRITE | (keptOpen ? 0 : FILE_SHARE_DELETE),
+                        keptOpen ? 0 : 150);
+        ASSERT_TRUE(holder.IsOpen());
         Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
-        if (release.joinable())
-            release.join();
-        else
-            ::CloseHandle(holder);
+        holder.LetGo();
 
-        EXPECT_EQ(ReadFile(Path("a.d")), c.rewritten ? "Hero\r\n" : "Npc\r\n");
+        EXPECT_EQ(ReadFile(Path("a.d")), keptOpen ? "Npc\r\n" : "Hero\r\n");
         EXPECT_EQ(FilesInFolder(), 1) << "no temporary file stays";
         std::vector<std::string> rows = {"Replacing 'Npc' with 'Hero'...", HitRow("a.d", 1, "Hero")};
-        if (!c.rewritten)
+        if (keptOpen)
             rows.push_back(Path("a.d") + ": the file could not be rewritten and is unchanged.");
         rows.push_back("1 occurrence(s) have been found.");
         EXPECT_EQ(Rows(), rows);
