@@ -35,6 +35,7 @@
 #include "CXTPTabPaintManager.h"
 #include "CXTPMenuBar.h"
 #include "CXTPToolBar.h"
+#include "HeldFile.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -102,6 +103,17 @@ TEST_F(AppTest, FirstStartArrangesPanesBarsAndIndicators)
     pFrame->SaveLayout(1033);
     EXPECT_EQ(WithoutSplitterSizes(DockingSection(ReadFileText(LayoutFile("_en")))),
               DockingSection(ReadFileText(SourceFile(kGolden))));
+
+    // One that cannot take the saved layout's place (held open, its deletion not shared)
+    // leaves the saved one as it was and nothing written beside it.
+    const std::string saved = ReadFileText(LayoutFile("_en"));
+    {
+        HeldFile held(LayoutFile("_en"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        ASSERT_TRUE(held.IsOpen());
+        pFrame->SaveLayout(1033);
+    }
+    EXPECT_EQ(ReadFileText(LayoutFile("_en")), saved);
+    EXPECT_EQ(::GetFileAttributesA((LayoutFile("_en") + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)
