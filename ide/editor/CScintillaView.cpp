@@ -227,8 +227,6 @@ void CScintillaView::Serialize(CArchive& ar)
         }
         return;
     }
-    // The file's attributes are left as they are: a read-only file stays read-only, and a save
-    // over it is refused and reported.
     m_edit.Cancel();
     m_edit.SetUndoCollection(0);
     size_t pieceSize = LoadPieceSize(ar);
@@ -239,6 +237,13 @@ void CScintillaView::Serialize(CArchive& ar)
     }
     for (UINT got; (got = ar.Read(buffer.get(), UINT(pieceSize))) != 0;)
         m_edit.AddText(got, reinterpret_cast<LPARAM>(buffer.get()));
+    // A script copied from a read-only mod keeps the attribute; cleared here, the edits can be saved.
+    if (m_bClearReadOnly && ar.GetFile()) {
+        const CString path = ar.GetFile()->GetFilePath();
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            ::SetFileAttributesA(path, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
     m_edit.SetReadOnly(0);
     m_edit.SetUndoCollection(1);
     m_edit.EmptyUndoBuffer();

@@ -139,6 +139,7 @@ public:
     CScintillaCtrl m_edit;
     CArray<int, int> m_aPageStart;
     CRect m_rMargin;  // thousandths of inches, or hundredths of millimetres when metric
+    BOOL m_bClearReadOnly = TRUE;  // loading a read-only file makes it writable, so it can be saved
     BOOL m_bPrintHeader = TRUE;
     BOOL m_bPrintFooter = TRUE;
     BOOL m_bUsingMetric = FALSE;

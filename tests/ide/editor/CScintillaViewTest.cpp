@@ -137,24 +137,31 @@ TEST_F(ScriptEditorTest, SavingGivesBackTheBytesReadAndAnEditChangesOnlyItsOwn)
     }
 }
 
-TEST_F(ScriptEditorTest, AReadOnlyFileStaysReadOnlyAndASaveOverItIsReportedWithTheFileKept)
+TEST_F(ScriptEditorTest, LoadingAReadOnlyFileMakesItWritableAndASaveOverAReadOnlyOneIsReportedWithTheFileKept)
 {
     const std::string bytes = "const int MAX = 4;\r\n";
     WriteFile(Path("R.d"), bytes);
     ASSERT_TRUE(::SetFileAttributesA(Path("R.d").c_str(), FILE_ATTRIBUTE_READONLY));
     CTavrelinDoc* doc = Open("R.d");
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(::GetFileAttributesA(Path("R.d").c_str()) & FILE_ATTRIBUTE_READONLY);
-
+    EXPECT_FALSE(::GetFileAttributesA(Path("R.d").c_str()) & FILE_ATTRIBUTE_READONLY);
     CScintillaCtrl& ctrl = ViewOf(doc)->GetCtrl();
+    ctrl.GotoPos(0);
+    ctrl.ReplaceSel(reinterpret_cast<LPARAM>("// "));
+    ASSERT_TRUE(doc->OnSaveDocument(Path("R.d").c_str()));
+    EXPECT_EQ(ReadFile(Path("R.d")), "// " + bytes);
+
+    // Made read-only again behind the editor's back: the save is refused, said, and the file kept.
+    ASSERT_TRUE(::SetFileAttributesA(Path("R.d").c_str(), FILE_ATTRIBUTE_READONLY));
     ctrl.GotoPos(0);
     ctrl.ReplaceSel(reinterpret_cast<LPARAM>("// "));
     app.answers.push_back(IDOK);
     EXPECT_FALSE(doc->OnSaveDocument(Path("R.d").c_str()));
     ASSERT_EQ(app.prompts.size(), 1u);
     EXPECT_NE(app.prompts[0].find("R.d"), std::string::npos) << app.prompts[0];
-    EXPECT_EQ(ReadFile(Path("R.d")), bytes);
+    EXPECT_EQ(ReadFile(Path("R.d")), "// " + bytes);
     EXPECT_TRUE(doc->IsModified());
+    ::SetFileAttributesA(Path("R.d").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(ScriptEditorTest, TheTitleCarriesAMarkWhileModifiedAndReloadingDropsIt)
