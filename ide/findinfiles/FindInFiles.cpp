@@ -326,27 +326,28 @@ BOOL RewriteFile(const CString& path, const std::string& bytes)
     return FALSE;
 }
 
-// Each line of the text, the first hit on it replaced; every line keeps its ending, a last line
-// without one stays without. report gets each changed line's one-based number and new text.
+// Each line of the text, the first hit on it replaced; every line is written back ending with
+// "\r\n", whatever ending it had, the last one included. report gets each changed line's
+// one-based number and new text.
 template <class Report>
 std::string ReplaceFirstHitPerLine(const std::string& text, const HitMatcher& find, const std::string& replacement,
                                    Report report)
 {
     std::string result;
-    result.reserve(text.size());
+    result.reserve(text.size() + text.size() / 16 + 2);
     std::string changed;
-    ForEachLine(text, [&](int number, std::size_t start, std::size_t length, std::size_t ending) {
+    ForEachLine(text, [&](int number, std::size_t start, std::size_t length, std::size_t) {
         const int hit = find.FirstHit(text.data() + start, length);
         if (hit < 0) {
-            result.append(text, start, length + ending);
-            return true;
+            result.append(text, start, length);
+        } else {
+            changed.assign(text, start, static_cast<std::size_t>(hit));
+            changed += replacement;
+            changed.append(text, start + hit + find.Length(), length - hit - find.Length());
+            report(number, changed);
+            result += changed;
         }
-        changed.assign(text, start, static_cast<std::size_t>(hit));
-        changed += replacement;
-        changed.append(text, start + hit + find.Length(), length - hit - find.Length());
-        report(number, changed);
-        result += changed;
-        result.append(text, start + length, ending);
+        result += "\r\n";
         return true;
     });
     return result;

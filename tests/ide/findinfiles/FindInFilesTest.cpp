@@ -1,4 +1,4 @@
-// Find and replace in files: rows, hits per line, whole words, line endings kept, untouched files,
+// Find and replace in files: rows, hits per line, whole words, rewritten lines ending in CR LF, untouched files,
 // the stop after a line or a file, one worker at a time, a rewrite that fails, and one that waits
 // for a reader holding the file for a moment.
 #include <gtest/gtest.h>
@@ -306,7 +306,7 @@ TEST_F(FindInFilesTest, ManyFilesAreListedInTheirOrderWithEveryHit)
     EXPECT_EQ(rows.back(), std::to_string(hits) + " occurrence(s) have been found.");
 }
 
-TEST_F(FindInFilesTest, ReplaceChangesTheFirstHitPerLineAndKeepsEveryLineEnding)
+TEST_F(FindInFilesTest, ReplaceChangesTheFirstHitPerLineAndEndsEveryLineOfARewrittenFileWithCRLF)
 {
     const std::string untouched = "no hit here\rat all\n\n";
     WriteFile(Path("a.d"), "x = Npc + Npc + Npc;\r\nother\nNpc\tlast");
@@ -321,7 +321,8 @@ TEST_F(FindInFilesTest, ReplaceChangesTheFirstHitPerLineAndKeepsEveryLineEnding)
     ::Sleep(20);
     Run(Request("Npc", {"a.d", "b.d"}, "Hero"), TRUE);
 
-    EXPECT_EQ(ReadFile(Path("a.d")), "x = Hero + Npc + Npc;\r\nother\nHero\tlast");
+    // LF, CR LF and no ending at all each come back as CR LF, the last line included.
+    EXPECT_EQ(ReadFile(Path("a.d")), "x = Hero + Npc + Npc;\r\nother\r\nHero\tlast\r\n");
     EXPECT_EQ(ReadFile(Path("b.d")), untouched);
     EXPECT_EQ(ReadFile(Path("a.tmp")), "someone's file") << "a file of the old temporary name is left alone";
     FILETIME after{};
@@ -347,7 +348,7 @@ TEST_F(FindInFilesTest, AStopEndsFindAfterTheLineAndReplaceAfterTheFile)
                                                 "Break searching... 1 occurrence(s) have been found."}));
 
     Run(Request("Npc", {"a.d", "b.d"}, "Hero"), TRUE, true);
-    EXPECT_EQ(ReadFile(Path("a.d")), "Hero 1\nHero 2\nHero 3\n") << "the file in hand is finished";
+    EXPECT_EQ(ReadFile(Path("a.d")), "Hero 1\r\nHero 2\r\nHero 3\r\n") << "the file in hand is finished";
     EXPECT_EQ(ReadFile(Path("b.d")), "Npc 4\n");
     EXPECT_EQ(Rows().back(), "Break searching... 3 occurrence(s) have been found.");
 }
