@@ -339,16 +339,16 @@ void zCArchiverGeneric::ReleaseObjects()
 
 // ---- Writing values --------------------------------------------------------------
 
-void zCArchiverGeneric::WriteASCIILine(const char* name, const char* /*typeName*/, const zSTRING& /*value*/)
+// ASCII archives are never written with values, nor any archive of this kind with integers:
+// reaching either ends the process through the "not found" box.
+void zCArchiverGeneric::WriteASCIILine(const char*, const char*, const zSTRING&)
 {
-    const zSTRING text = FormatResString(IDS_NOT_AVAILABLE, "zCArchiverGeneric::WriteASCIILine", name ? name : "");
-    g_errorReporter.Report(zERR_ERROR, text);
+    zNotFound("zCArchiverGeneric::WriteASCIILine");
 }
 
-void zCArchiverGeneric::WriteInt(const char* name, int /*value*/)
+void zCArchiverGeneric::WriteInt(const char*, int)
 {
-    const zSTRING text = FormatResString(IDS_NOT_AVAILABLE, "zCArchiverGeneric::WriteInt", name ? name : "");
-    g_errorReporter.Report(zERR_ERROR, text);
+    zNotFound("zCArchiverGeneric::WriteInt");
 }
 
 void zCArchiverGeneric::WriteByte(const char* name, std::uint8_t value)

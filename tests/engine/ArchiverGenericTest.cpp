@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ArchiverFixture.h"
+#include "ErrorBoxCatcher.h"
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
 #include "ReporterCapture.h"
@@ -456,35 +457,50 @@ TEST_F(ArchiverGeneric, ClassTextsNameTheFirstRegisteredClass)
     EXPECT_EQ(arc.GetClassDefFromText(":zCArchiverGeneric"), nullptr);
 }
 
-TEST_F(ArchiverGeneric, WriteIntIsNotAvailableAndWritesNothing)
+TEST_F(ArchiverGeneric, IntegersAndAsciiValuesEndInTheNotFoundBox)
 {
-    const std::string bytes = Write([&](zCArchiver& arc) { arc.WriteInt("count", 7); });
-    EXPECT_EQ(bytes, kCommonHeader + "objects 0        \nEND\n\n");
-    const std::vector<std::string> expected = {
-        "Error: zARC: zCArchiverGeneric::WriteInt is not available; entry 'count' was not written"};
-    EXPECT_EQ(Texts(), expected);
+    // Integers are never written to these archives, nor values to ASCII ones: reaching either
+    // shows the box, which ends the process.
+    ErrorBoxCatcher catcher;
+    const struct {
+        const char* shown;
+        int mode;
+        std::function<void(zCArchiver&)> write;
+    } cases[] = {
+        {"zCArchiverGeneric::WriteInt not found", zARC_MODE_BINARY, [](zCArchiver& a) { a.WriteInt("count", 7); }},
+        {"zCArchiverGeneric::WriteInt not found", zARC_MODE_ASCII, [](zCArchiver& a) { a.WriteInt("count", 7); }},
+        {"zCArchiverGeneric::WriteASCIILine not found", zARC_MODE_ASCII,
+         [](zCArchiver& a) { a.WriteString("name", "x"); }},
+        {"zCArchiverGeneric::WriteASCIILine not found", zARC_MODE_ASCII_PROPS,
+         [](zCArchiver& a) { a.WriteBool("on", 1); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            Write(c.write, c.mode, zARC_FLAG_NO_DATE);
+            ADD_FAILURE() << c.shown << ": the stub returned";
+        } catch (const ErrorBoxShown& e) {
+            EXPECT_STREQ(e.what(), c.shown);
+        }
+    }
 }
 
-TEST_F(ArchiverGeneric, AsciiWritesChunksButNoValues)
+TEST_F(ArchiverGeneric, AsciiWritesChunksUntilItsFirstValue)
 {
+    const std::string bytes = Write([&](zCArchiver& arc) { arc.WriteObject("none", nullptr); }, zARC_MODE_ASCII,
+                                    zARC_FLAG_NO_DATE);
+    const std::string header = "Tolvan Archive\nver 1\nzCArchiverGeneric\nASCII\nsaveGame 0\nEND\n";
+    EXPECT_EQ(bytes, header + "objects 0        \nEND\n\n[none % 0 0]\n[]\n");
+
+    ErrorBoxCatcher catcher;
     Held<zCTestArcLeaf> leaf = Make<zCTestArcLeaf>();
     Held<zCTestArcItem> item = Make<zCTestArcItem>();
     item->SetChild(leaf.get());
-    const std::string bytes = Write([&](zCArchiver& arc) { arc.WriteObject("lib", item.get()); },
-                                    zARC_MODE_ASCII, zARC_FLAG_NO_DATE);
-    const std::string header = "Tolvan Archive\nver 1\nzCArchiverGeneric\nASCII\nsaveGame 0\nEND\n";
-    const std::string body = "objects 2        \nEND\n\n"
-                             "[lib zCTestArcItem 47105 0]\n"
-                             "\t[child zCTestArcLeaf 64513 1]\n"
-                             "\t[]\n"
-                             "\t[second % 0 0]\n"
-                             "\t[]\n"
-                             "[]\n";
-    EXPECT_EQ(bytes, header + body);
-    const std::vector<std::string> texts = Texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0],
-              "Error: zARC: zCArchiverGeneric::WriteASCIILine is not available; entry 'byte' was not written");
+    try {
+        Write([&](zCArchiver& arc) { arc.WriteObject("lib", item.get()); }, zARC_MODE_ASCII, zARC_FLAG_NO_DATE);
+        ADD_FAILURE() << "the first value of an ASCII archive went by";
+    } catch (const ErrorBoxShown& e) {
+        EXPECT_STREQ(e.what(), "zCArchiverGeneric::WriteASCIILine not found");
+    }
 }
 
 TEST_F(ArchiverGeneric, ChunkEndWithoutChunkIsFatal)
