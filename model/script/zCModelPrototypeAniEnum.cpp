@@ -481,10 +481,8 @@ void zCModelPrototype::ReadAniEnum(int noMesh, zCBinChunkFile& file)
             zCEventBlockReader(*this, *state.current, state, file).Read();
         } else if (Holds(line, "}")) {
             break;
-        } else if (Holds(line, "*EVENT")) {
-            g_errorReporter.Report(zERR_WARNING, LoadResString(IDS_MDS_EVENT_WITHOUT_ANI), fileName.c_str(),
-                                   g_mdsLineNumber);
         }
+        // Any other line, the events of a dropped animation among them, is ignored.
     }
     if (writing)
         file.StartChunk(zMSB_ANI_ENUM_END);

@@ -231,7 +231,7 @@ TEST_F(ModelScriptTest, ADroppedAniLeavesNoAniForItsEventsAndItsBlockEndsTheAnim
     // The sound is nobody's, not the sync's before the dropped ani.
     ASSERT_NE(Ani("T_SYNC"), nullptr);
     EXPECT_EQ(Ani("T_SYNC")->GetNumEvents(), 0);
-    EXPECT_TRUE(HasLine("HUMANS.MDS(8):   Warning: event line without an animation before it; ignored"));
+    EXPECT_FALSE(HasLine("Warning")) << "its event lines are ignored without a word";
     // The blend stood behind the end of the animation block.
     EXPECT_EQ(Ani("T_BLEND"), nullptr);
     EXPECT_EQ(Msb(), Chunk(0xF200) + Chunk(0xF500) + Chunk(0xF550, T("T_SYNC") + T("")) +
@@ -282,7 +282,7 @@ TEST_F(ModelScriptTest, EventBlocksAreBoundedAndNeedAnAni)
         script += "*eventTag (" + std::to_string(i) + " \"DEF\")\n";
     script += "}\naniSync (\"S\" \"\")\n}\n}\n";
     ASSERT_TRUE(ReadScript(script, zJOB_CONVERT_MODELS));
-    EXPECT_TRUE(HasLine("HUMANS.MDS(5):   Warning: event line without an animation before it; ignored"));
+    EXPECT_FALSE(HasLine("Warning")) << "an event line before any animation is ignored without a word";
     EXPECT_TRUE(HasLine("HUMANS.MDS(25):   Error: more than 16 event lines in the event block of 'B'; the rest are dropped"));
     // After the model tag the block still belongs to the blend.
     ASSERT_NE(Ani("B"), nullptr);
