@@ -21,7 +21,6 @@ usage: check_ids.py [ROOT]    (ROOT: the repository, by default this script's pa
 """
 import os
 import re
-import subprocess
 import sys
 
 SCANNED = ('engine/', 'script/', 'model/', 'framework/', 'ui/', 'ide/', 'resources/')
@@ -145,17 +144,26 @@ def findings_in(path, text, names):
     return found
 
 
-def tracked_files(root):
-    listed = subprocess.run(['git', '-C', root, 'ls-files', '--', *SCANNED], capture_output=True, text=True,
-                            check=True).stdout.split('\n')
-    return [p for p in listed if p.endswith(('.cpp', '.h', '.rc')) and os.path.isfile(os.path.join(root, p))]
+def source_files(root):
+    """The sources and resource scripts of the scanned folders, read from the tree itself (it may
+    come unpacked from an archive, without git): hidden folders and build trees (a CMake cache in
+    them) left out; the top-level build/ is no scanned folder."""
+    found = []
+    for folder in SCANNED:
+        for parent, dirs, files in os.walk(os.path.join(root, folder)):
+            dirs[:] = sorted(d for d in dirs if not d.startswith('.') and
+                             not os.path.isfile(os.path.join(parent, d, 'CMakeCache.txt')))
+            for name in sorted(files):
+                if name.endswith(('.cpp', '.h', '.rc')):
+                    found.append(os.path.relpath(os.path.join(parent, name), root).replace(os.sep, '/'))
+    return found
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     names = read_tables(root)
     found = []
-    for path in tracked_files(root):
+    for path in source_files(root):
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
             found += findings_in(path, f.read(), names)
     for line in found:

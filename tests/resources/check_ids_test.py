@@ -2,6 +2,7 @@
 """The id check: which numbers it takes for ids the tables name, and which it leaves alone."""
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tools'))
@@ -52,6 +53,18 @@ class CheckIdsTest(unittest.TestCase):
         for what, text, expected in cases:
             with self.subTest(what):
                 self.assertEqual(self.found('x.cpp', text), expected)
+
+    def test_files_come_from_the_tree_without_git(self):
+        # A tree unpacked from an archive: no .git; nested source folders (one named build) are
+        # read, hidden folders and build trees are not.
+        with tempfile.TemporaryDirectory() as root:
+            files = ['ide/build/CBuild.cpp', 'ide/frame/a/Deep.h', 'resources/en.rc', 'ide/notes.txt',
+                     'ide/.hidden/Skip.cpp', 'ui/out/CMakeCache.txt', 'ui/out/Generated.cpp', 'tests/T.cpp']
+            for path in files:
+                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                open(os.path.join(root, path), 'w').close()
+            self.assertEqual(sorted(check_ids.source_files(root)),
+                             ['ide/build/CBuild.cpp', 'ide/frame/a/Deep.h', 'resources/en.rc'])
 
     def test_literals(self):
         self.assertEqual(check_ids.value_of('0xE800'), 59392)
