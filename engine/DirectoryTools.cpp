@@ -25,20 +25,6 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// The build's own outputs and the project file survive emptying the project folder.
-// Case is ignored: the game's files come in capitals ("OU.BIN").
-bool IsKeptName(const std::string& name)
-{
-    std::string upper = name;
-    for (char& c : upper)
-        c = UpperAscii(c);
-    for (const char* kept : {".TVP", ".DAT", ".BIN", ".CSL"}) {
-        if (upper.find(kept) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 bool HasDotPart(const std::string& path)
 {
     std::size_t start = 0;
@@ -60,7 +46,7 @@ void RemoveEntries(const std::string& hostDir, bool keep)
     if (!HostListDirectory(hostDir, entries))
         return;
     for (const zTHostDirEntry& entry : entries) {
-        if (keep && IsKeptName(entry.name))
+        if (keep && IsKeptOutputName(entry.name))
             continue;
         const std::string path = HostJoinPath(hostDir, entry.name);
         if (entry.isDirectory && !entry.isLink) {
@@ -82,6 +68,19 @@ void RemoveEntries(const std::string& hostDir, bool keep)
 }
 
 } // namespace
+
+// Case is ignored: the game's files come in capitals ("OU.BIN").
+bool IsKeptOutputName(const std::string& name)
+{
+    std::string upper = name;
+    for (char& c : upper)
+        c = UpperAscii(c);
+    for (const char* kept : {".TVP", ".DAT", ".BIN", ".CSL"}) {
+        if (upper.find(kept) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 zSTRING g_directFileAccessDir;
 int g_directFileAccessCount = 0;

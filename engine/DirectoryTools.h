@@ -28,6 +28,9 @@ void DirectFileAccessIn(bool on, zSTRING& path);
 // never changes. Single failures are reported (level 3) and the walk goes on.
 // 0, or the error code after refusing the folder.
 int RemoveDirTree(const zSTRING& folder, bool keep);
+// A name holding ".tvp", ".dat", ".bin" or ".csl" (any case): the build's own outputs
+// and the project file, which emptying the project folder leaves in place.
+bool IsKeptOutputName(const std::string& name);
 // Whether RemoveDirTree takes the folder (the test it makes before touching anything).
 bool CanRemoveDirTree(const zSTRING& folder);
 // RemoveDirTree; false when the folder was refused.

@@ -46,13 +46,6 @@ const int kMaxNameTries = 1000;
 
 const char kSourceListHeader[] = "// Tavrelin workspace file\n// WARNING: DO NOT EDIT OR DELETE THIS FILE!\n\n";
 
-// Folders of the name rules, besides those of the placement rows.
-const char* const kRuleFoldersFirst[] = {"Story\\NPC", "Story\\Missions", "Magic", "Story\\ZS",
-                                         "Story\\Chapters", "Story\\B", "_misk_"};
-const char* const kRuleFoldersSecond[] = {"Story\\NPC",           "Story\\Dialoge", "AI\\Magic\\Spells",
-                                          "AI\\Monster\\RTN_Monster", "Story\\B_GiveTradeInv",
-                                          "Story\\Events",        "AI\\Human\\TA_Human", "Story\\B_Story", "_misk_"};
-
 std::string UpperAscii(std::string text)
 {
     for (char& c : text) {
@@ -124,18 +117,6 @@ std::string FolderPart(const std::string& path)
 bool HasExtensionD(const std::string& name)
 {
     return name.size() > 2 && name[name.size() - 2] == '.' && (name.back() == 'd' || name.back() == 'D');
-}
-
-// "12.d": the name an output file has until it is placed.
-bool IsNumberedName(const std::string& name)
-{
-    if (!HasExtensionD(name))
-        return false;
-    for (std::size_t i = 0; i + 2 < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    }
-    return true;
 }
 
 // The project folder as the host sees it, walked one name at a time so that a
@@ -240,79 +221,54 @@ private:
 // The project folder of the running decompile; placement needs it between files.
 ProjectFolder* s_project = nullptr;
 
-// Removes what an earlier decompile would have written: the numbered files in the
-// project folder, the ".d" files of the given folders, and those folders when they
-// are left empty. Nothing else is touched.
-void RemoveOldScripts(ProjectFolder& project, std::vector<std::string> folders)
+// Removes the ".d" scripts of a folder and of every folder below it, and the
+// folders this leaves empty; says whether it removed anything and left the folder
+// empty. Links are left alone and never walked through. The project folder's own
+// entries that hold the build's outputs (keepOutputs) are not looked into.
+bool RemoveScriptsBelow(const std::string& host, bool keepOutputs)
 {
     std::vector<zTHostDirEntry> entries;
-    if (HostListDirectory(project.Root(), entries)) {
-        for (const zTHostDirEntry& entry : entries) {
-            if (entry.isDirectory || !IsNumberedName(entry.name))
-                continue;
-            const std::string path = HostJoinPath(project.Root(), entry.name);
-            if (!HostRemoveFile(path))
-                ReportFileError(zFILE_OP_REMOVE_FILE, path.c_str(), zERR_ERROR);
-        }
-    }
-
-    // Deepest first, so that a folder emptied of its subfolders can go too.
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        const auto depth = [](const std::string& s) { return std::count(s.begin(), s.end(), '\\'); };
-        return depth(a) != depth(b) ? depth(a) > depth(b) : UpperAscii(a) < UpperAscii(b);
-    });
-    const auto same = [](const std::string& a, const std::string& b) { return UpperAscii(a) == UpperAscii(b); };
-    folders.erase(std::unique(folders.begin(), folders.end(), same), folders.end());
-    for (const std::string& folder : folders) {
-        std::string host;
-        const ProjectFolder::Result found = project.Folder(folder, false, host);
-        if (found == ProjectFolder::kLink)
-            project.ReportLink();
-        if (found != ProjectFolder::kFound)
-            continue;
-        entries.clear();
-        if (!HostListDirectory(host, entries))
-            continue;
-        bool empty = true;
-        for (const zTHostDirEntry& entry : entries) {
-            if (entry.isDirectory || !HasExtensionD(entry.name)) {
+    if (!HostListDirectory(host, entries))
+        return false;
+    bool empty = true;
+    bool removed = false;
+    for (const zTHostDirEntry& entry : entries) {
+        const std::string path = HostJoinPath(host, entry.name);
+        if (entry.isLink || (keepOutputs && IsKeptOutputName(entry.name))) {
+            empty = false;
+        } else if (entry.isDirectory) {
+            // A folder that was empty already is someone's, not an old script's.
+            if (!RemoveScriptsBelow(path, false)) {
                 empty = false;
-                continue;
+            } else if (HostRemoveDir(path)) {
+                removed = true;
+            } else {
+                ReportFileError(zFILE_OP_REMOVE_DIR, path.c_str(), zERR_ERROR);
+                empty = false;
             }
-            const std::string path = HostJoinPath(host, entry.name);
-            if (!HostRemoveFile(path)) {
+        } else if (!HasExtensionD(entry.name)) {
+            empty = false;
+        } else {
+            // A script copied from a read-only mod keeps its attribute.
+            HostMakeWritable(path);
+            if (HostRemoveFile(path)) {
+                removed = true;
+            } else {
                 ReportFileError(zFILE_OP_REMOVE_FILE, path.c_str(), zERR_ERROR);
                 empty = false;
             }
         }
-        if (empty && !HostRemoveDir(host))
-            ReportFileError(zFILE_OP_REMOVE_DIR, host.c_str(), zERR_ERROR);
     }
-    project.Forget();
+    return removed && empty;
 }
 
-// The folders the decompiler may write into for the platform and the job's list.
-std::vector<std::string> ScriptFolders(const std::vector<const zTParPlacementRow*>& rows)
+// Makes room for the new tree: every ".d" script anywhere in the project folder
+// goes, wherever an earlier decompile or the mod's author put it, or the folder
+// would hold two generations of the same code. Everything else stays.
+void RemoveOldScripts(ProjectFolder& project)
 {
-    std::vector<std::string> folders;
-    for (const zTParPlacementRow* row : rows) {
-        const std::string folder = FolderPart(row->path);
-        if (!folder.empty())
-            folders.push_back(folder);
-    }
-    if (g_platform == zPLATFORM_FIRST_GAME)
-        folders.insert(folders.end(), std::begin(kRuleFoldersFirst), std::end(kRuleFoldersFirst));
-    else
-        folders.insert(folders.end(), std::begin(kRuleFoldersSecond), std::end(kRuleFoldersSecond));
-    for (int i = 0; g_decompileFolders && i < kMaxFolders && g_decompileFolders[i]; ++i)
-        folders.push_back(g_decompileFolders[i]);
-    // Every folder on the way to one of them too, when it is left empty.
-    const std::size_t direct = folders.size();
-    for (std::size_t i = 0; i < direct; ++i) {
-        for (std::string parent = FolderPart(folders[i]); !parent.empty(); parent = FolderPart(parent))
-            folders.push_back(parent);
-    }
-    return folders;
+    RemoveScriptsBelow(project.Root(), true);
+    project.Forget();
 }
 
 int CompareRowKeys(const char* a, const char* b)
@@ -569,7 +525,7 @@ std::unique_ptr<zFILE> zCParserDecompiler::OpenSourceList(const zSTRING& srcList
     }
     std::fclose(probe);
 
-    RemoveOldScripts(project, ScriptFolders(placementRows));
+    RemoveOldScripts(project);
     for (int i = 0; g_decompileFolders && i < kMaxFolders && g_decompileFolders[i]; ++i) {
         std::string host;
         const std::string folder = g_decompileFolders[i];

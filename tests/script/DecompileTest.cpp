@@ -336,19 +336,19 @@ TEST_F(DecompileTest, AProgramWithoutDeclarationsGivesAListWithItsHeaderOnly)
     EXPECT_EQ(host.GetProgress(), 0);
 }
 
-TEST_F(DecompileTest, RemovesOnlyWhatAnEarlierDecompileWouldHaveWritten)
+TEST_F(DecompileTest, RemovesEveryScriptOfTheProjectFolderAndNothingElse)
 {
-    box.Write("Project.tvp", "project");
-    box.Write("Varnok.dat", "dat");
-    box.Write("Other.src", "list");
-    box.Write("notes.txt", "mine");
-    box.Write("Mine.d", "mine");
-    box.Write("7.d", "old numbered file");
-    box.Write("Story/NPC/Old.d", "old");
-    box.Write("Story/NPC/readme.txt", "mine");
-    box.Write("Story/B/Old.d", "old");
-    box.Write("Visualfx/Old.d", "old");  // a folder of the rows, not of the list: left empty
-    box.Write("Elsewhere/Kept.d", "mine");
+    // A mod made into a solution: its scripts lie in folders of its own, two deep,
+    // that no placement row or rule names, beside an earlier decompile's files.
+    const char* const kept[] = {"Project.tvp", "Varnok.dat", "OU.BIN", "ou.csl", "Other.src", "notes.txt",
+                                "Backup.dat/Old.d", "Mod/Quests/readme.txt", "Mod/Textures/Hero.tga"};
+    const char* const removed[] = {"Mine.d", "7.d", "Mod/Quests/Chapter1/DIA_Diego_Old.d",
+                                   "Mod/Quests/Chapter1/B_OLD.D", "Mod/Npc/Guards/Gate/Guard.d",
+                                   "Story/NPC/Old.d", "Visualfx/Old.d"};
+    for (const char* name : kept)
+        box.Write(name, "kept");
+    for (const char* name : removed)
+        box.Write(name, "old");
     FileSandbox outside;
     outside.Write("Outside.d", "not in the project");
     const bool linked = box.Link("AI", outside.Root(), true);
@@ -356,14 +356,19 @@ TEST_F(DecompileTest, RemovesOnlyWhatAnEarlierDecompileWouldHaveWritten)
     CompileProject({{"One.d", "CONST INT ONE = 1;"}});
     ASSERT_EQ(Load().Decompile("Varnok.src"), 0);
 
-    for (const char* kept : {"Project.tvp", "Varnok.dat", "Other.src", "notes.txt", "Mine.d", "Story/NPC/readme.txt",
-                             "Elsewhere/Kept.d", "src/One.d", "src/Project.src"})
-        EXPECT_TRUE(box.Exists(kept)) << kept;
-    for (const char* removed : {"7.d", "Story/NPC/Old.d", "Story/B/Old.d", "Visualfx"})
-        EXPECT_FALSE(box.Exists(removed)) << removed;
+    for (const char* name : kept)
+        EXPECT_EQ(box.Read(name), "kept") << name;
+    for (const char* name : removed)
+        EXPECT_FALSE(box.Exists(name)) << name;
+    EXPECT_FALSE(box.Exists("src/One.d"));
+    EXPECT_TRUE(box.Exists("src/Project.src"));
+    // Folders left empty go; those holding anything else stay.
+    for (const char* gone : {"Mod/Quests/Chapter1", "Mod/Npc", "Visualfx"})
+        EXPECT_FALSE(box.Exists(gone)) << gone;
     // The list's folders are made anew.
-    EXPECT_TRUE(box.Exists("Story/B"));
+    EXPECT_TRUE(box.Exists("Story/NPC"));
     EXPECT_TRUE(box.Exists("_misk_/ONE.d"));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"_misk_\\ONE.d"});
     if (linked) {
         EXPECT_TRUE(outside.Exists("Outside.d"));
         EXPECT_TRUE(box.Exists("AI"));
