@@ -348,16 +348,26 @@ bool ReadFileDate(zCBinChunkFile& file, zTFileDate& date)
 
 namespace {
 
-// The date of the source, looked for below DIR_ANIMS; source then names the path found.
+// The date of the source, looked for below DIR_ANIMS (source then names the path
+// found), else in the folder of the file the job was given (a tool compiles a file
+// chosen anywhere), else as the path stands. A source found nowhere has no date and
+// no warning: the job read its model from elsewhere or not at all, and a warning
+// would name a file nobody asked for.
 zTFileDate SourceDate(zFILE& source)
 {
     zTFileStats stats;
     const zSTRING name = source.GetFile();
     if (name.empty())
         return stats.modifyDate;
-    if (g_options)
-        source.SearchFile(name, g_options->GetDirString(DIR_ANIMS), true);
-    source.GetStats(stats);
+    if (g_options && source.SearchFile(name, g_options->GetDirString(DIR_ANIMS), true) == 0) {
+        source.GetStats(stats);
+        return stats.modifyDate;
+    }
+    const std::unique_ptr<zFILE> beside = zMakeFile(g_jobSourceDir + name);
+    if (!g_jobSourceDir.empty() && beside->Exists())
+        beside->GetStats(stats);
+    else if (source.Exists())
+        source.GetStats(stats);
     return stats.modifyDate;
 }
 

@@ -47,6 +47,12 @@ std::string HeroAsc()
            weights;
 }
 
+// One untextured box, named as the given object.
+std::string BoxAsc(const std::string& object)
+{
+    return Header() + Scene() + Materials() + Object(object, "", 0, 0, 0, "\t*MATERIAL_REF 1\r\n" + BoxMesh(0, 0, 0));
+}
+
 class CompileMdlTest : public StaticModelFixture {
 protected:
     void SetUp() override
@@ -192,4 +198,29 @@ TEST_F(CompileMdlTest, ARegisteredMeshIsBuiltFromItsAscWhileCompiling)
     EXPECT_EQ(head->visual, model->meshLibList[0]->meshLib->nodeMeshList[0].mesh);
     EXPECT_EQ(static_cast<zCProgMeshProto*>(head->visual)->GetNumTriangles(), 12);
     model->Release();
+}
+
+TEST_F(CompileMdlTest, AModelChosenOutsideTheAnimationsFolderIsStampedFromItselfWithNoWarning)
+{
+    // As the job sets it: the chosen file's folder, the project folder the root.
+    box.Write("MODELS/BOX.ASC", BoxAsc("ZM_Box"));
+    g_jobSourceDir = "\\MODELS\\";
+    zSTRING source = "\\MODELS\\Box.ASC";
+    ASSERT_TRUE(RunJob([&source] { CompileMdl(source); })) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(host.GetWarningCount(), 0) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("BOX.ASC\""));
+    EXPECT_TRUE(HasLine("Compiling Model-ASC 'Box.ASC' OK."));
+
+    // Both stamps carry the date of the file that was read.
+    g_jobMode = zJOB_CONVERT_MODELS;
+    auto* read = new zCModelPrototype();
+    {
+        zCBinChunkFile file;
+        ASSERT_EQ(file.Open("\\DATA\\ANIMS\\_compiled\\Box.mdl"), 0);
+        ASSERT_EQ(read->ReadHierarchy(file), 1);
+        ASSERT_EQ(zCModelMeshLib::ReadMdmChunks(file, read, nullptr, nullptr), 1);
+    }
+    read->Release();
+    ASSERT_EQ(g_recordedStampDates.GetNum(), 2);
+    EXPECT_GE(g_recordedStampDates[1].year, 2000u);
 }
