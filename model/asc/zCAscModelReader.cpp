@@ -21,6 +21,7 @@
 #include "zPATH.h"
 
 zVEC3 g_ascScale(1.0f, 1.0f, 1.0f);
+int g_ascGeomObjects = 0;
 
 namespace {
 
@@ -105,6 +106,7 @@ zCAscModelReader::zCAscModelReader(zCModelPrototype& prototype, zCAscFile& ascFi
     zPATH path(file.Name());
     sceneName = path.GetFilename();
     sceneName.Upper();
+    g_ascGeomObjects = 0;
 }
 
 zCAscModelReader::~zCAscModelReader()
@@ -167,6 +169,8 @@ zCModelAni* zCAscModelReader::Read(const zSTRING& aniName)
         } else if (file.Has("*MESH_SOFTSKINVERTS")) {
             ReadSoftSkinVerts();
         } else if (file.Has("*GEOMOBJECT") || file.Has("*HELPEROBJECT")) {
+            if (file.Has("*GEOMOBJECT"))
+                ++g_ascGeomObjects;
             if (!sceneRead)
                 file.Fail(IDS_ASC_NO_SCENE);
             std::unique_ptr<zTKeys> keys;

@@ -33,6 +33,10 @@ constexpr int zASC_MAX_ANI_OBJECTS = 256;
 // from the file read before.
 extern zVEC3 g_ascScale;
 
+// *GEOMOBJECT blocks of the file the reader read last, kept or skipped: a static
+// compile tells a file with no geometry from one whose objects all lost their mesh.
+extern int g_ascGeomObjects;
+
 // The exporter's axes to the engine's: (x, y, z) becomes (-x, z, -y).
 inline zVEC3 AscVecFromMax(const zVEC3& v)
 {

@@ -5,6 +5,7 @@
 #include "ModelTools.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCAscModelReader.h"
 #include "zCBinChunkFile.h"
 #include "zCModelAni.h"
 #include "zCModelMeshLib.h"
@@ -32,6 +33,17 @@ void WriteMdl(zCBinChunkFile& file, zCModelPrototype* proto)
     lib->BuildFromPrototype(proto);
     lib->WriteMdmChunks(file, proto);
     file.Close();
+}
+
+bool HoldsMesh(const zCModelPrototype& proto)
+{
+    if (proto.softSkinList.GetNum() > 0)
+        return true;
+    for (int i = 0; i < proto.nodeList.GetNum(); ++i) {
+        if (proto.nodeList[i]->visual)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -104,6 +116,12 @@ void zCModelToolServices::CompileMdl(zSTRING& fileName)
     // A source the reader found fault with gives no .mdl: the next load would trust
     // the file and never look at the source again.
     bool compiled = g_errorReporter.GetErrorCount() == errorsBefore;
+    // Geometry whose objects all lost their mesh to the name rules would make a model
+    // of a bare hierarchy that the game shows as nothing.
+    if (compiled && g_ascGeomObjects > 0 && !HoldsMesh(*proto)) {
+        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ASC_WITHOUT_MESH, ascName));
+        compiled = false;
+    }
     if (compiled) {
         const zSTRING outPath = g_jobDestDir + "_compiled\\" + base + ".mdl";
         zCBinChunkFile output;

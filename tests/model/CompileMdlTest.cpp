@@ -224,3 +224,38 @@ TEST_F(CompileMdlTest, AModelChosenOutsideTheAnimationsFolderIsStampedFromItself
     ASSERT_EQ(g_recordedStampDates.GetNum(), 2);
     EXPECT_GE(g_recordedStampDates[1].year, 2000u);
 }
+
+TEST_F(CompileMdlTest, GeometryThatGivesNoMeshIsAnErrorAndNoModelIsWritten)
+{
+    const std::string mesh = "\t*MATERIAL_REF 1\r\n" + BoxMesh(0, 0, 0);
+    struct Case {
+        const char* what;
+        std::string objects;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"a modelling program's own names", Object("Box01", "", 0, 0, 0, mesh) + Object("Sphere01", "", 0, 0, 5, mesh),
+         false},
+        {"bones holding the meshes",
+         Object("Bip01", "", 0, 0, 0, mesh) + Object("Bip01 Pelvis", "Bip01", 0, 0, 1, mesh), false},
+        {"a slot alone", Object("ZS_RightHand", "", 0, 0, 0, mesh), false},
+        {"no geometry at all", Object("Bip01", "", 0, 0, 0, "", "*HELPEROBJECT"), true},
+        {"a mesh beside the bones", Object("Bip01", "", 0, 0, 0, mesh) + Object("ZM_Box", "Bip01", 0, 0, 1, mesh),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Clear();
+        std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/Box.mdl"));
+        box.Write("DATA/ANIMS/BOX.ASC", Header() + Scene() + Materials() + c.objects);
+        zSTRING source = "\\DATA\\ANIMS\\Box.ASC";
+        ASSERT_TRUE(RunJob([&source] { CompileMdl(source); }));
+        EXPECT_EQ(box.Exists("DATA/ANIMS/_compiled/Box.mdl"), c.compiles);
+        EXPECT_EQ(HasLine("Compiling Model-ASC 'Box.ASC' OK."), c.compiles);
+        EXPECT_EQ(HasLine("Error: 'Box.ASC' has geometry objects but no mesh: mesh objects are named with \"ZM_\"; "
+                          "\"BIP01\" bones and \"ZS_\" slots carry none."),
+                  !c.compiles)
+            << ::testing::PrintToString(Texts());
+        EXPECT_EQ(host.GetErrorCount(), c.compiles ? 0 : 2);
+    }
+}

@@ -311,7 +311,8 @@ TEST_F(DecompileMdlTest, StampsADecompileReadDoNotEndUpInTheNextConvertedFile)
 TEST_F(DecompileMdlTest, CompilingReportsOkOnlyWhenTheModelWasWritten)
 {
     using namespace asc;
-    const std::string good = Header() + Scene() + Object("Bip01", "", 0, 0, 40);
+    const std::string good = Header() + Scene() + Materials() + Object("Bip01", "", 0, 0, 40) +
+                             Object("ZM_Body", "Bip01", 0, 0, 40, "\t*MATERIAL_REF 1\r\n" + BoxMesh(0, 0, 40));
     const struct {
         const char* what;
         std::string text;
