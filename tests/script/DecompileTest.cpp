@@ -349,6 +349,8 @@ TEST_F(DecompileTest, RemovesEveryScriptOfTheProjectFolderAndNothingElse)
         box.Write(name, "kept");
     for (const char* name : removed)
         box.Write(name, "old");
+    // Copied from a mod on a read-only medium.
+    box.MakeReadOnly("Mod/Quests/Chapter1/B_OLD.D");
     FileSandbox outside;
     outside.Write("Outside.d", "not in the project");
     const bool linked = box.Link("AI", outside.Root(), true);
