@@ -2,6 +2,7 @@
 #include "HostFileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -278,6 +279,26 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
     }
     return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
 #endif
+}
+
+namespace {
+std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
+}
+
+zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
+{
+    return g_replaceHandler.exchange(handler);
+}
+
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
+{
+    if (const zTHostReplaceHandler handler = g_replaceHandler.load())
+        return handler(writtenHostPath, targetHostPath);
+#ifdef _WIN32
+    if (std::remove(targetHostPath.c_str()) != 0 && errno != ENOENT)
+        return false;
+#endif
+    return std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
 }
 
 bool HostMakeDir(const std::string& hostPath)

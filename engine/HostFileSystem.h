@@ -57,6 +57,15 @@ bool HostRemoveFile(const std::string& hostPath);
 // Windows the no-replace rename is atomic where the system offers one; on file
 // systems without it the target is tested first.
 bool HostRename(const std::string& fromHostPath, const std::string& toHostPath);
+// Puts a file written beside the target in the target's place, replacing it: one rename
+// off Windows, so the target is at every moment the old file or the new one. The C
+// runtime on Windows has no replacing rename: the program installs one through the
+// system's; without it the target is removed first.
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath);
+// Returns false with errno set on failure; the written file is then left for the caller.
+using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath);
+// Installs a handler (null restores the default) and returns the previous one.
+zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 bool HostMakeDir(const std::string& hostPath);
 bool HostRemoveDir(const std::string& hostPath);
 bool HostChangeDir(const std::string& hostPath);

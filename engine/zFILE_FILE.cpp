@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 namespace {
 
 const long kCopyBlock = 100000;
+// Added to a created file's host path for the file written beside it.
+const char kBesideSuffix[] = ".new";
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -405,9 +408,16 @@ bool zFILE_FILE::FileCopy(zFILE* target)
 
 bool zFILE_FILE::FileDelete()
 {
+    // A file being created had no name of its own yet: dropping it deletes it.
+    const bool dropped = stream && !besideHost.empty();
+    if (dropped)
+        Discard();
     Close();
     std::string host;
-    return HostResolvePath(GetFullPath(), host) && HostRemoveFile(host);
+    if (!HostResolvePath(GetFullPath(), host))
+        return false;
+    errno = 0;
+    return HostRemoveFile(host) || (dropped && errno == ENOENT);
 }
 
 int zFILE_FILE::Create()
@@ -420,10 +430,21 @@ int zFILE_FILE::Create()
     Close();
     const zSTRING full = GetFullPath();
     std::string host;
-    std::FILE* opened = HostResolvePath(full, host) ? HostOpenFile(host, "w+b") : nullptr;
+    std::FILE* opened = nullptr;
+    if (HostResolvePath(full, host)) {
+        zTHostFileInfo info;
+        // Renamed over, a read-only file would be replaced where opening it refuses.
+        if (HostGetInfo(host, info) && (info.isReadOnly || info.isDirectory))
+            errno = info.isDirectory ? EISDIR : EACCES;
+        else
+            opened = HostOpenFile(host + kBesideSuffix, "w+b");
+    }
     if (!opened)
         return ReportFileError(zFILE_OP_CREATE, full, zERR_FATAL);
     stream = opened;
+    targetHost = host;
+    besideHost = host + kBesideSuffix;
+    writeError = 0;
     lastAccess = zACCESS_NONE;
     NoteFileOpened();
     if (g_errorReporter.GetFilterLevel() > 9)
@@ -459,6 +480,7 @@ int zFILE_FILE::Open(bool write)
     stream = opened;
     lastAccess = zACCESS_NONE;
     writeMode = write;
+    writeError = 0;
     NoteFileOpened();
     if (write && useBuffer)
         buffer = AcquireWriteBuffer();
@@ -485,27 +507,73 @@ int zFILE_FILE::Close()
 {
     if (!stream)
         return 0;
-    int result = 0;
+    if (!besideHost.empty() && std::uncaught_exceptions() > 0) {
+        Discard();
+        return zERR_FILE_UNKNOWN;
+    }
+    // Some C runtimes (Wine's among them) answer fclose with success when its own last
+    // flush failed: the flush is made and checked here.
+    if (buffer || (writeMode && lastAccess != zACCESS_READ))
+        Flush();
+    // A seek writes out what the stream holds, and says nothing of a failure but this.
+    if (writeError == 0 && std::ferror(stream)) {
+        const zSTRING full = GetFullPath();
+        errno = EIO;
+        writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+    }
     if (buffer) {
-        result = Flush();
         ReleaseWriteBuffer(buffer);
         buffer = nullptr;
     }
+    int result = writeError;
     const int closed = std::fclose(stream);
     const int error = errno;
     // The stream is gone whether or not fclose succeeded.
     stream = nullptr;
     writeMode = false;
     lastAccess = zACCESS_NONE;
+    writeError = 0;
     NoteFileClosed();
-    if (closed != 0) {
+    if (closed != 0 && result == 0) {
         const zSTRING full = GetFullPath();
         errno = error;
-        return ReportFileError(zFILE_OP_CLOSE, full, zERR_ERROR);
+        result = ReportFileError(zFILE_OP_CLOSE, full, zERR_ERROR);
     }
-    if (g_errorReporter.GetFilterLevel() > 9)
+    const std::string beside = besideHost;
+    const std::string target = targetHost;
+    besideHost.clear();
+    targetHost.clear();
+    if (!beside.empty()) {
+        if (result == 0 && !HostReplaceFile(beside, target)) {
+            const int refused = errno;
+            const zSTRING full = GetFullPath();
+            errno = refused;
+            result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+        }
+        if (result != 0)
+            HostRemoveFile(beside);
+    }
+    if (result == 0 && g_errorReporter.GetFilterLevel() > 9)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_CLOSED_FILE, file));
     return result;
+}
+
+void zFILE_FILE::Discard()
+{
+    if (buffer) {
+        buffer->Reset();
+        ReleaseWriteBuffer(buffer);
+        buffer = nullptr;
+    }
+    std::fclose(stream);
+    stream = nullptr;
+    writeMode = false;
+    lastAccess = zACCESS_NONE;
+    writeError = 0;
+    NoteFileClosed();
+    HostRemoveFile(besideHost);
+    besideHost.clear();
+    targetHost.clear();
 }
 
 void zFILE_FILE::FlushPending()
@@ -518,8 +586,12 @@ void zFILE_FILE::FlushPending()
 void zFILE_FILE::BeforeRead()
 {
     // A stream switching from writing to reading must be flushed in between.
-    if (lastAccess == zACCESS_WRITE)
-        std::fflush(stream);
+    if (lastAccess == zACCESS_WRITE && std::fflush(stream) != 0 && writeError == 0) {
+        const int error = errno;
+        const zSTRING full = GetFullPath();
+        errno = error;
+        writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+    }
     lastAccess = zACCESS_READ;
 }
 
@@ -566,8 +638,17 @@ int zFILE_FILE::Seek(long position)
     if (!stream)
         return ReportNotOpen();
     FlushPending();
-    if (std::fseek(stream, position, SEEK_SET) != 0)
-        return FileErrorCode(errno);
+    if (std::fseek(stream, position, SEEK_SET) != 0) {
+        const int error = errno;
+        // The seek wrote out what the stream held, and the disk refused it.
+        if (std::ferror(stream) && writeError == 0) {
+            const zSTRING full = GetFullPath();
+            errno = error;
+            writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+            return writeError;
+        }
+        return FileErrorCode(error);
+    }
     lastAccess = zACCESS_NONE;
     return 0;
 }
@@ -647,7 +728,10 @@ int zFILE_FILE::WriteToStream(const void* data, long count)
         const int error = errno;
         const zSTRING full = GetFullPath();
         errno = error;
-        return ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+        const int code = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+        if (writeError == 0)
+            writeError = code;
+        return code;
     }
     return 0;
 }
@@ -799,6 +883,8 @@ int zFILE_FILE::Flush()
         errno = error;
         result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
     }
+    if (result != 0 && writeError == 0)
+        writeError = result;
     lastAccess = zACCESS_NONE;
     return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "zFILE.h"
 
@@ -54,10 +55,14 @@ public:
     bool FileRename(zFILE* target) override;
     // In blocks of 100000 bytes; closes both files at the end.
     bool FileCopy(zFILE* target) override;
+    // A file being created is dropped before it takes its path's place.
     bool FileDelete() override;
 
     bool IsOpened() const override { return stream != nullptr; }
-    // "w+b"; a failure is fatal (level 4).
+    // "w+b"; a failure is fatal (level 4). The file is written beside its path (the name
+    // with ".new" added) and takes the path's place at Close, only when every write
+    // went through: a disk that fills or a job that ends half way leaves an older file
+    // of that name as it was. A read-only file is not replaced.
     int Create() override;
     int Create(const zSTRING& path) override;
     // "rb" or "r+b"; a failure is fatal (level 4).
@@ -65,6 +70,10 @@ public:
     int Open(const zSTRING& path, bool write) override;
     // Open, or present on disk.
     bool Exists() override;
+    // Flushes and checks before it lets go, so a write the disk refused is never taken
+    // for a whole file. Non-zero when a write failed or the file could not take its path's
+    // place (the older file then stays); a file closed while an exception unwinds (a fatal
+    // error, a stopped build) was not finished and is dropped the same way.
     int Close() override;
 
     int Reset() override;
@@ -112,6 +121,8 @@ private:
     void BeforeRead();
     void BeforeWrite();
     int WriteToStream(const void* data, long count);
+    // Closes a file being created without putting it in its path's place.
+    void Discard();
 
     bool writeMode = false;
     int useBuffer = 0;
@@ -124,5 +135,10 @@ private:
     zSTRING filename;  // name without extension
     zSTRING ext;
     std::FILE* stream = nullptr;
+    // While a created file is open: the host paths of its target and of the file beside it.
+    std::string targetHost;
+    std::string besideHost;
+    // The code of the first write that failed since the file was opened, or 0.
+    int writeError = 0;
     zTLastAccess lastAccess = zACCESS_NONE;
 };

@@ -51,8 +51,9 @@ int zCParser::SaveDat(zSTRING name)
         return -1;
     const char version = static_cast<char>(kDatVersion);
     const bool written = file->Write(&version, 1) == 0 && symtab.Save(*file) && codeStack.Save(*file);
-    file->Close();
-    if (!written)
+    // The file takes its name only at Close: a .dat it could not finish leaves the older one.
+    const bool placed = file->Close() == 0;
+    if (!written || !placed)
         return -1;
 
     if (g_saveNameBase)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
 
+#include "DiskRoom.h"
 #include "ErrorBoxCatcher.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
@@ -402,6 +404,87 @@ TEST_F(FileTest, BufferedWritesKeepPositionsAndSizesRight)
     f.Write("end");
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(box.Read("b.bin"), "01AB456789" + big + "end");
+}
+
+TEST_F(FileTest, ACreatedFileTakesItsNameOnlyWhenWhole)
+{
+    box.Write("Out.dat", "old file");
+    zFILE_VDFS f("\\Out.dat");
+    ASSERT_EQ(f.Create(), 0);
+    EXPECT_EQ(f.Write(zSTRING(std::string(100000, 'n'))), 0);
+    // A program killed now leaves the older file whole.
+    EXPECT_EQ(box.Read("Out.dat"), "old file");
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(box.Read("Out.dat"), std::string(100000, 'n'));
+    EXPECT_FALSE(box.Exists("Out.dat.new"));
+}
+
+#ifndef _WIN32
+TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
+{
+    // Refused at once, refused only by the flush of the close (the runtime's own buffer),
+    // and refused when the layer's write buffer goes out.
+    struct Case {
+        const char* name;
+        long bytes;
+        bool buffered;
+    };
+    for (const Case& c : {Case{"at the write", 200000, false}, Case{"at the close", 3000, false},
+                          Case{"from the write buffer", 3000, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string old(1500, 'o');
+        box.Write("Out.dat", old);
+        host.Clear();
+        int closed = 0;
+        {
+            DiskRoom room(1000);
+            zFILE_VDFS f("\\Out.dat");
+            f.SetUseBuffer(c.buffered ? 1 : 0);
+            ASSERT_EQ(f.Create(), 0);
+            f.Write(std::string(static_cast<std::size_t>(c.bytes), 'n').data(), c.bytes);
+            closed = f.Close();
+        }
+        EXPECT_NE(closed, 0);
+        EXPECT_EQ(box.Read("Out.dat"), old);
+        EXPECT_FALSE(box.Exists("Out.dat.new"));
+        EXPECT_TRUE(HasLine("Out.dat"));
+        EXPECT_EQ(GetWriteBuffersInUse(), 0);
+    }
+}
+#endif
+
+TEST_F(FileTest, AWriterEndedHalfWayLeavesTheOlderFile)
+{
+    box.Write("Out.dat", "old file");
+    try {
+        zFILE_VDFS f("\\Out.dat");
+        ASSERT_EQ(f.Create(), 0);
+        f.Write("half of it");
+        throw std::runtime_error("stopped");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(box.Read("Out.dat"), "old file");
+    EXPECT_FALSE(box.Exists("Out.dat.new"));
+
+    // Deleted before it was closed, it never takes the name.
+    zFILE_VDFS f("\\New.dat");
+    ASSERT_EQ(f.Create(), 0);
+    f.Write("dropped");
+    EXPECT_TRUE(f.FileDelete());
+    EXPECT_FALSE(box.Exists("New.dat"));
+    EXPECT_FALSE(box.Exists("New.dat.new"));
+}
+
+TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
+{
+    box.Write("Locked.dat", "kept");
+    box.MakeReadOnly("Locked.dat");
+    g_errorReporter.SetFatalHandler(&IgnoreFatal);
+    zFILE_VDFS f("\\Locked.dat");
+    EXPECT_EQ(f.Create(), zERR_FILE_ACCESS);
+    EXPECT_FALSE(f.IsOpened());
+    EXPECT_EQ(box.Read("Locked.dat"), "kept");
+    EXPECT_FALSE(box.Exists("Locked.dat.new"));
 }
 
 TEST_F(FileTest, CopyGoesInBlocksOf100000Bytes)

@@ -2,6 +2,7 @@
 // unchanged, refusing foreign and damaged files, and the symbol dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "DiskRoom.h"
 #include "FixtureProject.h"
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
@@ -106,6 +108,23 @@ TEST_F(DatFileTest, LayoutFollowsTheSymbolsAndTheCode)
     EXPECT_EQ(box.Read("Prog.dat"), ExpectedProgram());
     EXPECT_TRUE(HasLine("Prog.dat"));
 }
+
+#ifndef _WIN32
+TEST_F(DatFileTest, AFullDiskLeavesTheOlderDatAndSaysSo)
+{
+    BuildProgram();
+    box.Write("Prog.dat", "the last build");
+    {
+        DiskRoom room(40);
+        EXPECT_EQ(parser.SaveDat("Prog.dat"), -1);
+    }
+    EXPECT_EQ(box.Read("Prog.dat"), "the last build");
+    EXPECT_FALSE(box.Exists("Prog.dat.new"));
+    EXPECT_TRUE(HasLine("Error: zDISK:"));
+    const std::vector<std::string> texts = Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Prog.dat"), 0);
+}
+#endif
 
 TEST_F(DatFileTest, LoadingAndWritingBackKeepsEveryByte)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ArchiverFixture.h"
+#include "DiskRoom.h"
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
 #include "ReporterCapture.h"
@@ -351,6 +352,23 @@ TEST_F(OutputUnitLibraryTest, StoreWritesTheGoldenLibrary)
     EXPECT_EQ(Texts(), (Strings{"Creating binary version of Cutscene-Library (OutputUnits)...", "ou.bin"}));
     EXPECT_EQ(Lib().GetRefCtr(), 1);
 }
+
+#ifndef _WIN32
+TEST_F(OutputUnitLibraryTest, AFullDiskLeavesTheOlderLibrary)
+{
+    box.Write("ou.bin", GoldenLibrary());
+    manager->LibLoad(3);
+    manager->AddOutputUnit("DIA_C", "A line that does not fit.");
+    host.Clear();
+    {
+        DiskRoom room(64);
+        manager->LibStore(zCCSManager::zLIB_BINARY);
+    }
+    EXPECT_EQ(box.Read("ou.bin"), GoldenLibrary());
+    EXPECT_FALSE(box.Exists("ou.bin.new"));
+    EXPECT_TRUE(HasLine("Error: zDISK:"));
+}
+#endif
 
 TEST_F(OutputUnitLibraryTest, GoldenLibraryLoadsInAFreshManager)
 {
