@@ -258,8 +258,17 @@ void CFile::Close()
     m_lastOp = opNone;
     if (!stream)
         return;
+    // Some C runtimes (Wine's among them) answer fclose with success when its own last flush
+    // failed, and a seek that wrote the buffer out says so only through the error flag: a full
+    // disk would pass for a whole file. The flush is made and checked here.
     errno = 0;
-    if (std::fclose(stream) != 0)
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    const int flushError = errno;
+    errno = 0;
+    const bool closed = std::fclose(stream) == 0;
+    if (!flushed)
+        ThrowErrno(flushError ? flushError : EIO);
+    if (!closed)
         ThrowErrno(errno ? errno : EIO);
 }
 

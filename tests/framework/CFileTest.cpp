@@ -126,6 +126,39 @@ TEST_F(CFileDisk, CreateTruncatesUnlessNoTruncate)
     EXPECT_EQ(Contents(), "x");
 }
 
+// A device that is always full: what the runtime still holds in its buffer is refused only when
+// the file is closed, and a close that said nothing would pass a cut-off file for a whole one.
+TEST(CFileFullDisk, TheCloseReportsWhatTheDiskRefused)
+{
+#ifdef _WIN32
+    const char* full = "Z:\\dev\\full";
+#else
+    const char* full = "/dev/full";
+#endif
+    for (const bool seekFirst : {false, true}) {
+        SCOPED_TRACE(seekFirst ? "written out by a seek" : "written out by the close");
+        CFile file;
+        ASSERT_TRUE(file.Open(full, CFile::modeWrite));
+        file.Write("a few bytes", 11);
+        if (seekFirst) {
+            try {
+                file.Seek(0, CFile::begin);
+            } catch (CFileException* e) {
+                e->Delete();
+            }
+        }
+        int cause = CFileException::none;
+        try {
+            file.Close();
+        } catch (CFileException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_NE(cause, CFileException::none);
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
 TEST_F(CFileDisk, OpenFailureNamesCauseAndFile)
 {
     std::string missing = m_path + ".missing";

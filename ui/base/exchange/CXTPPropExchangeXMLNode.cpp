@@ -305,6 +305,9 @@ HRESULT LayOutFile(const char* path)
     if (!file)
         return E_FAIL;
     bool written = std::fwrite(laidOut.data(), 1, laidOut.size(), file) == laidOut.size();
+    // Wine's fclose answers success when its own last flush failed: the flush is checked here.
+    if (std::fflush(file) != 0 || std::ferror(file))
+        written = false;
     if (std::fclose(file) != 0)
         written = false;
     return written ? S_OK : E_FAIL;
