@@ -20,6 +20,7 @@
 #include "CXTPDockingPane.h"
 #include "CXTPResourceManager.h"
 #include "EngineStartup.h"
+#include "EngineFileReplace.h"
 #include "ErrorMessageBox.h"
 #include "ResourceIds.h"
 #include "XTPResourceHandles.h"
@@ -93,6 +94,7 @@ BOOL CTavrelinApp::InitInstance()
 {
     // Before anything can reach an engine dead end: without it the program would end silently.
     InstallErrorMessageBox();
+    InstallEngineFileReplace();
     Scintilla_RegisterClasses(m_hInstance);
     m_bOleStarted = SUCCEEDED(::OleInitialize(nullptr));
     SetRegistryKey("Tavrelin tools");

@@ -1,0 +1,47 @@
+// How the engine's files take the place of older ones in the Windows program.
+#include "EngineFileReplace.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+#include "CFile.h"
+#include "HostFileSystem.h"
+
+namespace {
+
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    default:
+        return EIO;
+    }
+}
+
+bool ReplaceEngineFile(const std::string& written, const std::string& target)
+{
+    if (CFile::ReplaceWithWritten(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = ErrnoOf(::GetLastError());
+    return false;
+}
+
+}  // namespace
+
+void InstallEngineFileReplace()
+{
+    HostSetReplaceHandler(&ReplaceEngineFile);
+}

@@ -1,0 +1,7 @@
+// How the engine's files take the place of older ones in the Windows program.
+#pragma once
+
+// Makes a file the engine wrote beside its target replace the target through the system's
+// replacing move, waiting a moment for a reader that holds the target as a document save
+// does; the C runtime has no replacing rename of its own.
+void InstallEngineFileReplace();
