@@ -152,8 +152,11 @@ protected:
     void OnOpenRecentSolution(UINT nID);
     void OnUpdateSolutionOpen(CCmdUI* pCmdUI);
     void OnUpdateRecentSolution(CCmdUI* pCmdUI);
-    // The close prompt over the modified flags, then the saves; FALSE when cancelled or a save failed.
+    // The close prompt over the modified flags, then the saves; FALSE when cancelled, or when the
+    // user's own changes could not be saved and are not to be dropped.
     BOOL SaveForClose(BOOL bSolution);
+    // Closes the solution without saving anything: its projects, source list, trees and documents.
+    void DropSolution();
     // The solution explorer's side of a load and a close (CMainFrameExplorer.cpp): its tree for
     // the expansion state; the trees of all projects built, the active project's list read
     // last; the tree emptied.

@@ -166,9 +166,11 @@ BOOL CMainFrame::SwitchActiveProject(const CString& name)
         CString folder;
         GetProjectFolder(folder);
         ::SetCurrentDirectoryA(folder);
-        LoadProject();
-        IsDecompileProject();
-        g_solutionConfig.SolutionModified = 1;
+        // A project that cannot be loaded has closed the solution.
+        if (SUCCEEDED(LoadProject())) {
+            IsDecompileProject();
+            g_solutionConfig.SolutionModified = 1;
+        }
     }
     EndWaitCursor();
     return TRUE;

@@ -117,8 +117,9 @@ HRESULT CMainFrame::LoadProject()
     if (result != SolutionFileResult::ok) {
         Message(result == SolutionFileResult::oldVersion ? IDS_PROJECT_OLD_VERSION : IDS_PROJECT_CANNOT_LOAD,
                 g_solutionConfig.GetProjectName());
-        // Not loaded, so not active: a close would otherwise write over the file it could not read.
-        g_solutionConfig.ProjectName.clear();
+        // A solution left open without its project would write it out short of the values it
+        // could not read (Save All, the close): it is closed, and nothing is written.
+        DropSolution();
         return E_FAIL;
     }
     g_solutionConfig.ProjectModified = 0;
@@ -186,10 +187,18 @@ BOOL CMainFrame::SaveForClose(BOOL bSolution)
     }
     if (!save)
         return TRUE;
-    // A file that cannot be written keeps the solution open, so nothing is lost.
-    if (bSolution && FAILED(SaveSolution()))
-        return FALSE;
-    return SUCCEEDED(SaveProject(FALSE));
+    // Each is tried: one that cannot be written does not keep the other from being saved.
+    const bool solutionSaved = !bSolution || SUCCEEDED(SaveSolution());
+    const bool projectSaved = SUCCEEDED(SaveProject(FALSE));
+    if (solutionSaved && projectSaved)
+        return TRUE;
+    // Which documents were open and where they stood does not hold the program open in a folder
+    // that turned read-only (the saves have said they failed); the user's own changes are not
+    // dropped without asking.
+    if (!changed)
+        return TRUE;
+    const CString name = config.ProjectModified ? config.GetProjectName() : config.SolutionName;
+    return Message(IDS_CLOSE_WITHOUT_SAVING, name, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CMainFrame::OnCloseSolution()
@@ -201,19 +210,24 @@ void CMainFrame::OnCloseSolution()
         return;
     if (!g_solutionConfig.ProjectName.empty() && !SaveForClose(TRUE))
         return;
+    DropSolution();
+    m_bCanClose = TRUE;
+}
+
+void CMainFrame::DropSolution()
+{
     g_solutionConfig.ProjectName.clear();
     ::SetCurrentDirectoryA(g_solutionConfig.StartDirectory);
     g_solutionConfig.Projects.RemoveAll();
     GetSrcManager()->RemoveAll();
     ClearSolutionExplorer();
     ClearClassView();
-    if (pApp)
+    if (CWinApp* pApp = AfxGetApp())
         pApp->CloseAllDocuments(FALSE);
     // What was not saved was refused: the next solution starts unchanged.
     g_solutionConfig.SolutionModified = 0;
     g_solutionConfig.ProjectModified = 0;
     g_solutionConfig.ViewStateModified = 0;
-    m_bCanClose = TRUE;
 }
 
 BOOL CMainFrame::CloseProject(BOOL bClearTree)

@@ -29,7 +29,7 @@
 namespace {
 
 const UINT kSaveSolution = 32888, kSaveProject = 32889, kSolutionDamaged = 32884, kSolutionOld = 32881,
-           kProjectDamaged = 32886, kNotWritten = 63040;
+           kProjectDamaged = 32886, kNotWritten = 63040, kCloseUnsaved = 63041;
 const DWORD kGreen = kTabColorFirst + 2, kOrange = kTabColorFirst + 6;
 
 // Every prompt is recorded by its id and answered from the queue (Cancel when it is empty).
@@ -396,36 +396,65 @@ TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
     EXPECT_EQ(Frame()->LoadProject(), E_FAIL);
     EXPECT_EQ(prompts->asked, std::vector<UINT>{kProjectDamaged});
     EXPECT_TRUE(OpenFiles().empty());
-    // Not taken as active, so the close neither asks nor writes over the file.
+    // The solution closes with it: left open, Save All wrote the solution without its project.
     EXPECT_TRUE(g_solutionConfig.ProjectName.empty());
+    EXPECT_EQ(g_solutionConfig.Projects.GetSize(), 0);
+    EXPECT_FALSE(CommandStateOf(Frame(), 145).enabled);
+    const std::string solution = ReadFileText(other);
+    Command(145);
     g_solutionConfig.ViewStateModified = 1;
     Command(143);
     EXPECT_TRUE(Frame()->m_bCanClose);
     EXPECT_EQ(ReadFileText(tvp), project.substr(0, project.size() - 6));
+    EXPECT_EQ(ReadFileText(other), solution);
 }
 
-// A file that cannot be written is reported; the close stops, the old file stays whole.
-TEST_F(SolutionFilesTest, AFailedSaveIsReportedAndTheSolutionStaysOpen)
+// A file that cannot be written is reported and the old one stays whole. The view state alone
+// does not hold the close (a folder turned read-only would keep the program from ever ending);
+// the user's own changes are dropped only when the user says so.
+TEST_F(SolutionFilesTest, AFailedSaveIsReportedAndOnlyOwnChangesHoldTheClose)
 {
+    struct Row {
+        const char* what;
+        int projectModified, viewStateModified;
+        std::vector<int> answers;
+        std::vector<UINT> asked;
+        bool closed;
+    };
+    const Row rows[] = {
+        {"view state only", 0, 1, {IDOK}, {kNotWritten}, true},
+        {"own changes, kept", 1, 1, {IDOK, IDNO}, {kNotWritten, kCloseUnsaved}, false},
+        {"own changes, dropped", 1, 1, {IDOK, IDYES}, {kNotWritten, kCloseUnsaved}, true},
+        {"own changes, asked to save", 1, 0, {IDYES, IDOK, IDNO}, {kSaveProject, kNotWritten, kCloseUnsaved}, false},
+    };
     StartApp();
     WriteFixture("Mod");
-    Open("Mod");
     const std::string tvp = ProjectFolder("Mod", "A") + "A.tvp";
-    const std::string before = ReadFileText(tvp);
-    // A folder where the new file would be written beside the old one.
-    ASSERT_TRUE(::CreateDirectoryA((tvp + ".new").c_str(), nullptr));
-    g_solutionConfig.ViewStateModified = 1;
-    prompts->asked.clear();
-    Command(143);
-    EXPECT_FALSE(Frame()->m_bCanClose);
-    EXPECT_EQ(prompts->asked, std::vector<UINT>{kNotWritten});
-    EXPECT_EQ(g_solutionConfig.ProjectName, "A");
-    EXPECT_EQ(OpenFiles().size(), 2u);
-    EXPECT_EQ(g_solutionConfig.ViewStateModified, 1);
-    EXPECT_EQ(ReadFileText(tvp), before);
-    ::RemoveDirectoryA((tvp + ".new").c_str());
-    Command(143);
-    EXPECT_TRUE(Frame()->m_bCanClose);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Open("Mod");
+        const std::string before = ReadFileText(tvp);
+        // A folder where the new file would be written beside the old one.
+        ASSERT_TRUE(::CreateDirectoryA((tvp + ".new").c_str(), nullptr));
+        g_solutionConfig.ProjectModified = row.projectModified;
+        g_solutionConfig.ViewStateModified = row.viewStateModified;
+        prompts->asked.clear();
+        prompts->answers.assign(row.answers.begin(), row.answers.end());
+        Command(143);
+        EXPECT_EQ(Frame()->m_bCanClose != FALSE, row.closed);
+        EXPECT_EQ(prompts->asked, row.asked);
+        EXPECT_EQ(g_solutionConfig.ProjectName.empty(), row.closed);
+        EXPECT_EQ(OpenFiles().size(), row.closed ? 0u : 2u);
+        if (!row.closed) {
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 1);
+        }
+        EXPECT_EQ(ReadFileText(tvp), before);
+        ::RemoveDirectoryA((tvp + ".new").c_str());
+        prompts->answers.clear();
+        g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
+        Command(143);
+        ASSERT_TRUE(Frame()->m_bCanClose);
+    }
 }
 
 // A solution without projects opens empty (said so); with no active project saving the project
