@@ -2,6 +2,7 @@
 // saving and reading through Serialize, damaged files, and documents open twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "FrameFixture.h"
@@ -378,6 +379,24 @@ TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnD
             EXPECT_NE(app.prompts[0].find("read.note"), std::string::npos) << app.prompts[0];
         }
     }
+}
+
+// A save killed half way leaves its scratch file; the next save beside it takes such leftovers
+// away, but not one that another save is still writing, nor a file that only looks alike.
+TEST_F(MdiTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
+{
+    for (const char* name : {"tav1A2B.tmp", "tavc3.tmp", "tav9.tmp", "tavern.tmp", "tav12345.tmp"}) {
+        std::ofstream(scratch.Path(name), std::ios::binary) << "half of a save";
+    }
+    HeldFile writing(scratch.Path("tav9.tmp"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    ASSERT_TRUE(writing.IsOpen());
+    NoteDoc* doc = NewNote();
+    doc->m_text = "words";
+    ASSERT_TRUE(doc->OnSaveDocument(scratch.Path("big.note").c_str()));
+    writing.LetGo();
+    std::vector<std::string> files = scratch.Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"big.note", "tav12345.tmp", "tav9.tmp", "tavern.tmp"}));
 }
 
 TEST_F(MdiTest, DamagedOrMissingFilesOpenNothingAndAreReported)
