@@ -23,6 +23,14 @@ const long kCopyBlock = 100000;
 // Added to a created file's host path for the file written beside it.
 const char kBesideSuffix[] = ".new";
 
+// Why a write stopped. Wine's C runtime gives a write the disk cut short no reason of its
+// own (EINVAL, or none): the disk has run out of room.
+int WriteErrno()
+{
+    const int error = errno;
+    return error == 0 || error == EINVAL ? ENOSPC : error;
+}
+
 bool SameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -587,7 +595,7 @@ void zFILE_FILE::BeforeRead()
 {
     // A stream switching from writing to reading must be flushed in between.
     if (lastAccess == zACCESS_WRITE && std::fflush(stream) != 0 && writeError == 0) {
-        const int error = errno;
+        const int error = WriteErrno();
         const zSTRING full = GetFullPath();
         errno = error;
         writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
@@ -643,7 +651,7 @@ int zFILE_FILE::Seek(long position)
         // The seek wrote out what the stream held, and the disk refused it.
         if (std::ferror(stream) && writeError == 0) {
             const zSTRING full = GetFullPath();
-            errno = error;
+            errno = error == EINVAL ? ENOSPC : error;
             writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
             return writeError;
         }
@@ -725,7 +733,7 @@ int zFILE_FILE::WriteToStream(const void* data, long count)
 {
     BeforeWrite();
     if (std::fwrite(data, 1, static_cast<std::size_t>(count), stream) != static_cast<std::size_t>(count)) {
-        const int error = errno;
+        const int error = WriteErrno();
         const zSTRING full = GetFullPath();
         errno = error;
         const int code = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
@@ -871,14 +879,14 @@ int zFILE_FILE::Flush()
         const std::size_t written = std::fwrite(buffer->GetBuffer(), 1, size, stream);
         buffer->Reset();
         if (written != size) {
-            const int error = errno;
+            const int error = WriteErrno();
             const zSTRING full = GetFullPath();
             errno = error;
             result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
         }
     }
     if (std::fflush(stream) != 0 && result == 0) {
-        const int error = errno;
+        const int error = WriteErrno();
         const zSTRING full = GetFullPath();
         errno = error;
         result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
