@@ -520,8 +520,9 @@ int zFILE_FILE::Close()
         return zERR_FILE_UNKNOWN;
     }
     // Some C runtimes (Wine's among them) answer fclose with success when its own last
-    // flush failed: the flush is made and checked here.
-    if (buffer || (writeMode && lastAccess != zACCESS_READ))
+    // flush failed: the flush is made and checked here. After a failed write the file is
+    // lost already, and the flush would only say so again.
+    if (writeError == 0 && (buffer || (writeMode && lastAccess != zACCESS_READ)))
         Flush();
     // A seek writes out what the stream holds, and says nothing of a failure but this.
     if (writeError == 0 && std::ferror(stream)) {

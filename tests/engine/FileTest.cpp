@@ -2,6 +2,7 @@
 // copies, backups, moves and the disk-error reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -447,7 +448,11 @@ TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
         EXPECT_NE(closed, 0);
         EXPECT_EQ(box.Read("Out.dat"), old);
         EXPECT_FALSE(box.Exists("Out.dat.new"));
-        EXPECT_TRUE(HasLine("Out.dat"));
+        // Said once: the write that failed, not every step after it again.
+        const Strings texts = Texts();
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [](const std::string& text) { return text.find("Out.dat") != std::string::npos; }),
+                  1);
         EXPECT_EQ(GetWriteBuffersInUse(), 0);
     }
 }
