@@ -272,15 +272,20 @@ void CXTPCustomizeCommandsPage::OnCategoryChanged()
 {
     if (!m_lstCommands.GetSafeHwnd())
         return;
+    // A shown list would redraw its scroll bar for every entry added.
+    m_lstCommands.SendMessage(WM_SETREDRAW, FALSE);
     m_lstCommands.ResetContent();
     const int nSelected = m_lstCategories.GetCurSel();
-    if (nSelected < 0)
-        return;
-    CXTPCustomizeCategory* pCategory = GetCategory(static_cast<int>(m_lstCategories.GetItemData(nSelected)));
-    if (!pCategory)
-        return;
-    for (int i = 0; i < pCategory->m_pControls->GetCount(); i++) {
-        const int nItem = m_lstCommands.AddString("");
-        m_lstCommands.SetItemData(nItem, reinterpret_cast<DWORD_PTR>(pCategory->m_pControls->GetAt(i)));
+    CXTPCustomizeCategory* pCategory =
+        nSelected >= 0 ? GetCategory(static_cast<int>(m_lstCategories.GetItemData(nSelected))) : nullptr;
+    if (pCategory) {
+        CXTPControls* pControls = pCategory->m_pControls;
+        const int nCount = pControls->GetCount();
+        m_lstCommands.SendMessage(LB_INITSTORAGE, static_cast<WPARAM>(nCount), 0);
+        // A list without strings keeps what it is given as the entry's data.
+        for (int i = 0; i < nCount; i++)
+            m_lstCommands.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pControls->GetAt(i)));
     }
+    m_lstCommands.SendMessage(WM_SETREDRAW, TRUE);
+    m_lstCommands.Invalidate();
 }

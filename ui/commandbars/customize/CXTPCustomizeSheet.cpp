@@ -95,18 +95,7 @@ CXTPCustomizeSheet::CXTPCustomizeSheet(CXTPCommandBars* pCommandBars)
     m_pCommandsPage = new CXTPCustomizeCommandsPage(this);
     AddPage(m_pCommandsPage);
 
-    // One 16 x 16 picture per 16 pixels of the bitmap's width, ids from 1.
     m_pPictureLibrary = new CXTPImageManager;
-    CBitmap bmpPictures;
-    BITMAP bm = {};
-    if (XTPResourceManager()->LoadBitmap(&bmpPictures, kPicturesID) && bmpPictures.GetBitmap(&bm) && bm.bmWidth >= 16) {
-        std::vector<UINT> ids(static_cast<size_t>(bm.bmWidth / 16));
-        for (size_t i = 0; i < ids.size(); i++)
-            ids[i] = static_cast<UINT>(i + 1);
-        if (m_pPictureLibrary->SetIconsFromBitmap(bmpPictures, ids.data(), static_cast<int>(ids.size()), 16, 16,
-                                                  CXTPImageManager::stateNormal, FALSE))
-            m_nPictures = static_cast<int>(ids.size());
-    }
 
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     BuildContextMenu();
@@ -195,6 +184,31 @@ void CXTPCustomizeSheet::BuildContextMenu()
         pControl->SetBeginGroup(bBeginGroup);
         bBeginGroup = FALSE;
     }
+}
+
+int CXTPCustomizeSheet::LoadPictures() const
+{
+    if (m_nPictures >= 0)
+        return m_nPictures;
+    m_nPictures = 0;
+    // One 16 x 16 picture per 16 pixels of the bitmap's width, ids from 1.
+    CBitmap bmpPictures;
+    BITMAP bm = {};
+    if (XTPResourceManager()->LoadBitmap(&bmpPictures, kPicturesID) && bmpPictures.GetBitmap(&bm) && bm.bmWidth >= 16) {
+        std::vector<UINT> ids(static_cast<size_t>(bm.bmWidth / 16));
+        for (size_t i = 0; i < ids.size(); i++)
+            ids[i] = static_cast<UINT>(i + 1);
+        if (m_pPictureLibrary->SetIconsFromBitmap(bmpPictures, ids.data(), static_cast<int>(ids.size()), 16, 16,
+                                                  CXTPImageManager::stateNormal, FALSE))
+            m_nPictures = static_cast<int>(ids.size());
+    }
+    return m_nPictures;
+}
+
+CXTPImageManager* CXTPCustomizeSheet::GetPictureLibrary() const
+{
+    LoadPictures();
+    return m_pPictureLibrary;
 }
 
 CXTPControl* CXTPCustomizeSheet::GetDragControl() const
@@ -343,7 +357,7 @@ LRESULT CXTPCustomizeSheet::OnInitPopup(WPARAM /*wParam*/, LPARAM lParam)
     auto* pPopup = reinterpret_cast<CXTPPopupBar*>(lParam);
     if (!pPopup || pPopup->GetBarID() != kPicturesID || pPopup->GetControlCount() > 0)
         return 0;
-    const int nPictures = m_nPictures;
+    const int nPictures = LoadPictures();
     for (int i = 1; i <= nPictures; i++) {
         CXTPControl* pPicture = pPopup->GetControls()->Add(xtpControlButton, kPicturesID);
         pPicture->SetIconId(i);

@@ -40,7 +40,8 @@ public:
     CXTPCustomizeToolbarsPage* GetToolbarsPage() const { return m_pToolbarsPage; }
     CXTPCustomizeCommandsPage* GetCommandsPage() const { return m_pCommandsPage; }
     CXTPPopupBar* GetContextMenu() const { return m_pContextMenu; }
-    CXTPImageManager* GetPictureLibrary() const { return m_pPictureLibrary; }
+    // The pictures are read from their bitmap at the first call.
+    CXTPImageManager* GetPictureLibrary() const;
     CFrameWnd* GetSiteFrame() const { return m_pSiteFrame; }
 
     // The popup bar and the popup tool bar of the pictures offered by "Change Button Image".
@@ -50,6 +51,8 @@ public:
 
 protected:
     void BuildContextMenu();
+    // The number of pictures, read from their bitmap the first time.
+    int LoadPictures() const;
     // The control the context menu acts on (the host's drag control), or null.
     CXTPControl* GetDragControl() const;
     // The control's bar lays itself out again after a change.
@@ -86,5 +89,6 @@ protected:
     CXTPCommandBars* m_pCommandBars = nullptr;
     CXTPPopupBar* m_pContextMenu = nullptr;
     CXTPImageManager* m_pPictureLibrary = nullptr;
-    int m_nPictures = 0;
+    // Read when first offered: making the pictures is dear, and most sheets never show them.
+    mutable int m_nPictures = -1;
 };
