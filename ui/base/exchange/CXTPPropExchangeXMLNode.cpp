@@ -213,19 +213,58 @@ BOOL ValueToText(VARTYPE type, const void* value, std::wstring& text)
     return TRUE;
 }
 
-// Reads a file whole; FALSE when it cannot be read.
-BOOL ReadWholeFile(const char* path, std::string& data)
+HRESULT LastError()
 {
-    std::FILE* file = std::fopen(path, "rb");
+    DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+// The document as the platform writes it to a file (declaration, encoding and all), kept in memory.
+HRESULT SaveToBytes(IXMLDOMDocument* document, std::string& bytes)
+{
+    IStream* stream = nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (FAILED(hr))
+        return hr;
+    VARIANT destination;
+    VariantInit(&destination);
+    destination.vt = VT_UNKNOWN;
+    destination.punkVal = stream;
+    hr = document->save(destination);
+    ULARGE_INTEGER size = {};
+    const LARGE_INTEGER none = {};
+    HGLOBAL memory = nullptr;
+    if (SUCCEEDED(hr))
+        hr = stream->Seek(none, STREAM_SEEK_CUR, &size);
+    if (SUCCEEDED(hr))
+        hr = GetHGlobalFromStream(stream, &memory);
+    if (SUCCEEDED(hr) && (size.QuadPart > GlobalSize(memory) || size.QuadPart > bytes.max_size()))
+        hr = E_UNEXPECTED;
+    if (SUCCEEDED(hr)) {
+        const void* data = GlobalLock(memory);
+        if (data) {
+            bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size.QuadPart));
+            GlobalUnlock(memory);
+        } else {
+            hr = LastError();
+        }
+    }
+    stream->Release();
+    return hr;
+}
+
+HRESULT WriteBytes(const char* path, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(path, "wb");
     if (!file)
-        return FALSE;
-    char buffer[16384];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        data.append(buffer, got);
-    BOOL ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+        return E_FAIL;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // Wine's fclose answers success when its own last flush failed: the flush is checked here.
+    if (std::fflush(file) != 0 || std::ferror(file))
+        written = false;
+    if (std::fclose(file) != 0)
+        written = false;
+    return written ? S_OK : E_FAIL;
 }
 
 // One element a line, nested ones indented by a tab a level. Only the blanks
@@ -282,35 +321,6 @@ std::string LayOutXml(const std::string& file)
     out.append(file, pending, end - pending);
     out += "\r\n";
     return out;
-}
-
-HRESULT LastError()
-{
-    DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
-// Lays out a saved file in place.
-HRESULT LayOutFile(const char* path)
-{
-    std::string data;
-    if (!ReadWholeFile(path, data))
-        return E_FAIL;
-    if (data.size() < 3)
-        return S_OK;
-    std::string laidOut = LayOutXml(data);
-    if (laidOut == data)
-        return S_OK;
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return E_FAIL;
-    bool written = std::fwrite(laidOut.data(), 1, laidOut.size(), file) == laidOut.size();
-    // Wine's fclose answers success when its own last flush failed: the flush is checked here.
-    if (std::fflush(file) != 0 || std::ferror(file))
-        written = false;
-    if (std::fclose(file) != 0)
-        written = false;
-    return written ? S_OK : E_FAIL;
 }
 
 // A new empty file in the folder of path, so that the final move stays on one
@@ -609,6 +619,10 @@ BOOL CXTPPropExchangeXMLNode::SaveProp(const char* name, VARTYPE type, void* val
     if (!XmlDom::IsValidText(text))
         XmlThrow(E_INVALIDARG, "setting a value: it holds characters XML cannot carry");
     std::wstring wideName = XmlStringToWide(name);
+    if (m_bCompactMode) {
+        XmlDom::SetAttribute(m_pSectionNode.Get(), wideName.c_str(), text);
+        return TRUE;
+    }
     CXmlPtr<IXMLDOMNode> node = FindValueNode(wideName.c_str());
     if (!node)
         node = CreateValueNode(wideName.c_str());
@@ -751,7 +765,13 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted)
         // document goes to a new file that replaces the old one only when complete.
         CTemporaryFile temporary(file);
         HRESULT hr = temporary.m_hr;
-        if (SUCCEEDED(hr)) {
+        if (SUCCEEDED(hr) && formatted) {
+            // Laid out in memory: written once, not written, read back and written again.
+            std::string bytes;
+            hr = SaveToBytes(m_pDocument.Get(), bytes);
+            if (SUCCEEDED(hr))
+                hr = WriteBytes(temporary.m_strPath, LayOutXml(bytes));
+        } else if (SUCCEEDED(hr)) {
             CXmlBstr target(temporary.m_strPath);
             VARIANT destination;
             VariantInit(&destination);
@@ -759,8 +779,6 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted)
             destination.bstrVal = target;
             hr = m_pDocument->save(destination);
         }
-        if (SUCCEEDED(hr) && formatted)
-            hr = LayOutFile(temporary.m_strPath);
         if (SUCCEEDED(hr))
             hr = temporary.MoveTo(file);
         if (FAILED(hr)) {

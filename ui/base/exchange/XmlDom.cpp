@@ -340,6 +340,20 @@ CXmlPtr<IXMLDOMNode> CreateAttribute(IXMLDOMDocument* document, IXMLDOMNode* ele
     return set;
 }
 
+void SetAttribute(IXMLDOMNode* element, const wchar_t* name, const std::wstring& text)
+{
+    CheckName(name);
+    if (!IsValidText(text))
+        XmlThrow(E_INVALIDARG, "setting a value: it holds characters XML cannot carry");
+    CXmlPtr<IXMLDOMElement> owner = AsElement(element);
+    CXmlBstr value(text);
+    VARIANT var;
+    VariantInit(&var);
+    var.vt = VT_BSTR;
+    var.bstrVal = value;
+    XmlCheck(owner->setAttribute(CXmlBstr(std::wstring(name)), var), "setting an attribute");
+}
+
 std::wstring GetText(IXMLDOMNode* node)
 {
     if (!node)
