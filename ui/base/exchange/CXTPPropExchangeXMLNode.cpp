@@ -620,7 +620,12 @@ BOOL CXTPPropExchangeXMLNode::SaveProp(const char* name, VARTYPE type, void* val
         XmlThrow(E_INVALIDARG, "setting a value: it holds characters XML cannot carry");
     std::wstring wideName = XmlStringToWide(name);
     if (m_bCompactMode) {
-        XmlDom::SetAttribute(m_pSectionNode.Get(), wideName.c_str(), text);
+        // The element held keeps its node alive, so a node at the same address is the same one.
+        if (!m_pSectionElement || m_pSectionElementOf != m_pSectionNode.Get()) {
+            m_pSectionElement = XmlDom::AsElement(m_pSectionNode.Get());
+            m_pSectionElementOf = m_pSectionNode.Get();
+        }
+        XmlDom::SetAttribute(m_pSectionElement.Get(), wideName.c_str(), text);
         return TRUE;
     }
     CXmlPtr<IXMLDOMNode> node = FindValueNode(wideName.c_str());
@@ -632,7 +637,13 @@ BOOL CXTPPropExchangeXMLNode::SaveProp(const char* name, VARTYPE type, void* val
 
 CXTPPropExchangeXMLNode* CXTPPropExchangeXMLNode::CreateSection(const char* name, IXMLDOMNode* parent)
 {
-    auto* section = new CXTPPropExchangeXMLNode(m_bLoading, parent, name, m_pErrorText);
+    // The parent's nodes are of this section's document, which need not be asked of the platform
+    // again for every section.
+    auto* section = new CXTPPropExchangeXMLNode(m_bLoading, m_pDocument ? nullptr : parent, name, m_pErrorText);
+    if (m_pDocument && parent) {
+        section->m_pDocument = m_pDocument;
+        section->m_pParentNode = CXmlPtr<IXMLDOMNode>::Share(parent);
+    }
     section->CopyInheritedSettings(this);
     section->m_bCompactMode = m_bCompactMode;
     return section;

@@ -71,6 +71,9 @@ protected:
     CXmlPtr<IXMLDOMDocument> m_pDocument;
     CXmlPtr<IXMLDOMNode> m_pParentNode;
     CXmlPtr<IXMLDOMNode> m_pSectionNode;
+    // The section node's element interface, asked for once, not for every value.
+    CXmlPtr<IXMLDOMElement> m_pSectionElement;
+    IXMLDOMNode* m_pSectionElementOf = nullptr;
     CString m_strSectionName;
     CString m_strEncoding = "UTF-8";
     std::shared_ptr<CString> m_pErrorText;

@@ -5,6 +5,7 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <cwchar>
 
 const CLSID kXmlDocumentClassId = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
@@ -35,6 +36,11 @@ std::wstring XmlStringToWide(const CString& text)
     int length = text.GetLength();
     if (length == 0)
         return std::wstring();
+    // Names and numbers are plain ASCII, which every ANSI code page keeps as it is; the
+    // platform's conversion costs more than the rest of setting such a value.
+    const char* bytes = text;
+    if (std::all_of(bytes, bytes + length, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::wstring(bytes, bytes + length);
     int wideLength = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
     if (wideLength <= 0)
         XmlThrow(E_INVALIDARG, "converting text to the document's characters");
@@ -115,18 +121,6 @@ public:
     VARIANT m_var;
 };
 
-CXmlPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node)
-{
-    if (!node)
-        XmlThrow(E_POINTER, "using an element");
-    CXmlPtr<IXMLDOMElement> element;
-    XmlCheck(node->QueryInterface(kXmlElementInterfaceId, reinterpret_cast<void**>(&element)),
-             "using a node as an element");
-    if (!element)
-        XmlThrow(E_POINTER, "using a node as an element");
-    return element;
-}
-
 bool IsElement(IXMLDOMNode* node)
 {
     DOMNodeType type = NODE_INVALID;
@@ -172,6 +166,18 @@ CXmlPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node)
 } // namespace
 
 namespace XmlDom {
+
+CXmlPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node)
+{
+    if (!node)
+        XmlThrow(E_POINTER, "using an element");
+    CXmlPtr<IXMLDOMElement> element;
+    XmlCheck(node->QueryInterface(kXmlElementInterfaceId, reinterpret_cast<void**>(&element)),
+             "using a node as an element");
+    if (!element)
+        XmlThrow(E_POINTER, "using a node as an element");
+    return element;
+}
 
 bool IsDocument(IXMLDOMNode* node)
 {
@@ -340,18 +346,19 @@ CXmlPtr<IXMLDOMNode> CreateAttribute(IXMLDOMDocument* document, IXMLDOMNode* ele
     return set;
 }
 
-void SetAttribute(IXMLDOMNode* element, const wchar_t* name, const std::wstring& text)
+void SetAttribute(IXMLDOMElement* element, const wchar_t* name, const std::wstring& text)
 {
+    if (!element)
+        XmlThrow(E_POINTER, "setting an attribute");
     CheckName(name);
     if (!IsValidText(text))
         XmlThrow(E_INVALIDARG, "setting a value: it holds characters XML cannot carry");
-    CXmlPtr<IXMLDOMElement> owner = AsElement(element);
     CXmlBstr value(text);
     VARIANT var;
     VariantInit(&var);
     var.vt = VT_BSTR;
     var.bstrVal = value;
-    XmlCheck(owner->setAttribute(CXmlBstr(std::wstring(name)), var), "setting an attribute");
+    XmlCheck(element->setAttribute(CXmlBstr(std::wstring(name)), var), "setting an attribute");
 }
 
 std::wstring GetText(IXMLDOMNode* node)

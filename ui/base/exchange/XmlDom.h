@@ -138,9 +138,11 @@ CXmlPtr<IXMLDOMNode> ReplaceWithEmptyElement(IXMLDOMDocument* document, IXMLDOMN
 // The element's attribute of that name, or null.
 CXmlPtr<IXMLDOMNode> FindAttribute(IXMLDOMNode* element, const wchar_t* name);
 CXmlPtr<IXMLDOMNode> CreateAttribute(IXMLDOMDocument* document, IXMLDOMNode* element, const wchar_t* name);
+// The node's element interface; a node of another kind throws.
+CXmlPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node);
 // Sets the element's attribute of that name to the text, adding it when there is none:
 // one call of the document where finding, making and filling it take several.
-void SetAttribute(IXMLDOMNode* element, const wchar_t* name, const std::wstring& text);
+void SetAttribute(IXMLDOMElement* element, const wchar_t* name, const std::wstring& text);
 
 std::wstring GetText(IXMLDOMNode* node);
 // Text with characters XML cannot carry (controls other than tab, line feed and
