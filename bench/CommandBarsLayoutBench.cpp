@@ -5,8 +5,13 @@
 // is written through, loads the same file and saves it again: the file's part alone. All on the
 // wall clock, alternated rounds, medians compared; goal: saving and loading each within three
 // times the platform document's save and load of the file.
+// Wine's floor for a save: a new document given the file's elements and attributes, one call
+// each, and saved to a file. No save through the document is quicker, and under Wine it takes
+// more than three times the document's save of the finished file; the save is also compared
+// with it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +74,75 @@ CXTPFrameWnd* MakeFrame()
     return pFrame;
 }
 
+// An element of the saved file: what any writer through the platform's document has to hand it.
+struct Element {
+    std::wstring name;
+    std::vector<std::pair<std::wstring, std::wstring>> attributes;
+    std::vector<Element> children;
+};
+
+std::wstring NodeText(IXMLDOMNode* node, HRESULT (STDMETHODCALLTYPE IXMLDOMNode::*get)(BSTR*))
+{
+    CXmlBstr text;
+    (node->*get)(&text);
+    return text.ToWide();
+}
+
+void ReadElement(IXMLDOMNode* node, Element& element)
+{
+    element.name = NodeText(node, &IXMLDOMNode::get_nodeName);
+    CXmlPtr<IXMLDOMNamedNodeMap> attributes;
+    long count = 0;
+    if (SUCCEEDED(node->get_attributes(&attributes)) && attributes && SUCCEEDED(attributes->get_length(&count))) {
+        for (long i = 0; i < count; i++) {
+            CXmlPtr<IXMLDOMNode> attribute;
+            attributes->get_item(i, &attribute);
+            element.attributes.emplace_back(NodeText(attribute.Get(), &IXMLDOMNode::get_nodeName),
+                                            NodeText(attribute.Get(), &IXMLDOMNode::get_text));
+        }
+    }
+    CXmlPtr<IXMLDOMNode> child;
+    node->get_firstChild(&child);
+    while (child) {
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        if (type == NODE_ELEMENT) {
+            element.children.emplace_back();
+            ReadElement(child.Get(), element.children.back());
+        }
+        CXmlPtr<IXMLDOMNode> next;
+        child->get_nextSibling(&next);
+        child = next;
+    }
+}
+
+// The element made in the document with one call for each element, attribute and append.
+void BuildElement(IXMLDOMDocument* document, IXMLDOMNode* parent, const Element& element)
+{
+    CXmlPtr<IXMLDOMElement> made;
+    document->createElement(CXmlBstr(element.name), &made);
+    for (const auto& attribute : element.attributes) {
+        CXmlBstr name(attribute.first), text(attribute.second);
+        VARIANT value;
+        ::VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = text;
+        made->setAttribute(name, value);
+    }
+    CXmlPtr<IXMLDOMNode> added;
+    parent->appendChild(made.Get(), &added);
+    for (const Element& child : element.children)
+        BuildElement(document, added.Get(), child);
+}
+
+int CountNodes(const Element& element)
+{
+    int count = 1 + static_cast<int>(element.attributes.size());
+    for (const Element& child : element.children)
+        count += CountNodes(child);
+    return count;
+}
+
 }  // namespace
 
 int main()
@@ -127,10 +201,29 @@ int main()
     VARIANT_BOOL read = VARIANT_FALSE;
     loaded->load(fileVariant(file), &read);
     auto platformSave = [&] { return WallMilliseconds([&] { loaded->save(fileVariant(copyFile)); }); };
+    // Wine's floor for any save through the document: the file's elements and attributes handed
+    // to a new document one call each, then saved, as the layout is, to a file of its own.
+    Element root;
+    if (CXmlPtr<IXMLDOMElement> rootElement; SUCCEEDED(loaded->get_documentElement(&rootElement)) && rootElement)
+        ReadElement(XmlDom::AsNode(rootElement.Get()).Get(), root);
+    auto floor = [&] {
+        return WallMilliseconds([&] {
+            CXmlPtr<IXMLDOMDocument> document = XmlDom::CreateDocument();
+            CXmlPtr<IXMLDOMProcessingInstruction> declaration;
+            document->createProcessingInstruction(CXmlBstr(std::wstring(L"xml")),
+                                                  CXmlBstr(std::wstring(L"version=\"1.0\" encoding=\"windows-1251\"")),
+                                                  &declaration);
+            CXmlPtr<IXMLDOMNode> added;
+            document->appendChild(declaration.Get(), &added);
+            BuildElement(document.Get(), XmlDom::AsNode(document.Get()).Get(), root);
+            document->save(fileVariant(copyFile));
+        });
+    };
     load();
     platformLoad();
     platformSave();
-    const std::vector<Samples> times = Alternate(kRounds, {save, platformSave, load, platformLoad});
+    floor();
+    const std::vector<Samples> times = Alternate(kRounds, {save, platformSave, load, platformLoad, floor});
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
     ::DeleteFileA(path.c_str());
@@ -144,7 +237,11 @@ int main()
     std::printf("  load, merge and dock state    %8.2f   the platform's document loading it %8.2f%s\n",
                 times[2].Median(), times[3].Median(),
                 bLoaded && bPlatformRead && read == VARIANT_TRUE ? "" : "  (a load failed)");
+    std::printf("  Wine's floor for a save through the document: the file's %d elements and attributes handed to a\n"
+                "  new one, one call each, and saved  %8.2f   (%.2f of the document's save)\n",
+                CountNodes(root), times[4].Median(), times[4].Median() / std::max(times[1].Median(), 1e-9));
     ReportRatio("save / the platform document's save", times[0].Median(), times[1].Median(), 3.0);
+    std::printf("%-58s %7.2f\n", "save / Wine's floor", times[0].Median() / std::max(times[4].Median(), 1e-9));
     ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), 3.0);
     pFrame->DestroyWindow();
     ::CoUninitialize();
