@@ -282,9 +282,16 @@ void CXTPCustomizeCommandsPage::OnCategoryChanged()
         CXTPControls* pControls = pCategory->m_pControls;
         const int nCount = pControls->GetCount();
         m_lstCommands.SendMessage(LB_INITSTORAGE, static_cast<WPARAM>(nCount), 0);
-        // A list without strings keeps what it is given as the entry's data.
-        for (int i = 0; i < nCount; i++)
-            m_lstCommands.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pControls->GetAt(i)));
+        // A list without strings keeps what it is given as the entry's data; one from a template
+        // that gives it strings would read the control as text.
+        const BOOL bStrings = (m_lstCommands.GetStyle() & LBS_HASSTRINGS) != 0;
+        for (int i = 0; i < nCount; i++) {
+            const auto nData = reinterpret_cast<LPARAM>(pControls->GetAt(i));
+            if (!bStrings)
+                m_lstCommands.SendMessage(LB_ADDSTRING, 0, nData);
+            else
+                m_lstCommands.SetItemData(m_lstCommands.AddString(""), static_cast<DWORD_PTR>(nData));
+        }
     }
     m_lstCommands.SendMessage(WM_SETREDRAW, TRUE);
     m_lstCommands.Invalidate();

@@ -11,6 +11,7 @@
 #include "CXTPControls.h"
 #include "CXTPCustomizeDropSource.h"
 #include "CXTPPaintManager.h"
+#include "CXTPResourceManager.h"
 #include "CustomizeFixture.h"
 
 namespace {
@@ -150,6 +151,41 @@ TEST_F(CustomizeCommandsPage, TheSheetListsTheCategoriesAndACommandDraggedFromTh
     EXPECT_EQ((std::vector<int>{ID_PLAIN, ID_UNHANDLED, 40106}), Ids(bar->GetControls()))
         << "the command's copy stands at the end of the bar";
     EXPECT_EQ(1, page.GetCategory(2)->m_pControls->GetCount()) << "the category keeps its command";
+}
+
+TEST_F(CustomizeCommandsPage, ACommandListGivenStringsByItsTemplateStillHoldsEachControl)
+{
+    // The page's template from the resource manager, as a translation would supply it.
+    class StringsTemplate : public CXTPResourceManager {
+        LPCDLGTEMPLATE LoadDialogTemplate(LPCSTR pszTemplate) override
+        {
+            const bool bPage = pszTemplate == MAKEINTRESOURCEA(CXTPCustomizeCommandsPage::IDD);
+            return CXTPResourceManager::LoadDialogTemplate(bPage ? MAKEINTRESOURCEA(62901) : pszTemplate);
+        }
+    };
+    struct Restore {
+        ~Restore() { CXTPResourceManager::SetResourceManager(new CXTPResourceManager); }
+    } restore;
+    ASSERT_TRUE(CXTPResourceManager::SetResourceManager(new StringsTemplate));
+    CXTPCustomizeSheet sheet(frame->Bars());
+    CXTPCustomizeCommandsPage page(&sheet);
+    Fill(page);
+    sheet.AddPage(&page);
+    sheet.SetActivePage(&page);
+    std::vector<DWORD_PTR> entries;
+    BOOL bStrings = FALSE;
+    RunSheet(sheet, {[&]() {
+                         CXTPCustomizeCommandsListBox& list = page.GetCommandList();
+                         bStrings = (list.GetStyle() & LBS_HASSTRINGS) != 0;
+                         for (int i = 0; i < list.GetCount(); i++)
+                             entries.push_back(list.GetItemData(i));
+                         return true;
+                     }});
+    ASSERT_TRUE(bStrings) << "the page is made from the template with strings";
+    std::vector<DWORD_PTR> controls;
+    for (int i = 0; i < page.GetCategory(0)->m_pControls->GetCount(); i++)
+        controls.push_back(reinterpret_cast<DWORD_PTR>(page.GetCategory(0)->m_pControls->GetAt(i)));
+    EXPECT_EQ(controls, entries);
 }
 
 }  // namespace
