@@ -35,6 +35,8 @@ const int kSubItems = 5;
 const int kToolBars = 10;
 const int kButtons = 30;
 const int kRounds = 7;
+const double kSaveGoal = 3.0;
+const double kLoadGoal = 3.0;
 
 CXTPFrameWnd* MakeFrame()
 {
@@ -237,12 +239,16 @@ int main()
     std::printf("  load, merge and dock state    %8.2f   the platform's document loading it %8.2f%s\n",
                 times[2].Median(), times[3].Median(),
                 bLoaded && bPlatformRead && read == VARIANT_TRUE ? "" : "  (a load failed)");
+    const double floorRatio = times[4].Median() / std::max(times[1].Median(), 1e-9);
     std::printf("  Wine's floor for a save through the document: the file's %d elements and attributes handed to a\n"
                 "  new one, one call each, and saved  %8.2f   (%.2f of the document's save)\n",
-                CountNodes(root), times[4].Median(), times[4].Median() / std::max(times[1].Median(), 1e-9));
-    ReportRatio("save / the platform document's save", times[0].Median(), times[1].Median(), 3.0);
-    std::printf("%-58s %7.2f\n", "save / Wine's floor", times[0].Median() / std::max(times[4].Median(), 1e-9));
-    ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), 3.0);
+                CountNodes(root), times[4].Median(), floorRatio);
+    ReportRatio("save / the platform document's save", times[0].Median(), times[1].Median(), kSaveGoal);
+    std::printf("  the floor alone is %.2f of the document's save: %s\n", floorRatio,
+                floorRatio > kSaveGoal ? "above the goal, which no save through the document can meet"
+                                       : "within the goal");
+    std::printf("%-58s %7.2f\n", "  save / Wine's floor", times[0].Median() / std::max(times[4].Median(), 1e-9));
+    ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), kLoadGoal);
     pFrame->DestroyWindow();
     ::CoUninitialize();
     return bLoaded ? 0 : 1;
