@@ -20,6 +20,7 @@
 #include "CMenu.h"
 #include "CStyleText.h"
 #include "CTavrelinDoc.h"
+#include "CXTPCommandBars.h"
 #include "CXTPPropExchange.h"
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
@@ -666,9 +667,9 @@ void CTavrelinView::OnContextMenu(CWnd*, CPoint point)
     }
     // The frame around the view asks the view's update handlers for the items' states.
     CWnd* owner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
-    const UINT command = ::TrackPopupMenu(popup->m_hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0,
-                                          owner->m_hWnd, nullptr);
-    if (command)
+    const int command =
+        CXTPCommandBars::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, owner);
+    if (command > 0)
         SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 

@@ -1,7 +1,8 @@
-// The script view's context menu on a real popup menu, its status panes, the title mark that
+// The script view's context menu on the command bars' popup, its status panes, the title mark that
 // follows the control's save point, the go-to-line mark and the reload on a watcher's message.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "CMemFile.h"
 #include "CTavrelinView.h"
 #include "EditorFixture.h"
+#include "CXTPCommandBar.h"
+#include "CXTPControl.h"
+#include "CXTPHookManager.h"
 #include "CXTPPropExchangeArchive.h"
 #include "EditorTestIds.h"
 #include "IdeServices.h"
@@ -31,31 +35,42 @@ std::string TextOf(CTavrelinView* view, UINT id)
 
 // The popup menu as it was on screen, and the key that ended it.
 struct ShownMenu {
-    std::vector<std::string> items;  // "-" for a separator, "(grayed)" appended when disabled
+    // "-" for a separator, "(grayed)" appended when disabled; the keys beside the entries are
+    // the frame's, named as in every menu of the bars
+    std::vector<std::string> items;
     char key = 0;                    // a mnemonic, or 0 for Escape
 };
 ShownMenu g_menu;
 
+// The program's context menus are the command bars' popups: read the one tracked, then press
+// the key in it.
 void CALLBACK ReadAndEndMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND window = ::FindWindowA("#32768", nullptr);
-    if (!window || !::IsWindowVisible(window))
+    CXTPHookManager* hooks = XTPHookManager();
+    CXTPCommandBar* bar = hooks->GetTrackedCount() > 0 ? hooks->GetTrackedAt(hooks->GetTrackedCount() - 1) : nullptr;
+    if (!bar || !bar->IsWindowVisible()) {
+        HWND systemMenu = ::FindWindowA("#32768", nullptr);
+        if (systemMenu && ::IsWindowVisible(systemMenu)) {  // not one of ours: noted and closed
+            ::KillTimer(nullptr, timer);
+            g_menu.items.push_back("(system menu)");
+            ::EndMenu();
+        }
         return;
+    }
     ::KillTimer(nullptr, timer);
-    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(window, MN_GETHMENU, 0, 0));
-    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
-        char text[128] = {};
-        ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-        const UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        std::string item = state & MF_SEPARATOR ? "-" : text;
-        if (!(state & MF_SEPARATOR) && (state & (MF_GRAYED | MF_DISABLED)))
+    for (int i = 0; i < bar->GetControlCount(); ++i) {
+        CXTPControl* control = bar->GetControl(i);
+        if (control->GetBeginGroup() && i > 0)
+            g_menu.items.push_back("-");
+        std::string item = static_cast<const char*>(control->GetCaption());
+        if (!control->GetEnabled())
             item += " (grayed)";
         g_menu.items.push_back(item);
     }
     if (g_menu.key)
-        ::PostMessageA(window, WM_CHAR, WPARAM(g_menu.key), 0);
+        bar->OnKeyDown(UINT(std::toupper(static_cast<unsigned char>(g_menu.key))));
     else
-        ::PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        hooks->CancelTracking();
 }
 
 // A right click in the editing window: the control hands WM_CONTEXTMENU to the view.
@@ -80,10 +95,9 @@ TEST_F(ScriptViewCommandsTest, TheContextMenuShowsTheEditorCommandsWithTheirStat
 
     RightClick(view, 0);
     const std::vector<std::string> expected = {
-        "Cu&t\tCtrl+X (grayed)", "&Copy\tCtrl+C (grayed)", "&Paste\tCtrl+V", "-", "&Find...\tCtrl+F",
-        "R&eplace...\tCtrl+H", "-", "Set &Style", "-", "&List Members", "T&ype Info", "Parameter &Info", "-",
-        "Go to &Declaration", "&Return back", "-", "&Wrap lines\tCtrl+W", "&Go to line\tCtrl+G", "-",
-        "Test of script o&n errors"};
+        "Cu&t (grayed)", "&Copy (grayed)", "&Paste", "-", "&Find...", "R&eplace...", "-", "Set &Style", "-",
+        "&List Members", "T&ype Info", "Parameter &Info", "-", "Go to &Declaration", "&Return back", "-",
+        "&Wrap lines", "&Go to line", "-", "Test of script o&n errors"};
     // The editing aids of the other commands enable themselves when they are built; only the
     // texts and the states set here are compared.
     ASSERT_EQ(g_menu.items.size(), expected.size());
@@ -99,7 +113,7 @@ TEST_F(ScriptViewCommandsTest, TheContextMenuShowsTheEditorCommandsWithTheirStat
     view->Sci(SCI_SETSEL, 0, 4);
     RightClick(view, 'w');
     ASSERT_GE(g_menu.items.size(), 2u);
-    EXPECT_EQ(g_menu.items[1], "&Copy\tCtrl+C");
+    EXPECT_EQ(g_menu.items[1], "&Copy");
     EXPECT_EQ(view->Sci(SCI_GETWRAPMODE), SC_WRAP_WORD);
     EXPECT_TRUE(view->IsWrapped());
 }
