@@ -17,6 +17,7 @@
 #include "CXTPCommandBarsExchangeParam.h"
 #include "CXTPCommandBarsOptions.h"
 #include "CXTPControl.h"
+#include "CXTPControlPopup.h"
 #include "CXTPControls.h"
 #include "CXTPCustomizeDropSource.h"
 #include "CXTPCustomizeHooks.h"
@@ -66,21 +67,12 @@ BOOL IsPopupKind(XTPControlType type)
            type == xtpControlComboBox;
 }
 
-// The position of the '&' that marks the caption's mnemonic, or -1. "&&" is a literal
-// ampersand, as in native menus, and a trailing '&' marks nothing.
+// The position of the '&' that marks the caption's mnemonic, or -1. Only the first '&' counts,
+// so a caption starting with "&&" has '&' itself as its mnemonic; a trailing '&' marks nothing.
 int FindMnemonic(const CString& strCaption)
 {
-    const int nLength = strCaption.GetLength();
-    for (int i = 0; i < nLength - 1; i++) {
-        if (strCaption[i] != '&')
-            continue;
-        if (strCaption[i + 1] == '&') {
-            i++;
-            continue;
-        }
-        return i;
-    }
-    return -1;
+    const int nAmpersand = strCaption.Find('&');
+    return nAmpersand >= 0 && nAmpersand < strCaption.GetLength() - 1 ? nAmpersand : -1;
 }
 
 // The command-update object of a bar's controls.
@@ -1115,20 +1107,8 @@ void CXTPCommandBar::OnRButtonUp(UINT nFlags, CPoint point)
         CWnd::OnRButtonUp(nFlags, point);
         return;
     }
-    if (IsCustomizeMode()) {
-        // The running customize sheet of this host offers its context menu for the control.
-        CXTPCustomizeSheet* pSheet = CXTPCustomizeHooks::GetRunningSheet();
-        if (pSheet && pSheet->GetCommandBars() == GetCommandBars() && m_bCustomizable &&
-            pControl->GetHideFlags() == 0 && !(pControl->GetFlags() & xtpFlagNoMovable)) {
-            SetPopuped(-1);
-            SetSelected(-1);
-            GetCommandBars()->SetDragControl(pControl);
-            CPoint ptScreen(point);
-            ClientToScreen(&ptScreen);
-            pSheet->ContextMenu(ptScreen);
-        }
-        return;
-    }
+    if (IsCustomizeMode())
+        return;  // the context menu opened as the button went down
     if (GetRootParent()->m_bExecOnRButton)
         pControl->OnLButtonUp(point);
     else
@@ -1139,10 +1119,16 @@ void CXTPCommandBar::OnRButtonDown(UINT nFlags, CPoint point)
 {
     CXTPControl* pControl = HitTestControl(point);
     if (IsCustomizeMode() && m_bCustomizable && pControl && !(pControl->GetFlags() & xtpFlagNoMovable)) {
-        // The control's context menu belongs to the customize sheet.
+        // The control's context menu belongs to the running customize sheet of this host.
         SetPopuped(-1);
         SetSelected(-1);
         GetCommandBars()->SetDragControl(pControl);
+        CXTPCustomizeSheet* pSheet = CXTPCustomizeHooks::GetRunningSheet();
+        if (pSheet && pSheet->GetCommandBars() == GetCommandBars()) {
+            CPoint ptScreen(point);
+            ClientToScreen(&ptScreen);
+            pSheet->ContextMenu(ptScreen);
+        }
         return;
     }
     CWnd::OnRButtonDown(nFlags, point);
@@ -1156,11 +1142,19 @@ void CXTPCommandBar::OnTimer(UINT_PTR nIDEvent)
         if (CXTPControl* pControl = GetControl(m_nSelected))
             pControl->OnMouseHover();
     } else if (nIDEvent == XTP_TID_EXPANDED_POPUP) {
-        // The open popup shows its rarely used commands after the delay.
+        // The open popup shows its rarely used commands after the delay, while the pointer
+        // still rests on the control that opened it.
         KillTimer(XTP_TID_EXPANDED_POPUP);
-        CXTPControl* pControl = GetControl(m_nPopuped);
-        if (auto* pPopup = pControl ? dynamic_cast<CXTPPopupBar*>(pControl->GetCommandBar()) : nullptr)
-            pPopup->ExpandBar();
+        auto* pControl = m_nPopuped != -1 && m_nPopuped == m_nSelected
+                             ? dynamic_cast<CXTPControlPopup*>(GetControl(m_nPopuped))
+                             : nullptr;
+        CPoint ptCursor;
+        ::GetCursorPos(&ptCursor);
+        ScreenToClient(&ptCursor);
+        if (pControl && pControl->GetRect().PtInRect(ptCursor)) {
+            if (auto* pPopup = dynamic_cast<CXTPPopupBar*>(pControl->GetCommandBar()))
+                pPopup->ExpandBar();
+        }
     }
 }
 

@@ -242,15 +242,15 @@ struct AccelCase {
 TEST_F(CommandBar, FindAccelPrefersAmpersandLettersThenFirstLetters)
 {
     SetButtons({ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN});
-    const char* captions[] = {"&File", "&Edit", "E&xit", "Save && Close", "Help&", "&View", "&Verify", "Window"};
+    const char* captions[] = {"&File", "&Edit", "E&xit", "&&Save &As", "Help&", "&View", "&Verify", "Window"};
     for (int i = 0; i < 8; i++)
         bar->GetControl(i)->SetCaption(captions[i]);
     const AccelCase cases[] = {
         {'f', -1, 0, FALSE},  // letters compare in upper case
         {'E', -1, 1, FALSE},  // an '&' letter wins over first letters
         {'X', -1, 2, FALSE},
-        {'S', -1, 3, FALSE},  // "&&" is a literal ampersand: the first letter counts
-        {'&', -1, -1, FALSE},
+        {'&', -1, 3, FALSE},  // only the first '&' counts: "&&" marks '&' itself
+        {'A', -1, -1, FALSE}, // ... and a later '&' marks nothing
         {'H', -1, 4, FALSE},  // a trailing '&' marks nothing
         {'V', -1, 5, TRUE},   // two '&' matches: the first after the selection, ambiguous
         {'V', 5, 6, TRUE},

@@ -445,6 +445,40 @@ TEST_F(PopupBar, DownOnTheLastItemOrCtrlDownShowsTheRarelyUsedCommands)
     options()->m_bShowFullAfterDelay = TRUE;
 }
 
+TEST_F(PopupBar, AfterTheDelayThePopupShowsItsRarelyUsedCommandsOnlyWithThePointerOnItsControl)
+{
+    CXTPControlPopup* pFirst = AddPopup(bar, {ID_PLAIN, ID_CHECKED});
+    AddPopup(bar, {ID_PLAIN});
+    Layout();
+    options()->m_bAlwaysShowFullMenus = FALSE;
+    options()->m_mapHiddenCommands.SetAt(ID_CHECKED, TRUE);
+    auto* pPopup = static_cast<CXTPPopupBar*>(pFirst->GetCommandBar());
+    CRect rcFrame;
+    frame->GetWindowRect(&rcFrame);
+    const struct {
+        const char* what;
+        CPoint ptCursor;
+        int nSelected;
+        BOOL bExpanded;
+    } cases[] = {
+        {"the pointer has left the control", CPoint(rcFrame.left + 300, rcFrame.bottom - 40), 0, FALSE},
+        {"another control is selected", bar->Centre(0, TRUE), 1, FALSE},
+        {"the pointer rests on the control", bar->Centre(0, TRUE), 0, TRUE},
+    };
+    for (const auto& c : cases) {
+        XTPHookManager()->SetKeyboardMode(FALSE);
+        ::SetCursorPos(c.ptCursor.x, c.ptCursor.y);
+        ASSERT_TRUE(bar->SetPopuped(0)) << c.what;
+        ASSERT_TRUE(pPopup->HasHiddenCommands()) << c.what;
+        if (c.nSelected != 0)
+            bar->SetSelected(c.nSelected);
+        ASSERT_TRUE(bar->KillTimer(XTP_TID_EXPANDED_POPUP)) << "opening started the delay";
+        bar->SendMessage(WM_TIMER, XTP_TID_EXPANDED_POPUP);
+        EXPECT_EQ(c.bExpanded, pPopup->IsExpanded()) << c.what;
+        bar->SetTrackingMode(FALSE);
+    }
+}
+
 TEST_F(PopupBar, KeysGoToTheInnermostPopupAndLeftRightMoveBetweenMenus)
 {
     CXTPControlPopup* pFirst = AddPopup(bar, {ID_PLAIN, ID_UNHANDLED});

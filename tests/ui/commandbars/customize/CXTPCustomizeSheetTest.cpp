@@ -258,6 +258,34 @@ TEST_F(CustomizeSheetTest, ContextMenuCommandsActOnTheControlRightClicked)
     }
 }
 
+TEST_F(CustomizeSheetTest, TheContextMenuOpensAsTheRightButtonGoesDownAndItsReleaseChoosesNothing)
+{
+    SetButtons({ID_PLAIN});
+    CXTPCustomizeSheet sheet(frame->Bars());
+    BOOL bOpenOnDown = FALSE, bOpenAfterUp = FALSE;
+    RunSheet(sheet, {[]() {
+                         SendMouse(bar->Centre(0, TRUE), {MOUSEEVENTF_RIGHTDOWN});
+                         return true;
+                     },
+                     Wait(300),
+                     [&]() {
+                         bOpenOnDown = IsMenuOpen(sheet);
+                         SendMouse(bar->Centre(0, TRUE), {MOUSEEVENTF_RIGHTUP});
+                         return true;
+                     },
+                     Wait(300),
+                     [&]() {
+                         bOpenAfterUp = IsMenuOpen(sheet);
+                         XTPHookManager()->CancelTracking();
+                         return true;
+                     },
+                     MenuIs(sheet, FALSE)});
+    EXPECT_TRUE(bOpenOnDown);
+    EXPECT_TRUE(bOpenAfterUp) << "the release is no choice in the menu";
+    EXPECT_EQ(1, bar->GetControlCount());
+    EXPECT_EQ(ID_PLAIN, bar->GetControl(0)->GetID());
+}
+
 TEST_F(CustomizeSheetTest, AClickOnTheFrameClosesTheContextMenuAndReachesNothingElse)
 {
     SetButtons({ID_PLAIN});
