@@ -6,6 +6,7 @@
 
 #include "CFrameWnd.h"
 #include "CWinThread.h"
+#include "CXTPCommandBars.h"
 #include "CXTPPropExchange.h"
 
 namespace {
@@ -239,8 +240,11 @@ CString CXTPShortcutManager::Format(LPACCEL lpAccel, int* pPriority)
     return str;
 }
 
-CFrameWnd* CXTPShortcutManager::GetAcceleratorFrame(CXTPCommandBars* /*pCommandBars*/)
+CFrameWnd* CXTPShortcutManager::GetAcceleratorFrame(CXTPCommandBars* pCommandBars)
 {
+    // A frame of bars other than the main window shows its own keys.
+    if (pCommandBars)
+        return pCommandBars->GetSite();
     CWinThread* pThread = AfxGetThread();
     CWnd* pMainWnd = pThread ? pThread->GetMainWnd() : nullptr;
     return dynamic_cast<CFrameWnd*>(pMainWnd);

@@ -308,14 +308,15 @@ TEST_F(ToolBar, TipsNameTheControlUnderTheCursorAndItsShortcutWhenAsked)
     CXTPToolBar* pBar = MakeBar(xtpBarTop);
     pBar->CalcDockingLayout(500, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     pBar->GetControl(0)->SetTooltip("Open");
-    // Shortcuts come from the main frame's key table.
+    // Shortcuts come from the key table of the bars' own frame, not from the main window's.
     CWinApp app("ToolBarTips");
-    app.m_pMainWnd = frame;
+    CFrameWnd mainWindow;
+    app.m_pMainWnd = &mainWindow;
+    ACCEL accelMain = {FVIRTKEY, VK_F2, 100};
+    CXTPShortcutManager::SetAccelTable(&mainWindow, &accelMain, 1);
     ACCEL accel = {FVIRTKEY | FCONTROL, 'O', 100};
     CXTPShortcutManager::SetAccelTable(frame, &accel, 1);
-    CString strShortcut;
-    ASSERT_TRUE(XTPShortcutManager()->FindDefaultAccelerator(100, strShortcut, frame->Bars()));
-    const CString strWithShortcut = "Open (" + strShortcut + ")";
+    const CString strWithShortcut = "Open (" + XTPShortcutManager()->Format(&accel, nullptr) + ")";
     const CPoint ptOpen = pBar->GetControl(0)->GetRect().CenterPoint();
     const struct {
         const char* name;
