@@ -1015,13 +1015,20 @@ void CXTPCommandBar::OnMouseMove(UINT /*nFlags*/, CPoint point)
     int nSelected = -1;
     if (m_bTracking && (m_barType != xtpBarTypePopup || m_nPopuped != -1 || m_bKeyboardSelect))
         nSelected = m_nSelected;
+    BOOL bOnControl = FALSE;
     for (int i = 0; i < GetControlCount(); i++) {
         CXTPControl* pControl = GetControl(i);
         if (pControl->IsVisible() && pControl->GetRect().PtInRect(point)) {
             nSelected = i;
+            bOnControl = TRUE;
             pHookManager->TrackMouseLeave(m_hWnd);
             pControl->OnMouseMove(point);
         }
+    }
+    CXTPControl* pSelected = GetControl(m_nSelected);
+    if (!bOnControl && pSelected && pSelected->FollowsDragBeyondEdges() && ::GetKeyState(VK_LBUTTON) < 0) {
+        nSelected = m_nSelected;
+        pSelected->OnMouseMove(point);
     }
     SetSelected(nSelected);
 }

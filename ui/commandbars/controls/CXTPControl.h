@@ -47,6 +47,9 @@ public:
     virtual void OnRButtonUp(CPoint /*point*/) {}
     virtual BOOL OnLButtonDblClk(CPoint point);
     virtual void OnMouseMove(CPoint /*point*/) {}
+    // While the left button is held the selected control keeps following the mouse beyond its
+    // edges, the moves going to it there too (the grid picker grows so).
+    virtual BOOL FollowsDragBeyondEdges() const { return FALSE; }
     virtual void OnMouseHover();
     virtual BOOL OnSetSelected(int bSelected);
     virtual void OnCustomizeMouseDown(CPoint point);

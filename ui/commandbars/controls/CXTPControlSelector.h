@@ -17,6 +17,7 @@ public:
     void Draw(CDC* pDC) override;
     BOOL OnSetSelected(int bSelected) override;
     void OnMouseMove(CPoint point) override;
+    BOOL FollowsDragBeyondEdges() const override { return TRUE; }
     void OnClick(BOOL bKeyboard = FALSE, CPoint point = CPoint(0, 0)) override;
     void Copy(CXTPControl* pSrc, BOOL bRecursive = FALSE) override;
     void DoPropExchange(CXTPPropExchange* pPX) override;

@@ -1,5 +1,6 @@
 // The grid picker: growing under a drag up to its maximum with a notification per change, the
-// fresh start when selected, the click, and sizes from a file that could not be used.
+// fresh start when selected, the click, a drag past the edge of an open menu, and sizes from a
+// file that could not be used.
 #include "CXTPControlSelector.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,15 @@ public:
     }
 };
 
+// The left button held as GetKeyState tells it to this thread, for the moves the bar gets.
+void HoldLeftButton(bool bDown)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_LBUTTON] = bDown ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
 class Selector : public CommandBarsFixture {
 protected:
     void SetUp() override
@@ -49,6 +59,8 @@ protected:
     }
     void TearDown() override
     {
+        HoldLeftButton(false);
+        m_pPopup->SetTrackingMode(FALSE);
         m_pPopup->InternalRelease();
         m_site.DestroyWindow();
         CommandBarsFixture::TearDown();
@@ -116,6 +128,57 @@ TEST_F(Selector, SelectingStartsAfreshAndAClickTakesTheSelection)
     EXPECT_EQ(CSize(3, 2), m_pSelector->GetChosenItems());
     ASSERT_EQ(1u, m_site.m_records.size());
     EXPECT_EQ(static_cast<UINT>(CBN_XTP_EXECUTE), m_site.m_records[0].code);
+}
+
+TEST_F(Selector, ADragPastTheEdgeOfAnOpenMenuGrowsTheGridAndTheMenuWithIt)
+{
+    ASSERT_TRUE(m_pPopup->Popup(300, 120, nullptr));
+    // A move as the bar gets it, the pointer there too (a move the system makes up after the
+    // menu has grown finds it where the user left it).
+    auto moveTo = [&](CPoint ptClient) {
+        CPoint ptScreen = ptClient;
+        m_pPopup->ClientToScreen(&ptScreen);
+        ::SetCursorPos(ptScreen.x, ptScreen.y);
+        m_pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+    };
+    auto cell = [&](int nColumn, int nRow) {
+        const CRect rc = m_pSelector->GetRect();
+        return CPoint(rc.left + nColumn * 28 - 14, rc.top + nRow * 28 - 14);
+    };
+    auto menuWidth = [&] {
+        CRect rc;
+        m_pPopup->GetWindowRect(&rc);
+        return rc.Width();
+    };
+
+    HoldLeftButton(true);
+    moveTo(cell(1, 1));  // coming in selects the grid afresh
+    moveTo(cell(2, 2));
+    ASSERT_EQ(0, m_pPopup->GetSelectedIndex());
+    EXPECT_EQ(CSize(5, 4), m_pSelector->GetCurrent());
+    EXPECT_EQ(CSize(2, 2), m_pSelector->GetSelectedItems());
+    const int nWidth = menuWidth();
+
+    // Two cells past the right edge, outside the grid and the menu: the grid grows to that cell
+    // and the menu is as wide again at once.
+    moveTo(cell(7, 2));
+    EXPECT_EQ(0, m_pPopup->GetSelectedIndex()) << "the grid stays selected";
+    EXPECT_EQ(CSize(7, 4), m_pSelector->GetCurrent());
+    EXPECT_EQ(CSize(7, 2), m_pSelector->GetSelectedItems());
+    EXPECT_EQ(nWidth + 2 * 28, menuWidth());
+    moveTo(cell(7, 6));
+    EXPECT_EQ(CSize(7, 6), m_pSelector->GetCurrent()) << "past the bottom edge";
+
+    // Back inside the grown grid: it keeps its size.
+    moveTo(cell(3, 3));
+    EXPECT_EQ(CSize(7, 6), m_pSelector->GetCurrent());
+    EXPECT_EQ(CSize(3, 3), m_pSelector->GetSelectedItems());
+
+    // Without the button a move past the edge only leaves the grid.
+    HoldLeftButton(false);
+    moveTo(cell(9, 3));
+    EXPECT_EQ(-1, m_pPopup->GetSelectedIndex());
+    EXPECT_EQ(CSize(7, 6), m_pSelector->GetCurrent());
 }
 
 TEST(SelectorSizes, SizesBelowOneFromAFileKeepTheDefaults)
