@@ -1011,6 +1011,13 @@ BOOL CXTTreeBase::OnTreeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return TRUE;
     case WM_KEYDOWN:
         return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_SYSKEYDOWN:
+        // Wine's tree control keeps Alt+F4 to itself: the default procedure closes the window
+        // around the tree, as it does from any other window.
+        if (wParam != VK_F4 || !(HIWORD(lParam) & KF_ALTDOWN))
+            return FALSE;
+        *pResult = ::DefWindowProcA(m_pTree->m_hWnd, message, wParam, lParam);
+        return TRUE;
     case WM_SIZE: {
         *pResult = m_pTree->Default();
         HWND hEdit = reinterpret_cast<HWND>(Tree(TVM_GETEDITCONTROL));

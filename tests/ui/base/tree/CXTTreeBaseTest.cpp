@@ -1,4 +1,5 @@
-// The tree extension: traversal over collapsed branches, the find rule and search, stored appearance, painting.
+// The tree extension: traversal over collapsed branches, the find rule and search, stored appearance, painting,
+// Alt+F4.
 #include <map>
 #include <string>
 
@@ -240,6 +241,30 @@ TEST_F(TreeBase, ReturnTogglesTheCaretAndKeysOfTheLabelEditorGoStraightToIt)
     EXPECT_EQ(tree.GetEditControl(), nullptr);
     EXPECT_EQ(base().m_hEditItem, nullptr);
     EXPECT_FALSE(tree.GetItemState(h["alpha"], TVIS_EXPANDED) & TVIS_EXPANDED);
+}
+
+TEST_F(TreeBase, AltF4AsksTheWindowAroundTheTreeToClose)
+{
+    Fill();
+    tree.SetFocus();
+    const struct {
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+        bool closes;
+    } cases[] = {
+        {WM_SYSKEYDOWN, VK_F4, 0x203E0001, true},  // Alt held (context code)
+        {WM_KEYDOWN, VK_F4, 0x003E0001, false},
+        {WM_SYSKEYDOWN, VK_F5, 0x203F0001, false},
+    };
+    for (const auto& c : cases) {
+        tree.SendMessage(c.message, c.key, c.flags);
+        MSG msg = {};
+        const bool closes = ::PeekMessageA(&msg, parent.m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE) &&
+                            (msg.wParam & 0xFFF0) == SC_CLOSE;
+        EXPECT_EQ(c.closes, closes) << c.key << " " << c.message;
+    }
+    EXPECT_NE(tree.GetSafeHwnd(), nullptr);
 }
 
 TEST_F(TreeBase, HotTrackingMarksTheItemUnderThePointer)
