@@ -5,6 +5,8 @@
 #include "CDC.h"
 #include "CXTPCommandBar.h"
 #include "CXTPControl.h"
+#include "CXTPControlComboBox.h"
+#include "CXTPControlEdit.h"
 #include "CXTPControlPopup.h"
 #include "CXTPImageManagerIcon.h"
 
@@ -24,11 +26,24 @@ BOOL CXTPPaintManager::IsPopuped(CXTPControl* pControl)
 CSize CXTPPaintManager::DrawControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw)
 {
     const int nType = pControl->GetType();
-    // Edit and combo controls set the icon-title font on their own windows when they make them.
-    if (nType == xtpControlEdit)
-        return DrawControlEdit(pDC, pControl, bDraw);
-    if (nType == xtpControlComboBox)
-        return DrawControlComboBox(pDC, pControl, bDraw);
+    if (nType == xtpControlEdit || nType == xtpControlComboBox) {
+        // A window keeps the font it was given: after a theme change or new system metrics
+        // that font is gone, and the field would fall back to the large system font.
+        CWnd* pField = nullptr;
+        if (auto* pEdit = dynamic_cast<CXTPControlEdit*>(pControl))
+            pField = pEdit->GetEditCtrl();
+        else if (auto* pCombo = dynamic_cast<CXTPControlComboBox*>(pControl))
+            pField = pCombo->GetEditCtrl();
+        if (HWND hField = pField ? pField->GetSafeHwnd() : nullptr) {
+            const HFONT hFont = static_cast<HFONT>(m_fontIconTitle.GetSafeHandle());
+            if (reinterpret_cast<HFONT>(::SendMessageA(hField, WM_GETFONT, 0, 0)) != hFont) {
+                ::SendMessageA(hField, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+                ::SendMessageA(hField, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+            }
+        }
+        return nType == xtpControlEdit ? DrawControlEdit(pDC, pControl, bDraw)
+                                       : DrawControlComboBox(pDC, pControl, bDraw);
+    }
     CXTPCommandBar* pBar = pControl->GetParent();
     if (pBar && pBar->GetType() == xtpBarTypePopup)
         return DrawControlPopupParent(pDC, pControl, bDraw);

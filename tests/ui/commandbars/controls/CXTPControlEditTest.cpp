@@ -1,6 +1,6 @@
 // The edit control: focus and Escape, selecting the text on focus, no hover selection while a
 // field is edited, text kept without a window, hiding in vertical bars, the lock of a field
-// whose control goes while it is focused.
+// whose control goes while it is focused, and the fields' font through a change of theme.
 #include "CXTPControlEdit.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 #include <string>
 
 #include "CControlBar.h"
+#include "CXTPControlComboBox.h"
 #include "CXTPHookManager.h"
+#include "CXTPPaintManager.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "CXTPToolBar.h"
 #include "XmlDom.h"
@@ -304,6 +306,33 @@ TEST(ControlEditLayout, TheFieldsKeysComeBackFromTheSchemasThatHaveThem)
         EXPECT_EQ(c.nWidth, loaded.GetWidth()) << c.nSchema;
         EXPECT_EQ(c.nSchema > 5 ? FALSE : TRUE, loaded.GetShowLabel()) << c.nSchema;
         EXPECT_EQ(c.bReadOnly, loaded.GetReadOnly()) << c.nSchema;
+    }
+}
+
+TEST_F(ControlEdit, TheFieldsTakeTheCurrentThemesFontWhenTheirBarIsDrawn)
+{
+    // A dialog of the program sets the theme anew: the old theme's fonts go with it, and a field
+    // left with its font drew in the large bold system font.
+    CXTPControlEdit* pEdit = AddButtonsAndEdit();
+    auto* pCombo = new CXTPControlComboBox;
+    pCombo->SetDropDown(TRUE);
+    bar->GetControls()->AddControl(pCombo, ID_CHECKED);
+    bar->OnRecalcLayout();
+    bar->UpdateWindow();
+    const struct {
+        const char* name;
+        CWnd* pField;
+    } fields[] = {{"edit", pEdit->GetEditCtrl()}, {"combo box", pCombo->GetEditCtrl()}};
+    for (int nTheme : {0, 1}) {
+        CXTPPaintManager* pTheme = CXTPPaintManager::SetTheme(nTheme);
+        bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (const auto& f : fields) {
+            ASSERT_NE(nullptr, f.pField->GetSafeHwnd()) << f.name;
+            EXPECT_EQ(pTheme->m_fontIconTitle.GetSafeHandle(),
+                      reinterpret_cast<HGDIOBJ>(f.pField->SendMessage(WM_GETFONT)))
+                << f.name << " in theme " << nTheme;
+            EXPECT_EQ(0, f.pField->SendMessage(EM_GETMARGINS)) << f.name << " in theme " << nTheme;
+        }
     }
 }
 
