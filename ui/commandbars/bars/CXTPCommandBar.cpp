@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CXTPCommandBar, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
     ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
     ON_WM_TIMER()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -1139,6 +1140,16 @@ void CXTPCommandBar::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     }
     CWnd::OnRButtonDown(nFlags, point);
+}
+
+LRESULT CXTPCommandBar::OnRButtonDblClk(WPARAM wParam, LPARAM lParam)
+{
+    // A second right click soon after the first is a press as well: the context menu opens again.
+    if (!IsCustomizeMode())
+        return Default();
+    OnRButtonDown(static_cast<UINT>(wParam),
+                  CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return 0;
 }
 
 void CXTPCommandBar::OnTimer(UINT_PTR nIDEvent)

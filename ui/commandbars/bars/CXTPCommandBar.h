@@ -180,6 +180,7 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnRButtonUp(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint point);
+    LRESULT OnRButtonDblClk(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     void OnPaint();
     LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
