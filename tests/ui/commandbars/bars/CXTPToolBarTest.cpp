@@ -309,8 +309,8 @@ TEST_F(ToolBar, TipsNameTheControlUnderTheCursorAndItsShortcutWhenAsked)
     pBar->CalcDockingLayout(500, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     pBar->GetControl(0)->SetTooltip("Open");
     // Shortcuts come from the key table of the bars' own frame, not from the main window's.
+    CFrameWnd mainWindow;  // outlives the application that points to it
     CWinApp app("ToolBarTips");
-    CFrameWnd mainWindow;
     app.m_pMainWnd = &mainWindow;
     ACCEL accelMain = {FVIRTKEY, VK_F2, 100};
     CXTPShortcutManager::SetAccelTable(&mainWindow, &accelMain, 1);
