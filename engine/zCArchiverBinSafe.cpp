@@ -38,6 +38,21 @@ std::vector<zSTRING> MarkerWords(const zSTRING& line)
     return words;
 }
 
+// Whether the first word of a marker is the name, as MarkerWords would give it.
+bool MarkerNamed(const zSTRING& line, const zSTRING& name)
+{
+    std::size_t limit = line.size();
+    if (limit > 1 && line[limit - 1] == ']')
+        --limit;
+    const std::size_t begin = line.find_first_not_of(' ', 1);
+    if (begin == std::string::npos || begin >= limit)
+        return false;
+    std::size_t end = line.find(' ', begin);
+    if (end == std::string::npos || end > limit)
+        end = limit;
+    return line.compare(begin, end - begin, name) == 0;
+}
+
 zSTRING OrPercent(const char* text)
 {
     return text && *text ? zSTRING(text) : zSTRING("%");
@@ -469,10 +484,11 @@ bool zCArchiverBinSafe::ReadStringData(zSTRING& text)
     std::uint16_t length = 0;
     if (!TakeU16(length, entriesEnd))
         return false;
-    std::string characters(length, '\0');
-    if (!Take(&characters[0], length, entriesEnd))
+    text.assign(length, '\0');
+    if (!Take(&static_cast<std::string&>(text)[0], length, entriesEnd)) {
+        text.clear();
         return false;
-    text = characters;
+    }
     return true;
 }
 
@@ -839,8 +855,7 @@ void zCArchiverBinSafe::PeekChunk(const char* objectName, zSTRING& line)
     zSTRING read;
     while (NextLine(read)) {
         if (IsChunkStartLine(read)) {
-            const std::vector<zSTRING> words = MarkerWords(read);
-            if (wanted.empty() || (!words.empty() && words[0] == wanted)) {
+            if (wanted.empty() || MarkerNamed(read, wanted)) {
                 line = read;
                 return;
             }
@@ -912,7 +927,8 @@ zCObject* zCArchiverBinSafe::ReadObject(const char* name, zCObject* useThis)
 {
     if (!ReadChunkStart(name))
         return useThis;
-    const zTChunkRecord record = chunkStack[chunkStack.GetNum() - 1];
+    // Nothing changes the stack before the last use of the record (skipping or reading the chunk comes after).
+    const zTChunkRecord& record = chunkStack[chunkStack.GetNum() - 1];
     const zSTRING& classText = record.className;
     const int index = record.objectIndex;
 

@@ -31,6 +31,10 @@ int WriteErrno()
     return error == 0 || error == EINVAL ? ENOSPC : error;
 }
 
+// Large enough that an archive's fields are mostly taken from memory; a read at
+// least this long goes straight into the caller's memory.
+const std::size_t kReadBlock = 64 * 1024;
+
 bool SameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -489,6 +493,7 @@ int zFILE_FILE::Open(bool write)
     lastAccess = zACCESS_NONE;
     writeMode = write;
     writeError = 0;
+    DropReadBlock(0);
     NoteFileOpened();
     if (write && useBuffer)
         buffer = AcquireWriteBuffer();
@@ -542,6 +547,8 @@ int zFILE_FILE::Close()
     writeMode = false;
     lastAccess = zACCESS_NONE;
     writeError = 0;
+    DropReadBlock(0);
+    std::vector<char>().swap(readBlock);
     NoteFileClosed();
     if (closed != 0 && result == 0) {
         const zSTRING full = GetFullPath();
@@ -638,6 +645,8 @@ long zFILE_FILE::Pos()
         ReportNotOpen();
         return 0;
     }
+    if (ReadsThroughBlock())
+        return readBlockStart + static_cast<long>(readBlockNext);
     FlushPending();
     return std::ftell(stream);
 }
@@ -646,6 +655,17 @@ int zFILE_FILE::Seek(long position)
 {
     if (!stream)
         return ReportNotOpen();
+    if (ReadsThroughBlock()) {
+        if (position >= readBlockStart && position - readBlockStart <= static_cast<long>(readBlockUsed)) {
+            readBlockNext = static_cast<std::size_t>(position - readBlockStart);
+            readAtEnd = false;
+            return 0;
+        }
+        if (std::fseek(stream, position, SEEK_SET) != 0)
+            return FileErrorCode(errno);
+        DropReadBlock(position);
+        return 0;
+    }
     FlushPending();
     if (std::fseek(stream, position, SEEK_SET) != 0) {
         const int error = errno;
@@ -664,7 +684,42 @@ int zFILE_FILE::Seek(long position)
 
 bool zFILE_FILE::Eof()
 {
+    if (ReadsThroughBlock())
+        return readAtEnd;
     return !stream || std::feof(stream) != 0;
+}
+
+void zFILE_FILE::DropReadBlock(long position)
+{
+    readBlockStart = position;
+    readBlockUsed = 0;
+    readBlockNext = 0;
+    readAtEnd = false;
+}
+
+void zFILE_FILE::ReportReadError()
+{
+    const int error = errno;
+    const zSTRING full = GetFullPath();
+    errno = error;
+    ReportFileError(zFILE_OP_READ, full, zERR_WARNING);
+}
+
+bool zFILE_FILE::FillReadBlock()
+{
+    readBlockStart += static_cast<long>(readBlockUsed);
+    readBlockUsed = 0;
+    readBlockNext = 0;
+    if (readBlock.empty())
+        readBlock.resize(kReadBlock);
+    readBlockUsed = std::fread(readBlock.data(), 1, readBlock.size(), stream);
+    if (readBlockUsed > 0)
+        return true;
+    if (std::ferror(stream))
+        ReportReadError();
+    // An error ends the reading as the end does: nothing more is to be had.
+    readAtEnd = true;
+    return false;
 }
 
 int zFILE_FILE::GetStats(zTFileStats& stats)
@@ -753,16 +808,68 @@ long zFILE_FILE::Read(void* data, long count)
     }
     if (count <= 0 || !data)
         return 0;
+    if (ReadsThroughBlock()) {
+        char* out = static_cast<char*>(data);
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        std::size_t got = 0;
+        while (got < wanted) {
+            if (readBlockNext == readBlockUsed) {
+                const std::size_t rest = wanted - got;
+                if (rest < kReadBlock) {
+                    if (!FillReadBlock())
+                        break;
+                } else {
+                    const std::size_t direct = std::fread(out + got, 1, rest, stream);
+                    DropReadBlock(readBlockStart + static_cast<long>(readBlockUsed + direct));
+                    got += direct;
+                    if (direct < rest) {
+                        if (std::ferror(stream))
+                            ReportReadError();
+                        readAtEnd = true;
+                    }
+                    break;
+                }
+            }
+            const std::size_t take = std::min(readBlockUsed - readBlockNext, wanted - got);
+            std::memcpy(out + got, readBlock.data() + readBlockNext, take);
+            readBlockNext += take;
+            got += take;
+        }
+        return static_cast<long>(got);
+    }
     FlushPending();
     BeforeRead();
     const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(count), stream);
-    if (got < static_cast<std::size_t>(count) && std::ferror(stream)) {
-        const int error = errno;
-        const zSTRING full = GetFullPath();
-        errno = error;
-        ReportFileError(zFILE_OP_READ, full, zERR_WARNING);
-    }
+    if (got < static_cast<std::size_t>(count) && std::ferror(stream))
+        ReportReadError();
     return static_cast<long>(got);
+}
+
+bool zFILE_FILE::ReadLineFromBlock(std::string& text)
+{
+    bool any = false;
+    for (;;) {
+        if (readBlockNext == readBlockUsed && !FillReadBlock())
+            return any;
+        any = true;
+        const char* begin = readBlock.data() + readBlockNext;
+        const std::size_t available = readBlockUsed - readBlockNext;
+        const char* end = static_cast<const char*>(std::memchr(begin, '\n', available));
+        const std::size_t length = end ? static_cast<std::size_t>(end - begin) : available;
+        if (std::memchr(begin, '\0', length)) {
+            for (std::size_t i = 0; i < length; ++i) {
+                if (begin[i] != '\0')
+                    text += begin[i];
+            }
+        } else {
+            text.append(begin, length);
+        }
+        if (end) {
+            readBlockNext += length + 1;
+            return true;
+        }
+        readBlockNext += length;
+    }
 }
 
 int zFILE_FILE::ReadLine(zSTRING& line)
@@ -772,27 +879,26 @@ int zFILE_FILE::ReadLine(zSTRING& line)
         ReportNotOpen();
         return 1;
     }
-    FlushPending();
-    BeforeRead();
     std::string text;
     bool any = false;
-    int c;
-    while ((c = std::getc(stream)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (c != '\0')
-            text += static_cast<char>(c);
-    }
-    if (!any) {
-        if (std::ferror(stream)) {
-            const int error = errno;
-            const zSTRING full = GetFullPath();
-            errno = error;
-            ReportFileError(zFILE_OP_READ, full, zERR_WARNING);
+    if (ReadsThroughBlock()) {
+        any = ReadLineFromBlock(text);
+    } else {
+        FlushPending();
+        BeforeRead();
+        int c;
+        while ((c = std::getc(stream)) != EOF) {
+            any = true;
+            if (c == '\n')
+                break;
+            if (c != '\0')
+                text += static_cast<char>(c);
         }
-        return 1;
+        if (!any && std::ferror(stream))
+            ReportReadError();
     }
+    if (!any)
+        return 1;
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     line = text;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "zFILE.h"
 
@@ -123,6 +124,18 @@ private:
     int WriteToStream(const void* data, long count);
     // Closes a file being created without putting it in its path's place.
     void Discard();
+    // A file opened for reading only is read through a block of its own: its fields
+    // are taken, skipped and positioned there, and the stream is asked only for
+    // the next block or a seek outside it (each stream call of a position is a
+    // system call on some platforms).
+    bool ReadsThroughBlock() const { return stream && !writeMode; }
+    // The stream's position is the end of the block; false at the end or on an error.
+    bool FillReadBlock();
+    void DropReadBlock(long position);
+    // Appends the rest of the line, NUL bytes dropped, and takes its '\n'; false
+    // when nothing was left.
+    bool ReadLineFromBlock(std::string& text);
+    void ReportReadError();
 
     bool writeMode = false;
     int useBuffer = 0;
@@ -141,4 +154,9 @@ private:
     // The code of the first write that failed since the file was opened, or 0.
     int writeError = 0;
     zTLastAccess lastAccess = zACCESS_NONE;
+    std::vector<char> readBlock;
+    long readBlockStart = 0;  // the file position of the block's first byte
+    std::size_t readBlockUsed = 0;
+    std::size_t readBlockNext = 0;
+    bool readAtEnd = false;  // a read met the end (the stream's own flag is the block's)
 };

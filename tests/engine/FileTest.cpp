@@ -248,6 +248,69 @@ TEST_F(FileTest, ReadLineDropsLineEndsAndNulBytesAtAnyLength)
     EXPECT_TRUE(f.Eof());
 }
 
+// Reading goes through blocks of its own: positions, sizes and the end must stay
+// those of the file wherever a read or seek falls against a block's bounds.
+TEST_F(FileTest, ReadsAndSeeksKeepTheirPlaceAcrossLargeFiles)
+{
+    std::string content(150000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 % 251);
+    box.Write("big.bin", content);
+    zFILE_VDFS f("\\big.bin");
+    ASSERT_EQ(f.Open(false), 0);
+    struct Step {
+        long seek;  // -1: read on from where the last one ended
+        long count;
+    };
+    const Step steps[] = {{-1, 10},     {65530, 12},  {-1, 4},      {65533, 3},   {5, 70000},
+                          {-1, 65536},  {149990, 20}, {100, 4},     {149000, 1000}, {-1, 1},
+                          {200000, 4},  {0, 150001}};
+    long position = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.seek) + ", " + std::to_string(step.count));
+        if (step.seek >= 0) {
+            ASSERT_EQ(f.Seek(step.seek), 0);
+            position = step.seek;
+            EXPECT_FALSE(f.Eof());
+        }
+        std::string read(static_cast<std::size_t>(step.count), '?');
+        const long expected =
+            std::max(0L, std::min(step.count, static_cast<long>(content.size()) - position));
+        ASSERT_EQ(f.Read(&read[0], step.count), expected);
+        EXPECT_EQ(read.substr(0, static_cast<std::size_t>(expected)),
+                  content.substr(static_cast<std::size_t>(std::min<long>(position, 150000)),
+                                 static_cast<std::size_t>(expected)));
+        position += expected;
+        EXPECT_EQ(f.Pos(), position);
+        EXPECT_EQ(f.Eof(), expected < step.count);
+        EXPECT_EQ(f.Size(), 150000);
+        EXPECT_EQ(f.Pos(), position);
+    }
+    // A place before the start is refused and the place stays.
+    EXPECT_NE(f.Seek(-1), 0);
+    EXPECT_EQ(f.Pos(), position);
+    f.Close();
+
+    // Lines that run over a block's end come whole.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += std::string(999, static_cast<char>('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
+    box.Write("lines.txt", text);
+    zFILE_VDFS lines("\\lines.txt");
+    ASSERT_EQ(lines.Open(false), 0);
+    zSTRING line;
+    long offset = 0;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(lines.ReadLine(line), 0);
+        EXPECT_EQ(line, std::string(999, static_cast<char>('a' + i % 26)));
+        offset += 999 + (i % 2 ? 2 : 1);
+        EXPECT_EQ(lines.Pos(), offset);
+    }
+    EXPECT_FALSE(lines.Eof());
+    EXPECT_EQ(lines.ReadLine(line), 1);
+    EXPECT_TRUE(lines.Eof());
+}
+
 TEST_F(FileTest, FailedOpenIsFatalAndLeavesTheObjectClosed)
 {
     const int openBefore = GetOpenFileCount();
