@@ -1,10 +1,12 @@
 // One run or the best of a few, in processor time or on the wall clock, and the
 // comparison of a benchmark with its yardstick: both sides alternated over several
 // rounds, the ratio printed with its verdict.
-// Processor time is what the portable benchmarks compare: the machines they run on
-// are shared, and a run that waits for a processor is not slower. Window benchmarks
-// under Wine compare wall-clock times, as most of their work is done by Wine's and
-// the display's servers.
+// Processor time is what the portable benchmarks compare natively: the machines they
+// run on are shared, and a run that waits for a processor is not slower. Under Wine
+// (their Windows build and the window benchmarks) it cannot serve: a process's times
+// move in 10 ms steps there and leave out what Wine's server does for it, so those
+// compare wall-clock times. A time the clock cannot see is no figure: a ratio of one
+// is never "met".
 #pragma once
 
 #include <algorithm>
@@ -48,12 +50,73 @@ inline double ThreadProcessorMilliseconds(HANDLE thread = ::GetCurrentThread())
     };
     return ms(kernel) + ms(user);
 }
+
+// The performance counter, in milliseconds.
+inline double PerformanceCounterNow()
+{
+    LARGE_INTEGER frequency, counter;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1e3 / static_cast<double>(frequency.QuadPart);
+}
+
+// The clock of the portable benchmarks.
+inline double BenchNow()
+{
+    return PerformanceCounterNow();
+}
+
+inline const char* BenchClockName()
+{
+    return "wall clock (performance counter)";
+}
 #else
 inline double ProcessorNow()
 {
     return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
+
+inline double BenchNow()
+{
+    return ProcessorNow();
+}
+
+inline const char* BenchClockName()
+{
+    return "processor time";
+}
 #endif
+
+// The smallest step a clock in milliseconds moves by, as seen while spinning on it.
+inline double ClockStepMilliseconds(double (*now)())
+{
+    double step = 0;
+    for (int seen = 0; seen < 5; ++seen) {
+        const double start = now();
+        double next = start;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while ((next = now()) == start && std::chrono::steady_clock::now() < giveUp) {
+        }
+        if (next == start)
+            return 200;  // it did not move at all
+        step = seen == 0 ? next - start : std::min(step, next - start);
+    }
+    return step;
+}
+
+inline double BenchClockStep()
+{
+    static const double step = ClockStepMilliseconds(&BenchNow);
+    return step;
+}
+
+template <class Run>
+double BenchMilliseconds(Run run)
+{
+    const double start = BenchNow();
+    run();
+    return BenchNow() - start;
+}
 
 template <class Run>
 double ProcessorMilliseconds(Run run)
@@ -63,12 +126,17 @@ double ProcessorMilliseconds(Run run)
     return ProcessorNow() - start;
 }
 
+inline double WallNow()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 template <class Run>
 double WallMilliseconds(Run run)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = WallNow();
     run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return WallNow() - start;
 }
 
 template <class Run>
@@ -128,13 +196,33 @@ inline std::vector<Samples> Alternate(int rounds, const std::vector<std::functio
     return samples;
 }
 
-// Prints "what: ratio (goal at most G) met" or "MISSED"; true when met.
-inline bool ReportRatio(const char* what, double ours, double yardstick, double goal)
+// A time shorter than this many steps of its clock is too coarse for a verdict.
+constexpr double kStepsSeen = 10;
+
+// Prints "what: ratio (goal at most G) met" or "MISSED"; true when met. ours and
+// yardstick may be scaled (a time per unit); oursMs and yardstickMs are the times
+// measured on a clock of that step: one shorter than kStepsSeen steps is "MISSED",
+// as the clock could not see it.
+inline bool ReportRatio(const char* what, double ours, double yardstick, double goal, double oursMs,
+                        double yardstickMs, double stepMs)
 {
     const double ratio = ours / std::max(yardstick, 1e-9);
+    const double shortest = std::min(oursMs, yardstickMs);
+    if (shortest < kStepsSeen * stepMs) {
+        std::printf("%-58s %7.2f (goal at most %.2f) MISSED: %.3f ms is below %.0f steps of the clock (%.3f ms)\n",
+                    what, ratio, goal, shortest, kStepsSeen, stepMs);
+        return false;
+    }
     const bool met = ratio <= goal;
     std::printf("%-58s %7.2f (goal at most %.2f) %s\n", what, ratio, goal, met ? "met" : "MISSED");
     return met;
+}
+
+// The same for times as measured (not scaled) on the bench clock or, under Wine, the
+// wall clock, whose step is the performance counter's.
+inline bool ReportRatio(const char* what, double ours, double yardstick, double goal)
+{
+    return ReportRatio(what, ours, yardstick, goal, ours, yardstick, BenchClockStep());
 }
 
 #ifndef _WIN32

@@ -1,7 +1,7 @@
 // Builds the class-view symbol model of a generated project of 100,000 lines beside
 // compiling the same project, and times the lookups of completion (the members of an
 // instance, a function's call tip; 50 queries each) beside the compiler's symbol table
-// giving the same answers. Both sides in processor time, alternated rounds after one
+// giving the same answers. Both sides on the bench clock, alternated rounds after one
 // untimed run each, medians compared.
 // Goals: the model build takes no longer than the compile; the lookups no longer than
 // twice the compiler table's.
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     zCParser parser(1000);
     int parsed = -1;
     auto compile = [&] {
-        return ProcessorMilliseconds([&] {
+        return BenchMilliseconds([&] {
             g_rootDirectory = folder.string().c_str();
             g_currentDirectory = "\\";
             parser.Reset();
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         });
     };
     zCTypedInfo model;
-    auto build = [&] { return ProcessorMilliseconds([&] { model.BuildClassView(project); }); };
+    auto build = [&] { return BenchMilliseconds([&] { model.BuildClassView(project); }); };
     compile();
     build();
     const std::vector<Samples> builds = Alternate(kRounds, {compile, build});
@@ -125,14 +125,14 @@ int main(int argc, char** argv)
     bool answered = true;
     const DeclarationContext none;
     auto members = [&] {
-        return ProcessorMilliseconds([&] {
+        return BenchMilliseconds([&] {
             for (int n : queried)
                 answered = model.GetMemberList(zSTRING("unit_" + std::to_string(n)), none, 0) ==
                                "id?4\nname?4\nroutine?4\nvalues?4" && answered;
         });
     };
     auto callTips = [&] {
-        return ProcessorMilliseconds([&] {
+        return BenchMilliseconds([&] {
             for (int n : queried)
                 answered = model.GetCallTip(zSTRING("SAY_" + std::to_string(n))) ==
                                zSTRING("void Say_" + std::to_string(n) + "(C_Unit_" + std::to_string(n) +
@@ -142,14 +142,14 @@ int main(int argc, char** argv)
     const zCPar_SymbolTable& table = parser.GetSymbolTable();
     bool tableAnswered = true;
     auto tableMembers = [&] {
-        return ProcessorMilliseconds([&] {
+        return BenchMilliseconds([&] {
             for (int n : queried)
                 tableAnswered = TableMembers(table, zSTRING("UNIT_" + std::to_string(n))) ==
                                     "id?4\nname?4\nroutine?4\nvalues?4" && tableAnswered;
         });
     };
     auto tableCallTips = [&] {
-        return ProcessorMilliseconds([&] {
+        return BenchMilliseconds([&] {
             for (int n : queried)
                 tableAnswered = !TableCallTip(table, zSTRING("SAY_" + std::to_string(n))).empty() && tableAnswered;
         });
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
 
     std::printf("script project: %d lines in %d files, %d units\n", lines, static_cast<int>(project.sources.size()),
                 units);
-    std::printf("processor time, median of alternated rounds after one untimed run each\n");
+    std::printf("%s, median of alternated rounds after one untimed run each\n", BenchClockName());
     std::printf("compile and link:     %9.1f ms%s\n", builds[0].Median(), compiled ? "" : "  THE BUILD FAILED");
     std::printf("class-view model:     %9.1f ms, %zu classes, %zu functions, %d bytes of completion list\n",
                 builds[1].Median(), model.GetClasses().size(), model.GetFunctions().size(),

@@ -1,11 +1,17 @@
 // Model-script benchmark: generated scripts of 1,000 and 2,000 animations, each
 // compiled from a small ASC export with its events, read in a compile job of the
 // second game (which writes the binary script too). The smaller script is the
-// yardstick of the larger: both read in processor time, alternated rounds after one
+// yardstick of the larger: both read on the bench clock, alternated rounds after one
 // untimed read each, medians compared; goal: the time per animation of the larger at
 // most 1.2 times the smaller's.
+//   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
+//       Windows build EXE under Wine (BuildRace.h) on the larger script; goal: the
+//       Windows build's time an animation at most twice the native one's.
+//   MdsReadBench --one ANIS   one side of that race.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +21,7 @@
 
 #include "BenchSandbox.h"
 #include "BenchTiming.h"
+#include "BuildRace.h"
 #include "IdeServices.h"
 #include "JobGlobals.h"
 #include "MdsText.h"
@@ -28,6 +35,7 @@
 namespace {
 
 constexpr int kRounds = 3;
+constexpr int kRaceAnis = 2000;
 
 std::string Object(const std::string& name, const std::string& parent, const std::string& body)
 {
@@ -71,15 +79,16 @@ std::string Script(int anis)
     return s + "\t}\r\n}\r\n";
 }
 
-// Processor milliseconds for reading the script once into a new prototype; reports counts the
-// warnings and errors (the hierarchy has no mesh: one error an ani for its box).
-double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& reports, zCHeadlessIde& host)
+// Milliseconds on the clock now for reading the script once into a new prototype; reports
+// counts the warnings and errors (the hierarchy has no mesh: one error an ani for its box).
+double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& reports, zCHeadlessIde& host,
+                double (*now)() = &BenchNow)
 {
     std::ofstream(folder / "ANIMS" / "BENCH.MDS", std::ios::binary) << Script(anis);
     host.Clear();
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
-    const double start = ProcessorNow();
+    const double start = now();
     zRunJobGuarded([&] {
         std::unique_ptr<zFILE> script = zMakeFile("\\ANIMS\\BENCH.MDS");
         if (script->Open(false) != 0)
@@ -96,52 +105,140 @@ double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& repo
         g_mdsFile = nullptr;
         return 0;
     });
-    const double end = ProcessorNow();
+    const double end = now();
     reports = static_cast<std::size_t>(host.GetWarningCount() + host.GetErrorCount());
     proto->Release();
     return end - start;
 }
 
+// The work on files each ani asks of the platform, alone, through the C library: its
+// ASC opened and read whole, its .MAN (of the size the read wrote) created and written.
+// Milliseconds on the clock now for the anis of the last read.
+double TimeFileFloor(const std::filesystem::path& folder, int anis, double (*now)())
+{
+    const std::filesystem::path compiled = folder / "ANIMS" / "_compiled";
+    std::error_code ignored;
+    const auto manSize = std::filesystem::file_size(compiled / "BENCH-T_ANI0.MAN", ignored);
+    const std::vector<char> man(manSize == static_cast<std::uintmax_t>(-1) ? 0 : manSize, 'm');
+    const std::string asc = (folder / "ANIMS" / "WALK.ASC").string();
+    std::vector<char> read(1 << 16);
+    const double start = now();
+    for (int i = 0; i < anis; ++i) {
+        if (std::FILE* in = std::fopen(asc.c_str(), "rb")) {
+            while (std::fread(read.data(), 1, read.size(), in) == read.size()) {
+            }
+            std::fclose(in);
+        }
+        const std::string name = (compiled / ("BENCH-T_ANI" + std::to_string(i) + ".MAN")).string();
+        if (std::FILE* out = std::fopen(name.c_str(), "w+b")) {
+            std::fwrite(man.data(), 1, man.size(), out);
+            std::fclose(out);
+        }
+    }
+    return now() - start;
+}
+
+// A compile job of the second game in a fresh sandbox, for as long as it lives.
+class zCMdsBenchJob {
+public:
+    zCMdsBenchJob() : sandbox("mds")
+    {
+        std::filesystem::create_directories(Folder() / "ANIMS" / "_compiled");
+        zSetIdeServices(&host);
+        host.GetSettings().BuildJobThread = 1;
+        g_errorReporter.SetFilterLevel(8);
+        zCOption::SetStartDirectory("\\");
+        options.Init("", 0);
+        g_options = &options;
+        g_jobMode = zJOB_COMPILE_MODELS;
+        g_platform = zPLATFORM_SECOND_GAME;
+        g_jobSourceDir = "\\ANIMS\\";
+        g_jobDestDir = "\\ANIMS\\";
+        std::ofstream(Folder() / "ANIMS" / "BENCH.ASC", std::ios::binary) << Export(10, false);
+        std::ofstream(Folder() / "ANIMS" / "WALK.ASC", std::ios::binary) << Export(10, true);
+    }
+    ~zCMdsBenchJob()
+    {
+        g_options = nullptr;
+        zSetIdeServices(nullptr);
+    }
+    zCMdsBenchJob(const zCMdsBenchJob&) = delete;
+    zCMdsBenchJob& operator=(const zCMdsBenchJob&) = delete;
+
+    const std::filesystem::path& Folder() const { return sandbox.Folder(); }
+
+    zCBenchSandbox sandbox;
+    zCHeadlessIde host;
+    zCOption options;
+};
+
+// One side of the race: the read's figure after an untimed read, then the floor's.
+int RunOneSide(int anis)
+{
+    zCMdsBenchJob job;
+    std::size_t reports = 0;
+    TimeRead(job.Folder(), anis, reports, job.host, &WallNow);
+    const double readMs = TimeRead(job.Folder(), anis, reports, job.host, &WallNow);
+    TimeFileFloor(job.Folder(), anis, &WallNow);
+    const double floorMs = TimeFileFloor(job.Folder(), anis, &WallNow);
+    PrintRaceFigures({readMs, floorMs});
+    return reports == static_cast<std::size_t>(anis) ? 0 : 1;
+}
+
+#ifndef _WIN32
+int RaceWindowsBuild(const std::string& program, int rounds)
+{
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 2);
+    if (sides.empty())
+        return 1;
+    std::printf("%d anis, the native build against the Windows build under Wine: wall clock, each side a process of\n"
+                "its own with one untimed read, median of %d alternated rounds\n",
+                kRaceAnis, rounds);
+    const char* builds[] = {"native ", "Windows"};
+    for (int side = 0; side < 2; ++side) {
+        std::printf("%s: read %8.1f ms (%.3f ms an ani); its files alone through the C library %8.1f ms (%.3f ms an ani)\n",
+                    builds[side], sides[side][0].Median(), sides[side][0].Median() / kRaceAnis, sides[side][1].Median(),
+                    sides[side][1].Median() / kRaceAnis);
+    }
+    const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
+    const double files = sides[1][1].Median();
+    // The Windows read does at least this work on files, so its ratio cannot fall below this.
+    std::printf("Wine's floor: its files alone take the Windows build %.2f times the native build's whole read%s\n",
+                files / read[0], files / read[0] > 2.0 ? ", above the goal: Wine sets it out of reach" : "");
+    const double step = ClockStepMilliseconds(&WallNow);
+    return ReportRatio("time an ani, Windows / native", read[1], read[0], 2.0, read[1], read[0], step) ? 0 : 1;
+}
+#endif
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const zCBenchSandbox sandbox("mds");
-    const std::filesystem::path& folder = sandbox.Folder();
-    std::filesystem::create_directories(folder / "ANIMS" / "_compiled");
-    zCHeadlessIde host;
-    zSetIdeServices(&host);
-    host.GetSettings().BuildJobThread = 1;
-    g_errorReporter.SetFilterLevel(8);
-    zCOption::SetStartDirectory("\\");
-    zCOption options;
-    options.Init("", 0);
-    g_options = &options;
-    g_jobMode = zJOB_COMPILE_MODELS;
-    g_platform = zPLATFORM_SECOND_GAME;
-    g_jobSourceDir = "\\ANIMS\\";
-    g_jobDestDir = "\\ANIMS\\";
-    std::ofstream(folder / "ANIMS" / "BENCH.ASC", std::ios::binary) << Export(10, false);
-    std::ofstream(folder / "ANIMS" / "WALK.ASC", std::ios::binary) << Export(10, true);
+    if (argc >= 3 && std::strcmp(argv[1], "--one") == 0)
+        return RunOneSide(std::atoi(argv[2]));
+#ifndef _WIN32
+    if (argc >= 3 && std::strcmp(argv[1], "--windows") == 0)
+        return RaceWindowsBuild(argv[2], argc >= 4 ? std::atoi(argv[3]) : kRounds);
+#endif
+    zCMdsBenchJob job;
+    const std::filesystem::path& folder = job.Folder();
 
     std::printf("compile job of the second game: each ani compiled from a 10-frame ASC, 2 events, 1 alias\n");
     const int sizes[] = {1000, 2000};
     std::size_t reports[2] = {};
     std::vector<std::function<double()>> sides;
     for (int i = 0; i < 2; ++i)
-        sides.push_back([&, i] { return TimeRead(folder, sizes[i], reports[i], host); });
+        sides.push_back([&, i] { return TimeRead(folder, sizes[i], reports[i], job.host); });
     for (auto& side : sides)
         side();
     const std::vector<Samples> times = Alternate(kRounds, sides);
-    std::printf("processor time, median of %d alternated rounds after one untimed read each\n", kRounds);
+    std::printf("%s, median of %d alternated rounds after one untimed read each\n", BenchClockName(), kRounds);
     for (int i = 0; i < 2; ++i) {
         const double ms = times[i].Median();
         std::printf("%5d anis: %9.1f ms  (%.3f ms an ani, %zu warnings and errors)\n", sizes[i], ms, ms / sizes[i],
                     reports[i]);
     }
-    ReportRatio("time an ani, 2000 / 1000", times[1].Median() / sizes[1], times[0].Median() / sizes[0], 1.2);
-
-    g_options = nullptr;
-    zSetIdeServices(nullptr);
+    ReportRatio("time an ani, 2000 / 1000", times[1].Median() / sizes[1], times[0].Median() / sizes[0], 1.2,
+                times[1].Median(), times[0].Median(), BenchClockStep());
     return 0;
 }

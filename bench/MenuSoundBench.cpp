@@ -95,8 +95,12 @@ int main()
     ::Sleep(2000);
     const double idle[2] = {ThreadProcessorMilliseconds(sound.GetThread()) - before[0],
                             ThreadProcessorMilliseconds(bare) - before[1]};
-    std::printf("idle over 2 s: worker %.3f ms, bare thread %.3f ms of processor time: %s\n", idle[0], idle[1],
-                idle[0] <= idle[1] ? "met" : "MISSED");
+    // Thread times move in steps (10 ms under Wine): an idle thread's may be too small to see.
+    const double step = ClockStepMilliseconds([] { return ThreadProcessorMilliseconds(); });
+    const bool seen = std::min(idle[0], idle[1]) >= kStepsSeen * step;
+    std::printf("idle over 2 s: worker %.3f ms, bare thread %.3f ms of processor time: %s%s (the clock's step %.3f ms)\n",
+                idle[0], idle[1], idle[0] <= idle[1] && seen ? "met" : "MISSED",
+                seen ? "" : ", below ten steps of the clock", step);
     sound.StopThread();
     g_stop = true;
     ::SetEvent(g_request);

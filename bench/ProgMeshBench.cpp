@@ -82,9 +82,9 @@ int main(int argc, char** argv)
 #endif
     // The flags of the ASC reader's ordinary meshes: planes, no normals.
     const int flags = zPM_BUILD_NO_NORMALS;
-    std::printf("processor time, median of alternated runs after one warming run of each side;\n"
+    std::printf("%s, median of alternated runs after one warming run of each side;\n"
                 "goal: the builder at most %.0f x meshoptimizer from %d x %d up\n",
-                kGoalRatio, kGoalGrid, kGoalGrid);
+                BenchClockName(), kGoalRatio, kGoalGrid, kGoalGrid);
     std::printf("%-8s %9s %10s %12s %14s %14s %8s\n", "grid", "vertices", "triangles", "builder ms",
                 "ms/(n log2 n)", "meshopt ms", "ratio");
     for (int n : sizes) {
@@ -117,17 +117,17 @@ int main(int argc, char** argv)
         // slows down or speeds up meanwhile does so for both alike.
         for (int r = 0; r < rounds; ++r) {
             if (r % 2 == 0) {
-                oursMs.push_back(ProcessorMilliseconds(ours));
-                theirsMs.push_back(ProcessorMilliseconds(theirs));
+                oursMs.push_back(BenchMilliseconds(ours));
+                theirsMs.push_back(BenchMilliseconds(theirs));
             } else {
-                theirsMs.push_back(ProcessorMilliseconds(theirs));
-                oursMs.push_back(ProcessorMilliseconds(ours));
+                theirsMs.push_back(BenchMilliseconds(theirs));
+                oursMs.push_back(BenchMilliseconds(ours));
             }
         }
 #else
         ours();
         for (int r = 0; r < rounds; ++r)
-            oursMs.push_back(ProcessorMilliseconds(ours));
+            oursMs.push_back(BenchMilliseconds(ours));
 #endif
         const double oursMedian = Median(oursMs);
         const double v = static_cast<double>(source.positions.size());

@@ -6,6 +6,10 @@
 #   tools/bench.sh NAME [ARGS...]   builds the benchmark NAME and runs it with ARGS;
 #                                   a Windows one under Wine, on $DISPLAY when set,
 #                                   else on a virtual display of its own
+#   tools/bench.sh NAME --windows [ARGS...]
+#                                   a portable benchmark's Windows build under Wine;
+#                                   those that race it against the native build
+#                                   (racing, below) run natively with it instead
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -31,10 +35,21 @@ fi
 
 name=$1
 shift
+windows_build=0
+if [ "${1:-}" = --windows ]; then
+    windows_build=1
+    shift
+fi
+# The portable benchmarks that race their Windows build against the native one.
+racing="OutputUnitBench MdsReadBench"
+race=0
 # The portable benchmarks run natively; the others are Windows programs.
 if ninja -C "$native" -t targets all | grep -q "^bench/$name:"; then
     cmake --build "$native" -j "$jobs" --target "$name"
-    exec "$native/bench/$name" "$@"
+    if [ $windows_build = 0 ]; then
+        exec "$native/bench/$name" "$@"
+    fi
+    case " $racing " in *" $name "*) race=1 ;; esac
 fi
 cmake --build "$windows" -j "$jobs" --target "$name"
 
@@ -53,4 +68,8 @@ fi
 [ -d "$WINEPREFIX/drive_c" ] || wine wineboot --init >/dev/null 2>&1
 # The fonts the program draws with, as in the tests and tools/run.sh.
 bash tools/wine-fonts.sh
-wine "$windows/bench/$name.exe" "$@"
+if [ $race = 1 ]; then
+    "$native/bench/$name" --windows "$windows/bench/$name.exe" "$@"
+else
+    wine "$windows/bench/$name.exe" "$@"
+fi

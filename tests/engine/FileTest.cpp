@@ -57,6 +57,15 @@ void IgnoreFatal()
 {
 }
 
+// Bytes that differ from their neighbours, so a byte read from the wrong place shows.
+std::string Patterned(std::size_t size)
+{
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 7 % 251);
+    return content;
+}
+
 // Records the blocks that pass through Read and Write.
 class CountingFile : public zFILE_VDFS {
 public:
@@ -252,9 +261,7 @@ TEST_F(FileTest, ReadLineDropsLineEndsAndNulBytesAtAnyLength)
 // those of the file wherever a read or seek falls against a block's bounds.
 TEST_F(FileTest, ReadsAndSeeksKeepTheirPlaceAcrossLargeFiles)
 {
-    std::string content(150000, '\0');
-    for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = static_cast<char>(i * 7 % 251);
+    const std::string content = Patterned(150000);
     box.Write("big.bin", content);
     zFILE_VDFS f("\\big.bin");
     ASSERT_EQ(f.Open(false), 0);
@@ -557,9 +564,7 @@ TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
 
 TEST_F(FileTest, CopyGoesInBlocksOf100000Bytes)
 {
-    std::string content(250000, '\0');
-    for (std::size_t i = 0; i < content.size(); ++i)
-        content[i] = static_cast<char>(i * 7 % 251);
+    const std::string content = Patterned(250000);
     box.Write("src.bin", content);
     CountingFile source("\\src.bin");
     CountingFile target("\\dst.bin");
