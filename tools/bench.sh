@@ -60,7 +60,8 @@ if [ -z "${DISPLAY:-}" ]; then
     displayfile=$(mktemp)
     Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$displayfile" 2>/dev/null &
     xvfb_pid=$!
-    trap 'wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
+    # A failing step of the trap would end it under set -e, before the display is stopped.
+    trap 'wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true' EXIT
     for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n1 "$displayfile")"
     rm -f "$displayfile"
