@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kRaceAnis = 2000;
+// The Windows build's time at most this many times the native build's.
+constexpr double kRaceGoal = 2.0;
 
 std::string Object(const std::string& name, const std::string& parent, const std::string& body)
 {
@@ -204,9 +206,9 @@ int RaceWindowsBuild(const std::string& program, int rounds)
     const double files = sides[1][1].Median();
     // The Windows read does at least this work on files, so its ratio cannot fall below this.
     std::printf("Wine's floor: its files alone take the Windows build %.2f times the native build's whole read%s\n",
-                files / read[0], files / read[0] > 2.0 ? ", above the goal: Wine sets it out of reach" : "");
+                files / read[0], files / read[0] > kRaceGoal ? ", above the goal: Wine sets it out of reach" : "");
     const double step = ClockStepMilliseconds(&WallNow);
-    return ReportRatio("time an ani, Windows / native", read[1], read[0], 2.0, read[1], read[0], step) ? 0 : 1;
+    return ReportRatio("time an ani, Windows / native", read[1], read[0], kRaceGoal, read[1], read[0], step) ? 0 : 1;
 }
 #endif
 

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kRaceUnits = 100000;
+// The Windows build's time at most this many times the native build's.
+constexpr double kRaceGoal = 2.0;
 
 zCCSManager* NewManager()
 {
@@ -92,9 +94,9 @@ int RaceWindowsBuild(const std::string& program, int rounds)
     }
     const double step = ClockStepMilliseconds(&WallNow);
     const bool write = ReportRatio("write time a unit, Windows / native", sides[1][0].Median(), sides[0][0].Median(),
-                                   2.0, sides[1][0].Median(), sides[0][0].Median(), step);
+                                   kRaceGoal, sides[1][0].Median(), sides[0][0].Median(), step);
     const bool read = ReportRatio("read time a unit, Windows / native", sides[1][1].Median(), sides[0][1].Median(),
-                                  2.0, sides[1][1].Median(), sides[0][1].Median(), step);
+                                  kRaceGoal, sides[1][1].Median(), sides[0][1].Median(), step);
     return write && read ? 0 : 1;
 }
 #endif
