@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "ErrorBox.h"
 #include "LittleEndian.h"
@@ -22,35 +23,33 @@ const std::size_t kMaxStoredLength = 0xFFFF;
 const int kStringRecordHead = 8;
 const char kReferenceMark = static_cast<char>(0xA7);
 
-// The words of a marker "[object class version index]".
-std::vector<zSTRING> MarkerWords(const zSTRING& line)
+// The first words of a marker "[object class version index]", blank-separated, the
+// closing bracket dropped; they point into the marker's text.
+struct zTMarkerWords {
+    static constexpr std::size_t kMost = 4;
+    std::string_view word[kMost];
+    std::size_t count = 0;
+};
+
+zTMarkerWords MarkerWords(const zSTRING& line)
 {
-    std::string inner = line.substr(1);
+    std::string_view inner(line);
+    inner.remove_prefix(std::min<std::size_t>(1, inner.size()));
     if (!inner.empty() && inner.back() == ']')
-        inner.pop_back();
-    std::vector<zSTRING> words;
+        inner.remove_suffix(1);
+    zTMarkerWords words;
     std::size_t pos = 0;
-    while ((pos = inner.find_first_not_of(' ', pos)) != std::string::npos) {
+    while (words.count < zTMarkerWords::kMost && (pos = inner.find_first_not_of(' ', pos)) != std::string_view::npos) {
         const std::size_t end = inner.find(' ', pos);
-        words.emplace_back(inner.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        words.word[words.count++] = inner.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end;
     }
     return words;
 }
 
-// Whether the first word of a marker is the name, as MarkerWords would give it.
-bool MarkerNamed(const zSTRING& line, const zSTRING& name)
+zSTRING Word(std::string_view word)
 {
-    std::size_t limit = line.size();
-    if (limit > 1 && line[limit - 1] == ']')
-        --limit;
-    const std::size_t begin = line.find_first_not_of(' ', 1);
-    if (begin == std::string::npos || begin >= limit)
-        return false;
-    std::size_t end = line.find(' ', begin);
-    if (end == std::string::npos || end > limit)
-        end = limit;
-    return line.compare(begin, end - begin, name) == 0;
+    return zSTRING(std::string(word));
 }
 
 zSTRING OrPercent(const char* text)
@@ -855,8 +854,9 @@ void zCArchiverBinSafe::PeekChunk(const char* objectName, zSTRING& line)
     zSTRING read;
     while (NextLine(read)) {
         if (IsChunkStartLine(read)) {
-            if (wanted.empty() || MarkerNamed(read, wanted)) {
-                line = read;
+            const zTMarkerWords words = MarkerWords(read);
+            if (wanted.empty() || (words.count > 0 && words.word[0] == wanted)) {
+                line.swap(read);
                 return;
             }
             if (!SkipNestedChunk())
@@ -883,16 +883,16 @@ int zCArchiverBinSafe::ReadChunkStart(const char* objectName)
         Damage(GetPos(), FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, path));
         return 0;
     }
-    const std::vector<zSTRING> words = MarkerWords(line);
+    const zTMarkerWords words = MarkerWords(line);
     zTChunkRecord record;
-    if (words.size() > 0)
-        record.objectName = words[0];
-    if (words.size() > 1)
-        record.className = words[1];
-    if (words.size() > 2)
-        record.version = static_cast<std::uint16_t>(std::min(std::max(zArchiveDecimal(words[2]), 0), 0xFFFF));
-    if (words.size() > 3)
-        record.objectIndex = zArchiveDecimal(words[3]);
+    if (words.count > 0)
+        record.objectName = Word(words.word[0]);
+    if (words.count > 1)
+        record.className = Word(words.word[1]);
+    if (words.count > 2)
+        record.version = static_cast<std::uint16_t>(std::min(std::max(zArchiveDecimal(Word(words.word[2])), 0), 0xFFFF));
+    if (words.count > 3)
+        record.objectIndex = zArchiveDecimal(Word(words.word[3]));
     record.startPos = GetPos();
     chunkStack.InsertEnd(record);
     return 1;
