@@ -3,6 +3,8 @@
 #include "CClassViewPane.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "CDC.h"
 #include "CGdiObject.h"
@@ -150,18 +152,28 @@ void CClassViewPane::FillTree()
     m_wndTree.SendMessage(WM_SETREDRAW, FALSE);
     m_wndTree.DeleteAllItems();
     m_nGeneration = g_typedInfo.GetGeneration();
-    for (const ClassViewGroup& group : BuildClassViewGroups(g_typedInfo)) {
-        const HTREEITEM hRoot = InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr);
-        for (const zCTypedHead* pRecord : group.items) {
+    // The roots first, then each root's items, then the members of its classes: the same tree
+    // as made in tree order, but Wine's control finds a parent by searching its items in the order
+    // they were made, so a member under a class made late searched nearly the whole tree.
+    const std::vector<ClassViewGroup> groups = BuildClassViewGroups(g_typedInfo);
+    std::vector<HTREEITEM> roots;
+    roots.reserve(groups.size());
+    for (const ClassViewGroup& group : groups)
+        roots.push_back(InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr));
+    std::vector<std::pair<HTREEITEM, const zCTypedClass*>> classes;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        classes.clear();
+        for (const zCTypedHead* pRecord : groups[i].items) {
             const auto* pClass = dynamic_cast<const zCTypedClass*>(pRecord);
-            const HTREEITEM hItem = InsertTreeItem(m_wndTree, hRoot, ClassViewItemText(*pRecord).c_str(),
-                                                   group.image, pRecord, pClass != nullptr);
-            if (!pClass)
-                continue;
-            for (const auto& pMember : pClass->members)
-                InsertTreeItem(m_wndTree, hItem, ClassViewItemText(*pMember).c_str(), kClassViewMemberImage,
-                               pMember.get());
+            const HTREEITEM hItem = InsertTreeItem(m_wndTree, roots[i], ClassViewItemText(*pRecord).c_str(),
+                                                   groups[i].image, pRecord, pClass != nullptr);
+            if (pClass)
+                classes.emplace_back(hItem, pClass);
         }
+        for (const auto& [hClass, pClass] : classes)
+            for (const auto& pMember : pClass->members)
+                InsertTreeItem(m_wndTree, hClass, ClassViewItemText(*pMember).c_str(), kClassViewMemberImage,
+                               pMember.get());
     }
     m_wndTree.SendMessage(WM_SETREDRAW, TRUE);
     m_wndTree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
