@@ -3,6 +3,10 @@
 // source list read, the symbol model built and the tree refilled, as the load does it. Beside it
 // the same project is compiled in the same process. Both on the wall clock, alternated after one
 // cold open and one compile untimed, medians compared; goal: opening no slower than compiling.
+// A third side measures the floor the platform sets: its bare tree control, in a plain window of
+// the class view's place, emptied of the same items and filled with them again (as the open
+// closes the solution before and refills the class view). Wine's control searches its list of
+// items for every item it deletes, so emptying n items takes time in n squared.
 // Run by hand from the Windows build, on a display:
 //   DISPLAY=:N wine build/windows/bench/OpenSolutionBench.exe [lines] [runs]
 #include <windows.h>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTiming.h"
@@ -22,9 +27,11 @@
 #include "CSolutionFile.h"
 #include "CSrcManager.h"
 #include "CTavrelinApp.h"
+#include "ClassViewGroups.h"
 #include "DocumentsState.h"
 #include "IdeServices.h"
 #include "JobGlobals.h"
+#include "LoadText.h"
 #include "ScriptProjectGenerator.h"
 #include "zCParser.h"
 #include "zCTypedInfo.h"
@@ -66,6 +73,103 @@ void Pump()
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+}
+
+// One item of the class view: its parent's place among the items (-1 under the root), text,
+// image, whether it holds a record and whether it shows the children mark.
+struct BareItem {
+    int parent;
+    std::string text;
+    int image;
+    bool record;
+    bool children;
+};
+
+// The class view's items of the model, in the order the pane makes them (the roots, each root's
+// items, then the members of its classes), which Wine's control takes the quickest.
+std::vector<BareItem> ClassViewItems()
+{
+    std::vector<BareItem> items;
+    const std::vector<ClassViewGroup> groups = BuildClassViewGroups(g_typedInfo);
+    for (const ClassViewGroup& group : groups)
+        items.push_back({-1, static_cast<const char*>(LoadText(group.textId)), kClassViewRootImage, false, false});
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        std::vector<std::pair<int, const zCTypedClass*>> classes;
+        for (const zCTypedHead* pRecord : groups[i].items) {
+            const auto* pClass = dynamic_cast<const zCTypedClass*>(pRecord);
+            if (pClass)
+                classes.emplace_back(static_cast<int>(items.size()), pClass);
+            items.push_back({static_cast<int>(i), ClassViewItemText(*pRecord), groups[i].image, true, pClass != nullptr});
+        }
+        for (const auto& [index, pClass] : classes)
+            for (const auto& pMember : pClass->members)
+                items.push_back({index, ClassViewItemText(*pMember), kClassViewMemberImage, true, false});
+    }
+    return items;
+}
+
+// The platform's tree control alone in a plain window over the class view's tree, with its
+// styles and images.
+class BareTree {
+public:
+    BareTree(CTreeCtrl& model, std::vector<BareItem> items) : m_items(std::move(items))
+    {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = ::DefWindowProcA;
+        windowClass.hInstance = ::GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "OpenSolutionBenchBare";
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        ::RegisterClassA(&windowClass);
+        CRect place;
+        model.GetWindowRect(&place);
+        m_window = ::CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                     place.Width(), place.Height(), nullptr, nullptr, nullptr, nullptr);
+        m_tree = ::CreateWindowExA(WS_EX_STATICEDGE, WC_TREEVIEWA, "", static_cast<DWORD>(model.GetStyle()) | WS_VISIBLE,
+                                   0, 0, place.Width(), place.Height(), m_window, nullptr, nullptr, nullptr);
+        ::SendMessageA(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL,
+                       ::SendMessageA(model.GetSafeHwnd(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+    }
+    ~BareTree() { ::DestroyWindow(m_window); }
+    HWND Window() const { return m_window; }
+    UINT Count() const { return static_cast<UINT>(::SendMessageA(m_tree, TVM_GETCOUNT, 0, 0)); }
+
+    // Emptied and filled again with redrawing off, then drawn, as the class view is.
+    void Refill()
+    {
+        ::SendMessageA(m_tree, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageA(m_tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        std::vector<HTREEITEM> handles;
+        handles.reserve(m_items.size());
+        for (const BareItem& item : m_items) {
+            TVINSERTSTRUCTA insert = {};
+            insert.hParent = item.parent < 0 ? TVI_ROOT : handles[static_cast<std::size_t>(item.parent)];
+            insert.hInsertAfter = TVI_LAST;
+            insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | (item.record ? TVIF_PARAM : 0u) |
+                               (item.children ? TVIF_CHILDREN : 0u);
+            insert.item.pszText = const_cast<char*>(item.text.c_str());
+            insert.item.iImage = insert.item.iSelectedImage = item.image;
+            insert.item.lParam = reinterpret_cast<LPARAM>(&item);
+            insert.item.cChildren = 1;
+            handles.push_back(reinterpret_cast<HTREEITEM>(
+                ::SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert))));
+        }
+        ::SendMessageA(m_tree, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+    }
+
+private:
+    std::vector<BareItem> m_items;
+    HWND m_window = nullptr;
+    HWND m_tree = nullptr;
+};
+
+// The window on top and painted before its side is timed: the two windows overlap.
+void Raise(HWND hWnd)
+{
+    ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
 }
 
 // The solution opened as Open Solution opens the file it was given: the solution into the
@@ -162,18 +266,35 @@ int main(int argc, char** argv)
     };
     auto open = [&] { return WallMilliseconds([&] { OpenSolution(pFrame, solutionPath); }); };
     const double cold = open();
-    std::printf("  cold open: %.1f ms, %u tree items\n", cold, pFrame->GetClassViewPane()->GetTree().GetCount());
+    CTreeCtrl& classTree = pFrame->GetClassViewPane()->GetTree();
+    std::printf("  cold open: %.1f ms, %u tree items\n", cold, classTree.GetCount());
     compile();
-    const std::vector<Samples> times = Alternate(runs, {open, compile});
+    BareTree bare(classTree, ClassViewItems());
+    bare.Refill();
+    auto openOnTop = [&] {
+        Raise(pFrame->GetSafeHwnd());
+        return open();
+    };
+    auto floor = [&] {
+        Raise(bare.Window());
+        return WallMilliseconds([&] { bare.Refill(); });
+    };
+    const std::vector<Samples> times = Alternate(runs, {openOnTop, compile, floor});
     std::printf("wall clock, median of %d alternated runs: open %.1f ms (best %.1f, worst %.1f), compile %.1f ms%s\n",
                 runs, times[0].Median(), times[0].Best(), times[0].Worst(), times[1].Median(),
                 parsed == 0 ? "" : "  (THE COMPILE FAILED)");
+    std::printf("the platform's floor: its bare tree emptied of the %u items and filled again %.1f ms "
+                "(best %.1f, worst %.1f)\n",
+                bare.Count(), times[2].Median(), times[2].Best(), times[2].Worst());
     ReportRatio("open solution / compile", times[0].Median(), times[1].Median(), 1.0);
+    ReportRatio("open solution beyond the platform's tree / compile", times[0].Median() - times[2].Median(),
+                times[1].Median(), 1.0);
 
     if (show) {
         // Left on screen for a look (a screenshot) until the window is closed: every root and
         // the first class opened.
-        CTreeCtrl& tree = pFrame->GetClassViewPane()->GetTree();
+        ::ShowWindow(bare.Window(), SW_HIDE);
+        CTreeCtrl& tree = classTree;
         for (HTREEITEM hRoot = tree.GetChildItem(TVI_ROOT); hRoot; hRoot = tree.GetNextSiblingItem(hRoot))
             tree.Expand(hRoot, TVE_EXPAND);
         if (HTREEITEM hClass = tree.GetChildItem(tree.GetChildItem(TVI_ROOT)))
