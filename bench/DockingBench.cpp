@@ -30,18 +30,23 @@ void Pump()
     }
 }
 
-// The yardstick: a bare window with a client, a left pane, two right panes and an output pane,
-// each a plain child window, placed by hand on every size change.
+// The yardstick: a bare window with a client, a left pane, an output pane and two panes beside
+// it, each a plain child window, placed by hand as the docked arrangement places ours: the left
+// pane the whole height, the client above a bottom row of 120 pixels, in which the output and the
+// two stacked panes share the width 150 : 200, all 4 pixels apart. A splitter move so changes
+// every one of them, as it does ours.
 int g_bareLeft = 230;
 
 void LayoutBare(HWND hWnd)
 {
     RECT rc;
     ::GetClientRect(hWnd, &rc);
-    const int width = rc.right, height = rc.bottom, bottom = height - 120, right = width - 200;
-    const RECT places[] = {{0, 0, g_bareLeft, bottom},       {g_bareLeft + 4, 0, right - 4, bottom},
-                           {right, 0, width, bottom / 2},    {right, bottom / 2 + 4, width, bottom},
-                           {0, bottom + 4, width, height}};
+    const int width = rc.right, height = rc.bottom, gap = 4;
+    const int right = g_bareLeft + gap, top = height - 120, output = right + (width - right - gap) * 150 / 350;
+    const int stacked = output + gap, middle = top + (120 - gap) / 2;
+    const RECT places[] = {{0, 0, g_bareLeft, height},      {right, 0, width, top - gap},
+                           {stacked, top, width, middle},   {stacked, middle + gap, width, height},
+                           {right, top, output, height}};
     HDWP positions = ::BeginDeferWindowPos(5);
     int i = 0;
     for (HWND child = ::GetWindow(hWnd, GW_CHILD); child && i < 5; child = ::GetWindow(child, GW_HWNDNEXT), ++i) {
