@@ -36,6 +36,15 @@ BOOL XTPDockingPaneMoveWindow(HWND hWnd, HWND hWndAfter, const CRect& rc, AFX_SI
     return TRUE;
 }
 
+void XTPDockingPaneNcPaint(CWnd* pWnd)
+{
+    CRect rcWindow, rcClient;
+    ::GetWindowRect(pWnd->GetSafeHwnd(), &rcWindow);
+    ::GetClientRect(pWnd->GetSafeHwnd(), &rcClient);
+    if (rcWindow.Size() != rcClient.Size())
+        pWnd->Default();
+}
+
 CXTPDockingPaneBase::CXTPDockingPaneBase(int nType, CXTPDockingPaneOwner* pLayout)
     : m_pLayout(pLayout), m_nType(nType)
 {

@@ -70,3 +70,8 @@ void XTPDockingPaneDelayRecalc(CWnd* pSite);
 // in the layout's deferred batch when there is one; a window already there is left alone.
 // TRUE when it moved.
 BOOL XTPDockingPaneMoveWindow(HWND hWnd, HWND hWndAfter, const CRect& rc, AFX_SIZEPARENTPARAMS* lpLayout);
+
+// WM_NCPAINT of a docking window: the default drawing only when the window has a frame. Without
+// one it would take a DC of the whole window to draw nothing, which under Wine costs round trips
+// to its server for every window a layout pass moves.
+void XTPDockingPaneNcPaint(CWnd* pWnd);

@@ -16,6 +16,7 @@ enum { XTP_IDC_SPLITTER_HORZ = XT_IDC_SPLITH, XTP_IDC_SPLITTER_VERT = XT_IDC_SPL
 BEGIN_MESSAGE_MAP(CXTPDockingPaneSplitterWnd, CWnd)
 ON_WM_SETCURSOR()
 ON_WM_PAINT()
+ON_WM_NCPAINT()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -100,6 +101,11 @@ BOOL CXTPDockingPaneSplitterWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT mes
         return TRUE;
     }
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CXTPDockingPaneSplitterWnd::OnNcPaint()
+{
+    XTPDockingPaneNcPaint(this);
 }
 
 void CXTPDockingPaneSplitterWnd::OnPaint()

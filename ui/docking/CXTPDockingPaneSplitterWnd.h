@@ -29,6 +29,7 @@ public:
 
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnPaint();
+    void OnNcPaint();
     void OnLButtonDown(UINT nFlags, CPoint point);
 
 protected:

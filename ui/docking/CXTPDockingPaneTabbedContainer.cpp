@@ -43,6 +43,7 @@ enum { kPinDocked = 1, kPinFloating = 0 };
 
 BEGIN_MESSAGE_MAP(CXTPDockingPaneTabbedContainer, CWnd)
 ON_WM_PAINT()
+ON_WM_NCPAINT()
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -500,6 +501,11 @@ BOOL CXTPDockingPaneTabbedContainer::DrawIcon(CDC* pDC, CPoint pt, CXTPTabManage
     if (bDraw && pDC)
         ::DrawIconEx(pDC->GetSafeHdc(), pt.x, pt.y, hIcon, szIcon.cx, szIcon.cy, 0, nullptr, DI_NORMAL);
     return TRUE;
+}
+
+void CXTPDockingPaneTabbedContainer::OnNcPaint()
+{
+    XTPDockingPaneNcPaint(this);
 }
 
 void CXTPDockingPaneTabbedContainer::OnPaint()

@@ -76,6 +76,7 @@ public:
 
     // Window messages.
     void OnPaint();
+    void OnNcPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
