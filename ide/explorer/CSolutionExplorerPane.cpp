@@ -56,6 +56,10 @@ int CALLBACK CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM)
 
 BOOL FileExists(const CString& path)
 {
+    // A plain name is asked for its attributes: the search also finds it, but under Wine opens
+    // and reads its folder each time, a hundred times as long, for every file of the list.
+    if (path.FindOneOf("*?") < 0)
+        return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA(path, &found);
     if (search == INVALID_HANDLE_VALUE)
