@@ -3,6 +3,7 @@
 #include "CClassViewPane.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -161,19 +162,23 @@ void CClassViewPane::FillTree()
     for (const ClassViewGroup& group : groups)
         roots.push_back(InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr));
     std::vector<std::pair<HTREEITEM, const zCTypedClass*>> classes;
+    std::string text;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         classes.clear();
         for (const zCTypedHead* pRecord : groups[i].items) {
             const auto* pClass = dynamic_cast<const zCTypedClass*>(pRecord);
-            const HTREEITEM hItem = InsertTreeItem(m_wndTree, roots[i], ClassViewItemText(*pRecord).c_str(),
-                                                   groups[i].image, pRecord, pClass != nullptr);
+            ClassViewItemText(*pRecord, text);
+            const HTREEITEM hItem =
+                InsertTreeItem(m_wndTree, roots[i], text.c_str(), groups[i].image, pRecord, pClass != nullptr);
             if (pClass)
                 classes.emplace_back(hItem, pClass);
         }
-        for (const auto& [hClass, pClass] : classes)
-            for (const auto& pMember : pClass->members)
-                InsertTreeItem(m_wndTree, hClass, ClassViewItemText(*pMember).c_str(), kClassViewMemberImage,
-                               pMember.get());
+        for (const auto& [hClass, pClass] : classes) {
+            for (const auto& pMember : pClass->members) {
+                ClassViewItemText(*pMember, text);
+                InsertTreeItem(m_wndTree, hClass, text.c_str(), kClassViewMemberImage, pMember.get());
+            }
+        }
     }
     m_wndTree.SendMessage(WM_SETREDRAW, TRUE);
     m_wndTree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

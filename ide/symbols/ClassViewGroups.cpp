@@ -42,8 +42,15 @@ std::vector<ClassViewGroup> BuildClassViewGroups(const zCTypedInfo& model)
 
 zSTRING ClassViewItemText(const zCTypedHead& record)
 {
-    zSTRING text = record.GetDisplayText();
+    zSTRING text;
+    ClassViewItemText(record, text);
+    return text;
+}
+
+void ClassViewItemText(const zCTypedHead& record, std::string& text)
+{
+    text.clear();
+    record.AppendDisplayText(text);
     if (text.size() > kClassViewTextLimit)
         text.resize(kClassViewTextLimit);
-    return text;
 }

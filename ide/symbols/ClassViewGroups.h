@@ -2,6 +2,7 @@
 // with which image and records.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "zCTypedHead.h"
@@ -28,3 +29,5 @@ std::vector<ClassViewGroup> BuildClassViewGroups(const zCTypedInfo& model);
 
 // A record's text as the tree shows it, cut to the item limit.
 zSTRING ClassViewItemText(const zCTypedHead& record);
+// The same into text, emptied first: one buffer for a whole tree allocates once.
+void ClassViewItemText(const zCTypedHead& record, std::string& text);

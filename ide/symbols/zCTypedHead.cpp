@@ -5,29 +5,36 @@
 
 #include "ListOrder.h"
 
-zSTRING zCTypedFunc::GetDisplayText() const
+zSTRING zCTypedHead::GetDisplayText() const
 {
-    return zSTRING(returnType + " " + name + "(" + parameters + ")");
+    zSTRING text;
+    AppendDisplayText(text);
+    return text;
 }
 
-zSTRING zCTypedVar::GetDisplayText() const
+void zCTypedFunc::AppendDisplayText(std::string& text) const
 {
-    return zSTRING((isConst ? "const " : "var ") + type + " " + name + (isArray ? "[]" : ""));
+    text.append(returnType).append(" ").append(name).append("(").append(parameters).append(")");
 }
 
-zSTRING zCTypedProto::GetDisplayText() const
+void zCTypedVar::AppendDisplayText(std::string& text) const
 {
-    return zSTRING("prototype " + name + "(" + base + ")");
+    text.append(isConst ? "const " : "var ").append(type).append(" ").append(name).append(isArray ? "[]" : "");
 }
 
-zSTRING zCTypedInstance::GetDisplayText() const
+void zCTypedProto::AppendDisplayText(std::string& text) const
 {
-    return zSTRING("instance " + name + "(" + base + ")");
+    text.append("prototype ").append(name).append("(").append(base).append(")");
 }
 
-zSTRING zCTypedClass::GetDisplayText() const
+void zCTypedInstance::AppendDisplayText(std::string& text) const
 {
-    return zSTRING("class " + name);
+    text.append("instance ").append(name).append("(").append(base).append(")");
+}
+
+void zCTypedClass::AppendDisplayText(std::string& text) const
+{
+    text.append("class ").append(name);
 }
 
 const zCTypedVar* zCTypedClass::FindMember(const zSTRING& memberName) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zSTRING.h"
@@ -11,7 +12,9 @@ class zCTypedHead {
 public:
     virtual ~zCTypedHead() = default;
     // The text shown for the declaration; empty for the base.
-    virtual zSTRING GetDisplayText() const { return zSTRING(); }
+    zSTRING GetDisplayText() const;
+    // The same text added to the end of text (a buffer reused for many records allocates once).
+    virtual void AppendDisplayText(std::string& text) const { (void)text; }
 
     zSTRING name;
     // The source-list entry as written, or the description file's path for internal functions.
@@ -23,7 +26,7 @@ public:
 
 class zCTypedFunc : public zCTypedHead {
 public:
-    zSTRING GetDisplayText() const override;
+    void AppendDisplayText(std::string& text) const override;
 
     zSTRING returnType;
     zSTRING parameters;
@@ -31,7 +34,7 @@ public:
 
 class zCTypedVar : public zCTypedHead {
 public:
-    zSTRING GetDisplayText() const override;
+    void AppendDisplayText(std::string& text) const override;
 
     zSTRING type;
     int isArray = 0;
@@ -40,21 +43,21 @@ public:
 
 class zCTypedProto : public zCTypedHead {
 public:
-    zSTRING GetDisplayText() const override;
+    void AppendDisplayText(std::string& text) const override;
 
     zSTRING base;
 };
 
 class zCTypedInstance : public zCTypedHead {
 public:
-    zSTRING GetDisplayText() const override;
+    void AppendDisplayText(std::string& text) const override;
 
     zSTRING base;
 };
 
 class zCTypedClass : public zCTypedHead {
 public:
-    zSTRING GetDisplayText() const override;
+    void AppendDisplayText(std::string& text) const override;
     // The member of that name ignoring case, or none; the members are sorted.
     const zCTypedVar* FindMember(const zSTRING& memberName) const;
 
