@@ -330,24 +330,21 @@ HWND CWnd::UnsubclassWindow()
 
 // ---- The message path --------------------------------------------------------------------
 
-LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// The thread's state is reached once a message and handed on: MinGW keeps thread_local data in
+// emulated storage, and every reach of it is a call that takes a lock and keeps the last error.
+// Several a message were most of the framework's own cost of a tree's items inserted or deleted.
+CWnd* PermanentWindow(WindowThreadState& state, HWND hWnd)
 {
-    CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
-    if (!wnd) {
-        // The first message of a window CreateEx is making of one of our classes.
-        wnd = t_windows.attaching;
-        if (!wnd)
-            return ::DefWindowProcA(hWnd, message, wParam, lParam);
-        t_windows.attaching = nullptr;
-        wnd->SubclassWindow(hWnd);
-    }
-    return AfxCallWndProc(wnd, hWnd, message, wParam, lParam);
+    auto it = state.permanent.find(hWnd);
+    return it == state.permanent.end() ? nullptr : it->second;
 }
 
-LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CallWndProc(WindowThreadState& state, CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MSG saved = t_windows.current;
-    t_windows.current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
+    MSG saved = state.current;
+    state.current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
     LRESULT result = 0;
     try {
         result = pWnd->WindowProc(message, wParam, lParam);
@@ -360,13 +357,35 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
         if (!text.IsEmpty())
             AfxMessageBox(text, MB_ICONEXCLAMATION);
     }
-    if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
+    if (message == WM_NCDESTROY && PermanentWindow(state, hWnd) == pWnd) {
         // The window is gone: hand it back to its own procedure, let go, then the last hook.
         pWnd->UnsubclassWindow();
         pWnd->PostNcDestroy();
     }
-    t_windows.current = saved;
+    state.current = saved;
     return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowThreadState& state = t_windows;
+    CWnd* wnd = PermanentWindow(state, hWnd);
+    if (!wnd) {
+        // The first message of a window CreateEx is making of one of our classes.
+        wnd = state.attaching;
+        if (!wnd)
+            return ::DefWindowProcA(hWnd, message, wParam, lParam);
+        state.attaching = nullptr;
+        wnd->SubclassWindow(hWnd);
+    }
+    return CallWndProc(state, wnd, hWnd, message, wParam, lParam);
+}
+
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWndProc(t_windows, pWnd, hWnd, message, wParam, lParam);
 }
 
 const MSG* CWnd::GetCurrentMessage()
