@@ -165,8 +165,10 @@ void CClassViewPane::FillTree()
     std::string text;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         classes.clear();
+        // Only the classes' root holds classes: a cast of every record was a search of its type.
+        const bool classRoot = groups[i].textId == IDS_CLASS_VIEW_CLASSES;
         for (const zCTypedHead* pRecord : groups[i].items) {
-            const auto* pClass = dynamic_cast<const zCTypedClass*>(pRecord);
+            const auto* pClass = classRoot ? dynamic_cast<const zCTypedClass*>(pRecord) : nullptr;
             ClassViewItemText(*pRecord, text);
             const HTREEITEM hItem =
                 InsertTreeItem(m_wndTree, roots[i], text.c_str(), groups[i].image, pRecord, pClass != nullptr);
