@@ -193,10 +193,10 @@ void CXTPDockingPanePaintManager::AdjustClientRect(CXTPDockingPaneCaptionHost* p
     if (!pPane->IsTabsVisible() || !pTabManager)
         return;
     if (bApply) {
-        HWND hWnd = pPane->GetCaptionWindow();
-        HDC hdc = ::GetDC(hWnd);
-        m_pTabPaintManager->RepositionTabControl(pTabManager, CDC::FromHandle(hdc), rc);
-        ::ReleaseDC(hWnd, hdc);
+        // The tabs are measured in a memory DC of the screen: the window's own DC cost a round
+        // trip to Wine's server for its visible region on every layout pass.
+        CXTPCompatibleDC dc;
+        m_pTabPaintManager->RepositionTabControl(pTabManager, &dc, rc);
     }
     m_pTabPaintManager->AdjustClientRect(pTabManager, rc);
 }
