@@ -261,6 +261,11 @@ void CXTPDockingPanePaintManager::DrawSplitter(CDC* pDC, HWND hWndSplitter)
     pDC->FillSolidRect(CXTPClientRect(hWndSplitter), GetColor(51));
 }
 
+XTPDockingPaneSplitterLook CXTPDockingPanePaintManager::GetSplitterLook(HWND /*hWndSplitter*/, const CRect& rc)
+{
+    return {rc.Size(), GetColor(51), GetColor(51)};
+}
+
 // ---- Default theme ----------------------------------------------------------------------
 
 CXTPDockingPaneDefaultTheme::CXTPDockingPaneDefaultTheme() = default;

@@ -15,6 +15,18 @@
 
 class CXTPTabPaintManager;
 
+// What a splitter window shows: its size and the colours it is drawn in. A splitter that moves
+// and would show the same keeps its picture, which the window system moves with it.
+struct XTPDockingPaneSplitterLook {
+    CSize size;
+    COLORREF clrFrom = 0;
+    COLORREF clrTo = 0;
+    bool operator==(const XTPDockingPaneSplitterLook& other) const
+    {
+        return size == other.size && clrFrom == other.clrFrom && clrTo == other.clrTo;
+    }
+};
+
 enum XTPDockingPanePaintTheme {
     xtpPaneThemeDefault = 0,
     xtpPaneThemeFlat = 1,
@@ -49,6 +61,8 @@ public:
     virtual void AdjustCaptionRect(CXTPDockingPaneCaptionHost* pPane, CRect& rc);
     virtual void DrawFloatingFrame(CDC* /*pDC*/, CXTPDockingPaneCaptionHost* /*pFrame*/, CRect /*rc*/) {}
     virtual void DrawSplitter(CDC* pDC, HWND hWndSplitter);
+    // The look of the splitter window at rc (its parent's client coordinates).
+    virtual XTPDockingPaneSplitterLook GetSplitterLook(HWND hWndSplitter, const CRect& rc);
 
     COLORREF GetColor(int nIndex) const;
     void SetColors(int nCount, const int* pIndexes, const COLORREF* pValues);

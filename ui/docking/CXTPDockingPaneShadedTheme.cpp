@@ -48,18 +48,25 @@ void CXTPDockingPaneShadedTheme::RefreshMetrics()
 
 void CXTPDockingPaneShadedTheme::DrawSplitter(CDC* pDC, HWND hWndSplitter)
 {
+    CRect rc = CXTPWindowRect(hWndSplitter);
+    ::MapWindowPoints(nullptr, ::GetParent(hWndSplitter), reinterpret_cast<POINT*>(&rc), 2);
+    const XTPDockingPaneSplitterLook look = GetSplitterLook(hWndSplitter, rc);
+    XTPDrawHelpers()->GradientFill(pDC, CXTPClientRect(hWndSplitter), look.clrFrom, look.clrTo, TRUE);
+}
+
+XTPDockingPaneSplitterLook CXTPDockingPaneShadedTheme::GetSplitterLook(HWND hWndSplitter, const CRect& rc)
+{
     const CXTPTabColorSet* pSet = m_pTabPaintManager->GetColorSet();
     const COLORREF clrLight = pSet->m_clrHeaderFace.clrLight, clrDark = pSet->m_clrHeaderFace.clrDark;
-    const CRect rc = CXTPClientRect(hWndSplitter);
     // Measured across the whole frame, so that splitters and tab rows meet seamlessly.
+    HWND hParent = ::GetParent(hWndSplitter);
     HWND hFrame = ::GetAncestor(hWndSplitter, GA_ROOT);
     CRect rcFrame = rc;
-    if (hFrame && hFrame != hWndSplitter) {
+    if (hFrame && hFrame != hWndSplitter && hParent) {
         rcFrame = CXTPClientRect(hFrame);
-        ::MapWindowPoints(hFrame, hWndSplitter, reinterpret_cast<POINT*>(&rcFrame), 2);
+        ::MapWindowPoints(hFrame, hParent, reinterpret_cast<POINT*>(&rcFrame), 2);
     }
     const int nWidth = std::max<int>({rcFrame.Width(), m_nHalfScreenWidth, 1});
-    const COLORREF clrLeft = CXTPDrawHelpers::BlendColors(clrLight, clrDark, double(rc.left - rcFrame.left) / nWidth);
-    const COLORREF clrRight = CXTPDrawHelpers::BlendColors(clrLight, clrDark, double(rc.right - rcFrame.left) / nWidth);
-    XTPDrawHelpers()->GradientFill(pDC, rc, clrLeft, clrRight, TRUE);
+    return {rc.Size(), CXTPDrawHelpers::BlendColors(clrLight, clrDark, double(rc.left - rcFrame.left) / nWidth),
+            CXTPDrawHelpers::BlendColors(clrLight, clrDark, double(rc.right - rcFrame.left) / nWidth)};
 }

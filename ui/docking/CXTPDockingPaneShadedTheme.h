@@ -8,6 +8,7 @@ public:
     CXTPDockingPaneShadedTheme();
     void RefreshMetrics() override;
     void DrawSplitter(CDC* pDC, HWND hWndSplitter) override;
+    XTPDockingPaneSplitterLook GetSplitterLook(HWND hWndSplitter, const CRect& rc) override;
 
 private:
     // Half the full-screen width, the least the gradient spans; asking the system for it

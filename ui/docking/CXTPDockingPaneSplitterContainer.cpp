@@ -280,9 +280,12 @@ void CXTPDockingPaneSplitterContainer::OnSizeParent(CWnd* pParent, CRect rect, A
             CRect rcStrip = m_bHoriz ? CRect(nFar, rect.top, nFar + nSplitter, rect.bottom)
                                      : CRect(rect.left, nFar, rect.right, nFar + nSplitter);
             rcStrip.IntersectRect(rcStrip, rect);
-            HWND hWndSplitter = m_lstSplitters[i]->GetSafeHwnd();
-            if (XTPDockingPaneMoveWindow(hWndSplitter, HWND_BOTTOM, rcStrip, lpLayout))
-                ::InvalidateRect(hWndSplitter, nullptr, FALSE);
+            // Painted again only when it would look different there: a splitter only moved keeps
+            // its picture, and one left in place may still change with the frame's width.
+            CXTPDockingPaneSplitterWnd* pSplitter = m_lstSplitters[i];
+            XTPDockingPaneMoveWindow(pSplitter->GetSafeHwnd(), HWND_BOTTOM, rcStrip, lpLayout);
+            if (!pSplitter->ShowsLookAt(rcStrip))
+                ::InvalidateRect(pSplitter->GetSafeHwnd(), nullptr, FALSE);
         }
         nPos = nFar + nSplitter;
     }

@@ -115,8 +115,25 @@ void CXTPDockingPaneSplitterWnd::OnPaint()
     if (CXTPDockingPanePaintManager* pPaint = m_pContainer->GetPaintManager()) {
         CDC* pDC = CDC::FromHandle(ps.hdc);
         pPaint->DrawSplitter(pDC, GetSafeHwnd());
+        // A part painted anew beside an older rest shows no one look.
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        CRect rcBox;
+        m_bLookPainted = ::GetClipBox(ps.hdc, &rcBox) != ERROR && rcBox == rcClient && !::IsRectEmpty(&rcClient);
+        if (m_bLookPainted) {
+            CRect rc;
+            GetWindowRect(&rc);
+            ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&rc), 2);
+            m_lookPainted = pPaint->GetSplitterLook(m_hWnd, rc);
+        }
     }
     ::EndPaint(GetSafeHwnd(), &ps);
+}
+
+BOOL CXTPDockingPaneSplitterWnd::ShowsLookAt(const CRect& rc) const
+{
+    CXTPDockingPanePaintManager* pPaint = m_pContainer ? m_pContainer->GetPaintManager() : nullptr;
+    return m_bLookPainted && pPaint && pPaint->GetSplitterLook(m_hWnd, rc) == m_lookPainted;
 }
 
 void CXTPDockingPaneSplitterWnd::OnLButtonDown(UINT /*nFlags*/, CPoint point)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CWnd.h"
+#include "CXTPDockingPanePaintManager.h"
 
 class CXTPDockingPaneBase;
 class CXTPDockingPaneSplitterContainer;
@@ -18,6 +19,9 @@ public:
     BOOL GetTrackRect(CRect& rcTrack, CRect& rcLimits) const;
     // Gives the neighbours preferred lengths for the splitter's rectangle rc (screen).
     void Apply(const CRect& rc, const CRect& rcLimits);
+    // Whether the window, moved to rc (its parent's client coordinates), would still show what it
+    // was last painted whole with: then it need not be painted again.
+    BOOL ShowsLookAt(const CRect& rc) const;
 
     CXTPDockingPaneBase* GetFirst() const { return m_pFirst; }
     CXTPDockingPaneBase* GetSecond() const { return m_pSecond; }
@@ -37,4 +41,8 @@ protected:
 
 private:
     void TrackLive(CPoint point, const CRect& rcTrack, const CRect& rcLimits);
+
+    // What the last paint that covered the whole window drew; unknown until then.
+    XTPDockingPaneSplitterLook m_lookPainted;
+    BOOL m_bLookPainted = FALSE;
 };

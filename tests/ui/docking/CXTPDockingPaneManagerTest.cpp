@@ -369,4 +369,43 @@ TEST(DockingPaneManager, LayoutPassRepaintsOnlyWhatChanged)
     }
 }
 
+TEST(DockingPaneManager, ASplitterOnlyMovedKeepsItsPicture)
+{
+    Site site;
+    site.StartUp();
+    site.frame.ShowWindow(SW_SHOWNOACTIVATE);
+    site.frame.SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::RedrawWindow(site.frame.GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    auto placeOf = [&](HWND hWnd) {
+        CRect rc;
+        ::GetWindowRect(hWnd, &rc);
+        site.frame.ScreenToClient(&rc);
+        return rc;
+    };
+    // The splitter beside the left group (the whole height) and the one above the output.
+    std::vector<HWND> found;
+    for (CXTPDockingPaneBase* pElement : site.manager.m_pLayout->m_lstElements)
+        if (pElement->GetType() == DPT_SPLITTER)
+            for (CXTPDockingPaneSplitterWnd* pWnd : static_cast<CXTPDockingPaneSplitterContainer*>(pElement)->GetSplitters())
+                found.push_back(pWnd->GetSafeHwnd());
+    ASSERT_EQ(found.size(), 2u);
+    std::sort(found.begin(), found.end(), [&](HWND a, HWND b) { return placeOf(a).Height() > placeOf(b).Height(); });
+    const HWND hBeside = found[0], hAbove = found[1];
+    auto dirty = [](HWND hWnd) {
+        RECT rc;
+        return ::GetUpdateRect(hWnd, &rc, FALSE) != FALSE;
+    };
+    ASSERT_FALSE(dirty(hBeside) || dirty(hAbove));
+
+    // The left group narrower: the splitter beside it moves into the place the group has left,
+    // the same size and colour, and the window system moves its picture; the one above the
+    // output grows and is painted again.
+    const CRect rcBefore = placeOf(hBeside);
+    site.explorer->m_pParentContainer->m_szDocking.cx -= 20;
+    site.frame.RecalcLayout();
+    EXPECT_EQ(placeOf(hBeside), rcBefore - CPoint(20, 0));
+    EXPECT_FALSE(dirty(hBeside));
+    EXPECT_TRUE(dirty(hAbove));
+}
+
 }  // namespace
