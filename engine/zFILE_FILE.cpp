@@ -34,6 +34,8 @@ int WriteErrno()
 // Large enough that an archive's fields are mostly taken from memory; a read at
 // least this long goes straight into the caller's memory.
 const std::size_t kReadBlock = 64 * 1024;
+// A write at least this long goes straight to the stream.
+const std::size_t kWriteBlock = 64 * 1024;
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -464,6 +466,7 @@ int zFILE_FILE::Create()
     writeMode = true;
     if (useBuffer)
         buffer = AcquireWriteBuffer();
+    StartWriteBlock(0);
     return 0;
 }
 
@@ -497,6 +500,8 @@ int zFILE_FILE::Open(bool write)
     NoteFileOpened();
     if (write && useBuffer)
         buffer = AcquireWriteBuffer();
+    if (write)
+        StartWriteBlock(0);
     if (g_errorReporter.GetFilterLevel() > 9)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_OPENED_FILE, file));
     return 0;
@@ -524,6 +529,7 @@ int zFILE_FILE::Close()
         Discard();
         return zERR_FILE_UNKNOWN;
     }
+    SettleWriteBlock();
     // Some C runtimes (Wine's among them) answer fclose with success when its own last
     // flush failed: the flush is made and checked here. After a failed write the file is
     // lost already, and the flush would only say so again.
@@ -549,6 +555,9 @@ int zFILE_FILE::Close()
     writeError = 0;
     DropReadBlock(0);
     std::vector<char>().swap(readBlock);
+    writeBlockUsed = writeBlockNext = 0;
+    writePosKnown = false;
+    std::vector<char>().swap(writeBlock);
     NoteFileClosed();
     if (closed != 0 && result == 0) {
         const zSTRING full = GetFullPath();
@@ -586,6 +595,9 @@ void zFILE_FILE::Discard()
     writeMode = false;
     lastAccess = zACCESS_NONE;
     writeError = 0;
+    writeBlockUsed = writeBlockNext = 0;
+    writePosKnown = false;
+    std::vector<char>().swap(writeBlock);
     NoteFileClosed();
     HostRemoveFile(besideHost);
     besideHost.clear();
@@ -631,6 +643,7 @@ long zFILE_FILE::Size()
         return 0;
     }
     FlushPending();
+    SettleWriteBlock();
     const long current = std::ftell(stream);
     std::fseek(stream, 0, SEEK_END);
     const long size = std::ftell(stream);
@@ -647,6 +660,16 @@ long zFILE_FILE::Pos()
     }
     if (ReadsThroughBlock())
         return readBlockStart + static_cast<long>(readBlockNext);
+    if (WritesThroughBlock()) {
+        if (!writePosKnown) {
+            const long position = std::ftell(stream);
+            if (position < 0)
+                return position;
+            StartWriteBlock(position);
+            streamPos = position;
+        }
+        return writeBlockStart + static_cast<long>(writeBlockNext);
+    }
     FlushPending();
     return std::ftell(stream);
 }
@@ -666,6 +689,18 @@ int zFILE_FILE::Seek(long position)
         DropReadBlock(position);
         return 0;
     }
+    if (WritesThroughBlock()) {
+        if (writePosKnown && position >= writeBlockStart &&
+            position - writeBlockStart <= static_cast<long>(writeBlockUsed)) {
+            writeBlockNext = static_cast<std::size_t>(position - writeBlockStart);
+            return 0;
+        }
+        const int flushed = FlushWriteBlock();
+        writePosKnown = false;
+        streamPos = -1;
+        if (flushed != 0)
+            return flushed;
+    }
     FlushPending();
     if (std::fseek(stream, position, SEEK_SET) != 0) {
         const int error = errno;
@@ -679,6 +714,10 @@ int zFILE_FILE::Seek(long position)
         return FileErrorCode(error);
     }
     lastAccess = zACCESS_NONE;
+    if (WritesThroughBlock()) {
+        StartWriteBlock(position);
+        streamPos = position;
+    }
     return 0;
 }
 
@@ -724,8 +763,10 @@ bool zFILE_FILE::FillReadBlock()
 
 int zFILE_FILE::GetStats(zTFileStats& stats)
 {
-    if (stream)
+    if (stream) {
         FlushPending();
+        SettleWriteBlock();
+    }
     const zSTRING full = GetFullPath();
     std::string host;
     zTHostFileInfo info;
@@ -782,6 +823,8 @@ int zFILE_FILE::Write(const void* data, long count)
             return 0;
         }
     }
+    if (WritesThroughBlock())
+        return WriteThroughBlock(data, count);
     return WriteToStream(data, count);
 }
 
@@ -838,6 +881,7 @@ long zFILE_FILE::Read(void* data, long count)
         return static_cast<long>(got);
     }
     FlushPending();
+    SettleWriteBlock();
     BeforeRead();
     const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(count), stream);
     if (got < static_cast<std::size_t>(count) && std::ferror(stream))
@@ -885,6 +929,7 @@ int zFILE_FILE::ReadLine(zSTRING& line)
         any = ReadLineFromBlock(text);
     } else {
         FlushPending();
+        SettleWriteBlock();
         BeforeRead();
         int c;
         while ((c = std::getc(stream)) != EOF) {
@@ -979,7 +1024,9 @@ int zFILE_FILE::Flush()
 {
     if (!stream)
         return 0;
-    int result = 0;
+    int result = SettleWriteBlock();
+    if (result != 0)
+        return result;
     if (buffer && buffer->GetSize() > 0) {
         const std::size_t size = buffer->GetSize();
         BeforeWrite();
@@ -1001,5 +1048,100 @@ int zFILE_FILE::Flush()
     if (result != 0 && writeError == 0)
         writeError = result;
     lastAccess = zACCESS_NONE;
+    return result;
+}
+
+void zFILE_FILE::StartWriteBlock(long position)
+{
+    writeBlockStart = position;
+    writeBlockUsed = 0;
+    writeBlockNext = 0;
+    writePosKnown = true;
+    streamPos = position;
+}
+
+int zFILE_FILE::ReportWriteError(int error)
+{
+    const zSTRING full = GetFullPath();
+    errno = error;
+    const int code = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+    if (writeError == 0)
+        writeError = code;
+    return code;
+}
+
+int zFILE_FILE::WriteThroughBlock(const void* data, long count)
+{
+    if (!writePosKnown && Pos() < 0)
+        return WriteToStream(data, count);
+    const std::size_t size = static_cast<std::size_t>(count);
+    if (size >= kWriteBlock || writeBlockNext + size > kWriteBlock) {
+        const int result = FlushWriteBlock();
+        if (result != 0)
+            return result;
+    }
+    if (size >= kWriteBlock) {
+        const long position = writeBlockStart;
+        if (streamPos != position && std::fseek(stream, position, SEEK_SET) != 0) {
+            writePosKnown = false;
+            return ReportWriteError(WriteErrno());
+        }
+        const int result = WriteToStream(data, count);
+        if (result != 0) {
+            writePosKnown = false;
+            streamPos = -1;
+            return result;
+        }
+        StartWriteBlock(position + count);
+        return 0;
+    }
+    if (writeBlock.empty())
+        writeBlock.resize(kWriteBlock);
+    std::memcpy(writeBlock.data() + writeBlockNext, data, size);
+    writeBlockNext += size;
+    writeBlockUsed = std::max(writeBlockUsed, writeBlockNext);
+    return 0;
+}
+
+int zFILE_FILE::FlushWriteBlock()
+{
+    if (writeBlockUsed == 0)
+        return 0;
+    const long start = writeBlockStart;
+    const std::size_t size = writeBlockUsed;
+    writeBlockStart += static_cast<long>(writeBlockNext);
+    writeBlockUsed = 0;
+    writeBlockNext = 0;
+    // After a failed write the file is lost already: the rest would only say so again.
+    if (writeError != 0)
+        return writeError;
+    if (streamPos != start) {
+        if (std::fseek(stream, start, SEEK_SET) != 0) {
+            streamPos = -1;
+            return ReportWriteError(WriteErrno());
+        }
+        lastAccess = zACCESS_NONE;
+    }
+    BeforeWrite();
+    if (std::fwrite(writeBlock.data(), 1, size, stream) != size) {
+        streamPos = -1;
+        return ReportWriteError(WriteErrno());
+    }
+    streamPos = start + static_cast<long>(size);
+    return 0;
+}
+
+int zFILE_FILE::SettleWriteBlock()
+{
+    if (!WritesThroughBlock() || !writePosKnown)
+        return 0;
+    const long position = writeBlockStart + static_cast<long>(writeBlockNext);
+    const int result = FlushWriteBlock();
+    writePosKnown = false;
+    if (result == 0 && streamPos != position) {
+        if (std::fseek(stream, position, SEEK_SET) == 0)
+            lastAccess = zACCESS_NONE;
+    }
+    streamPos = -1;
     return result;
 }

@@ -136,6 +136,17 @@ private:
     // when nothing was left.
     bool ReadLineFromBlock(std::string& text);
     void ReportReadError();
+    // A file opened for writing without a shared write buffer collects its writes in a
+    // block of its own and keeps its position itself: a position asked, or a seek back
+    // into what the block holds (a length patched in a header), stays in memory.
+    bool WritesThroughBlock() const { return stream && writeMode && !buffer; }
+    void StartWriteBlock(long position);
+    int WriteThroughBlock(const void* data, long count);
+    // Writes what the block holds where it belongs; the code of a failed write.
+    int FlushWriteBlock();
+    // The block written out and the stream at the file's position, for the stream's own calls.
+    int SettleWriteBlock();
+    int ReportWriteError(int error);
 
     bool writeMode = false;
     int useBuffer = 0;
@@ -159,4 +170,11 @@ private:
     std::size_t readBlockUsed = 0;
     std::size_t readBlockNext = 0;
     bool readAtEnd = false;  // a read met the end (the stream's own flag is the block's)
+    std::vector<char> writeBlock;
+    long writeBlockStart = 0;  // the file position of the block's first byte
+    std::size_t writeBlockUsed = 0;
+    std::size_t writeBlockNext = 0;
+    // writeBlockStart + writeBlockNext is the file's position; otherwise the stream knows it.
+    bool writePosKnown = false;
+    long streamPos = -1;  // the stream's own position while the block is kept; -1 unknown
 };

@@ -477,6 +477,64 @@ TEST_F(FileTest, BufferedWritesKeepPositionsAndSizesRight)
     EXPECT_EQ(box.Read("b.bin"), "01AB456789" + big + "end");
 }
 
+// Writes are collected in a block; seeks back into it (a header's length patched),
+// out of it, past the end, reads and sizes in between must leave the file as if each
+// write had gone out at once. A model of the bytes follows every step.
+TEST_F(FileTest, WritesKeepTheirPlaceAcrossTheWriteBlock)
+{
+    enum Op { kWrite, kSeek, kRead, kSize };
+    struct Step {
+        Op op;
+        long at;  // kSeek: the position; kWrite, kRead: the byte count
+    };
+    const long block = 64 * 1024;
+    const Step steps[] = {
+        {kWrite, 6},         {kWrite, 100},       {kSeek, 2},          {kWrite, 4},         {kSeek, 106},
+        {kWrite, block - 50}, {kSeek, 50},        {kWrite, 8},         {kWrite, 100},       {kSeek, 60},
+        {kWrite, block - 5}, {kSeek, block + 56}, {kWrite, 3},
+        {kWrite, block},     {kSeek, 10},         {kWrite, 5},         {kSeek, 12},         {kRead, 20},         {kWrite, 5},         {kSize, 0},
+        {kWrite, 7},         {kSeek, 3 * block},  {kWrite, 2},         {kSeek, 1},          {kWrite, block + 9},
+    };
+    const std::string data = Patterned(3 * block);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "opened for writing" : "created");
+        std::string model = existing ? std::string(1000, 'e') : std::string();
+        if (existing)
+            box.Write("w.bin", model);
+        zFILE_VDFS f("\\w.bin");
+        ASSERT_EQ(existing ? f.Open(true) : f.Create(), 0);
+        long pos = 0;
+        long from = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
+            if (step.op == kWrite) {
+                const std::string piece = data.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(step.at));
+                from = (from + 1) % block;
+                ASSERT_EQ(f.Write(piece.data(), step.at), 0);
+                if (model.size() < static_cast<std::size_t>(pos + step.at))
+                    model.resize(static_cast<std::size_t>(pos + step.at), '\0');
+                model.replace(static_cast<std::size_t>(pos), piece.size(), piece);
+                pos += step.at;
+            } else if (step.op == kSeek) {
+                ASSERT_EQ(f.Seek(step.at), 0);
+                pos = step.at;
+            } else if (step.op == kRead) {
+                std::string got(static_cast<std::size_t>(step.at), '?');
+                ASSERT_EQ(f.Read(&got[0], step.at), step.at);
+                EXPECT_EQ(got, model.substr(static_cast<std::size_t>(pos), got.size()));
+                pos += step.at;
+            } else {
+                EXPECT_EQ(f.Size(), static_cast<long>(model.size()));
+            }
+            ASSERT_EQ(f.Pos(), pos);
+        }
+        EXPECT_EQ(f.Size(), static_cast<long>(model.size()));
+        EXPECT_EQ(f.Close(), 0);
+        EXPECT_TRUE(box.Read("w.bin") == model);
+        EXPECT_TRUE(Texts().empty());
+    }
+}
+
 TEST_F(FileTest, ACreatedFileTakesItsNameOnlyWhenWhole)
 {
     box.Write("Out.dat", "old file");
