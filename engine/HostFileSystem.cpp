@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "HostListingKeeper.h"
+
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
@@ -218,7 +220,12 @@ bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
 
 std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 {
-    return std::fopen(hostPath.c_str(), mode);
+    std::FILE* opened = std::fopen(hostPath.c_str(), mode);
+    const int error = errno;
+    if (mode[0] != 'r')
+        HostForgetListingOf(hostPath);
+    errno = error;
+    return opened;
 }
 
 bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
@@ -254,13 +261,19 @@ bool HostExists(const std::string& hostPath)
 bool HostRemoveFile(const std::string& hostPath)
 {
 #ifdef _WIN32
-    return std::remove(hostPath.c_str()) == 0;
+    const bool removed = std::remove(hostPath.c_str()) == 0;
 #else
-    return unlink(hostPath.c_str()) == 0;
+    const bool removed = unlink(hostPath.c_str()) == 0;
 #endif
+    const int error = errno;
+    HostForgetListingOf(hostPath);
+    errno = error;
+    return removed;
 }
 
-bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
+namespace {
+
+bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostPath)
 {
 #ifdef _WIN32
     // The runtime's rename never replaces an existing target.
@@ -281,6 +294,18 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 #endif
 }
 
+} // namespace
+
+bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    const bool renamed = RenameNoReplace(fromHostPath, toHostPath);
+    const int error = errno;
+    // A folder renamed takes every listing below it along.
+    HostForgetListings();
+    errno = error;
+    return renamed;
+}
+
 namespace {
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 }
@@ -292,40 +317,62 @@ zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
 
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    if (const zTHostReplaceHandler handler = g_replaceHandler.load())
-        return handler(writtenHostPath, targetHostPath);
+    bool replaced = false;
+    if (const zTHostReplaceHandler handler = g_replaceHandler.load()) {
+        replaced = handler(writtenHostPath, targetHostPath);
+    } else {
 #ifdef _WIN32
-    if (std::remove(targetHostPath.c_str()) != 0 && errno != ENOENT)
-        return false;
+        if (std::remove(targetHostPath.c_str()) != 0 && errno != ENOENT)
+            replaced = false;
+        else
 #endif
-    return std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+            replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+    }
+    const int error = errno;
+    HostForgetListingOf(writtenHostPath);
+    HostForgetListingOf(targetHostPath);
+    errno = error;
+    return replaced;
 }
 
 bool HostMakeDir(const std::string& hostPath)
 {
 #ifdef _WIN32
-    return _mkdir(hostPath.c_str()) == 0;
+    const bool made = _mkdir(hostPath.c_str()) == 0;
 #else
-    return mkdir(hostPath.c_str(), 0777) == 0;
+    const bool made = mkdir(hostPath.c_str(), 0777) == 0;
 #endif
+    const int error = errno;
+    HostForgetListingOf(hostPath);
+    errno = error;
+    return made;
 }
 
 bool HostRemoveDir(const std::string& hostPath)
 {
 #ifdef _WIN32
-    return _rmdir(hostPath.c_str()) == 0;
+    const bool removed = _rmdir(hostPath.c_str()) == 0;
 #else
-    return rmdir(hostPath.c_str()) == 0;
+    const bool removed = rmdir(hostPath.c_str()) == 0;
 #endif
+    const int error = errno;
+    HostForgetListings();
+    errno = error;
+    return removed;
 }
 
 bool HostChangeDir(const std::string& hostPath)
 {
 #ifdef _WIN32
-    return _chdir(hostPath.c_str()) == 0;
+    const bool changed = _chdir(hostPath.c_str()) == 0;
 #else
-    return chdir(hostPath.c_str()) == 0;
+    const bool changed = chdir(hostPath.c_str()) == 0;
 #endif
+    const int error = errno;
+    // A folder spelled from the root lies on the current drive.
+    HostForgetListings();
+    errno = error;
+    return changed;
 }
 
 std::string HostGetCurrentDir()
@@ -364,6 +411,8 @@ bool HostMakeWritable(const std::string& hostPath)
 
 bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {
+    if (HostFindKeptListing(hostDir, entries))
+        return true;
     entries.clear();
 #ifdef _WIN32
     // Reparse points (symbolic links, junctions) carry this attribute bit.
@@ -404,6 +453,7 @@ bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& 
         return order != 0 ? order < 0 : a.name < b.name;
     });
 #endif
+    HostKeepListing(hostDir, entries);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // meshes and the start mesh.
 #include <string>
 
+#include "HostListingKeeper.h"
 #include "JobGlobals.h"
 #include "MdsText.h"
 #include "ModelTools.h"
@@ -32,6 +33,8 @@ void RecordMissing(const zSTRING& name)
 
 void zCModelPrototype::ReadModelBlock(zCBinChunkFile& file)
 {
+    // Each animation looks for its source below the same folders, twice.
+    const zCHostListingKeeper keptListings;
     g_registeredMeshNames.DeleteList();
     int noMesh = 0;
     const bool writing = MdsWritesBinary();

@@ -10,6 +10,7 @@
 #include "ErrorBoxCatcher.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
+#include "HostListingKeeper.h"
 #include "ReporterCapture.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
@@ -723,6 +724,47 @@ TEST_F(FileTest, DirectoriesAndSearch)
     EXPECT_EQ(found.SearchFile("deep.asc", "\\ANIMS\\", false), zERR_FILE_NOT_FOUND);
     EXPECT_EQ(found.SearchFile("none.asc", "\\ANIMS\\", true), zERR_FILE_NOT_FOUND);
     EXPECT_EQ(found.GetPath(), "\\ANIMS\\top.asc");
+}
+
+// A job keeps the listings of the folders it searches; whatever the process itself
+// then creates, replaces, moves or removes there is found (or missed) at once, in
+// the search's order and with the name's own spelling.
+TEST_F(FileTest, KeptListingsFollowWhatTheProcessChanges)
+{
+    box.Write("ANIMS/Humans/Walk.asc", "x");
+    box.Write("ANIMS/Other.asc", "y");
+    auto search = [](const char* name) {
+        zFILE_VDFS found;
+        return found.SearchFile(name, "\\ANIMS", true) == 0 ? std::string(found.GetPath()) : std::string("-");
+    };
+    auto create = [](const char* path) {
+        zFILE_VDFS made(path);
+        ASSERT_EQ(made.Create(), 0);
+        made.Write("z");
+        ASSERT_EQ(made.Close(), 0);
+    };
+    {
+        const zCHostListingKeeper kept;
+        EXPECT_EQ(search("WALK.ASC"), "\\ANIMS\\Humans\\Walk.asc");
+        EXPECT_EQ(search("run.asc"), "-");
+        // Made by the job: found, and before a file further down the tree.
+        create("\\ANIMS\\Humans\\Run.ASC");
+        EXPECT_EQ(search("run.asc"), "\\ANIMS\\Humans\\Run.ASC");
+        create("\\ANIMS\\walk.ASC");
+        EXPECT_EQ(search("WALK.ASC"), "\\ANIMS\\walk.ASC");
+        EXPECT_TRUE(zFILE_VDFS("\\ANIMS\\walk.ASC").FileDelete());
+        EXPECT_EQ(search("WALK.ASC"), "\\ANIMS\\Humans\\Walk.asc");
+        EXPECT_TRUE(zFILE_VDFS("\\ANIMS\\Jump\\").DirCreate());
+        create("\\ANIMS\\Jump\\Jump.asc");
+        EXPECT_EQ(search("jump.asc"), "\\ANIMS\\Jump\\Jump.asc");
+        zFILE_VDFS moved("\\ANIMS\\Other.asc");
+        EXPECT_TRUE(moved.FileMove("\\ANIMS\\Humans\\"));
+        EXPECT_EQ(search("other.asc"), "\\ANIMS\\Humans\\Other.asc");
+        // Another program's file is seen once the job is over.
+        box.Write("ANIMS/Sneak.asc", "s");
+        EXPECT_EQ(search("sneak.asc"), "-");
+    }
+    EXPECT_EQ(search("sneak.asc"), "\\ANIMS\\Sneak.asc");
 }
 
 TEST_F(FileTest, CurrentDirectoryOfTheLayer)

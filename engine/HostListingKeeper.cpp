@@ -1,0 +1,119 @@
+// Kept folder listings.
+#include "HostListingKeeper.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+int g_keepers = 0;
+std::map<std::string, std::vector<zTHostDirEntry>> g_listings;
+thread_local int t_keepers = 0;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// One spelling for every spelling of a folder spelled from the root: separators
+// made one, letter case folded (a folder differing only in case is dropped with it,
+// which costs a listing and nothing else), no trailing separator. False for a path
+// that is not spelled from the root or goes through "." or "..".
+bool FolderKey(const std::string& path, std::string& key)
+{
+    key.clear();
+    const bool rooted = !path.empty() && IsSeparator(path[0]);
+#ifdef _WIN32
+    const bool drive = path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
+#else
+    const bool drive = false;
+#endif
+    if (!rooted && !drive)
+        return false;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        const std::string part = path.substr(start, end - start);
+        if (part == "." || part == "..")
+            return false;
+#ifdef _WIN32
+        // "\\server\share" is not "\server\share" on the current drive.
+        const bool unc = start == 1 && rooted;
+#else
+        const bool unc = false;
+#endif
+        if (!part.empty() || start == 0 || unc) {
+            for (char c : part)
+                key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (end < path.size())
+                key += '/';
+        }
+        start = end + 1;
+    }
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return true;
+}
+
+} // namespace
+
+zCHostListingKeeper::zCHostListingKeeper()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    ++g_keepers;
+    ++t_keepers;
+}
+
+zCHostListingKeeper::~zCHostListingKeeper()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    --t_keepers;
+    if (--g_keepers == 0)
+        g_listings.clear();
+}
+
+bool HostFindKeptListing(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
+{
+    std::string key;
+    if (t_keepers == 0 || !FolderKey(hostDir, key))
+        return false;
+    std::lock_guard<std::mutex> guard(g_lock);
+    const auto found = g_listings.find(key);
+    if (found == g_listings.end())
+        return false;
+    entries = found->second;
+    return true;
+}
+
+void HostKeepListing(const std::string& hostDir, const std::vector<zTHostDirEntry>& entries)
+{
+    std::string key;
+    if (t_keepers == 0 || !FolderKey(hostDir, key))
+        return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_listings[key] = entries;
+}
+
+void HostForgetListingOf(const std::string& changedHostPath)
+{
+    std::string key;
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_listings.empty())
+        return;
+    const std::size_t cut = FolderKey(changedHostPath, key) ? key.find_last_of('/') : std::string::npos;
+    if (cut == std::string::npos || key.size() == 1) {
+        g_listings.clear();
+        return;
+    }
+    // The root's own key is its separator.
+    g_listings.erase(cut == 0 ? key.substr(0, 1) : key.substr(0, cut));
+}
+
+void HostForgetListings()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_listings.clear();
+}
