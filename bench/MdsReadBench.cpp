@@ -114,7 +114,10 @@ double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& repo
 }
 
 // The work on files each ani asks of the platform, alone, through the C library: its
-// ASC opened and read whole, its .MAN (of the size the read wrote) created and written.
+// ASC opened and read whole, its .MAN (of the size the read wrote) written beside its
+// name and put in its place, as the file layer keeps an older file whole until the new
+// one is. Under Wine a name not yet in a folder costs a look through the whole folder
+// (a name in any letter case would be the same file), twice an ani here.
 // Milliseconds on the clock now for the anis of the last read.
 double TimeFileFloor(const std::filesystem::path& folder, int anis, double (*now)())
 {
@@ -132,9 +135,12 @@ double TimeFileFloor(const std::filesystem::path& folder, int anis, double (*now
             std::fclose(in);
         }
         const std::string name = (compiled / ("BENCH-T_ANI" + std::to_string(i) + ".MAN")).string();
-        if (std::FILE* out = std::fopen(name.c_str(), "w+b")) {
+        const std::string beside = name + ".new";
+        if (std::FILE* out = std::fopen(beside.c_str(), "w+b")) {
             std::fwrite(man.data(), 1, man.size(), out);
             std::fclose(out);
+            std::remove(name.c_str());
+            std::rename(beside.c_str(), name.c_str());
         }
     }
     return now() - start;
