@@ -115,23 +115,41 @@ void zCArchiverBinSafe::WriteWordEntry(int type, std::uint32_t value)
     WriteEntry(type, bytes, 4);
 }
 
-void zCArchiverBinSafe::WriteASCIILine(const char* name, const char*, const zSTRING& value)
+bool zCArchiverBinSafe::KeyIsIllegal(const char* name)
+{
+    return openState == zARC_STATE_WRITE && !IsStringValid(name ? name : "");
+}
+
+void zCArchiverBinSafe::ReportIllegalKey(const char* name, const zSTRING& value)
+{
+    g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ILLEGAL_CHARACTERS, zSTRING(name ? name : ""), value));
+}
+
+void zCArchiverBinSafe::WriteKey(const char* name)
 {
     if (openState != zARC_STATE_WRITE)
         return;
-    const zSTRING key = name ? name : "";
-    if (!IsStringValid(key.c_str()))
-        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ILLEGAL_CHARACTERS, key, value));
-    const zSTRING stored = Storable(key);
-    int index = LookupName(stored);
+    zSTRING key = name ? name : "";
+    if (key.size() > kMaxStoredLength)
+        key = Storable(key);
+    int index = LookupName(key);
     if (index < 0)
-        index = InsertName(stored);
+        index = InsertName(key);
     WriteWordEntry(zBINSAFE_KEY, static_cast<std::uint32_t>(index));
+}
+
+void zCArchiverBinSafe::WriteASCIILine(const char* name, const char*, const zSTRING& value)
+{
+    if (KeyIsIllegal(name))
+        ReportIllegalKey(name, value);
+    WriteKey(name);
 }
 
 void zCArchiverBinSafe::WriteInt(const char* name, int value)
 {
-    WriteASCIILine(name, "int", zSTRING(value));
+    if (KeyIsIllegal(name))
+        ReportIllegalKey(name, zSTRING(value));
+    WriteKey(name);
     WriteWordEntry(zBINSAFE_INT, static_cast<std::uint32_t>(value));
 }
 
@@ -142,19 +160,27 @@ void zCArchiverBinSafe::WriteByte(const char*, std::uint8_t)
 
 void zCArchiverBinSafe::WriteFloat(const char* name, float value)
 {
-    WriteASCIILine(name, "float", zSTRING(value, 9));
+    if (KeyIsIllegal(name))
+        ReportIllegalKey(name, zSTRING(value, 9));
+    WriteKey(name);
     WriteWordEntry(zBINSAFE_FLOAT, zFloatBits(value));
 }
 
 void zCArchiverBinSafe::WriteBool(const char* name, int value)
 {
-    WriteASCIILine(name, "bool", zSTRING(value ? 1 : 0));
+    if (KeyIsIllegal(name))
+        ReportIllegalKey(name, zSTRING(value ? 1 : 0));
+    WriteKey(name);
     WriteWordEntry(zBINSAFE_BOOL, value ? 1u : 0u);
 }
 
 void zCArchiverBinSafe::WriteString(const char* name, const zSTRING& value)
 {
     WriteASCIILine(name, "string", value);
+    if (value.size() <= kMaxStoredLength) {
+        WriteEntry(zBINSAFE_STRING, value.data(), static_cast<int>(value.size()));
+        return;
+    }
     const zSTRING text = Storable(value);
     WriteEntry(zBINSAFE_STRING, text.data(), static_cast<int>(text.size()));
 }
@@ -171,7 +197,9 @@ void zCArchiverBinSafe::WriteRawFloat(const char*, const float*, int)
 
 void zCArchiverBinSafe::WriteEnum(const char* name, const char*, int value)
 {
-    WriteASCIILine(name, "enum", zSTRING(value));
+    if (KeyIsIllegal(name))
+        ReportIllegalKey(name, zSTRING(value));
+    WriteKey(name);
     WriteWordEntry(zBINSAFE_ENUM, static_cast<std::uint32_t>(value));
 }
 

@@ -119,6 +119,11 @@ private:
     void WriteEntry(int type, const void* data, int size);
     // A four-byte entry: int, float bits, bool or enum, and the index of a key.
     void WriteWordEntry(int type, std::uint32_t value);
+    // The key's entry. A key with characters the text form cannot hold is reported with
+    // its value, which is written out as text only then.
+    void WriteKey(const char* name);
+    bool KeyIsIllegal(const char* name);
+    void ReportIllegalKey(const char* name, const zSTRING& value);
     void WriteU32(std::uint32_t value);
     // The marker or string as stored: at most 65535 bytes.
     zSTRING Storable(const zSTRING& text);
