@@ -52,9 +52,25 @@ zSTRING Word(std::string_view word)
     return zSTRING(std::string(word));
 }
 
-zSTRING OrPercent(const char* text)
+void AppendOrPercent(std::string& text, const char* part)
 {
-    return text && *text ? zSTRING(text) : zSTRING("%");
+    text += part && *part ? part : "%";
+}
+
+// A number in decimal, without the C library's formatting.
+void AppendNumber(std::string& text, long long value)
+{
+    char digits[24];
+    int count = 0;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text += '-';
+    while (count > 0)
+        text += digits[--count];
 }
 
 } // namespace
@@ -177,12 +193,7 @@ void zCArchiverBinSafe::WriteBool(const char* name, int value)
 void zCArchiverBinSafe::WriteString(const char* name, const zSTRING& value)
 {
     WriteASCIILine(name, "string", value);
-    if (value.size() <= kMaxStoredLength) {
-        WriteEntry(zBINSAFE_STRING, value.data(), static_cast<int>(value.size()));
-        return;
-    }
-    const zSTRING text = Storable(value);
-    WriteEntry(zBINSAFE_STRING, text.data(), static_cast<int>(text.size()));
+    WriteStoredText(value);
 }
 
 void zCArchiverBinSafe::WriteColor(const char*, const zCOLOR&)
@@ -205,8 +216,16 @@ void zCArchiverBinSafe::WriteEnum(const char* name, const char*, int value)
 
 void zCArchiverBinSafe::WriteText(const zSTRING& text)
 {
-    if (text.empty())
+    if (!text.empty())
+        WriteStoredText(text);
+}
+
+void zCArchiverBinSafe::WriteStoredText(const std::string& text)
+{
+    if (text.size() <= kMaxStoredLength) {
+        WriteEntry(zBINSAFE_STRING, text.data(), static_cast<int>(text.size()));
         return;
+    }
     const zSTRING stored = Storable(text);
     WriteEntry(zBINSAFE_STRING, stored.data(), static_cast<int>(stored.size()));
 }
@@ -221,13 +240,21 @@ void zCArchiverBinSafe::WriteChunkStart(const char* objectName, const char* clas
 {
     if (openState != zARC_STATE_WRITE)
         return;
+    // Written chunks keep no names: nothing reads them back from the stack.
     zTChunkRecord record;
-    record.objectName = objectName ? objectName : "";
-    record.className = className ? className : "";
     record.version = classVersion;
     record.objectIndex = objectIndex;
-    WriteText("[" + OrPercent(objectName) + " " + OrPercent(className) + " " +
-              zSTRING(static_cast<int>(classVersion)) + " " + zSTRING(objectIndex) + "]");
+    std::string& marker = markerScratch;
+    marker.assign(1, '[');
+    AppendOrPercent(marker, objectName);
+    marker += ' ';
+    AppendOrPercent(marker, className);
+    marker += ' ';
+    AppendNumber(marker, classVersion);
+    marker += ' ';
+    AppendNumber(marker, objectIndex);
+    marker += ']';
+    WriteStoredText(marker);
     record.startPos = GetPos();
     chunkStack.InsertEnd(record);
 }
@@ -279,7 +306,11 @@ void zCArchiverBinSafe::WriteObject(const char* name, zCObject& object)
         WriteNullObject(name);
         return;
     }
-    const zSTRING classText = ClassTextOf(classDef);
+    // Kept per class: an archive holds many objects of few classes.
+    auto known = classTexts.find(classDef);
+    if (known == classTexts.end())
+        known = classTexts.emplace(classDef, ClassTextOf(classDef)).first;
+    const zSTRING& classText = known->second;
     objectList.InsertEnd(&object);
     object.AddRef();
     const int index = objectList.GetNum() - 1;
@@ -398,6 +429,7 @@ void zCArchiverBinSafe::Close()
         PatchObjectCount();
     }
     ClearStringTable();
+    classTexts.clear();
 
     if (openState != zARC_STATE_CLOSED && ownsFile) {
         const bool writing = openState == zARC_STATE_WRITE;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
 private:
     // Index of each object written, so a repeat is found without scanning the table.
     std::unordered_map<const zCObject*, int> writtenIndex;
+    std::unordered_map<const zCClassDef*, zSTRING> classTexts;
+    // The chunk marker being written, kept so that its memory serves the next one.
+    std::string markerScratch;
 
     struct zTStringNode {
         int next = -1;  // node index; -1 ends the chain
@@ -125,6 +129,8 @@ private:
     bool KeyIsIllegal(const char* name);
     void ReportIllegalKey(const char* name, const zSTRING& value);
     void WriteU32(std::uint32_t value);
+    // A string entry of the text as stored.
+    void WriteStoredText(const std::string& text);
     // The marker or string as stored: at most 65535 bytes.
     zSTRING Storable(const zSTRING& text);
 
