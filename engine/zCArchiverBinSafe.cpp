@@ -2,6 +2,7 @@
 #include "zCArchiverBinSafe.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -61,16 +62,7 @@ void AppendOrPercent(std::string& text, const char* part)
 void AppendNumber(std::string& text, long long value)
 {
     char digits[24];
-    int count = 0;
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        text += '-';
-    while (count > 0)
-        text += digits[--count];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 } // namespace

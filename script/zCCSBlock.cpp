@@ -1,6 +1,8 @@
 // The blocks of the output-unit library.
 #include "zCCSBlock.h"
 
+#include <charconv>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -146,8 +148,12 @@ void zCCSBlock::Archive(zCArchiver& archiver)
 {
     archiver.WriteString("blockName", blockName);
     archiver.WriteInt("numOfBlocks", blocks.GetNum());
+    // "subBlock0", "subBlock1", ...: made in place, as ou.bin holds one for every unit.
+    char key[32] = "subBlock";
+    const std::size_t stem = std::strlen(key);
     for (int i = 0; i < blocks.GetNum(); ++i) {
-        archiver.WriteFloat(("subBlock" + zSTRING(i)).c_str(), blocks[i].position);
+        *std::to_chars(key + stem, key + sizeof key - 1, i).ptr = '\0';
+        archiver.WriteFloat(key, blocks[i].position);
         archiver.WriteObject(blocks[i].block);
     }
 }
