@@ -277,10 +277,10 @@ void zCArchiverBinSafe::WriteObject(const char* name, zCObject* object)
         WriteNullObject(name);
         return;
     }
-    const auto written = writtenIndex.find(object);
-    if (written != writtenIndex.end()) {
+    const int written = FindWritten(object);
+    if (written >= 0) {
         const char reference[2] = {kReferenceMark, '\0'};
-        WriteChunkStart(name, reference, 0, written->second);
+        WriteChunkStart(name, reference, 0, written);
         WriteChunkEnd();
         return;
     }
@@ -306,10 +306,52 @@ void zCArchiverBinSafe::WriteObject(const char* name, zCObject& object)
     objectList.InsertEnd(&object);
     object.AddRef();
     const int index = objectList.GetNum() - 1;
-    writtenIndex.emplace(&object, index);  // the first index stays the one referred to
+    NoteWritten(&object, index);
     WriteChunkStart(name, classText.c_str(), classDef->GetArchiveVersion(), index);
     object.Archive(*this);
     WriteChunkEnd();
+}
+
+std::size_t zCArchiverBinSafe::WrittenSlotOf(const zCObject* object) const
+{
+    // Fibonacci hashing of the address; the low bits of an allocation are alike.
+    const std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (writtenSlots.size() - 1);
+}
+
+int zCArchiverBinSafe::FindWritten(const zCObject* object) const
+{
+    if (writtenSlots.empty() || !object)
+        return -1;
+    for (std::size_t slot = WrittenSlotOf(object);; slot = (slot + 1) & (writtenSlots.size() - 1)) {
+        if (writtenSlots[slot].object == object)
+            return writtenSlots[slot].index;
+        if (!writtenSlots[slot].object)
+            return -1;
+    }
+}
+
+void zCArchiverBinSafe::NoteWritten(const zCObject* object, int index)
+{
+    if (!object || FindWritten(object) >= 0)
+        return;
+    if ((writtenCount + 1) * 2 > writtenSlots.size()) {
+        std::vector<zTWrittenSlot> old(std::max<std::size_t>(64, writtenSlots.size() * 2));
+        old.swap(writtenSlots);
+        for (const zTWrittenSlot& entry : old) {
+            if (!entry.object)
+                continue;
+            std::size_t slot = WrittenSlotOf(entry.object);
+            while (writtenSlots[slot].object)
+                slot = (slot + 1) & (writtenSlots.size() - 1);
+            writtenSlots[slot] = entry;
+        }
+    }
+    std::size_t slot = WrittenSlotOf(object);
+    while (writtenSlots[slot].object)
+        slot = (slot + 1) & (writtenSlots.size() - 1);
+    writtenSlots[slot] = {object, index};
+    ++writtenCount;
 }
 
 void zCArchiverBinSafe::OpenWrite(zFILE* target, int mode, int saveGameFlag, int openFlags, int ownsTarget)
@@ -447,7 +489,8 @@ void zCArchiverBinSafe::ReleaseObjects()
             object->Release();
     }
     objectList.DeleteList();
-    writtenIndex.clear();
+    std::vector<zTWrittenSlot>().swap(writtenSlots);
+    writtenCount = 0;
 }
 
 // ---- Reading: checked input ---------------------------------------------------

@@ -107,8 +107,20 @@ public:
     static std::uint32_t HashName(const zSTRING& name);
 
 private:
-    // Index of each object written, so a repeat is found without scanning the table.
-    std::unordered_map<const zCObject*, int> writtenIndex;
+    // Index of each object written, so a repeat is found without scanning the table:
+    // open addressing in one block, as an archive of many objects made a node and
+    // rehashes of its own for each in a node-based map.
+    struct zTWrittenSlot {
+        const zCObject* object = nullptr;
+        int index = 0;
+    };
+    std::vector<zTWrittenSlot> writtenSlots;  // empty or a power of two, at most half full
+    std::size_t writtenCount = 0;
+    // The first index the object was written at, or -1.
+    int FindWritten(const zCObject* object) const;
+    // Keeps the first index noted for an object.
+    void NoteWritten(const zCObject* object, int index);
+    std::size_t WrittenSlotOf(const zCObject* object) const;
     std::unordered_map<const zCClassDef*, zSTRING> classTexts;
     // The chunk marker being written, kept so that its memory serves the next one.
     std::string markerScratch;

@@ -527,6 +527,44 @@ TEST_F(ArchiverBinSafeTest, AnObjectReplacedAtItsIndexIsReleased)
     again->Release();
 }
 
+// Every object written again, in any order and however many were written, refers to
+// its first chunk and reads back as the same object.
+TEST_F(ArchiverBinSafeTest, AnObjectWrittenAgainRefersToItsFirstChunk)
+{
+    const int count = 3000;
+    std::vector<zCBinSafeTestNote*> notes;
+    for (int i = 0; i < count; ++i) {
+        notes.push_back(new zCBinSafeTestNote);
+        notes.back()->value = i;
+    }
+    const std::string bytes = Write([&](zCArchiver& archiver) {
+        for (zCBinSafeTestNote* note : notes)
+            archiver.WriteObject(note);
+        for (int i = count - 1; i >= 0; i -= 7)
+            archiver.WriteObject(notes[static_cast<std::size_t>(i)]);
+    });
+    for (zCBinSafeTestNote* note : notes)
+        note->Release();
+    std::vector<zCObject*> read;
+    EXPECT_TRUE(Read(bytes, [&](zCArchiverBinSafe& archiver) {
+        for (int i = 0; i < count; ++i)
+            read.push_back(archiver.ReadObject(nullptr));
+        for (int i = count - 1; i >= 0; i -= 7) {
+            zCObject* again = archiver.ReadObject(nullptr);
+            EXPECT_EQ(again, read[static_cast<std::size_t>(i)]) << i;
+            if (again)
+                again->Release();
+        }
+    }));
+    for (int i = 0; i < count; ++i) {
+        auto* note = static_cast<zCBinSafeTestNote*>(read[static_cast<std::size_t>(i)]);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->value, i);
+        note->Release();
+    }
+    EXPECT_TRUE(Texts().empty());
+}
+
 TEST_F(ArchiverBinSafeTest, OperationsItLacksShowTheirNames)
 {
     ErrorBoxCatcher catcher;
