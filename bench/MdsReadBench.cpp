@@ -213,6 +213,7 @@ int RaceWindowsBuild(const std::string& program, int rounds)
     // The Windows read does at least this work on files, so its ratio cannot fall below this.
     std::printf("Wine's floor: its files alone take the Windows build %.2f times the native build's whole read%s\n",
                 files / read[0], files / read[0] > kRaceGoal ? ", above the goal: Wine sets it out of reach" : "");
+    std::printf("the Windows build's read takes %.2f times its files alone\n", read[1] / files);
     const double step = ClockStepMilliseconds(&WallNow);
     return ReportRatio("time an ani, Windows / native", read[1], read[0], kRaceGoal, read[1], read[0], step) ? 0 : 1;
 }
