@@ -4,6 +4,10 @@
 #include <map>
 #include <mutex>
 
+#ifdef _WIN32
+#include <direct.h>
+#endif
+
 namespace {
 
 std::mutex g_lock;
@@ -31,6 +35,16 @@ bool FolderKey(const std::string& path, std::string& key)
 #endif
     if (!rooted && !drive)
         return false;
+#ifdef _WIN32
+    // "\x" is "C:\x" while C: is the current drive (a change of folder drops every listing).
+    if (rooted && !(path.size() >= 2 && IsSeparator(path[1]))) {
+        const int current = _getdrive();
+        if (current > 0) {
+            key += static_cast<char>('a' + current - 1);
+            key += ':';
+        }
+    }
+#endif
     std::size_t start = 0;
     while (start < path.size()) {
         std::size_t end = start;
