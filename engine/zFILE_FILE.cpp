@@ -614,12 +614,8 @@ void zFILE_FILE::FlushPending()
 void zFILE_FILE::BeforeRead()
 {
     // A stream switching from writing to reading must be flushed in between.
-    if (lastAccess == zACCESS_WRITE && std::fflush(stream) != 0 && writeError == 0) {
-        const int error = WriteErrno();
-        const zSTRING full = GetFullPath();
-        errno = error;
-        writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
-    }
+    if (lastAccess == zACCESS_WRITE && std::fflush(stream) != 0 && writeError == 0)
+        ReportWriteError(WriteErrno());
     lastAccess = zACCESS_READ;
 }
 
@@ -831,15 +827,8 @@ int zFILE_FILE::Write(const void* data, long count)
 int zFILE_FILE::WriteToStream(const void* data, long count)
 {
     BeforeWrite();
-    if (std::fwrite(data, 1, static_cast<std::size_t>(count), stream) != static_cast<std::size_t>(count)) {
-        const int error = WriteErrno();
-        const zSTRING full = GetFullPath();
-        errno = error;
-        const int code = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
-        if (writeError == 0)
-            writeError = code;
-        return code;
-    }
+    if (std::fwrite(data, 1, static_cast<std::size_t>(count), stream) != static_cast<std::size_t>(count))
+        return ReportWriteError(WriteErrno());
     return 0;
 }
 
@@ -1032,21 +1021,11 @@ int zFILE_FILE::Flush()
         BeforeWrite();
         const std::size_t written = std::fwrite(buffer->GetBuffer(), 1, size, stream);
         buffer->Reset();
-        if (written != size) {
-            const int error = WriteErrno();
-            const zSTRING full = GetFullPath();
-            errno = error;
-            result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
-        }
+        if (written != size)
+            result = ReportWriteError(WriteErrno());
     }
-    if (std::fflush(stream) != 0 && result == 0) {
-        const int error = WriteErrno();
-        const zSTRING full = GetFullPath();
-        errno = error;
-        result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
-    }
-    if (result != 0 && writeError == 0)
-        writeError = result;
+    if (std::fflush(stream) != 0 && result == 0)
+        result = ReportWriteError(WriteErrno());
     lastAccess = zACCESS_NONE;
     return result;
 }
