@@ -535,8 +535,9 @@ int zFILE_FILE::Close()
     // lost already, and the flush would only say so again.
     if (writeError == 0 && (buffer || (writeMode && lastAccess != zACCESS_READ)))
         Flush();
-    // A seek writes out what the stream holds, and says nothing of a failure but this.
-    if (writeError == 0 && std::ferror(stream)) {
+    // A seek writes out what the stream holds, and says nothing of a failure but this. A
+    // reader's error is its read's, said by the read already.
+    if (writeMode && writeError == 0 && std::ferror(stream)) {
         const zSTRING full = GetFullPath();
         errno = EIO;
         writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
@@ -691,11 +692,13 @@ int zFILE_FILE::Seek(long position)
             writeBlockNext = static_cast<std::size_t>(position - writeBlockStart);
             return 0;
         }
+        // The block's start is then the caller's place, which a refused seek leaves as it was.
         const int flushed = FlushWriteBlock();
-        writePosKnown = false;
         streamPos = -1;
-        if (flushed != 0)
+        if (flushed != 0) {
+            writePosKnown = false;
             return flushed;
+        }
     }
     FlushPending();
     if (std::fseek(stream, position, SEEK_SET) != 0) {
@@ -1041,12 +1044,13 @@ void zFILE_FILE::StartWriteBlock(long position)
 
 int zFILE_FILE::ReportWriteError(int error)
 {
+    // The first refusal lost the file; every write after it would only say so again.
+    if (writeError != 0)
+        return writeError;
     const zSTRING full = GetFullPath();
     errno = error;
-    const int code = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
-    if (writeError == 0)
-        writeError = code;
-    return code;
+    writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+    return writeError;
 }
 
 int zFILE_FILE::WriteThroughBlock(const void* data, long count)

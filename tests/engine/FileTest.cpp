@@ -486,11 +486,12 @@ TEST_F(FileTest, WritesKeepTheirPlaceAcrossTheWriteBlock)
     enum Op { kWrite, kSeek, kRead, kSize };
     struct Step {
         Op op;
-        long at;  // kSeek: the position; kWrite, kRead: the byte count
+        long at;  // kSeek: the position (before the start: refused, the place stays); kWrite, kRead: the byte count
     };
     const long block = 64 * 1024;
     const Step steps[] = {
-        {kWrite, 6},         {kWrite, 100},       {kSeek, 2},          {kWrite, 4},         {kSeek, 106},
+        {kWrite, 6},         {kWrite, 100},       {kSeek, 2},          {kWrite, 4},         {kSeek, -1},
+        {kWrite, 3},         {kSeek, 106},
         {kWrite, block - 50}, {kSeek, 50},        {kWrite, 8},         {kWrite, 100},       {kSeek, 60},
         {kWrite, block - 5}, {kSeek, block + 56}, {kWrite, 3},
         {kWrite, block},     {kSeek, 10},         {kWrite, 5},         {kSeek, 12},         {kRead, 20},         {kWrite, 5},         {kSize, 0},
@@ -516,6 +517,8 @@ TEST_F(FileTest, WritesKeepTheirPlaceAcrossTheWriteBlock)
                     model.resize(static_cast<std::size_t>(pos + step.at), '\0');
                 model.replace(static_cast<std::size_t>(pos), piece.size(), piece);
                 pos += step.at;
+            } else if (step.op == kSeek && step.at < 0) {
+                EXPECT_NE(f.Seek(step.at), 0);
             } else if (step.op == kSeek) {
                 ASSERT_EQ(f.Seek(step.at), 0);
                 pos = step.at;
@@ -553,14 +556,18 @@ TEST_F(FileTest, ACreatedFileTakesItsNameOnlyWhenWhole)
 TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
 {
     // Refused at once, refused only by the flush of the close (the runtime's own buffer),
-    // and refused when the layer's write buffer goes out.
+    // refused when the layer's write buffer goes out, and refused again and again by a
+    // long run of writes.
     struct Case {
         const char* name;
         long bytes;
+        long piece;  // written in pieces of this many bytes
         bool buffered;
     };
-    for (const Case& c : {Case{"at the write", 200000, false}, Case{"at the close", 3000, false},
-                          Case{"from the write buffer", 3000, true}}) {
+    for (const Case& c : {Case{"at the write", 200000, 200000, false}, Case{"at the close", 3000, 3000, false},
+                          Case{"from the write buffer", 3000, 3000, true},
+                          Case{"in a long run of writes", 400000, 100000, false},
+                          Case{"in a long run through the write buffer", 400000, 4000, true}}) {
         SCOPED_TRACE(c.name);
         const std::string old(1500, 'o');
         box.Write("Out.dat", old);
@@ -571,7 +578,9 @@ TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
             zFILE_VDFS f("\\Out.dat");
             f.SetUseBuffer(c.buffered ? 1 : 0);
             ASSERT_EQ(f.Create(), 0);
-            f.Write(std::string(static_cast<std::size_t>(c.bytes), 'n').data(), c.bytes);
+            const std::string piece(static_cast<std::size_t>(c.piece), 'n');
+            for (long written = 0; written < c.bytes; written += c.piece)
+                f.Write(piece.data(), c.piece);
             closed = f.Close();
         }
         EXPECT_NE(closed, 0);
@@ -584,6 +593,22 @@ TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
                   1);
         EXPECT_EQ(GetWriteBuffersInUse(), 0);
     }
+}
+
+// A reader's failure is its read's: the close has nothing to add, and nothing went
+// unwritten that an entry should count as a failed step.
+TEST_F(FileTest, AReadErrorIsSaidOnceByTheRead)
+{
+    box.MakeDir("Folder");
+    // The system opens a folder as a stream that refuses every read.
+    zFILE_VDFS f("\\Folder");
+    ASSERT_EQ(f.Open(false), 0);
+    const int errors = g_errorReporter.GetErrorCount();
+    char data[16];
+    EXPECT_EQ(f.Read(data, sizeof data), 0);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(g_errorReporter.GetErrorCount(), errors);
+    EXPECT_EQ(Texts(), (Strings{"Warning: zDISK: Unknown file-error! in Read \"" + Full("\\Folder") + "\""}));
 }
 #endif
 
