@@ -1,6 +1,8 @@
 // Kept folder listings.
 #include "HostListingKeeper.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -20,10 +22,21 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// One spelling for every spelling of a folder spelled from the root: separators
-// made one, letter case folded (a folder differing only in case is dropped with it,
-// which costs a listing and nothing else), no trailing separator. False for a path
-// that is not spelled from the root or goes through "." or "..".
+#ifdef _WIN32
+// The letter case of a name beyond ASCII is the code page's, unknown here; in a
+// double-byte code page a character's second byte may even look like an ASCII letter.
+bool BeyondAscii(const std::string& part)
+{
+    return std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+#endif
+
+// The folder as the host resolved it, spelled from the root: separators made one, no
+// trailing separator. Off Windows HostResolvePath gave the real spelling of every
+// existing name, and folders differing only in case are two folders. Windows takes
+// any letter case: ASCII letters are folded, a name beyond ASCII stays as it was spelled
+// (another spelling of it is listed once more, and dropped with it: MayBeOneFolder).
+// False for a path that is not spelled from the root or goes through "." or "..".
 bool FolderKey(const std::string& path, std::string& key)
 {
     key.clear();
@@ -50,18 +63,20 @@ bool FolderKey(const std::string& path, std::string& key)
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end]))
             ++end;
-        const std::string part = path.substr(start, end - start);
+        std::string part = path.substr(start, end - start);
         if (part == "." || part == "..")
             return false;
 #ifdef _WIN32
         // "\\server\share" is not "\server\share" on the current drive.
         const bool unc = start == 1 && rooted;
+        if (!BeyondAscii(part))
+            std::transform(part.begin(), part.end(), part.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
 #else
         const bool unc = false;
 #endif
         if (!part.empty() || start == 0 || unc) {
-            for (char c : part)
-                key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            key += part;
             if (end < path.size())
                 key += '/';
         }
@@ -71,6 +86,27 @@ bool FolderKey(const std::string& path, std::string& key)
         key.pop_back();
     return true;
 }
+
+#ifdef _WIN32
+// Whether two keys may name one folder: name by name equal, or one of them beyond ASCII.
+bool MayBeOneFolder(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;;) {
+        const std::size_t aEnd = std::min(a.find('/', i), a.size());
+        const std::size_t bEnd = std::min(b.find('/', j), b.size());
+        const std::string aPart = a.substr(i, aEnd - i);
+        const std::string bPart = b.substr(j, bEnd - j);
+        if (aPart != bPart && !BeyondAscii(aPart) && !BeyondAscii(bPart))
+            return false;
+        if (aEnd == a.size() || bEnd == b.size())
+            return aEnd == a.size() && bEnd == b.size();
+        i = aEnd + 1;
+        j = bEnd + 1;
+    }
+}
+#endif
 
 } // namespace
 
@@ -123,7 +159,13 @@ void HostForgetListingOf(const std::string& changedHostPath)
         return;
     }
     // The root's own key is its separator.
-    g_listings.erase(cut == 0 ? key.substr(0, 1) : key.substr(0, cut));
+    const std::string folder = cut == 0 ? key.substr(0, 1) : key.substr(0, cut);
+#ifdef _WIN32
+    for (auto kept = g_listings.begin(); kept != g_listings.end();)
+        kept = MayBeOneFolder(kept->first, folder) ? g_listings.erase(kept) : std::next(kept);
+#else
+    g_listings.erase(folder);
+#endif
 }
 
 void HostForgetListings()

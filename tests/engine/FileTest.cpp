@@ -758,6 +758,10 @@ TEST_F(FileTest, KeptListingsFollowWhatTheProcessChanges)
 {
     box.Write("ANIMS/Humans/Walk.asc", "x");
     box.Write("ANIMS/Other.asc", "y");
+#ifndef _WIN32
+    // A folder differing only in letter case is another folder here, listed on its own.
+    box.Write("ANIMS/HUMANS/Shout.asc", "h");
+#endif
     auto search = [](const char* name) {
         zFILE_VDFS found;
         return found.SearchFile(name, "\\ANIMS", true) == 0 ? std::string(found.GetPath()) : std::string("-");
@@ -772,6 +776,17 @@ TEST_F(FileTest, KeptListingsFollowWhatTheProcessChanges)
         const zCHostListingKeeper kept;
         EXPECT_EQ(search("WALK.ASC"), "\\ANIMS\\Humans\\Walk.asc");
         EXPECT_EQ(search("run.asc"), "-");
+#ifndef _WIN32
+        EXPECT_EQ(search("shout.asc"), "\\ANIMS\\HUMANS\\Shout.asc");
+#else
+        // One folder however its letters beyond ASCII are spelled ("\xC0" and "\xE0" are
+        // one letter in either case in the Western and Cyrillic code pages).
+        EXPECT_TRUE(zFILE_VDFS("\\ANIMS\\\xC0ngst\\").DirCreate());
+        create("\\ANIMS\\\xC0ngst\\Fall.asc");
+        EXPECT_EQ(search("fall.asc"), "\\ANIMS\\\xC0ngst\\Fall.asc");
+        create("\\ANIMS\\\xE0NGST\\Rise.asc");
+        EXPECT_EQ(search("rise.asc"), "\\ANIMS\\\xC0ngst\\Rise.asc");
+#endif
         // Made by the job: found, and before a file further down the tree.
         create("\\ANIMS\\Humans\\Run.ASC");
         EXPECT_EQ(search("run.asc"), "\\ANIMS\\Humans\\Run.ASC");
