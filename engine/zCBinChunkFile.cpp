@@ -38,8 +38,10 @@ int zCBinChunkFile::Create(const zSTRING& path)
     Close();
     std::unique_ptr<zFILE> made = zMakeFile(path);
     const int result = made->Create();
-    if (result == 0)
+    if (result == 0) {
         Attach(made.release(), false);
+        created = true;
+    }
     return result;
 }
 
@@ -68,25 +70,39 @@ void zCBinChunkFile::Detach()
 {
     file = nullptr;
     external = false;
+    created = false;
     damaged = false;
     chunkStart = -1;
     nextChunk = -1;
 }
 
-void zCBinChunkFile::Close()
+int zCBinChunkFile::Close()
 {
     if (!file) {
         Detach();
-        return;
+        return 0;
     }
     EndChunk();
     zFILE* closing = file;
     const bool keep = external;
     Detach();
-    if (!keep) {
-        closing->Close();
-        delete closing;
+    if (keep)
+        return 0;
+    const int result = closing->Close();
+    delete closing;
+    return result;
+}
+
+void zCBinChunkFile::Discard()
+{
+    if (!created) {
+        Close();
+        return;
     }
+    zFILE* dropping = file;
+    Detach();
+    dropping->FileDelete();
+    delete dropping;
 }
 
 void zCBinChunkFile::StartChunk(std::uint16_t id)

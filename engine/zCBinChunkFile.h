@@ -29,8 +29,13 @@ public:
     void Attach(zFILE* file, bool external);
     zFILE* GetFile() const { return file; }
 
-    // Ends the open chunk, closes the file and deletes it unless it is external.
-    void Close();
+    // Ends the open chunk, closes the file and deletes it unless it is external. The
+    // file layer's code of the close (0 without a file of its own): a created file that
+    // could not be finished did not take its name.
+    int Close();
+    // A file made by Create is dropped instead, and an older file of its name stays;
+    // any other is closed.
+    void Discard();
 
     // Writing. StartChunk ends the chunk before it, so chunks never nest in bytes.
     void StartChunk(std::uint16_t id);
@@ -82,6 +87,7 @@ private:
     long chunkStart = -1;
     long nextChunk = -1;
     bool external = false;
+    bool created = false;  // by Create, so that Discard may drop it
     bool damaged = false;
     zFILE* file = nullptr;
 };

@@ -422,16 +422,17 @@ bool zFILE_FILE::FileCopy(zFILE* target)
 
 bool zFILE_FILE::FileDelete()
 {
-    // A file being created had no name of its own yet: dropping it deletes it.
-    const bool dropped = stream && !besideHost.empty();
-    if (dropped)
+    // A file being created has no name of its own yet: dropping it deletes it, and an
+    // older file of its name stays as it was.
+    if (stream && !besideHost.empty()) {
         Discard();
+        return true;
+    }
     Close();
     std::string host;
     if (!HostResolvePath(GetFullPath(), host))
         return false;
-    errno = 0;
-    return HostRemoveFile(host) || (dropped && errno == ENOENT);
+    return HostRemoveFile(host);
 }
 
 int zFILE_FILE::Create()

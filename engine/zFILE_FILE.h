@@ -56,7 +56,8 @@ public:
     bool FileRename(zFILE* target) override;
     // In blocks of 100000 bytes; closes both files at the end.
     bool FileCopy(zFILE* target) override;
-    // A file being created is dropped before it takes its path's place.
+    // A file being created is dropped before it takes its path's place: an older file
+    // of that name stays.
     bool FileDelete() override;
 
     bool IsOpened() const override { return stream != nullptr; }

@@ -260,6 +260,24 @@ TEST_F(ChunkFile, LineStopsAtTheEndOfItsChunk)
     EXPECT_TRUE(file.IsDamaged());
 }
 
+TEST_F(ChunkFile, ADiscardedFileLeavesTheOlderOneAndAFileReadIsOnlyClosed)
+{
+    box.Write("m.bin", "older");
+    zCBinChunkFile file;
+    ASSERT_EQ(file.Create(Layer("m.bin")), 0);
+    file.StartChunk(0xB100);
+    file.WriteU32(7);
+    file.Discard();
+    EXPECT_EQ(file.GetFile(), nullptr);
+    EXPECT_EQ(box.Read("m.bin"), "older");
+    EXPECT_FALSE(box.Exists("m.bin.new"));
+
+    ASSERT_EQ(file.Open(Layer("m.bin")), 0);
+    file.Discard();
+    EXPECT_EQ(file.GetFile(), nullptr);
+    EXPECT_EQ(box.Read("m.bin"), "older");
+}
+
 TEST_F(SourceStamp, CompileJobTakesTheSourceFoundBelowTheAnimsFolder)
 {
     box.Write("ANIMS/HUMANS/HERO.ASC", "*3DSMAX_ASCIIEXPORT 200\n");

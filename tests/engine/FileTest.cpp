@@ -625,13 +625,21 @@ TEST_F(FileTest, AWriterEndedHalfWayLeavesTheOlderFile)
     EXPECT_EQ(box.Read("Out.dat"), "old file");
     EXPECT_FALSE(box.Exists("Out.dat.new"));
 
-    // Deleted before it was closed, it never takes the name.
+    // Deleted before it was closed, it never takes the name, and an older file of the
+    // name stays.
     zFILE_VDFS f("\\New.dat");
     ASSERT_EQ(f.Create(), 0);
     f.Write("dropped");
     EXPECT_TRUE(f.FileDelete());
     EXPECT_FALSE(box.Exists("New.dat"));
     EXPECT_FALSE(box.Exists("New.dat.new"));
+    zFILE_VDFS again("\\Out.dat");
+    ASSERT_EQ(again.Create(), 0);
+    again.Write("dropped");
+    EXPECT_TRUE(again.FileDelete());
+    EXPECT_FALSE(again.IsOpened());
+    EXPECT_EQ(box.Read("Out.dat"), "old file");
+    EXPECT_FALSE(box.Exists("Out.dat.new"));
 }
 
 TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
