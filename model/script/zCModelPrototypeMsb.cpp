@@ -146,8 +146,8 @@ int EventFrame(std::uint16_t id, int frame, int firstFrame, const zCModelAni& an
     return static_cast<int>(std::fmax(INT_MIN, std::fmin(product, INT_MAX)));
 }
 
-// Closes the text file whatever way the load ends; a failed load leaves it as far
-// as it was written.
+// Closes the text file whatever way the load ends; one that a stop or a fatal report
+// left unfinished is dropped by the file layer.
 struct TextFileHold {
     ~TextFileHold()
     {
@@ -235,6 +235,9 @@ int zCModelPrototype::LoadModelScriptMsb(const zSTRING& name)
     if (!ok || file.IsDamaged()) {
         // A missing .MAN has named itself already.
         NoteMissing(baseName + ".MSB");
+        // Half a script would later be read as the whole: the older text stays.
+        if (g_mdsFile)
+            g_mdsFile->FileDelete();
         return 0;
     }
 
@@ -242,10 +245,11 @@ int zCModelPrototype::LoadModelScriptMsb(const zSTRING& name)
         --g_mdsIndent;
         WriteMdsLine("}");
         if (g_mdsFile) {
-            g_mdsFile->Close();
+            const bool placed = g_mdsFile->Close() == 0;
             delete g_mdsFile;
             g_mdsFile = nullptr;
-            RecordInsertFile(textPath);
+            if (placed)
+                RecordInsertFile(textPath);
         }
     }
     return 1;

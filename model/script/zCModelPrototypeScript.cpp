@@ -42,21 +42,6 @@ struct ScriptFileHold {
     }
 };
 
-// A binary form that the load did not finish (a stop or a fatal report ended the job)
-// is removed: half a script would later be read as the whole.
-struct BinaryScriptHold {
-    zCBinChunkFile& file;
-    const zSTRING& path;
-    bool finished = false;
-    ~BinaryScriptHold()
-    {
-        if (finished || !file.GetFile())
-            return;
-        file.Close();
-        zMakeFile(path)->FileDelete();
-    }
-};
-
 } // namespace
 
 int zCModelPrototype::LoadModelScript(zSTRING& name)
@@ -88,8 +73,10 @@ int zCModelPrototype::LoadModelScript(zSTRING& name)
         }
         const bool writing = MdsWritesBinary();
         const zSTRING binaryPath = g_jobDestDir + "_compiled\\" + UpperCopy(baseName) + ".MSB";
+        // A load that a stop or a fatal report ends leaves the binary form unfinished:
+        // the file layer drops it and the older one stays.
         zCBinChunkFile binary;
-        BinaryScriptHold binaryHold{binary, binaryPath};
+        const int errorsBefore = g_errorReporter.GetErrorCount();
         if (writing && binary.Create(binaryPath) == 0) {
             WriteMsbModelChunk(binary, zMSB_HEADER, {zMSB_VERSION, WorkFolder(path)});
             binary.StartChunk(zMSB_SOURCE);
@@ -110,11 +97,14 @@ int zCModelPrototype::LoadModelScript(zSTRING& name)
         }
         delete g_mdsFile;
         g_mdsFile = nullptr;
-        binaryHold.finished = true;
         if (writing && binary.GetFile()) {
             binary.StartChunk(zMSB_END);
-            binary.Close();
-            RecordInsertFile(binaryPath);
+            // Errors while it was written (the script's or its sources') fail the job: the
+            // older binary form stays.
+            if (g_errorReporter.GetErrorCount() != errorsBefore)
+                binary.Discard();
+            else if (binary.Close() == 0)
+                RecordInsertFile(binaryPath);
         }
     }
 

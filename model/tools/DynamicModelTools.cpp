@@ -24,8 +24,10 @@ void zCModelToolServices::ConvertModelScript(zSTRING& fileName)
     zCModelToolFrame frame;
     zCModelPrototype* proto = frame.GetPrototype();
     g_modelLoadError = 0;
+    const int errorsBefore = g_errorReporter.GetErrorCount();
     const int loaded = proto->LoadModelScript(fileName);
-    if (loaded && !g_modelLoadError)
+    // Errors while it was written leave the converted file unwritten: no OK for it.
+    if (loaded && !g_modelLoadError && g_errorReporter.GetErrorCount() == errorsBefore)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_CONVERTED_OK, proto->modelProtoName));
     if (g_modelLoadError)
         ReportLoadError();

@@ -2,6 +2,7 @@
 // round trip text -> binary -> text -> binary that keeps every value.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
 #include "zCMsbChunks.h"
+#include "zCObjectFactory.h"
 
 namespace {
 
@@ -282,6 +284,73 @@ TEST_F(ModelScriptLoaderTest, AScriptThatCannotBeReadIsNamed)
     ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(textName); }));
     EXPECT_TRUE(HasLine("File 'NONE.MDS' not found."));
     EXPECT_FALSE(HasLine("Compiling Model"));
+}
+
+TEST_F(ModelScriptLoaderTest, AStoppedCompileLeavesTheOlderBinaryScriptAsItWas)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+    const std::string older = box.Read("DATA/ANIMS/_compiled/HERO.MSB");
+    ASSERT_NE(Body(older), "");
+
+    // Stop Build chosen while the first of the script's sources is compiled.
+    host.Clear();
+    {
+        StopAtStep stop(host, 1);
+        zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+        ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    }
+    ASSERT_TRUE(HasLine("Break building")) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/HERO.MSB"), older);
+    EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
+}
+
+TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBinaryScript)
+{
+    // An alias may have no events: the line is reported, its events are not written,
+    // and the rest of the script (here changed) is.
+    std::string faulty = kScript;
+    const std::string alias = "    aniAlias (\"s_Walk\" 1 \"s_Walk\" 0.0 0.0 M. \"t_Walk\" R)\r\n";
+    const std::size_t at = faulty.find(alias);
+    ASSERT_NE(at, std::string::npos);
+    faulty.insert(at + alias.size(), "    {\r\n      *eventTag (0 \"DEF_X\")\r\n    }\r\n");
+    faulty.replace(faulty.find("t_Off"), 5, "t_Gone");
+    const struct {
+        int mode;
+        int platform;
+        const char* ok;
+    } cases[] = {
+        {zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME, "Compiling Model 'HERO.MDS' OK."},
+        {zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME, "converted OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        box.Write("DATA/ANIMS/HERO.MDS", kScript);
+        // A convert of the first game reads the files its compile made.
+        if (c.mode == zJOB_CONVERT_MODELS) {
+            ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", zJOB_COMPILE_MODELS, c.platform));
+        }
+        ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", c.mode, c.platform));
+        ASSERT_EQ(g_modelLoadError, 0) << std::string(g_lastModelFile);
+        const std::string older = box.Read("DATA/ANIMS/_compiled/HERO.MSB");
+        ASSERT_NE(Body(older), "");
+
+        box.Write("DATA/ANIMS/HERO.MDS", faulty);
+        host.Clear();
+        g_jobMode = c.mode;
+        g_platform = c.platform;
+        zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+        ASSERT_TRUE(RunJob([&] {
+            if (c.mode == zJOB_COMPILE_MODELS)
+                zGetModelServices()->CompileModelScript(script);
+            else
+                zGetModelServices()->ConvertModelScript(script);
+        }));
+        ASSERT_TRUE(HasLine("aniAlias are not allowed")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine(c.ok));
+        EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/HERO.MSB"), older);
+        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
+    }
 }
 
 } // namespace

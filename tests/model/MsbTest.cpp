@@ -23,11 +23,6 @@ std::string T(const std::string& text)
     return text + "\n";
 }
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string Header(std::uint16_t id, std::size_t length)
 {
     return U16(id) + U32(static_cast<std::uint32_t>(length));
@@ -483,6 +478,8 @@ TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
         {"chunk longer than the file", patched(whole.find(U16(zMSB_REGISTER_MESH)) + 2, U32(100000)), true, "", "HUMANS.MSB"},
         {"missing .MAN", whole, false, "", "T_WALK.MAN"},
     };
+    // Half a script would later be read as the whole: the text of an earlier convert stays.
+    const std::string older = "// converted before\r\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.Clear();
@@ -490,6 +487,7 @@ TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
         if (c.man)
             WriteMan("T_WALK");
         box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", c.bytes);
+        box.Write("OUT/HUMANS.MDS", older);
         g_modelLoadError = 0;
         g_lastModelFile = "";
         std::string text;
@@ -499,22 +497,26 @@ TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
         if (*c.message) {
             EXPECT_TRUE(HasLine(c.message));
         }
-        // A failed load leaves the text without the model's closing brace.
-        EXPECT_FALSE(EndsWith(text, "\n}\r\n"));
+        EXPECT_EQ(text, older);
+        EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS.new"));
     }
 
-    // Cut in an event group: the open blocks are still closed in the text.
+    // Without an earlier text none is left.
     WriteMan("T_WALK");
     box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", whole.substr(0, secondEvent));
+    std::filesystem::remove(box.Path("OUT/HUMANS.MDS"));
     std::string text;
     EXPECT_EQ(Convert(text), 0);
-    EXPECT_TRUE(EndsWith(text, "\t\t{\r\n\t\t\t*eventSFX (12 \"STEP\" R:3500 EMPTY_SLOT)\r\n\t\t}\r\n\t}\r\n")) << text;
+    EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS"));
+    EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS.new"));
 
-    // More events than the group announced end the job.
+    // More events than the group announced end the job, and the earlier text stays.
     host.Clear();
     box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", patched(events + 6, U32(2)));
+    box.Write("OUT/HUMANS.MDS", older);
     EXPECT_FALSE(RunJob([&] { Convert(text); }));
     EXPECT_TRUE(HasLine("Error: More effects in animation than specified in header!"));
+    EXPECT_EQ(box.Read("OUT/HUMANS.MDS"), older);
 
     // No file at all: nothing said, nothing missing named, no text.
     host.Clear();
