@@ -209,11 +209,14 @@ void zCCSManager::LibStore(int flags)
 void zCCSManager::StoreBinary()
 {
     g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_CREATING_BINARY));
+    // The file layer reports a file it could not make or finish, and leaves the older one.
+    const int errorsBefore = g_errorReporter.GetErrorCount();
     Ref<zCArchiver> archiver(
         g_archiverFactory.CreateArchiverWriteByName(kBinaryFile, zARC_MODE_BIN_SAFE, 0, kArchiveFlags));
-    if (archiver.get()) {
-        archiver->WriteObject(library);
-        archiver->Close();
-    }
-    g_errorReporter.Report(zERR_MESSAGE, kBinaryFile);
+    if (!archiver.get())
+        return;
+    archiver->WriteObject(library);
+    archiver->Close();
+    if (g_errorReporter.GetErrorCount() == errorsBefore)
+        g_errorReporter.Report(zERR_MESSAGE, kBinaryFile);
 }

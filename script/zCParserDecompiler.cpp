@@ -367,7 +367,9 @@ zSTRING zCParserDecompiler::PlacementName()
 void zCParserDecompiler::PlaceDecompiledFile(zFILE& file, zFILE* srcList)
 {
     zSTRING reportName = g_decompileFileName;
-    file.Close();
+    // A file the disk refused is neither listed nor named as written; the file layer said why.
+    if (file.Close() != 0)
+        return;
 
     if ((decompileStrongKey || decompileWeakKey) && s_project) {
         const std::string wanted = PlacementName();

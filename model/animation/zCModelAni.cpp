@@ -485,7 +485,9 @@ void zCModelAni::SaveMAN(zCModelPrototype& proto, const zSTRING& expectedText)
         }
     }
     file.WriteBytes(block.data(), static_cast<long>(block.size()));
-    file.Close();
+    // A file that could not be written is not named as made; the file layer said why.
+    if (file.Close() != 0)
+        return;
     g_errorReporter.Report(zERR_MESSAGE, path);
     RecordInsertFile(path);
 }

@@ -177,8 +177,8 @@ bool zCAscWriter::WriteFile(zCModelPrototype& proto, const zTAscExportInfo& info
     if (file->Create() != 0)
         return false;
     const bool written = file->Write(static_cast<const void*>(text.data()), static_cast<long>(text.size())) == 0;
-    file->Close();
-    if (!written)
+    // A short text is written out only by the close.
+    if (file->Close() != 0 || !written)
         return false;
     g_errorReporter.Report(zERR_MESSAGE, info.fileName);
     return true;

@@ -342,7 +342,8 @@ bool zCMorphMeshProto::SaveMMB(const zSTRING& fileName)
     file.WriteU16(static_cast<std::uint16_t>(aniList.size()));
     for (const auto& ani : aniList)
         WriteAniRecord(file, *ani);
-    file.Close();
+    if (file.Close() != 0)
+        return false;
     RecordInsertFile(path);
     return true;
 }

@@ -156,8 +156,8 @@ bool zCMorphMeshProto::SaveMMS(const std::vector<zTMorphGroup>& groups) const
     if (file->Create() != 0)
         return false;
     const bool written = file->Write(static_cast<const void*>(text.data()), static_cast<long>(text.size())) == 0;
-    file->Close();
-    return written;
+    // A short text is written out only by the close.
+    return file->Close() == 0 && written;
 }
 
 bool zCMorphMeshProto::WriteMorphAscFiles(const std::vector<zTMorphGroup>& groups) const

@@ -360,7 +360,9 @@ void zCModelMeshLib::SaveMdm(zCModelPrototype* proto)
     if (file.Create(path) != 0)
         return;
     WriteMdmChunks(file, proto);
-    file.Close();
+    // A file that could not be written is not named as made; the file layer said why.
+    if (file.Close() != 0)
+        return;
     RecordInsertFile(path);
     g_errorReporter.Report(zERR_MESSAGE, name);
 }

@@ -158,7 +158,9 @@ void zCModelPrototype::SaveMdh()
     if (file.Create(path) != 0)
         return;
     WriteHierarchy(file);
-    file.Close();
+    // A file that could not be written is not named as made; the file layer said why.
+    if (file.Close() != 0)
+        return;
     RecordInsertFile(path);
     g_errorReporter.Report(zERR_MESSAGE, name);
 }

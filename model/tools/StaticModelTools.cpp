@@ -25,14 +25,15 @@ void SetFullProgress()
         ide->SetProgressPos(kFullProgress);
 }
 
-// The hierarchy chunks, then the library's: what an .MDL holds.
-void WriteMdl(zCBinChunkFile& file, zCModelPrototype* proto)
+// The hierarchy chunks, then the library's: what an .MDL holds. False when the file
+// could not be written; the file layer has said why, and an older file stays.
+bool WriteMdl(zCBinChunkFile& file, zCModelPrototype* proto)
 {
     proto->WriteHierarchy(file);
     zTObjectRef<zCModelMeshLib> lib(zCModelMeshLib::Create());
     lib->BuildFromPrototype(proto);
     lib->WriteMdmChunks(file, proto);
-    file.Close();
+    return file.Close() == 0;
 }
 
 bool HoldsMesh(const zCModelPrototype& proto)
@@ -83,8 +84,7 @@ void zCModelToolServices::ConvertMdl(zSTRING& fileName)
     }
     const zSTRING outPath = g_jobDestDir + "_compiled\\" + display;
     zCBinChunkFile output;
-    if (output.Create(outPath) == 0) {
-        WriteMdl(output, proto);
+    if (output.Create(outPath) == 0 && WriteMdl(output, proto)) {
         RecordInsertFile(outPath);
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_CONVERTING_MODEL_OK, display));
         SetFullProgress();
@@ -125,11 +125,9 @@ void zCModelToolServices::CompileMdl(zSTRING& fileName)
     if (compiled) {
         const zSTRING outPath = g_jobDestDir + "_compiled\\" + base + ".mdl";
         zCBinChunkFile output;
-        compiled = output.Create(outPath) == 0;
-        if (compiled) {
-            WriteMdl(output, proto);
+        compiled = output.Create(outPath) == 0 && WriteMdl(output, proto);
+        if (compiled)
             RecordInsertFile(outPath);
-        }
     }
     if (compiled) {
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_COMPILING_MODEL_ASC_OK, ascName));

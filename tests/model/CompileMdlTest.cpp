@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AscFixture.h"
+#include "DiskRoom.h"
 #include "StaticModelFixture.h"
 #include "ModelServices.h"
 #include "zCBinChunkFile.h"
@@ -259,3 +261,48 @@ TEST_F(CompileMdlTest, GeometryThatGivesNoMeshIsAnErrorAndNoModelIsWritten)
         EXPECT_EQ(host.GetErrorCount(), c.compiles ? 0 : 2);
     }
 }
+
+#ifndef _WIN32
+TEST_F(CompileMdlTest, AModelTheDiskRefusesIsNotReportedMadeAndTheOlderFileStays)
+{
+    box.Write("DATA/ANIMS/BOX.ASC", BoxAsc("ZM_Box"));
+    zSTRING source = "\\DATA\\ANIMS\\BOX.ASC";
+    // The compiled model the convert reads.
+    ASSERT_TRUE(RunJob([&source] { CompileMdl(source); }));
+    ASSERT_TRUE(box.Exists("DATA/ANIMS/_compiled/BOX.mdl"));
+    zSTRING compiled = "BOX.mdl";
+    const struct {
+        const char* what;
+        int mode;
+        const char* destination;
+        const char* older;
+        std::function<void()> run;
+        const char* ok;
+        const char* failed;  // the entry's own failure line, where it has one
+    } cases[] = {
+        // First: the compile row replaces the file the convert reads.
+        {"convert", zJOB_CONVERT_MODELS, "\\CONVERTED\\", "CONVERTED/_compiled/BOX.MDL", [&] { ConvertMdl(compiled); },
+         "Converting Model 'BOX.MDL' OK", nullptr},
+        {"compile", zJOB_COMPILE_MODELS, "\\DATA\\ANIMS\\", "DATA/ANIMS/_compiled/BOX.mdl", [&] { CompileMdl(source); },
+         "Compiling Model-ASC 'BOX.ASC' OK.", "Compiling Model-ASC 'BOX.ASC' failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Write(c.older, "older");
+        g_jobMode = c.mode;
+        g_jobDestDir = c.destination;
+        host.Clear();
+        {
+            DiskRoom room(64);
+            ASSERT_TRUE(RunJob(c.run));
+        }
+        EXPECT_EQ(box.Read(c.older), "older");
+        EXPECT_FALSE(box.Exists(std::string(c.older) + ".new"));
+        EXPECT_TRUE(HasLine("Error: zDISK:")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine(c.ok));
+        if (c.failed) {
+            EXPECT_TRUE(HasLine(c.failed));
+        }
+    }
+}
+#endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AscFixture.h"
+#include "DiskRoom.h"
 #include "JobGlobals.h"
 #include "ModelServices.h"
 #include "ModelTools.h"
@@ -352,5 +353,35 @@ TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBin
         EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
     }
 }
+
+#ifndef _WIN32
+TEST_F(ModelScriptLoaderTest, ACompileTheDiskRefusesNamesNoFileAsMadeAndKeepsTheOlderOnes)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+    const std::vector<std::string> files = {"HERO.MSB", "HERO.MDH", "HERO.MDM", "HERO-T_WALK.MAN", "HELMET.MDM"};
+    std::vector<std::string> older;
+    for (const std::string& name : files)
+        older.push_back(box.Read("DATA/ANIMS/_compiled/" + name));
+
+    host.Clear();
+    zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+    {
+        DiskRoom room(64);
+        ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    }
+    EXPECT_TRUE(HasLine("Error: zDISK:"));
+    EXPECT_TRUE(HasLine("Compiling Model 'HERO.MDS' failed.")) << ::testing::PrintToString(Texts());
+    const std::vector<std::string> texts = Texts();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/" + files[i]), older[i]);
+        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/" + files[i] + ".new"));
+        // The line that names a file as made: its name, or (an ani's) its path.
+        for (const std::string& text : texts)
+            EXPECT_FALSE(text == files[i] || text == "\\DATA\\ANIMS\\_compiled\\" + files[i]) << text;
+    }
+}
+#endif
 
 } // namespace

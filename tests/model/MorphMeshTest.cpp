@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AscFixture.h"
+#include "DiskRoom.h"
 #include "ErrorBoxCatcher.h"
 #include "LittleEndian.h"
 #include "ModelTools.h"
@@ -484,6 +485,45 @@ TEST_F(MorphMeshTest, AFileThatCannotBeMadeEndsTheEntryWithoutOk)
         EXPECT_EQ(g_recordedStampPaths.GetNum(), 0);
     }
 }
+
+#ifndef _WIN32
+TEST_F(MorphMeshTest, AFileTheDiskRefusesEndsTheEntryWithoutOkAndTheOlderFileStays)
+{
+    ASSERT_TRUE(Compile());
+    box.MakeDir("DATA/ANIMS/BACK/_compiled");
+    g_jobDestDir = "\\DATA\\ANIMS\\BACK\\";
+    struct Case {
+        const char* what;
+        int mode;
+        void (*entry)(zSTRING&);
+        const char* file;
+        long room;
+        const char* older;
+    };
+    const Case cases[] = {
+        {"compile", zJOB_COMPILE_MODELS, &CompileMorphMesh, "\\DATA\\ANIMS\\HEAD.MMS", 64, "DATA/ANIMS/BACK/_compiled/HEAD.MMB"},
+        {"convert", zJOB_CONVERT_MODELS, &ConvertMorphMesh, "HEAD.MMB", 64, "DATA/ANIMS/BACK/_compiled/HEAD.MMB"},
+        {"decompile, the script", zJOB_DECOMPILE_MODELS, &DecompileMorphMesh, "HEAD", 64, "DATA/ANIMS/BACK/HEAD.MMS"},
+        // Room for the script, not for the reference mesh's ASC file.
+        {"decompile, an ASC file", zJOB_DECOMPILE_MODELS, &DecompileMorphMesh, "HEAD", 400, "DATA/ANIMS/BACK/HEAD.ASC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Write(c.older, "older");
+        host.Clear();
+        {
+            DiskRoom room(static_cast<rlim_t>(c.room));
+            EXPECT_TRUE(Run(c.mode, c.entry, c.file));
+        }
+        EXPECT_TRUE(HasLine("Error: zDISK:")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("OK"));
+        EXPECT_TRUE(HasLine("failed"));
+        EXPECT_EQ(box.Read(c.older), "older");
+        EXPECT_FALSE(box.Exists(std::string(c.older) + ".new"));
+        EXPECT_EQ(g_platform, zPLATFORM_FIRST_GAME);
+    }
+}
+#endif
 
 TEST_F(MorphMeshTest, LoadCompilesAMissingMmbOnlyWhenTheScriptGivesOne)
 {

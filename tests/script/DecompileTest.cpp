@@ -13,6 +13,7 @@
 #include "DecompileFolders.h"
 #include "DecompileTestAccess.h"
 #include "DirectoryTools.h"
+#include "DiskRoom.h"
 #include "HostFileSystem.h"
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
@@ -327,6 +328,26 @@ TEST_F(DecompileTest, WritesEverySymbolOnceWhenAllLieInTheFirstFile)
     // One progress step for the one file, after the range of one file.
     EXPECT_EQ(host.GetProgress(), 100000);
 }
+
+#ifndef _WIN32
+TEST_F(DecompileTest, AFileTheDiskRefusesIsNeitherListedNorNamedAsWritten)
+{
+    CompileProject({{"Big.d", "CONST STRING BIG = \"" + std::string(300, 'x') + "\";\n"},
+                    {"Small.d", "CONST INT SMALL = 1;\n"}});
+    zCParser& parser = Load();
+    {
+        // Room for the list and the small file.
+        DiskRoom room(150);
+        ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+    }
+    EXPECT_TRUE(HasLine("Error: zDISK:"));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"_misk_\\SMALL.d"});
+    for (const std::string& text : Texts())
+        EXPECT_TRUE(text.find("BIG") == std::string::npos && text != "0.d") << text;
+    EXPECT_FALSE(box.Exists("0.d"));
+    EXPECT_FALSE(box.Exists("0.d.new"));
+}
+#endif
 
 TEST_F(DecompileTest, AProgramWithoutDeclarationsGivesAListWithItsHeaderOnly)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -367,6 +368,9 @@ TEST_F(OutputUnitLibraryTest, AFullDiskLeavesTheOlderLibrary)
     EXPECT_EQ(box.Read("ou.bin"), GoldenLibrary());
     EXPECT_FALSE(box.Exists("ou.bin.new"));
     EXPECT_TRUE(HasLine("Error: zDISK:"));
+    // The file was not written: no line names it as made.
+    const Strings texts = Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ou.bin"), 0) << ::testing::PrintToString(texts);
 }
 #endif
 
