@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,22 @@ constexpr long kLinePiece = 256;
 
 zCArray<zTFileDate> g_recordedStampDates;
 zCArray<zSTRING> g_recordedStampPaths;
+
+namespace {
+
+// The dates of the sources read, by upper-case file name.
+std::map<std::string, zTFileDate> s_sourceReads;
+
+std::string SourceKey(const zSTRING& name)
+{
+    zSTRING key = name;
+    const std::size_t cut = key.find_last_of("\\/");
+    if (cut != std::string::npos)
+        key.erase(0, cut + 1);
+    return key.Upper();
+}
+
+} // namespace
 
 zCBinChunkFile::~zCBinChunkFile()
 {
@@ -364,25 +381,31 @@ bool ReadFileDate(zCBinChunkFile& file, zTFileDate& date)
 
 namespace {
 
-// The date of the source, looked for below DIR_ANIMS (source then names the path
-// found), else in the folder of the file the job was given (a tool compiles a file
-// chosen anywhere), else as the path stands. A source found nowhere has no date and
-// no warning: the job read its model from elsewhere or not at all, and a warning
-// would name a file nobody asked for.
+// The date of the source the job read; else of the source looked for below DIR_ANIMS,
+// else in the folder of the file the job was given (a tool compiles a file chosen
+// anywhere), else of a path with a folder as it stands: a bare name would be taken
+// from whatever folder is current. The search below DIR_ANIMS names the stamp's line
+// either way. A source found nowhere has no date and no warning: the job read its
+// model from elsewhere or not at all, and a warning would name a file nobody asked for.
 zTFileDate SourceDate(zFILE& source)
 {
     zTFileStats stats;
     const zSTRING name = source.GetFile();
     if (name.empty())
         return stats.modifyDate;
-    if (g_options && source.SearchFile(name, g_options->GetDirString(DIR_ANIMS), true) == 0) {
+    const bool found = g_options && source.SearchFile(name, g_options->GetDirString(DIR_ANIMS), true) == 0;
+    const auto read = s_sourceReads.find(SourceKey(name));
+    if (read != s_sourceReads.end())
+        return read->second;
+    if (found) {
         source.GetStats(stats);
         return stats.modifyDate;
     }
     const std::unique_ptr<zFILE> beside = zMakeFile(g_jobSourceDir + name);
+    const bool hasFolder = !source.GetDir().empty() || !source.GetDrive().empty();
     if (!g_jobSourceDir.empty() && beside->Exists())
         beside->GetStats(stats);
-    else if (source.Exists())
+    else if (hasFolder && source.Exists())
         source.GetStats(stats);
     return stats.modifyDate;
 }
@@ -427,6 +450,18 @@ int ReadSourceStamp(zCBinChunkFile& file)
         g_recordedStampPaths.InsertEnd(line);
     }
     return 1;
+}
+
+void RecordSourceRead(zFILE& file)
+{
+    zTFileStats stats;
+    if (file.GetStats(stats) == 0)
+        s_sourceReads[SourceKey(file.GetFile())] = stats.modifyDate;
+}
+
+void ClearRecordedSourceReads()
+{
+    s_sourceReads.clear();
 }
 
 void ClearRecordedStampDates()

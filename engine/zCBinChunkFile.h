@@ -100,8 +100,9 @@ void WriteFileDate(zCBinChunkFile& file, const zTFileDate& date);
 bool ReadFileDate(zCBinChunkFile& file, zTFileDate& date);
 
 // A source stamp: the source's date and a path line. In compile-model jobs, or when
-// asked for the source's own date, the date is that of the source found below
-// DIR_ANIMS; otherwise the first recorded date is taken. The line is "\_WORK\DATA"
+// asked for the source's own date, the date is that of the source the job read
+// (RecordSourceRead), else of the one found below DIR_ANIMS; otherwise the first
+// recorded date is taken. The line is "\_WORK\DATA"
 // and the source's path, except for converted and decompiled morph meshes and
 // converted static models, which take the first recorded line. An empty recorded list gives a zero date or an
 // empty line.
@@ -109,6 +110,12 @@ void WriteSourceStamp(zCBinChunkFile& file, const zSTRING& sourcePath, int useSo
 // 1 when the date and the line were read, 0 otherwise. Convert and decompile model
 // jobs record what they read.
 int ReadSourceStamp(zCBinChunkFile& file);
+
+// A source file the job has open for reading, recorded by its name with its date: a
+// stamp for that name takes this date, not that of another file of the name found
+// elsewhere. Cleared as a tool entry starts.
+void RecordSourceRead(zFILE& file);
+void ClearRecordedSourceReads();
 
 // The stamps recorded while converting or decompiling, in reading order; the
 // stamps written take them from the front.

@@ -9,6 +9,7 @@
 #include "ModelTools.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCBinChunkFile.h"
 #include "zCMaterial.h"
 #include "zCMesh.h"
 #include "zCModelAni.h"
@@ -753,6 +754,7 @@ void zCModelPrototype::LoadAsc(zCModelAni** outAni, const zSTRING& fileName, con
         g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND, fileName));
         return;
     }
+    RecordSourceRead(*input);
     input->Close();
     input.reset();
     g_aniMaxFps = aniMaxFps;

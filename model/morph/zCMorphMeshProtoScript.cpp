@@ -11,6 +11,7 @@
 #include "ResString.h"
 #include "zCAscFile.h"
 #include "zCAscModelReader.h"
+#include "zCBinChunkFile.h"
 #include "zCMesh.h"
 #include "zCModelPrototype.h"
 #include "zCMorphMeshProto.h"
@@ -119,6 +120,7 @@ zCMesh* LoadMorphSource(const zSTRING& ascName, const zSTRING& folder, float& fp
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MORPH_SOURCE_NOT_FOUND, ascName));
         return nullptr;
     }
+    RecordSourceRead(*input);
     input->Close();
     fps = SceneFps(ascFile);
 

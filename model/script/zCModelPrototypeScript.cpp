@@ -71,6 +71,7 @@ int zCModelPrototype::LoadModelScript(zSTRING& name)
             g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_FILE_NOT_FOUND, baseName + ".MDS"));
             return 0;
         }
+        RecordSourceRead(*g_mdsFile);
         const bool writing = MdsWritesBinary();
         const zSTRING binaryPath = g_jobDestDir + "_compiled\\" + UpperCopy(baseName) + ".MSB";
         // A load that a stop or a fatal report ends leaves the binary form unfinished:

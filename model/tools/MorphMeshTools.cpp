@@ -27,6 +27,7 @@ public:
         g_errorReporter.SetFilterLevel(kToolFilterLevel);
         // Stamps recorded by an earlier run must not turn up in this run's files.
         ClearRecordedSourceStamps();
+        ClearRecordedSourceReads();
         SetMeshFormatVersion();
         proto = new zCMorphMeshProto();
     }

@@ -21,6 +21,7 @@ zCModelToolFrame::zCModelToolFrame() : savedFilterLevel(g_errorReporter.GetFilte
 {
     g_errorReporter.SetFilterLevel(kToolFilterLevel);
     ClearRecordedSourceStamps();
+    ClearRecordedSourceReads();
     prototype = new zCModelPrototype();
     SetMeshFormatVersion();
 }

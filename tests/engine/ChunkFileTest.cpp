@@ -2,7 +2,9 @@
 // source stamps with their recorded lists.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,15 @@ protected:
         g_modelKind = savedModelKind;
         root.reset();
         ReporterCapture::TearDown();
+    }
+
+    // The next stamp of a file being read: its date, and its line into line.
+    static zTFileDate NextStamp(zCBinChunkFile& file, zSTRING& line)
+    {
+        zTFileDate date;
+        EXPECT_TRUE(ReadFileDate(file, date));
+        EXPECT_TRUE(file.ReadLine(line));
+        return date;
     }
 
     // A path below the sandbox as the file layer takes it.
@@ -306,15 +317,56 @@ TEST_F(SourceStamp, CompileJobTakesTheSourceFoundBelowTheAnimsFolder)
     std::uint16_t id;
     std::uint32_t length;
     ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
-    zTFileDate date;
     zSTRING line;
-    ASSERT_TRUE(ReadFileDate(file, date));
-    ASSERT_TRUE(file.ReadLine(line));
-    EXPECT_EQ(CompareFileDates(date, stats.modifyDate), 0);
+    EXPECT_EQ(CompareFileDates(NextStamp(file, line), stats.modifyDate), 0);
     EXPECT_EQ(line, "\\_WORK\\DATA\\ANIMS\\HUMANS\\HERO.ASC");
     EXPECT_EQ(length, 16u + line.size() + 1);
     EXPECT_EQ(file.GetBytesLeft(), 0);
     EXPECT_TRUE(host.GetLines().empty());
+}
+
+TEST_F(SourceStamp, CompileJobTakesTheDateOfTheSourceItReadAndNoneForABareNameFoundNowhere)
+{
+    // The file the job read, and an older one of its name below the animations folder;
+    // a bare name that only the current folder holds.
+    box.Write("ELSE/HERO.ASC", "*3DSMAX_ASCIIEXPORT 200\n");
+    box.Write("ANIMS/HUMANS/HERO.ASC", "*3DSMAX_ASCIIEXPORT 200\n");
+    const auto readTime = std::filesystem::last_write_time(box.Path("ELSE/HERO.ASC"));
+    std::filesystem::last_write_time(box.Path("ANIMS/HUMANS/HERO.ASC"), readTime - std::chrono::hours(24 * 400));
+    box.Write("LONE.ASC", "*3DSMAX_ASCIIEXPORT 200\n");
+    zCOption options;
+    zCOption::SetStartDirectory("\\");
+    options.Init("", 0);
+    zCOption* const savedOptions = g_options;
+    const zSTRING savedSourceDir = g_jobSourceDir;
+    g_options = &options;
+    g_jobSourceDir = "";
+    g_jobMode = zJOB_COMPILE_MODELS;
+    zTFileStats read;
+    {
+        std::unique_ptr<zFILE> source = zMakeFile("\\ELSE\\HERO.ASC");
+        ASSERT_EQ(source->Open(false), 0);
+        ASSERT_EQ(source->GetStats(read), 0);
+        RecordSourceRead(*source);
+    }
+    {
+        zCBinChunkFile file;
+        ASSERT_EQ(file.Create(Layer("s.bin")), 0);
+        WriteSourceStamp(file, "hero.asc", 0);
+        WriteSourceStamp(file, "LONE.ASC", 0);
+    }
+    ClearRecordedSourceReads();
+    g_options = savedOptions;
+    g_jobSourceDir = savedSourceDir;
+    zCOption::SetStartDirectory("");
+
+    zCBinChunkFile file;
+    ASSERT_EQ(file.Open(Layer("s.bin")), 0);
+    zSTRING line;
+    EXPECT_EQ(CompareFileDates(NextStamp(file, line), read.modifyDate), 0);
+    // The line still names the file of the animations folder.
+    EXPECT_EQ(line, "\\_WORK\\DATA\\ANIMS\\HUMANS\\HERO.ASC");
+    EXPECT_EQ(CompareFileDates(NextStamp(file, line), zTFileDate()), 0);
 }
 
 TEST_F(SourceStamp, ConvertJobWritesTheRecordedStampsBackInReadingOrder)

@@ -2,6 +2,7 @@
 // that file back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -204,8 +205,14 @@ TEST_F(CompileMdlTest, ARegisteredMeshIsBuiltFromItsAscWhileCompiling)
 
 TEST_F(CompileMdlTest, AModelChosenOutsideTheAnimationsFolderIsStampedFromItselfWithNoWarning)
 {
-    // As the job sets it: the chosen file's folder, the project folder the root.
+    // As the job sets it: the chosen file's folder, the project folder the root. An
+    // older file of its name below the animations folder is what a search by name finds.
     box.Write("MODELS/BOX.ASC", BoxAsc("ZM_Box"));
+    box.Write("DATA/ANIMS/OLD/BOX.ASC", BoxAsc("ZM_Box"));
+    const auto chosenTime = std::filesystem::last_write_time(box.Path("MODELS/BOX.ASC"));
+    std::filesystem::last_write_time(box.Path("DATA/ANIMS/OLD/BOX.ASC"), chosenTime - std::chrono::hours(24 * 400));
+    zTFileStats chosen;
+    ASSERT_EQ(zMakeFile("\\MODELS\\BOX.ASC")->GetStats(chosen), 0);
     g_jobSourceDir = "\\MODELS\\";
     zSTRING source = "\\MODELS\\Box.ASC";
     ASSERT_TRUE(RunJob([&source] { CompileMdl(source); })) << ::testing::PrintToString(Texts());
@@ -213,7 +220,7 @@ TEST_F(CompileMdlTest, AModelChosenOutsideTheAnimationsFolderIsStampedFromItself
     EXPECT_FALSE(HasLine("BOX.ASC\""));
     EXPECT_TRUE(HasLine("Compiling Model-ASC 'Box.ASC' OK."));
 
-    // Both stamps carry the date of the file that was read.
+    // The stamps carry the date of the file that was read (the hierarchy's names no source).
     g_jobMode = zJOB_CONVERT_MODELS;
     auto* read = new zCModelPrototype();
     {
@@ -225,6 +232,7 @@ TEST_F(CompileMdlTest, AModelChosenOutsideTheAnimationsFolderIsStampedFromItself
     read->Release();
     ASSERT_EQ(g_recordedStampDates.GetNum(), 2);
     EXPECT_GE(g_recordedStampDates[1].year, 2000u);
+    EXPECT_EQ(CompareFileDates(g_recordedStampDates[1], chosen.modifyDate), 0);
 }
 
 TEST_F(CompileMdlTest, GeometryThatGivesNoMeshIsAnErrorAndNoModelIsWritten)

@@ -2,6 +2,7 @@
 // round trip text -> binary -> text -> binary that keeps every value.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -352,6 +353,30 @@ TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBin
         EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/HERO.MSB"), older);
         EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
     }
+}
+
+TEST_F(ModelScriptLoaderTest, TheBinaryScriptIsStampedWithTheDateOfTheScriptThatWasRead)
+{
+    // The script compiled, and an older one of its name below the animations folder.
+    box.Write("PROJ/_work/Data/Anims/HERO.MDS", kScript);
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    const auto readTime = std::filesystem::last_write_time(box.Path("PROJ/_work/Data/Anims/HERO.MDS"));
+    std::filesystem::last_write_time(box.Path("DATA/ANIMS/HERO.MDS"), readTime - std::chrono::hours(24 * 400));
+    zTFileStats read;
+    ASSERT_EQ(zMakeFile("\\PROJ\\_work\\Data\\Anims\\HERO.MDS")->GetStats(read), 0);
+
+    ASSERT_TRUE(Load("\\PROJ\\_work\\Data\\Anims\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+    zCBinChunkFile file;
+    ASSERT_EQ(file.Open("\\DATA\\ANIMS\\_compiled\\HERO.MSB"), 0);
+    std::uint16_t id = 0;
+    std::uint32_t length = 0;
+    ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
+    file.SkipToNextChunk();
+    ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
+    ASSERT_EQ(id, zMSB_SOURCE);
+    zTFileDate date;
+    ASSERT_TRUE(ReadFileDate(file, date));
+    EXPECT_EQ(CompareFileDates(date, read.modifyDate), 0);
 }
 
 #ifndef _WIN32
