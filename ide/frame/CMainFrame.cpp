@@ -151,6 +151,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_INSERT_FILES_OPTIONS, OnInsertFilesOptions)
     ON_UPDATE_COMMAND_UI(ID_PROGRESS_PANE, OnUpdateProgressPane)
     ON_MESSAGE(WM_DECOMPILE_WRITTEN, OnDecompileWritten)
+    ON_MESSAGE(WM_BUILD_JOB_ENDED, OnBuildJobEnded)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -451,6 +452,8 @@ void CMainFrame::OnClose()
         return;
     m_bClosing = TRUE;
     WaitForWorkersToEnd();
+    // The project's list as the ended job left it, before it is saved.
+    TakeEndedJobsMessages();
     SaveFindList(GetFindCombo());
     SaveBuildOptions();
     SaveLayout(CurrentLanguage());

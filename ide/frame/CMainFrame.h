@@ -181,7 +181,11 @@ protected:
     void OnUpdateModelTool(CCmdUI* pCmdUI);
     void OnInsertFilesOptions();
     void OnUpdateProgressPane(CCmdUI* pCmdUI);
+    // The job's messages, wParam its number (0: a job this frame did not start).
     LRESULT OnDecompileWritten(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBuildJobEnded(WPARAM wParam, LPARAM lParam);
+    // Carries out what ended jobs posted and this thread has not taken yet.
+    void TakeEndedJobsMessages();
     // The worker's way to the progress bar and this frame, and the editor's way to a build.
     void InitBuildCommands();
     void ExitBuildCommands();
@@ -189,6 +193,13 @@ protected:
     // Asks a running job to stop and serves this thread's windows until its thread has ended.
     void WaitForBuildThread();
     HANDLE m_hBuildThread = nullptr;  // the last job's thread, kept until it is known to have ended
+    WPARAM m_nJobNumber = 0;          // of the last job started, counted from 1
+    // The decompile started by F8 until it has written the project's new list or ended without:
+    // its job's number (0 when none is open) and the source list as it stood before, given back
+    // when the job ends without the new one. Meanwhile the list is not written.
+    WPARAM m_nDecompileJob = 0;
+    std::vector<CString> m_listBeforeDecompile;
+    void ForgetListBeforeDecompile();
     std::unique_ptr<CBuildFrameTarget> m_pBuildTarget;
     std::unique_ptr<EditorProjectHost> m_pProjectHost;
 

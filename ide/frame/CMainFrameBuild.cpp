@@ -29,9 +29,23 @@ const int kProgressPaneIndex = 1;
 const int kProgressPaneWidth = 150;
 const int kProgressRange = 100000;
 
+// The number of the job that runs on this thread, 0 on others: what the job posts says whose it is.
+thread_local WPARAM t_jobNumber = 0;
+
+struct JobStart {
+    HWND frame;
+    WPARAM number;
+};
+
 unsigned __stdcall RunBuildJob(void* param)
 {
-    return static_cast<unsigned>(BuildThread(param));
+    const JobStart start = *static_cast<JobStart*>(param);
+    delete static_cast<JobStart*>(param);
+    t_jobNumber = start.number;
+    const int result = BuildThread(nullptr);
+    // Its last word, after all else it posted.
+    ::PostMessageA(start.frame, WM_BUILD_JOB_ENDED, start.number, 0);
+    return static_cast<unsigned>(result);
 }
 
 bool IsJobRunning()
@@ -54,7 +68,7 @@ public:
     void SetProgressStep(int step) override { ::PostMessageA(m_hProgress, PBM_SETSTEP, step, 0); }
     void StepProgress() override { ::PostMessageA(m_hProgress, PBM_STEPIT, 0, 0); }
     void SetProgressPos(int pos) override { ::PostMessageA(m_hProgress, PBM_SETPOS, pos, 0); }
-    void UpdateAfterDecompile() override { ::PostMessageA(m_hFrame, WM_DECOMPILE_WRITTEN, 0, 0); }
+    void UpdateAfterDecompile() override { ::PostMessageA(m_hFrame, WM_DECOMPILE_WRITTEN, t_jobNumber, 0); }
 
 private:
     HWND m_hFrame;
@@ -106,6 +120,7 @@ void CMainFrame::StartBuildThread(int mode)
 {
     if (IsJobRunning())
         return;
+    ++m_nJobNumber;
     // The worker takes the mode with the rest of the record; the output pane and insert in game
     // read it there too.
     g_solutionConfig.BuildMode = mode;
@@ -119,11 +134,15 @@ void CMainFrame::StartBuildThread(int mode)
     // The marker is set while the thread waits to start: a job that ends at once clears it, and
     // nothing here writes it after that.
     // The run-time library's own start, so the job's thread has its library state from the first step.
-    const std::uintptr_t thread = _beginthreadex(nullptr, 0, RunBuildJob, nullptr, CREATE_SUSPENDED, nullptr);
+    auto* start = new JobStart{m_hWnd, m_nJobNumber};
+    const std::uintptr_t thread = _beginthreadex(nullptr, 0, RunBuildJob, start, CREATE_SUSPENDED, nullptr);
     if (thread) {
         m_hBuildThread = reinterpret_cast<HANDLE>(thread);
         g_solutionConfig.BuildJobThread = thread;
         ::ResumeThread(m_hBuildThread);
+    } else {
+        delete start;
+        PostMessage(WM_BUILD_JOB_ENDED, m_nJobNumber, 0);
     }
     m_nBuildState = 1;
 }
@@ -198,6 +217,10 @@ void CMainFrame::OnBuildDecompile()
     CSrcManager* list = GetSrcManager();
     if (list->GetCount() != 0 && AfxMessageBox(IDS_DECOMPILE_REMOVES_SCRIPTS, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // Given back should the job end without writing the new list.
+    m_listBeforeDecompile.clear();
+    for (int i = 0; i < list->GetCount(); ++i)
+        m_listBeforeDecompile.push_back(list->GetAt(i));
     list->RemoveAll();
     if (m_wndSolutionExplorer.GetSafeHwnd())
         m_wndSolutionExplorer.RefillActiveProject();
@@ -206,6 +229,7 @@ void CMainFrame::OnBuildDecompile()
         pApp->CloseAllDocuments(FALSE);
     g_solutionConfig.TestScript = 0;
     StartBuildThread(zJOB_DECOMPILE_DAT);
+    m_nDecompileJob = m_nJobNumber;
 }
 
 void CMainFrame::OnUpdateBuildDecompile(CCmdUI* pCmdUI)
@@ -283,10 +307,42 @@ void CMainFrame::OnInsertFilesOptions()
     SaveBuildOptions();
 }
 
-LRESULT CMainFrame::OnDecompileWritten(WPARAM, LPARAM)
+LRESULT CMainFrame::OnDecompileWritten(WPARAM job, LPARAM)
 {
+    if (job == m_nDecompileJob)
+        ForgetListBeforeDecompile();
     UpdateAfterDecompile();
     return 0;
+}
+
+LRESULT CMainFrame::OnBuildJobEnded(WPARAM job, LPARAM)
+{
+    if (job == 0 || job != m_nDecompileJob)
+        return 0;
+    // The decompile ended without writing the new list: the project is shown as it was, and
+    // nothing marks it changed.
+    CSrcManager* list = GetSrcManager();
+    list->RemoveAll();
+    for (int i = 0; i < static_cast<int>(m_listBeforeDecompile.size()); ++i)
+        list->InsertAt(i, m_listBeforeDecompile[i]);
+    ForgetListBeforeDecompile();
+    if (m_wndSolutionExplorer.GetSafeHwnd())
+        m_wndSolutionExplorer.RefillActiveProject();
+    RebuildClassView(FALSE);
+    return 0;
+}
+
+void CMainFrame::ForgetListBeforeDecompile()
+{
+    m_nDecompileJob = 0;
+    m_listBeforeDecompile.clear();
+}
+
+void CMainFrame::TakeEndedJobsMessages()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, m_hWnd, WM_DECOMPILE_WRITTEN, WM_BUILD_JOB_ENDED, PM_REMOVE))
+        ::DispatchMessageA(&msg);
 }
 
 void CMainFrame::UpdateAfterDecompile()

@@ -156,7 +156,10 @@ HRESULT CMainFrame::SaveProject(BOOL bKeepSrcList)
     CString folder;
     GetProjectFolder(folder);
     const bool listRead = pSrc->GetPath().CompareNoCase(folder + g_solutionConfig.GetProjectName() + ".src") == 0;
-    if (!bKeepSrcList && listRead && !pSrc->WriteSrcList()) {
+    // Until a decompile has written its list, the one here is the emptied one: the file is left
+    // to the job.
+    const bool decompiling = m_nDecompileJob != 0;
+    if (!bKeepSrcList && listRead && !decompiling && !pSrc->WriteSrcList()) {
         Message(IDS_FILE_NOT_WRITTEN, pSrc->GetPath());
         return E_FAIL;
     }
@@ -220,6 +223,7 @@ void CMainFrame::DropSolution()
     ::SetCurrentDirectoryA(g_solutionConfig.StartDirectory);
     g_solutionConfig.Projects.RemoveAll();
     GetSrcManager()->RemoveAll();
+    ForgetListBeforeDecompile();
     ClearSolutionExplorer();
     ClearClassView();
     if (CWinApp* pApp = AfxGetApp())
@@ -241,6 +245,7 @@ BOOL CMainFrame::CloseProject(BOOL bClearTree)
         return FALSE;
     g_solutionConfig.ProjectName.clear();
     ::SetCurrentDirectoryA(g_solutionConfig.StartDirectory);
+    ForgetListBeforeDecompile();
     if (bClearTree)
         ClearSolutionExplorer();
     ClearClassView();

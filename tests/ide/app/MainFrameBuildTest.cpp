@@ -209,6 +209,43 @@ TEST_F(BuildCommandsTest, F8AsksBeforeTheScriptsGoAndRefreshesTheProjectAfterwar
     EXPECT_EQ(WaitForSummary().rfind("0 error(s), ", 0), 0u);
 }
 
+// A decompile that does not finish (its .dat cut short) gives the project back as it was: the
+// list, the explorer's tree and the class view, unchanged; the list file is not written, also
+// not by the exit afterwards.
+TEST_F(BuildCommandsTest, ADecompileThatFailsLeavesTheProjectAsItWasAndTheListUnwritten)
+{
+    StartWithSolution("Fine.d\r\n");
+    WriteFileText(folder + "Fine.d", kFineScript);
+    PressKey(VK_F7);
+    ASSERT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+    Idle();
+    // Closed by the decompile: the project's state counts as changed, and the exit saves it.
+    ASSERT_NE(OpenView(folder + "Fine.d"), nullptr);
+    const std::string list = ReadFileText(folder + "Varnok.src");
+    const UINT explorerItems = app->Frame()->GetSolutionExplorer()->GetTree().GetCount();
+    const UINT classItems = app->Frame()->GetClassViewPane()->GetTree().GetCount();
+    ASSERT_GT(classItems, 0u);
+    const std::string dat = ReadFileText(folder + "Varnok.dat");
+    WriteFileText(folder + "Varnok.dat", dat.substr(0, dat.size() / 2));
+
+    app->m_nAnswer = IDOK;
+    g_solutionConfig.ProjectModified = 0;
+    PressKey(VK_F8);
+    ASSERT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(WaitForSummary().rfind("1 error(s), ", 0), 0u);
+    Run();
+    ASSERT_EQ(GetSrcManager()->GetCount(), 1);
+    EXPECT_EQ(std::string(GetSrcManager()->GetAt(0)), "Fine.d");
+    EXPECT_EQ(app->Frame()->GetSolutionExplorer()->GetTree().GetCount(), explorerItems);
+    EXPECT_EQ(app->Frame()->GetClassViewPane()->GetTree().GetCount(), classItems);
+    EXPECT_EQ(g_solutionConfig.ProjectModified, 0);
+    EXPECT_EQ(ReadFileText(folder + "Fine.d"), kFineScript);
+    EXPECT_EQ(ReadFileText(folder + "Varnok.src"), list);
+
+    EXPECT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(ReadFileText(folder + "Varnok.src"), list);
+}
+
 TEST_F(BuildCommandsTest, AToolsCommandStoresItsDialogsChoiceAndStartsItsJob)
 {
     Start();
