@@ -221,10 +221,31 @@ private:
 // The project folder of the running decompile; placement needs it between files.
 ProjectFolder* s_project = nullptr;
 
+// What the clean-up of old scripts leaves alone: links, never walked through, and
+// the project folder's own entries that hold the build's outputs (keepOutputs).
+bool LeftByCleanUp(const zTHostDirEntry& entry, bool keepOutputs)
+{
+    return entry.isLink || (keepOutputs && IsKeptOutputName(entry.name));
+}
+
+// Whether the clean-up would remove a script in the folder or below it.
+bool HasScriptsBelow(const std::string& host, bool keepOutputs)
+{
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(host, entries))
+        return false;
+    for (const zTHostDirEntry& entry : entries) {
+        if (LeftByCleanUp(entry, keepOutputs))
+            continue;
+        if (entry.isDirectory ? HasScriptsBelow(HostJoinPath(host, entry.name), false) : HasExtensionD(entry.name))
+            return true;
+    }
+    return false;
+}
+
 // Removes the ".d" scripts of a folder and of every folder below it, and the
 // folders this leaves empty; says whether it removed anything and left the folder
-// empty. Links are left alone and never walked through. The project folder's own
-// entries that hold the build's outputs (keepOutputs) are not looked into.
+// empty.
 bool RemoveScriptsBelow(const std::string& host, bool keepOutputs)
 {
     std::vector<zTHostDirEntry> entries;
@@ -234,7 +255,7 @@ bool RemoveScriptsBelow(const std::string& host, bool keepOutputs)
     bool removed = false;
     for (const zTHostDirEntry& entry : entries) {
         const std::string path = HostJoinPath(host, entry.name);
-        if (entry.isLink || (keepOutputs && IsKeptOutputName(entry.name))) {
+        if (LeftByCleanUp(entry, keepOutputs)) {
             empty = false;
         } else if (entry.isDirectory) {
             // A folder that was empty already is someone's, not an old script's.
@@ -298,6 +319,15 @@ zCParserDecompiler::zCParserDecompiler(zCParser& parser)
 }
 
 zCParserDecompiler::~zCParserDecompiler() = default;
+
+bool zCParserDecompiler::FindsOldScripts(const zSTRING& projectFolder)
+{
+    zSTRING root = projectFolder;
+    if (!root.empty() && root.back() == '\\')
+        root.pop_back();
+    ProjectFolder project;
+    return project.Open(root) && HasScriptsBelow(project.Root(), true);
+}
 
 void zCParserDecompiler::LoadPlacementTable()
 {

@@ -34,6 +34,9 @@ public:
 
     // Writes the loaded program back as script files and their source list.
     int Decompile(zSTRING srcListPath);
+    // Whether a decompile into the project folder (an absolute path) would remove a
+    // script there: a ".d" file anywhere below it that its clean-up takes.
+    static bool FindsOldScripts(const zSTRING& projectFolder);
     // The statements of one body, from code address start to end (-1: to the body's
     // end), at the current indentation depth.
     void DoStack(zFILE& file, int start, int end);

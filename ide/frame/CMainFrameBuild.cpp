@@ -22,6 +22,7 @@
 #include "JobGlobals.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
+#include "zCParserDecompiler.h"
 
 namespace {
 
@@ -215,7 +216,12 @@ void CMainFrame::OnBuildDecompile()
     if (!HasActiveProject() || IsJobRunning() || !IsDecompileProject())
         return;
     CSrcManager* list = GetSrcManager();
-    if (list->GetCount() != 0 && AfxMessageBox(IDS_DECOMPILE_REMOVES_SCRIPTS, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+    // The job's clean-up takes every script of the project folder, listed or not.
+    CString folder;
+    GetProjectFolder(folder);
+    const bool scriptsGo =
+        list->GetCount() != 0 || zCParserDecompiler::FindsOldScripts(static_cast<const char*>(folder));
+    if (scriptsGo && AfxMessageBox(IDS_DECOMPILE_REMOVES_SCRIPTS, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     // Given back should the job end without writing the new list.
     m_listBeforeDecompile.clear();

@@ -19,6 +19,7 @@
 #include "JobGlobalsSnapshot.h"
 #include "SymbolFileFixture.h"
 #include "zCParser.h"
+#include "zCParserDecompiler.h"
 #include "zERROR.h"
 
 namespace {
@@ -398,6 +399,38 @@ TEST_F(DecompileTest, RemovesEveryScriptOfTheProjectFolderAndNothingElse)
         EXPECT_TRUE(HasLine("'AI' is a link; the decompiler writes and removes nothing through it."));
         EXPECT_FALSE(outside.Exists("AI_Intern"));
     }
+}
+
+// What the IDE asks about before a decompile: whether its clean-up would take a script.
+TEST_F(DecompileTest, OldScriptsAreFoundExactlyWhereTheCleanUpWouldRemoveThem)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+        bool found;
+    } cases[] = {
+        {"an empty folder", {}, false},
+        {"outputs and other files only",
+         {"Project.tvp", "Varnok.dat", "OU.BIN", "notes.txt", "Backup.dat/Old.d", "Mod/Textures/Hero.tga"},
+         false},
+        {"a script at the top", {"notes.txt", "Mine.d"}, true},
+        {"a script deep in a folder of the mod's own", {"Mod/readme.txt", "Mod/Quests/Chapter1/B_OLD.D"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSandbox project;
+        for (const char* name : c.files)
+            project.Write(name, "x");
+        EXPECT_EQ(zCParserDecompiler::FindsOldScripts(project.Root()), c.found);
+    }
+
+    // A script seen only through a link is not the project's; a refused folder is not looked into.
+    FileSandbox outside;
+    outside.Write("Outside.d", "not in the project");
+    FileSandbox project;
+    if (project.Link("AI", outside.Root(), true))
+        EXPECT_FALSE(zCParserDecompiler::FindsOldScripts(project.Root()));
+    EXPECT_FALSE(zCParserDecompiler::FindsOldScripts("project"));
 }
 
 TEST_F(DecompileTest, RefusesAProjectFolderThatIsNotAnAbsolutePathBelowARoot)

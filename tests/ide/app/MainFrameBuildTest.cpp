@@ -202,11 +202,37 @@ TEST_F(BuildCommandsTest, F8AsksBeforeTheScriptsGoAndRefreshesTheProjectAfterwar
     EXPECT_GT(app->Frame()->GetSolutionExplorer()->GetTree().GetCount(), 2u) << "solution, project and scripts";
     EXPECT_GT(app->Frame()->GetClassViewPane()->GetTree().GetCount(), 0u);
 
-    // An empty list has nothing to lose: no question.
+    // An empty list, but the decompiled scripts still lie in the folder: the same question, and
+    // Cancel leaves them.
+    const std::string script = folder + static_cast<const char*>(GetSrcManager()->GetAt(0));
     GetSrcManager()->RemoveAll();
+    app->m_nAnswer = IDCANCEL;
     PressKey(VK_F8);
-    EXPECT_EQ(app->m_nPrompts, 2);
-    EXPECT_EQ(WaitForSummary().rfind("0 error(s), ", 0), 0u);
+    EXPECT_EQ(app->m_nPrompts, 3);
+    EXPECT_EQ(app->m_nLastPrompt, 32880u);
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+    EXPECT_NE(::GetFileAttributesA(script.c_str()), INVALID_FILE_ATTRIBUTES) << script;
+}
+
+// Only scripts make the question: an empty list over a folder without one starts at once; a
+// script of the mod's own, listed nowhere, is asked about.
+TEST_F(BuildCommandsTest, F8OnAnEmptyListAsksExactlyWhenTheFolderHoldsAScript)
+{
+    StartWithSolution("");
+    WriteFileText(folder + "Varnok.dat", "");
+    WriteFileText(folder + "notes.txt", "kept");
+    PressKey(VK_F8);
+    EXPECT_EQ(app->m_nPrompts, 0);
+    EXPECT_NE(WaitForSummary().find(" error(s), "), std::string::npos);
+    Idle();
+
+    ::CreateDirectoryA((folder + "Mod").c_str(), nullptr);
+    WriteFileText(folder + "Mod\\Old.d", kFineScript);
+    PressKey(VK_F8);
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->m_nLastPrompt, 32880u);
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+    EXPECT_EQ(ReadFileText(folder + "Mod\\Old.d"), kFineScript);
 }
 
 // A decompile that does not finish (its .dat cut short) gives the project back as it was: the
