@@ -326,9 +326,10 @@ BOOL RewriteFile(const CString& path, const std::string& bytes)
     return FALSE;
 }
 
-// Each line of the text, the first hit on it replaced; every line is written back ending with
-// "\r\n", whatever ending it had, the last one included. report gets each changed line's
-// one-based number and new text.
+// Each line of the text as the engine's line reader gives it (its NUL bytes dropped, then every
+// carriage return before its end), the first hit on it replaced; every line is written back
+// ending with "\r\n", whatever ending it had, the last one included. report gets each changed
+// line's one-based number and new text.
 template <class Report>
 std::string ReplaceFirstHitPerLine(const std::string& text, const HitMatcher& find, const std::string& replacement,
                                    Report report)
@@ -336,14 +337,23 @@ std::string ReplaceFirstHitPerLine(const std::string& text, const HitMatcher& fi
     std::string result;
     result.reserve(text.size() + text.size() / 16 + 2);
     std::string changed;
+    std::string withoutNuls;
     ForEachLine(text, [&](int number, std::size_t start, std::size_t length, std::size_t) {
-        const int hit = find.FirstHit(text.data() + start, length);
+        std::string_view line(text.data() + start, length);
+        if (line.find('\0') != std::string_view::npos) {
+            withoutNuls.assign(line);
+            withoutNuls.erase(std::remove(withoutNuls.begin(), withoutNuls.end(), '\0'), withoutNuls.end());
+            line = withoutNuls;
+        }
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const int hit = find.FirstHit(line.data(), line.size());
         if (hit < 0) {
-            result.append(text, start, length);
+            result += line;
         } else {
-            changed.assign(text, start, static_cast<std::size_t>(hit));
+            changed.assign(line.substr(0, static_cast<std::size_t>(hit)));
             changed += replacement;
-            changed.append(text, start + hit + find.Length(), length - hit - find.Length());
+            changed += line.substr(hit + find.Length());
             report(number, changed);
             result += changed;
         }

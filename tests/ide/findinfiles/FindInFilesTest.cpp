@@ -339,6 +339,37 @@ TEST_F(FindInFilesTest, ReplaceChangesTheFirstHitPerLineAndEndsEveryLineOfARewri
                       }));
 }
 
+// A rewritten file's lines are those the engine's line reader gives: without their NUL bytes and
+// every carriage return before the line end, each then ended by one CR LF.
+TEST_F(FindInFilesTest, ARewrittenFileHasTheLinesOfTheEnginesLineReader)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string written;
+        std::vector<std::pair<int, std::string>> hits;
+    } cases[] = {
+        {"two CRs before the LF", "abc Npc\r\r\nabc\r\r\n", "abc Hero\r\nabc\r\n", {{1, "abc Hero"}}},
+        {"a CR at the very end", "x\nNpc\r", "x\r\nHero\r\n", {{2, "Hero"}}},
+        {"a lone CR inside a line stays", "Npc\ry\n", "Hero\ry\r\n", {{1, "Hero\ry"}}},
+        {"NUL bytes dropped, also in a line without a hit", "N\0pc \0\r\nz\0z\r\0\n"s,
+         "Hero \r\nzz\r\n", {{1, "Hero "}}},
+        {"a CR kept from the end only by a NUL", "Npc\r\0\r\n"s, "Hero\r\n", {{1, "Hero"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path("a.d"), c.bytes);
+        Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
+        EXPECT_EQ(ReadFile(Path("a.d")), c.written);
+        std::vector<std::string> expected{"Replacing 'Npc' with 'Hero'..."};
+        for (const auto& hit : c.hits)
+            expected.push_back(HitRow("a.d", hit.first, hit.second));
+        expected.push_back(std::to_string(c.hits.size()) + " occurrence(s) have been found.");
+        EXPECT_EQ(Rows(), expected);
+    }
+}
+
 TEST_F(FindInFilesTest, AStopEndsFindAfterTheLineAndReplaceAfterTheFile)
 {
     WriteFile(Path("a.d"), "Npc 1\nNpc 2\nNpc 3\n");
