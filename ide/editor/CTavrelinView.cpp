@@ -665,10 +665,9 @@ void CTavrelinView::OnContextMenu(CWnd*, CPoint point)
         ::ClientToScreen(m_edit.m_hWnd, &at);
         point = CPoint(at.x, at.y);
     }
-    // The frame around the view asks the view's update handlers for the items' states.
-    CWnd* owner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
+    // The view owns its menu: its own update handlers give the items' states.
     const int command =
-        CXTPCommandBars::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, owner);
+        CXTPCommandBars::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this);
     if (command > 0)
         SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

@@ -39,6 +39,7 @@ struct ShownMenu {
     // the frame's, named as in every menu of the bars
     std::vector<std::string> items;
     char key = 0;                    // a mnemonic, or 0 for Escape
+    HWND owner = nullptr;            // the window the popup belongs to
 };
 ShownMenu g_menu;
 
@@ -58,6 +59,8 @@ void CALLBACK ReadAndEndMenu(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     }
     ::KillTimer(nullptr, timer);
+    const CWnd* owner = bar->GetOwnerSite();
+    g_menu.owner = owner ? owner->GetSafeHwnd() : nullptr;
     for (int i = 0; i < bar->GetControlCount(); ++i) {
         CXTPControl* control = bar->GetControl(i);
         if (control->GetBeginGroup() && i > 0)
@@ -94,6 +97,7 @@ TEST_F(ScriptViewCommandsTest, TheContextMenuShowsTheEditorCommandsWithTheirStat
     view->Sci(SCI_GOTOPOS, 2);  // in the keyword: a style with a record
 
     RightClick(view, 0);
+    EXPECT_EQ(g_menu.owner, view->m_hWnd) << "the view's own menu, not its frame's";
     const std::vector<std::string> expected = {
         "Cu&t (grayed)", "&Copy (grayed)", "&Paste", "-", "&Find...", "R&eplace...", "-", "Set &Style", "-",
         "&List Members", "T&ype Info", "Parameter &Info", "-", "Go to &Declaration", "&Return back", "-",
