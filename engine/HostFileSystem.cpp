@@ -4,14 +4,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "HostListingKeeper.h"
 
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #else
@@ -307,12 +313,191 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 }
 
 namespace {
+
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
+
+// Guards the names of the files beside their targets that this process holds, from the
+// moment one is made to the moment it is let go, and every removal of a leftover.
+std::mutex g_besideLock;
+std::set<std::string> g_heldBeside;  // file names, ASCII case folded
+
+const char kBesideMark[] = ".~";
+const char kBesideEnd[] = ".tmp";
+const std::size_t kBesideDigits = 8;
+const int kBesideAttempts = 100;
+
+std::string FoldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
 }
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (FoldAscii(c) >= 'A' && FoldAscii(c) <= 'F');
+}
+
+// "<target name>.~<8 hex digits>.tmp": the target's name, or false.
+bool BesideNameTarget(const std::string& name, std::string& targetName)
+{
+    const std::size_t tail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
+    if (name.size() <= tail)
+        return false;
+    const std::size_t markAt = name.size() - tail;
+    const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
+    const std::size_t endAt = digitsAt + kBesideDigits;
+    if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
+        FoldedName(name.substr(endAt)) != FoldedName(kBesideEnd))
+        return false;
+    for (std::size_t i = digitsAt; i < endAt; ++i) {
+        if (!IsHexDigit(name[i]))
+            return false;
+    }
+    targetName = name.substr(0, markAt);
+    return true;
+}
+
+// A name of the pattern no earlier call of this process gave (a counter through a mixing
+// bijection), and unlike another process's (seeded by the clock and the process).
+std::string NewBesideName(const std::string& targetName)
+{
+    static std::atomic<std::uint32_t> counter{[] {
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+#ifdef _WIN32
+        const auto process = _getpid();
+#else
+        const auto process = getpid();
+#endif
+        return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32) ^
+               (static_cast<std::uint32_t>(process) * 0x9E3779B9u);
+    }()};
+    std::uint32_t x = counter.fetch_add(0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    x *= 0xC2B2AE35u;
+    x ^= x >> 16;
+    char digits[kBesideDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
+    return targetName + kBesideMark + digits + kBesideEnd;
+}
+
+// The folder part (with its separator) and the name of a host path.
+void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& name)
+{
+#ifdef _WIN32
+    std::size_t cut = hostPath.find_last_of("\\/");
+    if (cut == std::string::npos && HasDrive(hostPath))
+        cut = 1;
+#else
+    const std::size_t cut = hostPath.find_last_of('/');
+#endif
+    dir = cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
+    name = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+// The writable files of the pattern in a folder: what a process killed while writing left.
+std::vector<std::string> ListLeftovers(const std::string& dir)
+{
+    std::vector<std::string> leftovers;
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(dir, entries))
+        return leftovers;
+    for (const zTHostDirEntry& entry : entries) {
+        std::string targetName;
+        zTHostFileInfo info;
+        if (!entry.isDirectory && !entry.isLink && BesideNameTarget(entry.name, targetName) &&
+            HostGetInfo(HostJoinPath(dir, entry.name), info) && !info.isReadOnly)
+            leftovers.push_back(entry.name);
+    }
+    return leftovers;
+}
+
+// Files of the pattern are left only by a process that ended while writing: a folder is
+// looked through once in a process, at its first file written beside (under Wine a look
+// through a large folder costs as much as the rest of a write). With g_besideLock held.
+void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName)
+{
+    static std::map<std::string, std::vector<std::string>> leftoversOfFolder;
+    auto folder = leftoversOfFolder.find(FoldedName(dir));
+    if (folder == leftoversOfFolder.end())
+        folder = leftoversOfFolder.emplace(FoldedName(dir), ListLeftovers(dir)).first;
+    std::vector<std::string>& leftovers = folder->second;
+    for (auto it = leftovers.begin(); it != leftovers.end();) {
+        std::string of;
+        // One that is held by another process stays for the next write.
+        if (BesideNameTarget(*it, of) && FoldedName(of) == FoldedName(targetName) &&
+            g_heldBeside.count(FoldedName(*it)) == 0 &&
+            (HostRemoveFile(HostJoinPath(dir, *it)) || errno == ENOENT))
+            it = leftovers.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::FILE* CreateExclusively(const std::string& hostPath)
+{
+#ifdef _WIN32
+    const int descriptor = _open(hostPath.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* opened = descriptor == -1 ? nullptr : _fdopen(descriptor, "w+b");
+#else
+    const int descriptor = open(hostPath.c_str(), O_CREAT | O_EXCL | O_RDWR, 0666);
+    std::FILE* opened = descriptor == -1 ? nullptr : fdopen(descriptor, "w+b");
+#endif
+    if (!opened && descriptor != -1) {
+        const int error = errno;
+#ifdef _WIN32
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+        std::remove(hostPath.c_str());
+        errno = error;
+    }
+    return opened;
+}
+
+} // namespace
 
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
 {
     return g_replaceHandler.exchange(handler);
+}
+
+std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(targetHostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    RemoveLeftoversBeside(dir, name);
+    for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
+        const std::string beside = NewBesideName(name);
+        const std::string path = HostJoinPath(dir, beside);
+        std::FILE* opened = CreateExclusively(path);
+        const int error = errno;
+        HostForgetListingOf(path);
+        if (opened) {
+            g_heldBeside.insert(FoldedName(beside));
+            besideHostPath = path;
+            return opened;
+        }
+        errno = error;
+        if (error != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void HostReleaseBeside(const std::string& besideHostPath)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(besideHostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    g_heldBeside.erase(FoldedName(name));
 }
 
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)

@@ -66,6 +66,17 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath);
 // Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
+
+// Makes a new, empty file beside the target to be written and then put in the target's
+// place, named "<target's name>.~<8 hex digits>.tmp" and created exclusively, so that no
+// file that exists is ever opened. Leftovers of that pattern of the same target (a
+// program killed while writing) are removed first, but neither read-only ones nor those
+// that another writer of this process still holds; a folder is looked through for them
+// once in a process. Null with errno set on failure; the name in besideHostPath is held
+// until HostReleaseBeside.
+std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);
+// The file beside is done with: replaced, removed or given up.
+void HostReleaseBeside(const std::string& besideHostPath);
 bool HostMakeDir(const std::string& hostPath);
 bool HostRemoveDir(const std::string& hostPath);
 bool HostChangeDir(const std::string& hostPath);

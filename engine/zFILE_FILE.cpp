@@ -20,8 +20,6 @@
 namespace {
 
 const long kCopyBlock = 100000;
-// Added to a created file's host path for the file written beside it.
-const char kBesideSuffix[] = ".new";
 
 // Why a write stopped. Wine's C runtime gives a write the disk cut short no reason of its
 // own (EINVAL, or none): the disk has run out of room.
@@ -445,6 +443,7 @@ int zFILE_FILE::Create()
     Close();
     const zSTRING full = GetFullPath();
     std::string host;
+    std::string beside;
     std::FILE* opened = nullptr;
     if (HostResolvePath(full, host)) {
         zTHostFileInfo info;
@@ -452,13 +451,13 @@ int zFILE_FILE::Create()
         if (HostGetInfo(host, info) && (info.isReadOnly || info.isDirectory))
             errno = info.isDirectory ? EISDIR : EACCES;
         else
-            opened = HostOpenFile(host + kBesideSuffix, "w+b");
+            opened = HostCreateBeside(host, beside);
     }
     if (!opened)
         return ReportFileError(zFILE_OP_CREATE, full, zERR_FATAL);
     stream = opened;
     targetHost = host;
-    besideHost = host + kBesideSuffix;
+    besideHost = beside;
     writeError = 0;
     lastAccess = zACCESS_NONE;
     NoteFileOpened();
@@ -579,6 +578,7 @@ int zFILE_FILE::Close()
         }
         if (result != 0)
             HostRemoveFile(beside);
+        HostReleaseBeside(beside);
     }
     if (result == 0 && g_errorReporter.GetFilterLevel() > 9)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_CLOSED_FILE, file));
@@ -602,6 +602,7 @@ void zFILE_FILE::Discard()
     std::vector<char>().swap(writeBlock);
     NoteFileClosed();
     HostRemoveFile(besideHost);
+    HostReleaseBeside(besideHost);
     besideHost.clear();
     targetHost.clear();
 }

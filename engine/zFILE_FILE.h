@@ -61,10 +61,10 @@ public:
     bool FileDelete() override;
 
     bool IsOpened() const override { return stream != nullptr; }
-    // "w+b"; a failure is fatal (level 4). The file is written beside its path (the name
-    // with ".new" added) and takes the path's place at Close, only when every write
-    // went through: a disk that fills or a job that ends half way leaves an older file
-    // of that name as it was. A read-only file is not replaced.
+    // "w+b"; a failure is fatal (level 4). The file is written beside its path (under a
+    // new name of its own, HostCreateBeside) and takes the path's place at Close, only when
+    // every write went through: a disk that fills or a job that ends half way leaves an
+    // older file of that name as it was. A read-only file is not replaced.
     int Create() override;
     int Create(const zSTRING& path) override;
     // "rb" or "r+b"; a failure is fatal (level 4).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,15 @@ public:
     {
         std::error_code ignored;
         return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ignored));
+    }
+    // The names in a folder ("" for the sandbox itself), in byte order.
+    std::set<std::string> Names(const std::string& relative) const
+    {
+        std::set<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(relative.empty() ? root : Path(relative), ignored))
+            names.insert(entry.path().filename().string());
+        return names;
     }
     void MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
     void MakeReadOnly(const std::string& relative) const

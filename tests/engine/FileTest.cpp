@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <stdexcept>
 
 #include "DiskRoom.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using Names = std::set<std::string>;
 
 // Root and current directory as a test leaves them for the next one.
 class LayerState {
@@ -549,7 +551,7 @@ TEST_F(FileTest, ACreatedFileTakesItsNameOnlyWhenWhole)
     EXPECT_EQ(box.Read("Out.dat"), "old file");
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(box.Read("Out.dat"), std::string(100000, 'n'));
-    EXPECT_FALSE(box.Exists("Out.dat.new"));
+    EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
 }
 
 #ifndef _WIN32
@@ -585,7 +587,7 @@ TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
         }
         EXPECT_NE(closed, 0);
         EXPECT_EQ(box.Read("Out.dat"), old);
-        EXPECT_FALSE(box.Exists("Out.dat.new"));
+        EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
         // Said once: the write that failed, not every step after it again.
         const Strings texts = Texts();
         EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
@@ -623,7 +625,7 @@ TEST_F(FileTest, AWriterEndedHalfWayLeavesTheOlderFile)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(box.Read("Out.dat"), "old file");
-    EXPECT_FALSE(box.Exists("Out.dat.new"));
+    EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
 
     // Deleted before it was closed, it never takes the name, and an older file of the
     // name stays.
@@ -631,15 +633,14 @@ TEST_F(FileTest, AWriterEndedHalfWayLeavesTheOlderFile)
     ASSERT_EQ(f.Create(), 0);
     f.Write("dropped");
     EXPECT_TRUE(f.FileDelete());
-    EXPECT_FALSE(box.Exists("New.dat"));
-    EXPECT_FALSE(box.Exists("New.dat.new"));
+    EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
     zFILE_VDFS again("\\Out.dat");
     ASSERT_EQ(again.Create(), 0);
     again.Write("dropped");
     EXPECT_TRUE(again.FileDelete());
     EXPECT_FALSE(again.IsOpened());
     EXPECT_EQ(box.Read("Out.dat"), "old file");
-    EXPECT_FALSE(box.Exists("Out.dat.new"));
+    EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
 }
 
 TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
@@ -651,7 +652,74 @@ TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(f.Create(), zERR_FILE_ACCESS);
     EXPECT_FALSE(f.IsOpened());
     EXPECT_EQ(box.Read("Locked.dat"), "kept");
-    EXPECT_FALSE(box.Exists("Locked.dat.new"));
+    EXPECT_EQ(box.Names(""), (Names{"Locked.dat"}));
+}
+
+TEST_F(FileTest, TheFileBesideHasANameOfItsOwn)
+{
+    // What lies beside the target before it is written: a user's own file is never opened
+    // or moved, a job's leftover of that target goes (but for a read-only one), whatever
+    // else matches the pattern only nearly stays.
+    struct Case {
+        const char* name;
+        bool readOnly;
+        bool folder;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Out.dat.new", false, false, true},
+        {"Out.dat.new", true, false, true},
+        {"Out.dat.~0123abcd.tmp", false, false, false},
+        {"OUT.DAT.~89ABCDEF.TMP", false, false, false},
+        {"Out.dat.~0123abcd.tmp", true, false, true},
+        {"Out.dat.~0123abcd.tmp", false, true, true},
+        {"Other.dat.~0123abcd.tmp", false, false, true},
+        {"Out.dat.~0123abc.tmp", false, false, true},
+        {"Out.dat.~0123abcg.tmp", false, false, true},
+        {"Out.dat.~0123abcd.tmp.bak", false, false, true},
+        {"AOut.dat.~0123abcd.tmp", false, false, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(c.readOnly ? " read-only" : "") + (c.folder ? " folder" : ""));
+        const std::string folder = "case" + std::to_string(index++);
+        const std::string beside = folder + "/" + c.name;
+        box.Write(folder + "/Out.dat", "old file");
+        if (c.folder) {
+            box.MakeDir(beside);
+        } else {
+            box.Write(beside, "the user's");
+            if (c.readOnly)
+                box.MakeReadOnly(beside);
+        }
+        zFILE_VDFS f(("\\" + folder + "\\Out.dat").c_str());
+        ASSERT_EQ(f.Create(), 0);
+        EXPECT_EQ(f.Write("new file"), 0);
+        EXPECT_EQ(f.Close(), 0);
+        EXPECT_EQ(box.Read(folder + "/Out.dat"), "new file");
+        EXPECT_EQ(box.Names(folder), c.stays ? (Names{"Out.dat", c.name}) : (Names{"Out.dat"}));
+        if (c.stays && !c.folder) {
+            EXPECT_EQ(box.Read(beside), "the user's");
+        }
+    }
+}
+
+TEST_F(FileTest, TwoWritersOfOnePathEachReplaceItWhole)
+{
+    box.Write("Out.dat", "old file");
+    zFILE_VDFS first("\\Out.dat");
+    zFILE_VDFS second("\\Out.dat");
+    ASSERT_EQ(first.Create(), 0);
+    EXPECT_EQ(first.Write("first "), 0);
+    ASSERT_EQ(second.Create(), 0);
+    EXPECT_EQ(second.Write("second writer"), 0);
+    EXPECT_EQ(first.Write("writer"), 0);
+    EXPECT_EQ(first.Close(), 0);
+    EXPECT_EQ(box.Read("Out.dat"), "first writer");
+    EXPECT_EQ(second.Close(), 0);
+    EXPECT_EQ(box.Read("Out.dat"), "second writer");
+    EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(FileTest, CopyGoesInBlocksOf100000Bytes)

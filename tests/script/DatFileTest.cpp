@@ -119,7 +119,7 @@ TEST_F(DatFileTest, AFullDiskLeavesTheOlderDatAndSaysSo)
         EXPECT_EQ(parser.SaveDat("Prog.dat"), -1);
     }
     EXPECT_EQ(box.Read("Prog.dat"), "the last build");
-    EXPECT_FALSE(box.Exists("Prog.dat.new"));
+    EXPECT_EQ(box.Names(""), (std::set<std::string>{"Prog.dat"}));
     EXPECT_TRUE(HasLine("Error: zDISK:"));
     const std::vector<std::string> texts = Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Prog.dat"), 0);

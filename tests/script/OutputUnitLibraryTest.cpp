@@ -366,7 +366,7 @@ TEST_F(OutputUnitLibraryTest, AFullDiskLeavesTheOlderLibrary)
         manager->LibStore(zCCSManager::zLIB_BINARY);
     }
     EXPECT_EQ(box.Read("ou.bin"), GoldenLibrary());
-    EXPECT_FALSE(box.Exists("ou.bin.new"));
+    EXPECT_EQ(box.Names(""), (std::set<std::string>{"ou.bin"}));
     EXPECT_TRUE(HasLine("Error: zDISK:"));
     // The file was not written: no line names it as made.
     const Strings texts = Texts();

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "AppFixture.h"
@@ -13,6 +14,25 @@
 #include "HeldFile.h"
 #include "HostFileSystem.h"
 #include "zFILE_VDFS.h"
+
+namespace {
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+            names.insert(found.cFileName);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+}  // namespace
 
 TEST_F(AppTest, AReaderHoldingTheOldFileForAMomentDoesNotFailAnEngineWrite)
 {
@@ -30,5 +50,5 @@ TEST_F(AppTest, AReaderHoldingTheOldFileForAMomentDoesNotFailAnEngineWrite)
     }
     HostSetReplaceHandler(previous);
     EXPECT_EQ(ReadFileText(path), "the new build");
-    EXPECT_EQ(::GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat"}));
 }
