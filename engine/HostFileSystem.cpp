@@ -459,6 +459,37 @@ std::FILE* CreateExclusively(const std::string& hostPath)
     return opened;
 }
 
+#ifdef _WIN32
+// The runtime's rename never replaces: the target steps aside under a scratch name of its
+// own, and comes back when the written file cannot take its place.
+bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
+{
+    if (_access(targetHostPath.c_str(), 0) != 0)
+        return std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+    std::string dir;
+    std::string name;
+    SplitHostPath(targetHostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    std::string aside;
+    for (int attempt = 0;; ++attempt) {
+        aside = NewBesideName(name);
+        if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
+            break;
+        if (errno != EEXIST || attempt + 1 == kBesideAttempts)
+            return false;
+    }
+    const std::string asidePath = HostJoinPath(dir, aside);
+    if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0) {
+        std::remove(asidePath.c_str());
+        return true;
+    }
+    const int error = errno;
+    std::rename(asidePath.c_str(), targetHostPath.c_str());
+    errno = error;
+    return false;
+}
+#endif
+
 } // namespace
 
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
@@ -507,11 +538,10 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
         replaced = handler(writtenHostPath, targetHostPath);
     } else {
 #ifdef _WIN32
-        if (std::remove(targetHostPath.c_str()) != 0 && errno != ENOENT)
-            replaced = false;
-        else
+        replaced = ReplaceThroughAside(writtenHostPath, targetHostPath);
+#else
+        replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
 #endif
-            replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
     }
     const int error = errno;
     HostForgetListingOf(writtenHostPath);

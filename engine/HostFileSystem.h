@@ -60,7 +60,8 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath);
 // Puts a file written beside the target in the target's place, replacing it: one rename
 // off Windows, so the target is at every moment the old file or the new one. The C
 // runtime on Windows has no replacing rename: the program installs one through the
-// system's; without it the target is removed first.
+// system's; without it the target steps aside under a scratch name first and comes back
+// when the written file cannot take its place, so a failure never loses both.
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath);
 // Returns false with errno set on failure; the written file is then left for the caller.
 using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath);

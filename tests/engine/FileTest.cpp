@@ -4,8 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <set>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
 
 #include "DiskRoom.h"
 #include "ErrorBoxCatcher.h"
@@ -92,6 +100,40 @@ public:
 
 private:
     long limit;
+};
+
+// Keeps the one file written beside a target from taking the target's place: held open
+// where the system will not move an open file, gone where it would.
+class ReplaceRefused {
+public:
+    ReplaceRefused(const FileSandbox& box, const std::string& target)
+    {
+        for (const std::string& name : box.Names("")) {
+            if (name != target && name.compare(0, target.size(), target) == 0)
+                path = box.Native(name);
+        }
+#ifdef _WIN32
+        held = _sopen(path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO);
+#else
+        std::remove(path.c_str());
+#endif
+    }
+    ~ReplaceRefused()
+    {
+#ifdef _WIN32
+        if (held != -1)
+            _close(held);
+        std::remove(path.c_str());
+#endif
+    }
+    ReplaceRefused(const ReplaceRefused&) = delete;
+    ReplaceRefused& operator=(const ReplaceRefused&) = delete;
+
+private:
+    std::string path;
+#ifdef _WIN32
+    int held = -1;
+#endif
 };
 
 TEST(FilePath, FullPathFollowsRootAndCurrentDirectory)
@@ -554,35 +596,49 @@ TEST_F(FileTest, ACreatedFileTakesItsNameOnlyWhenWhole)
     EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
 }
 
-#ifndef _WIN32
-TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
+TEST_F(FileTest, AFailedWriteOrReplaceLeavesTheOlderFileAsItWas)
 {
-    // Refused at once, refused only by the flush of the close (the runtime's own buffer),
-    // refused when the layer's write buffer goes out, and refused again and again by a
-    // long run of writes.
+    // A full disk refuses at once, only at the flush of the close (the runtime's own buffer),
+    // when the layer's write buffer goes out, or again and again in a long run of writes; or
+    // the file written cannot take its place.
     struct Case {
         const char* name;
         long bytes;
         long piece;  // written in pieces of this many bytes
         bool buffered;
+        bool diskFull;
     };
-    for (const Case& c : {Case{"at the write", 200000, 200000, false}, Case{"at the close", 3000, 3000, false},
-                          Case{"from the write buffer", 3000, 3000, true},
-                          Case{"in a long run of writes", 400000, 100000, false},
-                          Case{"in a long run through the write buffer", 400000, 4000, true}}) {
+    const Case cases[] = {
+#ifndef _WIN32
+        {"at the write", 200000, 200000, false, true},
+        {"at the close", 3000, 3000, false, true},
+        {"from the write buffer", 3000, 3000, true, true},
+        {"in a long run of writes", 400000, 100000, false, true},
+        {"in a long run through the write buffer", 400000, 4000, true, true},
+#endif
+        {"the replace refused", 3000, 3000, false, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string old(1500, 'o');
         box.Write("Out.dat", old);
         host.Clear();
         int closed = 0;
         {
-            DiskRoom room(1000);
+#ifndef _WIN32
+            std::optional<DiskRoom> room;
+            if (c.diskFull)
+                room.emplace(1000);
+#endif
             zFILE_VDFS f("\\Out.dat");
             f.SetUseBuffer(c.buffered ? 1 : 0);
             ASSERT_EQ(f.Create(), 0);
             const std::string piece(static_cast<std::size_t>(c.piece), 'n');
             for (long written = 0; written < c.bytes; written += c.piece)
                 f.Write(piece.data(), c.piece);
+            std::optional<ReplaceRefused> refused;
+            if (!c.diskFull)
+                refused.emplace(box, "Out.dat");
             closed = f.Close();
         }
         EXPECT_NE(closed, 0);
@@ -597,6 +653,7 @@ TEST_F(FileTest, AFullDiskLeavesTheOlderFileAsItWas)
     }
 }
 
+#ifndef _WIN32
 // A reader's failure is its read's: the close has nothing to add, and nothing went
 // unwritten that an entry should count as a failed step.
 TEST_F(FileTest, AReadErrorIsSaidOnceByTheRead)
