@@ -315,6 +315,7 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 namespace {
 
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
+std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -488,6 +489,50 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
     errno = error;
     return false;
 }
+#else
+// The link's text, as it stands.
+bool ReadLink(const std::string& hostPath, std::string& text)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink(hostPath.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool FollowLinksOfLastComponent(const std::string& hostPath, std::string& finalHostPath)
+{
+    // As many as the system itself follows in one path.
+    const int kMostLinks = 40;
+    std::string path = hostPath;
+    for (int followed = 0;; ++followed) {
+        struct stat st;
+        // Anything else that stands in the way is for the open to report.
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        if (followed == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string text;
+        if (!ReadLink(path, text))
+            return false;
+        if (!text.empty() && text[0] == '/') {
+            path = text;
+        } else {
+            const std::size_t cut = path.find_last_of('/');
+            path = cut == std::string::npos ? text : path.substr(0, cut + 1) + text;
+        }
+    }
+    finalHostPath = path;
+    return true;
+}
 #endif
 
 } // namespace
@@ -495,6 +540,24 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
 {
     return g_replaceHandler.exchange(handler);
+}
+
+zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver)
+{
+    return g_linkResolver.exchange(resolver);
+}
+
+bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath)
+{
+    const zTHostLinkResolver resolver = g_linkResolver.load();
+    if (resolver && exists)
+        return resolver(hostPath, finalHostPath);
+#ifndef _WIN32
+    if (!resolver)
+        return FollowLinksOfLastComponent(hostPath, finalHostPath);
+#endif
+    finalHostPath = hostPath;
+    return true;
 }
 
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath)

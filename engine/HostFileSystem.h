@@ -68,6 +68,20 @@ using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const 
 // Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 
+// The file a path stands for once the links of its last component are followed, so that
+// a file written in its place replaces what a link points to and the link stays a link.
+// A link that points nowhere gives the file it names; a path that is no link comes back as
+// it is. False with errno set (ELOOP for a chain of links that never ends).
+// The C runtime on Windows sees no links: there the program installs a resolver through
+// the system, asked only when the path names a file (exists, as HostGetInfo says): it
+// could not follow a link that points nowhere, and under Wine every look for a missing
+// name goes through its whole folder. Without a resolver the path stays as it is.
+bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath);
+// Gets only paths that name a file.
+using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);
+// Installs a resolver (null restores the default) and returns the previous one.
+zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
+
 // Makes a new, empty file beside the target to be written and then put in the target's
 // place, named "<target's name>.~<8 hex digits>.tmp" and created exclusively, so that no
 // file that exists is ever opened. Leftovers of that pattern of the same target (a

@@ -443,20 +443,24 @@ int zFILE_FILE::Create()
     Close();
     const zSTRING full = GetFullPath();
     std::string host;
+    std::string target;
     std::string beside;
     std::FILE* opened = nullptr;
     if (HostResolvePath(full, host)) {
+        // Of the file a link points to.
         zTHostFileInfo info;
+        const bool exists = HostGetInfo(host, info);
         // Renamed over, a read-only file would be replaced where opening it refuses.
-        if (HostGetInfo(host, info) && (info.isReadOnly || info.isDirectory))
+        if (exists && (info.isReadOnly || info.isDirectory))
             errno = info.isDirectory ? EISDIR : EACCES;
-        else
-            opened = HostCreateBeside(host, beside);
+        // A link is written through: the file it points to is replaced, and the link stays.
+        else if (HostFollowLinks(host, exists, target))
+            opened = HostCreateBeside(target, beside);
     }
     if (!opened)
         return ReportFileError(zFILE_OP_CREATE, full, zERR_FATAL);
     stream = opened;
-    targetHost = host;
+    targetHost = target;
     besideHost = beside;
     writeError = 0;
     lastAccess = zACCESS_NONE;

@@ -64,7 +64,8 @@ public:
     // "w+b"; a failure is fatal (level 4). The file is written beside its path (under a
     // new name of its own, HostCreateBeside) and takes the path's place at Close, only when
     // every write went through: a disk that fills or a job that ends half way leaves an
-    // older file of that name as it was. A read-only file is not replaced.
+    // older file of that name as it was. A read-only file is not replaced; a link is
+    // written through, to the file it points to.
     int Create() override;
     int Create(const zSTRING& path) override;
     // "rb" or "r+b"; a failure is fatal (level 4).

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -778,6 +780,57 @@ TEST_F(FileTest, TwoWritersOfOnePathEachReplaceItWhole)
     EXPECT_EQ(box.Names(""), (Names{"Out.dat"}));
     EXPECT_TRUE(Texts().empty());
 }
+
+#ifndef _WIN32
+TEST_F(FileTest, ALinkIsWrittenThroughAndStaysALink)
+{
+    // Links in "proj" (link text, or "" for the file written) and the file that takes the bytes.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;
+        const char* written;
+    };
+    const std::string absolute = box.Root() + "/case1/game/OUT.DAT";
+    const Case cases[] = {
+        {"relative", {{"Out.dat", "../game/OUT.DAT"}}, "game/OUT.DAT"},
+        {"absolute", {{"Out.dat", absolute}}, "game/OUT.DAT"},
+        {"a chain", {{"Out.dat", "Mid.dat"}, {"Mid.dat", "../game/OUT.DAT"}}, "game/OUT.DAT"},
+        {"to no file yet", {{"Out.dat", "../game/NEW.DAT"}}, "game/NEW.DAT"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "case" + std::to_string(index++) + "/";
+        box.Write(folder + "game/OUT.DAT", "the game's old file");
+        box.MakeDir(folder + "proj");
+        for (const auto& link : c.links)
+            ASSERT_TRUE(box.Link(folder + "proj/" + link.first, link.second, false));
+        const Names game = box.Names(folder + "game");
+        const Names proj = box.Names(folder + "proj");
+
+        zFILE_VDFS f(("\\" + folder + "proj\\OUT.DAT").c_str());
+        ASSERT_EQ(f.Create(), 0);
+        EXPECT_EQ(f.Write("built"), 0);
+        EXPECT_EQ(f.Close(), 0);
+        EXPECT_EQ(box.Read(folder + c.written), "built");
+        for (const auto& link : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(box.Path(folder + "proj/" + link.first))) << link.first;
+        EXPECT_EQ(box.Names(folder + "proj"), proj);
+        Names made = game;
+        made.insert(box.Path(folder + c.written).filename().string());
+        EXPECT_EQ(box.Names(folder + "game"), made);
+    }
+
+    // A link that leads back to itself is refused, and stays as it was.
+    ASSERT_TRUE(box.Link("Loop.dat", "Loop.dat", false));
+    g_errorReporter.SetFatalHandler(&IgnoreFatal);
+    zFILE_VDFS f("\\Loop.dat");
+    EXPECT_EQ(f.Create(), zERR_FILE_UNKNOWN);
+    EXPECT_FALSE(f.IsOpened());
+    EXPECT_TRUE(std::filesystem::is_symlink(box.Path("Loop.dat")));
+    EXPECT_EQ(box.Names(""), (Names{"Loop.dat", "case0", "case1", "case2", "case3"}));
+}
+#endif
 
 TEST_F(FileTest, CopyGoesInBlocksOf100000Bytes)
 {
