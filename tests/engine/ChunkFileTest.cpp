@@ -281,7 +281,7 @@ TEST_F(ChunkFile, ADiscardedFileLeavesTheOlderOneAndAFileReadIsOnlyClosed)
     file.Discard();
     EXPECT_EQ(file.GetFile(), nullptr);
     EXPECT_EQ(box.Read("m.bin"), "older");
-    EXPECT_FALSE(box.Exists("m.bin.new"));
+    EXPECT_TRUE(box.Beside("m.bin").empty());
 
     ASSERT_EQ(file.Open(Layer("m.bin")), 0);
     file.Discard();

@@ -76,6 +76,21 @@ public:
             names.insert(entry.path().filename().string());
         return names;
     }
+    // The names beside a file that begin with its own name and a dot, whatever letter case:
+    // what a write of it left in its folder (a scratch file, say).
+    std::set<std::string> Beside(const std::string& relative) const
+    {
+        const std::filesystem::path path = Path(relative);
+        const std::string prefix = Folded(path.filename().string() + ".");
+        std::set<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (Folded(name).compare(0, prefix.size(), prefix) == 0)
+                names.insert(name);
+        }
+        return names;
+    }
     void MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
     void MakeReadOnly(const std::string& relative) const
     {
@@ -96,5 +111,12 @@ public:
     }
 
 private:
+    static std::string Folded(std::string text)
+    {
+        for (char& c : text)
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        return text;
+    }
+
     std::filesystem::path root;
 };

@@ -305,7 +305,7 @@ TEST_F(CompileMdlTest, AModelTheDiskRefusesIsNotReportedMadeAndTheOlderFileStays
             ASSERT_TRUE(RunJob(c.run));
         }
         EXPECT_EQ(box.Read(c.older), "older");
-        EXPECT_FALSE(box.Exists(std::string(c.older) + ".new"));
+        EXPECT_TRUE(box.Beside(c.older).empty());
         EXPECT_TRUE(HasLine("Error: zDISK:")) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine(c.ok));
         if (c.failed) {

@@ -304,7 +304,7 @@ TEST_F(ModelScriptLoaderTest, AStoppedCompileLeavesTheOlderBinaryScriptAsItWas)
     }
     ASSERT_TRUE(HasLine("Break building")) << ::testing::PrintToString(Texts());
     EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/HERO.MSB"), older);
-    EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
+    EXPECT_TRUE(box.Beside("DATA/ANIMS/_compiled/HERO.MSB").empty());
 }
 
 TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBinaryScript)
@@ -351,7 +351,7 @@ TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBin
         ASSERT_TRUE(HasLine("aniAlias are not allowed")) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine(c.ok));
         EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/HERO.MSB"), older);
-        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB.new"));
+        EXPECT_TRUE(box.Beside("DATA/ANIMS/_compiled/HERO.MSB").empty());
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(ModelScriptLoaderTest, ACompileTheDiskRefusesNamesNoFileAsMadeAndKeepsThe
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i]);
         EXPECT_EQ(box.Read("DATA/ANIMS/_compiled/" + files[i]), older[i]);
-        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/" + files[i] + ".new"));
+        EXPECT_TRUE(box.Beside("DATA/ANIMS/_compiled/" + files[i]).empty());
         // The line that names a file as made: its name, or (an ani's) its path.
         for (const std::string& text : texts)
             EXPECT_FALSE(text == files[i] || text == "\\DATA\\ANIMS\\_compiled\\" + files[i]) << text;

@@ -519,7 +519,7 @@ TEST_F(MorphMeshTest, AFileTheDiskRefusesEndsTheEntryWithoutOkAndTheOlderFileSta
         EXPECT_FALSE(HasLine("OK"));
         EXPECT_TRUE(HasLine("failed"));
         EXPECT_EQ(box.Read(c.older), "older");
-        EXPECT_FALSE(box.Exists(std::string(c.older) + ".new"));
+        EXPECT_TRUE(box.Beside(c.older).empty());
         EXPECT_EQ(g_platform, zPLATFORM_FIRST_GAME);
     }
 }

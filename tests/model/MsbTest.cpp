@@ -498,7 +498,7 @@ TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
             EXPECT_TRUE(HasLine(c.message));
         }
         EXPECT_EQ(text, older);
-        EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS.new"));
+        EXPECT_TRUE(box.Beside("OUT/HUMANS.MDS").empty());
     }
 
     // Without an earlier text none is left.
@@ -508,7 +508,7 @@ TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
     std::string text;
     EXPECT_EQ(Convert(text), 0);
     EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS"));
-    EXPECT_FALSE(box.Exists("OUT/HUMANS.MDS.new"));
+    EXPECT_TRUE(box.Beside("OUT/HUMANS.MDS").empty());
 
     // More events than the group announced end the job, and the earlier text stays.
     host.Clear();

@@ -346,7 +346,7 @@ TEST_F(DecompileTest, AFileTheDiskRefusesIsNeitherListedNorNamedAsWritten)
     for (const std::string& text : Texts())
         EXPECT_TRUE(text.find("BIG") == std::string::npos && text != "0.d") << text;
     EXPECT_FALSE(box.Exists("0.d"));
-    EXPECT_FALSE(box.Exists("0.d.new"));
+    EXPECT_TRUE(box.Beside("0.d").empty());
 }
 #endif
 
