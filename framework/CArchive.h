@@ -31,7 +31,8 @@ public:
     // Bytes read; fewer at the end of the file, without an exception.
     UINT Read(void* buf, UINT max);
     void Write(const void* buf, UINT count);
-    // Storing: writes the buffer out and flushes the file. Loading: moves the file back
+    // Storing: writes the buffer out and flushes the file to the disk (CFile::Flush, slow on a
+    // real disk: once a file, not a block). Loading: moves the file back
     // over the bytes buffered but not yet read.
     void Flush();
     // Flushes and lets go of the file.

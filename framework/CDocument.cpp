@@ -149,32 +149,6 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName)
 
 namespace {
 
-// The cause of a failed system call on a file.
-int FileCause(DWORD osError)
-{
-    switch (osError) {
-    case ERROR_FILE_NOT_FOUND:
-        return CFileException::fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-        return CFileException::badPath;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return CFileException::accessDenied;
-    case ERROR_SHARING_VIOLATION:
-        return CFileException::sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-        return CFileException::lockViolation;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return CFileException::diskFull;
-    default:
-        return CFileException::genericException;
-    }
-}
-
 // The folder of a path ("." when it has none).
 CString FolderOf(const char* lpszPathName)
 {
@@ -240,7 +214,7 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         RemoveLeftoverScratchFiles(folder);
     if (refused == CFileException::none && !::GetTempFileNameA(folder, "tav", 0, temp)) {
         osError = ::GetLastError();
-        refused = FileCause(osError);
+        refused = CFileException::OsErrorToException(static_cast<LONG>(osError));
     }
     if (refused != CFileException::none) {
         CFileException error(refused, static_cast<LONG>(osError), lpszPathName);
@@ -260,6 +234,8 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
     try {
         CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
         Serialize(ar);
+        // The archive's close flushes the file to the disk: after a power cut the document is
+        // then the old one or the new one, never an empty file.
         ar.Close();
         file.Close();
     } catch (CException* e) {
@@ -276,7 +252,8 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
     }
     if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED)) {
         osError = ::GetLastError();
-        CFileException replace(FileCause(osError), static_cast<LONG>(osError), lpszPathName);
+        const LONG code = static_cast<LONG>(osError);
+        CFileException replace(CFileException::OsErrorToException(code), code, lpszPathName);
         ::DeleteFileA(temp);
         ReportSaveLoadException(lpszPathName, &replace, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;

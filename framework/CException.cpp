@@ -145,6 +145,33 @@ BOOL CFileException::GetErrorMessage(char* buf, UINT max, UINT* helpContext) con
     return CopyMessage(MessageFor(kFileTexts, m_cause, m_strFileName), buf, max, helpContext);
 }
 
+#ifdef _WIN32
+int CFileException::OsErrorToException(LONG lOsError)
+{
+    switch (static_cast<DWORD>(lOsError)) {
+    case ERROR_FILE_NOT_FOUND:
+        return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+        return badPath;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return accessDenied;
+    case ERROR_SHARING_VIOLATION:
+        return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+        return lockViolation;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return diskFull;
+    default:
+        return genericException;
+    }
+}
+#endif
+
 CArchiveException::CArchiveException(int cause, const char* fileName) : m_cause(cause), m_strFileName(fileName)
 {
 }

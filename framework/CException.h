@@ -52,6 +52,10 @@ public:
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);
     BOOL GetErrorMessage(char* buf, UINT max, UINT* helpContext = nullptr) const override;
+#ifdef _WIN32
+    // The cause of a failed system call on a file, from its GetLastError() code.
+    static int OsErrorToException(LONG lOsError);
+#endif
 
     int m_cause;
     LONG m_lOsError;

@@ -248,6 +248,15 @@ void CFile::Flush()
     errno = 0;
     if (std::fflush(m_pStream) != 0)
         ThrowErrno(errno ? errno : EIO);
+#ifdef _WIN32
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_pStream))))) {
+        const LONG error = static_cast<LONG>(::GetLastError());
+        AfxThrowFileException(CFileException::OsErrorToException(error), error, m_strFileName);
+    }
+#else
+    if (fsync(fileno(m_pStream)) != 0)
+        ThrowErrno(errno);
+#endif
 }
 
 void CFile::Close()

@@ -53,6 +53,9 @@ public:
     ULONGLONG SeekToEnd();
     void SeekToBegin();
 
+    // Writes what the runtime holds and has the system put the file's bytes on the disk
+    // (FlushFileBuffers, fsync elsewhere), so that a file that is to take another's place is
+    // not found empty after a power cut. Slow on a real disk: once a file, not a write.
     virtual void Flush();
     // Throws when buffered data cannot be written; the file is closed either way.
     virtual void Close();

@@ -126,15 +126,25 @@ TEST_F(CFileDisk, CreateTruncatesUnlessNoTruncate)
     EXPECT_EQ(Contents(), "x");
 }
 
-// A device that is always full: what the runtime still holds in its buffer is refused only when
-// the file is closed, and a close that said nothing would pass a cut-off file for a whole one.
-TEST(CFileFullDisk, TheCloseReportsWhatTheDiskRefused)
+namespace {
+
+// A device that is always full, and that the system cannot flush to a disk.
+const char* FullDevice()
 {
 #ifdef _WIN32
-    const char* full = "Z:\\dev\\full";
+    return "Z:\\dev\\full";
 #else
-    const char* full = "/dev/full";
+    return "/dev/full";
 #endif
+}
+
+} // namespace
+
+// What the runtime still holds in its buffer is refused only when the file is closed, and a
+// close that said nothing would pass a cut-off file for a whole one.
+TEST(CFileFullDisk, TheCloseReportsWhatTheDiskRefused)
+{
+    const char* full = FullDevice();
     for (const bool seekFirst : {false, true}) {
         SCOPED_TRACE(seekFirst ? "written out by a seek" : "written out by the close");
         CFile file;
@@ -157,6 +167,23 @@ TEST(CFileFullDisk, TheCloseReportsWhatTheDiskRefused)
         EXPECT_NE(cause, CFileException::none);
         EXPECT_FALSE(file.IsOpen());
     }
+}
+
+// A flush puts the file on the disk, and says so when the system cannot, though the runtime
+// held nothing to write.
+TEST(CFileFullDisk, AFlushTheSystemCannotMakeThrows)
+{
+    CFile file;
+    ASSERT_TRUE(file.Open(FullDevice(), CFile::modeWrite));
+    CString name;
+    try {
+        file.Flush();
+    } catch (CFileException* e) {
+        name = e->m_strFileName;
+        e->Delete();
+    }
+    EXPECT_EQ(name, FullDevice());
+    file.Abort();
 }
 
 TEST_F(CFileDisk, OpenFailureNamesCauseAndFile)

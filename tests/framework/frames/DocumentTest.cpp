@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "DiskFlushFault.h"
 #include "FrameFixture.h"
 #include "HeldFile.h"
 #include "ResourceIds.h"
@@ -333,6 +334,31 @@ TEST_F(MdiTest, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     }
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"kept.note"});
+}
+
+// A save whose bytes the disk would not take is no save: the old file stays the document's.
+TEST_F(MdiTest, ASaveTheDiskCannotTakeFailsAndLeavesTheOldFile)
+{
+    NoteDoc* doc = NewNote();
+    const std::string path = scratch.Path("flushed.note");
+    doc->m_text = "old words";
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    const std::string before = ReadFile(path);
+
+    doc->m_text = "new words only in memory";
+    doc->SetModifiedFlag();
+    app.prompts.clear();
+    {
+        DiskFlushFault disk;
+        ASSERT_TRUE(disk.IsSet());
+        EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+        EXPECT_EQ(DiskFlushFault::calls, 1);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(scratch.Files(), std::vector<std::string>{"flushed.note"});
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(app.prompts.size(), 1u);
+    EXPECT_NE(app.prompts[0].find("flushed.note"), std::string::npos) << app.prompts[0];
 }
 
 TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnDoes)
