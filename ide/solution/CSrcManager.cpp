@@ -66,6 +66,8 @@ BOOL CSrcManager::WriteSrcList()
         WriteSrcListHeader(m_pFile);
         for (int i = 0; i < m_arrFiles.GetSize(); ++i)
             m_pFile->WriteString(m_arrFiles[i] + "\n");
+        // On the disk before it replaces the list: a power cut must not leave an empty one.
+        m_pFile->Flush();
         m_pFile->Close();
     } catch (CException* e) {
         e->Delete();

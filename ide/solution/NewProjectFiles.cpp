@@ -255,6 +255,8 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
             CSrcManager::WriteSrcListHeader(&output);
             for (const CString& entry : entries)
                 output.WriteString(entry + "\n");
+            // The new project's list, on the disk before the project counts as made.
+            output.Flush();
             output.Close();
             return true;
         } catch (CException* e) {

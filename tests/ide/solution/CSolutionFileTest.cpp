@@ -15,6 +15,7 @@
 #include "CSolutionFile.h"
 #include "CWinApp.h"
 #include "CXTPPropExchange.h"
+#include "DiskFlushFault.h"
 
 namespace {
 
@@ -168,13 +169,23 @@ TEST_F(SolutionFileTest, AFailedWriteKeepsTheOldFileAndIsReported)
 {
     const std::string path = dir + "Mod.tvs";
     WriteAll(path, kSolutionFile);
+    CSolutionConfig config;
+    const auto write = [&] {
+        return WriteExchangeFile(path.c_str(), [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, config); });
+    };
     // A folder in the way of the file beside makes the write fail.
     ::CreateDirectoryA((path + ".new").c_str(), nullptr);
-    CSolutionConfig config;
-    EXPECT_EQ(WriteExchangeFile(path.c_str(), [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, config); }),
-              SolutionFileResult::writeFailed);
+    EXPECT_EQ(write(), SolutionFileResult::writeFailed);
     ::RemoveDirectoryA((path + ".new").c_str());
     EXPECT_EQ(ReadAll(path), kSolutionFile);
+    // So does a disk that cannot take the bytes, and nothing is left beside.
+    {
+        DiskFlushFault disk;
+        ASSERT_TRUE(disk.IsSet());
+        EXPECT_EQ(write(), SolutionFileResult::writeFailed);
+    }
+    EXPECT_EQ(ReadAll(path), kSolutionFile);
+    EXPECT_EQ(::GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Expansion numbering: an expanded item takes two numbers; collapsed children still count.

@@ -11,6 +11,7 @@
 
 #include "CSolutionConfig.h"
 #include "CSrcManager.h"
+#include "DiskFlushFault.h"
 
 namespace {
 
@@ -130,6 +131,16 @@ TEST_F(SrcManagerTest, AListThatCannotBeWrittenStaysAsItWasOnDisk)
     ::CreateDirectoryA((project + "Menu.src.new").c_str(), nullptr);  // the new list cannot be made
     EXPECT_FALSE(src.WriteSrcList());
     EXPECT_EQ(ListBytes(), "A.d\r\n");
+    ::RemoveDirectoryA((project + "Menu.src.new").c_str());
+
+    // Made, but the disk cannot take its bytes: nothing is left beside.
+    {
+        DiskFlushFault disk;
+        ASSERT_TRUE(disk.IsSet());
+        EXPECT_FALSE(src.WriteSrcList());
+    }
+    EXPECT_EQ(ListBytes(), "A.d\r\n");
+    EXPECT_EQ(::GetFileAttributesA((project + "Menu.src.new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SrcManagerTest, LookupsMatchWholeRelativePathsInAnyCase)

@@ -18,6 +18,7 @@
 #include "CSolutionConfig.h"
 #include "CStdioFile.h"
 #include "CWinApp.h"
+#include "DiskFlushFault.h"
 #include "NewProjectFiles.h"
 #include "SettingsFixture.h"
 
@@ -232,6 +233,16 @@ TEST_F(NewProjectTest, AProjectFromASourceListGetsEachScriptThereAndListsOnlyTho
     ASSERT_EQ(one.problems.size(), 1u);
     EXPECT_NE(Described(one.problems[0]).find("One.src(1): 'Story\\A.d' was not copied: "), std::string::npos)
         << Described(one.problems[0]);
+
+    // A list whose bytes the disk cannot take is reported as not written.
+    std::vector<ProjectProblem> unwritten;
+    {
+        DiskFlushFault disk;
+        ASSERT_TRUE(disk.IsSet());
+        EXPECT_FALSE(WriteProjectSrcList(again.c_str(), "Again", one.entries, unwritten));
+    }
+    ASSERT_EQ(unwritten.size(), 1u);
+    EXPECT_EQ(std::string(unwritten[0].text), "The source list '" + again + "Again.src' could not be written.");
 }
 
 TEST_F(NewProjectTest, ADatProjectTakesOuBinFromTheGamesCutsceneFolderOrAsksForIt)
