@@ -350,9 +350,21 @@ public:
     CTemporaryFile(const CTemporaryFile&) = delete;
     CTemporaryFile& operator=(const CTemporaryFile&) = delete;
 
-    // Moves the file over target; it is then no longer removed.
+    // Puts the file on the disk and moves it over target; it is then no longer removed. After a
+    // power cut the target is the old file or the new one, never an empty one.
     HRESULT MoveTo(const char* target)
     {
+        CFile written;
+        if (!written.Open(m_strPath, CFile::modeReadWrite))
+            return E_FAIL;
+        try {
+            written.Flush();
+            written.Close();
+        } catch (CException* e) {
+            e->Delete();
+            written.Abort();
+            return E_FAIL;
+        }
         if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH))
             return LastError();
         m_strPath.Empty();

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CArchive.h"
 #include "COleDateTime.h"
 #include "COleVariant.h"
+#include "DiskFlushFault.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "ExchangeFixture.h"  // COM on the test thread, and documents made by the tests
 #include "XmlDom.h"
@@ -747,13 +749,37 @@ TEST_F(XmlExchange, AFailedSaveLeavesTheOldFile)
 {
     const std::string old = "<?xml version=\"1.0\"?>\r\n<Config Value=\"1\"/>\r\n";
     std::string path = WriteFile("Old.xml", old);
-    CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
-    px.SetEncoding("no-such-encoding");
-    long value = 2;
-    EXPECT_TRUE(PX_Long(&px, "Value", value));
-    EXPECT_TRUE(FAILED(px.SaveToFile(path.c_str())));
-    EXPECT_EQ(ReadFileBytes(path), old);
-    EXPECT_EQ(px.GetErrorText().Find(path.c_str()), 0) << static_cast<const char*>(px.GetErrorText());
+    // An encoding the platform cannot write, and a disk that cannot take the bytes of a file
+    // laid out here or written by the platform.
+    struct Case {
+        const char* what;
+        const char* encoding;
+        BOOL formatted;
+        bool diskRefuses;
+    };
+    const Case cases[] = {
+        {"unknown encoding", "no-such-encoding", TRUE, false},
+        {"laid out, the disk refuses", "windows-1252", TRUE, true},
+        {"the platform's, the disk refuses", "windows-1252", FALSE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+        px.SetEncoding(c.encoding);
+        long value = 2;
+        EXPECT_TRUE(PX_Long(&px, "Value", value));
+        {
+            std::unique_ptr<DiskFlushFault> disk(c.diskRefuses ? new DiskFlushFault : nullptr);
+            EXPECT_TRUE(FAILED(px.SaveToFile(path.c_str(), c.formatted)));
+        }
+        EXPECT_EQ(ReadFileBytes(path), old);
+        EXPECT_EQ(px.GetErrorText().Find(path.c_str()), 0) << static_cast<const char*>(px.GetErrorText());
+        WIN32_FIND_DATAA found = {};
+        const HANDLE search = FindFirstFileA((m_dir + "*.tmp").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left beside: " << found.cFileName;
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+    }
 }
 
 // The layout works on bytes, so it leaves a file of 16-bit characters as saved.
