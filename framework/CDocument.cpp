@@ -2,8 +2,6 @@
 #include "CDocument.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "AfxIds.h"
 #include "CArchive.h"
@@ -157,40 +155,6 @@ CString FolderOf(const char* lpszPathName)
     return slash < 0 ? CString(".") : path.Left(slash + 1);
 }
 
-// A scratch file of a save, as GetTempFileNameA names it: "tav", one to four hex digits, ".tmp".
-bool IsScratchName(const char* name)
-{
-    if (_strnicmp(name, "tav", 3) != 0)
-        return false;
-    const char* p = name + 3;
-    int digits = 0;
-    while (std::isxdigit(static_cast<unsigned char>(*p)) && digits < 5) {
-        ++p;
-        ++digits;
-    }
-    return digits >= 1 && digits <= 4 && _stricmp(p, ".tmp") == 0;
-}
-
-// A save ended half way (the program killed) leaves its scratch file in the folder for good;
-// the next save there takes such files away. One that another save is still writing is held
-// open without leave to delete it, and stays.
-void RemoveLeftoverScratchFiles(const CString& folder)
-{
-    CString prefix = folder;
-    if (prefix.Right(1) != "\\" && prefix.Right(1) != "/")
-        prefix += "\\";
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA(prefix + "tav*.tmp", &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
-            IsScratchName(found.cFileName))
-            ::DeleteFileA(prefix + found.cFileName);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-}
-
 }  // namespace
 
 BOOL CDocument::OnSaveDocument(const char* lpszPathName)
@@ -208,11 +172,9 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         refused = CFileException::accessDenied;
     // Written beside the target first, so that a failure on the way (disk full, an error in
     // Serialize) leaves the old file whole.
-    char temp[MAX_PATH] = {};
+    CString temp;
     DWORD osError = 0;
-    if (refused == CFileException::none)
-        RemoveLeftoverScratchFiles(folder);
-    if (refused == CFileException::none && !::GetTempFileNameA(folder, "tav", 0, temp)) {
+    if (refused == CFileException::none && !CFile::CreateScratchBeside(lpszPathName, temp)) {
         osError = ::GetLastError();
         refused = CFileException::OsErrorToException(static_cast<LONG>(osError));
     }

@@ -1,8 +1,11 @@
 // Binary disk files over the C runtime: opening, reading, writing, seeking and their faults.
 #include "CFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -333,5 +336,57 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
         }
         ::Sleep(kPauseMilliseconds);
     }
+}
+
+namespace {
+
+// A scratch file as GetTempFileNameA names it: "tav", one to four hex digits, ".tmp".
+bool IsScratchName(const char* name)
+{
+    if (_strnicmp(name, "tav", 3) != 0)
+        return false;
+    const char* p = name + 3;
+    int digits = 0;
+    while (std::isxdigit(static_cast<unsigned char>(*p)) && digits < 5) {
+        ++p;
+        ++digits;
+    }
+    return digits >= 1 && digits <= 4 && _stricmp(p, ".tmp") == 0;
+}
+
+// A write ended half way (the program killed) leaves its scratch file in the folder for good;
+// the next write there takes such files away. One that another writer is still writing is held
+// open without leave to delete it, and stays; a read-only one is the user's.
+void RemoveLeftoverScratchFiles(const CString& folder)
+{
+    CString prefix = folder;
+    if (prefix.Right(1) != "\\" && prefix.Right(1) != "/")
+        prefix += "\\";
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(prefix + "tav*.tmp", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
+            IsScratchName(found.cFileName))
+            ::DeleteFileA(prefix + found.cFileName);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+}
+
+}  // namespace
+
+BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
+{
+    scratch.Empty();
+    CString folder(path);
+    const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
+    folder = slash < 0 ? CString(".") : folder.Left(slash + 1);
+    RemoveLeftoverScratchFiles(folder);
+    char temp[MAX_PATH] = {};
+    if (!::GetTempFileNameA(folder, "tav", 0, temp))
+        return FALSE;
+    scratch = temp;
+    return TRUE;
 }
 #endif

@@ -77,6 +77,11 @@ public:
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
     // remove.
     static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags);
+    // Makes a new, empty file of a unique name ("tav<1-4 hex>.tmp") in path's folder to be
+    // written and then put over path; it is created exclusively, so nothing that exists is
+    // ever written over. The leftovers of writes killed half way are removed first. FALSE
+    // when none can be made, GetLastError() telling why.
+    static BOOL CreateScratchBeside(const char* path, CString& scratch);
 #endif
 
 protected:

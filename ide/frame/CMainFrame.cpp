@@ -386,7 +386,9 @@ void CMainFrame::SaveLayout(LANGID nLanguage)
     }
     delete pLayout;
     const CString path = GetLayoutPath(nLanguage);
-    const CString written = path + ".new";
+    CString written;
+    if (!CFile::CreateScratchBeside(path, written))
+        return;
     // A layout that cannot take the saved one's place is not left beside it.
     if (px.SaveToFile(written, TRUE) != S_OK || !CFile::ReplaceWithWritten(written, path, 0))
         ::DeleteFileA(written);

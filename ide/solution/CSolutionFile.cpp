@@ -116,10 +116,14 @@ SolutionFileResult ReadExchangeFile(const char* path, const std::function<bool(C
 
 SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(CXTPPropExchange*)>& exchange)
 {
-    const CString beside = CString(path) + ".new";
+    CString beside;
     CFile file;
-    if (!file.Open(beside, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone))
+    if (!CFile::CreateScratchBeside(path, beside) ||
+        !file.Open(beside, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) {
+        if (!beside.IsEmpty())
+            ::DeleteFileA(beside);
         return SolutionFileResult::writeFailed;
+    }
     try {
         CArchive archive(&file, CArchive::store);
         CXTPPropExchangeArchive px(archive);

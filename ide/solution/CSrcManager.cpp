@@ -59,9 +59,13 @@ BOOL CSrcManager::WriteSrcList()
 {
     if (m_strPath.IsEmpty())
         return FALSE;
-    const CString written = m_strPath + ".new";
-    if (!m_pFile->Open(written, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone))
+    CString written;
+    if (!CFile::CreateScratchBeside(m_strPath, written) ||
+        !m_pFile->Open(written, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) {
+        if (!written.IsEmpty())
+            ::DeleteFileA(written);
         return FALSE;
+    }
     try {
         WriteSrcListHeader(m_pFile);
         for (int i = 0; i < m_arrFiles.GetSize(); ++i)

@@ -35,6 +35,7 @@
 #include "CXTPTabPaintManager.h"
 #include "CXTPMenuBar.h"
 #include "CXTPToolBar.h"
+#include "FolderNames.h"
 #include "HeldFile.h"
 #include "UiTestProbes.h"
 
@@ -107,13 +108,14 @@ TEST_F(AppTest, FirstStartArrangesPanesBarsAndIndicators)
     // One that cannot take the saved layout's place (held open, its deletion not shared)
     // leaves the saved one as it was and nothing written beside it.
     const std::string saved = ReadFileText(LayoutFile("_en"));
+    const std::set<std::string> beside = NamesIn(root + "\\Ide");
     {
         HeldFile held(LayoutFile("_en"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         ASSERT_TRUE(held.IsOpen());
         pFrame->SaveLayout(1033);
     }
     EXPECT_EQ(ReadFileText(LayoutFile("_en")), saved);
-    EXPECT_EQ(::GetFileAttributesA((LayoutFile("_en") + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(NamesIn(root + "\\Ide"), beside);
 }
 
 TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)

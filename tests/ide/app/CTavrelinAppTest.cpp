@@ -13,6 +13,7 @@
 #include "IdeServices.h"
 #include "zCOption.h"
 #include "CXTPDockingPane.h"
+#include "FolderNames.h"
 #include "UiTestProbes.h"
 
 TEST_F(AppTest, StartMakesTheProjectsFolderBesideAndEndsWithZeroAfterSaving)
@@ -25,6 +26,8 @@ TEST_F(AppTest, StartMakesTheProjectsFolderBesideAndEndsWithZeroAfterSaving)
     EXPECT_EQ(std::string(zCOption::GetStartDirectory().c_str()), root + "\\Ide") << "the engine's base";
     EXPECT_EQ(g_solutionConfig.Ready.load(), 1);
     EXPECT_TRUE(app->Frame()->IsWindowVisible());
+    std::set<std::string> beside = NamesIn(root + "\\Ide");
+    beside.insert("Tavrelin_en.xml");
 
     EXPECT_EQ(CloseAndRun(), 0);
     EXPECT_EQ(ReadSettingsValue("Current Language"), 1033u);
@@ -32,8 +35,7 @@ TEST_F(AppTest, StartMakesTheProjectsFolderBesideAndEndsWithZeroAfterSaving)
     EXPECT_NE(ReadSettingsValue("Window Position", &placement), static_cast<DWORD>(-1));
     EXPECT_FALSE(placement.empty());
     EXPECT_NE(ReadFileText(LayoutFile("_en")).find("<DockingPane>"), std::string::npos);
-    EXPECT_EQ(::GetFileAttributesA((LayoutFile("_en") + ".new").c_str()), INVALID_FILE_ATTRIBUTES)
-        << "the layout is written beside and moved over";
+    EXPECT_EQ(NamesIn(root + "\\Ide"), beside) << "the layout is written beside and moved over";
 }
 
 TEST(TavrelinApp, ProjectsRootIsBesideTheStartFolder)

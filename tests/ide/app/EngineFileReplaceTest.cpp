@@ -11,26 +11,12 @@
 
 #include "AppFixture.h"
 #include "EngineFileReplace.h"
+#include "FolderNames.h"
 #include "HeldFile.h"
 #include "HostFileSystem.h"
 #include "zFILE_VDFS.h"
 
 namespace {
-
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
-            names.insert(found.cFileName);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-    return names;
-}
 
 // The program's handlers installed for as long as the object lives.
 class ProgramHandlers {

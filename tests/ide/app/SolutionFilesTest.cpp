@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "CXTPPropExchange.h"
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
+#include "FolderNames.h"
+#include "HeldFile.h"
 #include "OpenDocuments.h"
 #include "QueuedAnswers.h"
 #include "Scintilla.h"
@@ -434,13 +438,17 @@ TEST_F(SolutionFilesTest, AFailedSaveIsReportedAndOnlyOwnChangesHoldTheClose)
         SCOPED_TRACE(row.what);
         Open("Mod");
         const std::string before = ReadFileText(tvp);
-        // A folder where the new file would be written beside the old one.
-        ASSERT_TRUE(::CreateDirectoryA((tvp + ".new").c_str(), nullptr));
+        const std::set<std::string> beside = NamesIn(ProjectFolder("Mod", "A"));
         g_solutionConfig.ProjectModified = row.projectModified;
         g_solutionConfig.ViewStateModified = row.viewStateModified;
         prompts->asked.clear();
         prompts->answers.assign(row.answers.begin(), row.answers.end());
-        Command(143);
+        {
+            // Held open without leave to delete it, the project file cannot be replaced.
+            HeldFile held(tvp, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+            ASSERT_TRUE(held.IsOpen());
+            Command(143);
+        }
         EXPECT_EQ(Frame()->m_bCanClose != FALSE, row.closed);
         EXPECT_EQ(prompts->asked, row.asked);
         EXPECT_EQ(g_solutionConfig.ProjectName.empty(), row.closed);
@@ -449,11 +457,50 @@ TEST_F(SolutionFilesTest, AFailedSaveIsReportedAndOnlyOwnChangesHoldTheClose)
             EXPECT_EQ(g_solutionConfig.ProjectModified, 1);
         }
         EXPECT_EQ(ReadFileText(tvp), before);
-        ::RemoveDirectoryA((tvp + ".new").c_str());
+        EXPECT_EQ(NamesIn(ProjectFolder("Mod", "A")), beside) << "nothing is left beside";
         prompts->answers.clear();
         g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
         Command(143);
         ASSERT_TRUE(Frame()->m_bCanClose);
+    }
+}
+
+// A file of the user's named as the target with ".new" is not the program's: a save leaves
+// it byte for byte, and nothing else beside the saved file.
+TEST_F(SolutionFilesTest, AUsersOwnNewFileBesideASavedOneStaysAsItWas)
+{
+    StartApp();
+    WriteFixture("Mod");
+    Open("Mod");
+    const std::string mine("mine\r\n\0\xFF", 8);
+    struct Row {
+        const char* what;
+        std::string folder, name;
+        std::function<bool()> save;
+    };
+    const Row rows[] = {
+        {"source list", ProjectFolder("Mod", "A"), "A.src", [] { return GetSrcManager()->WriteSrcList() != FALSE; }},
+        {"solution file", SolutionFolder("Mod"), "Mod.tvs",
+         [this] {
+             return WriteExchangeFile(SolutionFile("Mod").c_str(), [](CXTPPropExchange* px) {
+                        ExchangeSolutionFile(px, g_solutionConfig);
+                    }) == SolutionFileResult::ok;
+         }},
+        {"layout", root + "\\Ide\\", "Tavrelin_en.xml", [this] {
+             Frame()->SaveLayout(1033);
+             return ReadFileText(LayoutFile("_en")).find("<DockingPane>") != std::string::npos;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string own = row.folder + row.name + ".new";
+        WriteFileText(own, mine);
+        std::set<std::string> beside = NamesIn(row.folder);
+        beside.insert(row.name);
+        EXPECT_TRUE(row.save());
+        EXPECT_EQ(ReadFileText(own), mine);
+        EXPECT_EQ(NamesIn(row.folder), beside);
+        ::DeleteFileA(own.c_str());
     }
 }
 

@@ -13,6 +13,8 @@
 #include "CRecentProjectList.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
+#include "FolderNames.h"
+#include "HeldFile.h"
 #include "CWinApp.h"
 #include "CXTPPropExchange.h"
 #include "DiskFlushFault.h"
@@ -96,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"Mod.tvs", "Mod.tvs.new", "Music.tvp", "Music.tvp.new"})
+        for (const std::string& name : NamesIn(dir))
             ::DeleteFileA((dir + name).c_str());
         ::RemoveDirectoryA(dir.c_str());
     }
@@ -122,7 +124,7 @@ TEST_F(SolutionFileTest, SolutionFileIsVersionThenSolutionInfo)
     ASSERT_EQ(WriteExchangeFile(path.c_str(), [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, config); }),
               SolutionFileResult::ok);
     EXPECT_EQ(ReadAll(path), kSolutionFile);
-    EXPECT_EQ(::GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(NamesIn(dir), std::set<std::string>{"Mod.tvs"}) << "nothing is left beside";
 
     CSolutionConfig loaded;
     loaded.Platform = zPLATFORM_SECOND_GAME;
@@ -173,11 +175,14 @@ TEST_F(SolutionFileTest, AFailedWriteKeepsTheOldFileAndIsReported)
     const auto write = [&] {
         return WriteExchangeFile(path.c_str(), [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, config); });
     };
-    // A folder in the way of the file beside makes the write fail.
-    ::CreateDirectoryA((path + ".new").c_str(), nullptr);
-    EXPECT_EQ(write(), SolutionFileResult::writeFailed);
-    ::RemoveDirectoryA((path + ".new").c_str());
+    {
+        // Held open without leave to delete it, the file cannot be replaced.
+        HeldFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_EQ(write(), SolutionFileResult::writeFailed);
+    }
     EXPECT_EQ(ReadAll(path), kSolutionFile);
+    EXPECT_EQ(NamesIn(dir), std::set<std::string>{"Mod.tvs"}) << "nothing is left beside";
     // So does a disk that cannot take the bytes, and nothing is left beside.
     {
         DiskFlushFault disk;
@@ -185,7 +190,7 @@ TEST_F(SolutionFileTest, AFailedWriteKeepsTheOldFileAndIsReported)
         EXPECT_EQ(write(), SolutionFileResult::writeFailed);
     }
     EXPECT_EQ(ReadAll(path), kSolutionFile);
-    EXPECT_EQ(::GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(NamesIn(dir), std::set<std::string>{"Mod.tvs"}) << "nothing is left beside";
 }
 
 // Expansion numbering: an expanded item takes two numbers; collapsed children still count.

@@ -12,6 +12,8 @@
 #include "CSolutionConfig.h"
 #include "CSrcManager.h"
 #include "DiskFlushFault.h"
+#include "FolderNames.h"
+#include "HeldFile.h"
 
 namespace {
 
@@ -37,8 +39,8 @@ protected:
     void TearDown() override
     {
         src.RemoveAll();
-        ::RemoveDirectoryA((project + "Menu.src.new").c_str());
-        ::DeleteFileA((project + "Menu.src").c_str());
+        for (const std::string& name : NamesIn(project))
+            ::DeleteFileA((project + name).c_str());
         for (const std::string& folder : {project, solution, root})
             ::RemoveDirectoryA(folder.c_str());
         g_solutionConfig.ProjectsRoot.Empty();
@@ -128,10 +130,14 @@ TEST_F(SrcManagerTest, AListThatCannotBeWrittenStaysAsItWasOnDisk)
     WriteList("A.d\r\n");
     src.ReadSrcList();
     src.RemoveAll();
-    ::CreateDirectoryA((project + "Menu.src.new").c_str(), nullptr);  // the new list cannot be made
-    EXPECT_FALSE(src.WriteSrcList());
+    {
+        // Held open without leave to delete it, the list cannot be replaced.
+        HeldFile held(project + "Menu.src", FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_FALSE(src.WriteSrcList());
+    }
     EXPECT_EQ(ListBytes(), "A.d\r\n");
-    ::RemoveDirectoryA((project + "Menu.src.new").c_str());
+    EXPECT_EQ(NamesIn(project), std::set<std::string>{"Menu.src"}) << "nothing is left beside";
 
     // Made, but the disk cannot take its bytes: nothing is left beside.
     {
@@ -140,7 +146,7 @@ TEST_F(SrcManagerTest, AListThatCannotBeWrittenStaysAsItWasOnDisk)
         EXPECT_FALSE(src.WriteSrcList());
     }
     EXPECT_EQ(ListBytes(), "A.d\r\n");
-    EXPECT_EQ(::GetFileAttributesA((project + "Menu.src.new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(NamesIn(project), std::set<std::string>{"Menu.src"}) << "nothing is left beside";
 }
 
 TEST_F(SrcManagerTest, LookupsMatchWholeRelativePathsInAnyCase)
