@@ -64,7 +64,9 @@ int zCModelPrototype::LoadModelScript(zSTRING& name)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_LOADING_MODEL_SCRIPT, baseName + ".MDS"));
 
         ScriptFileHold hold;
-        g_mdsFile = zMakeFile(path.GetDrive() + path.GetDir() + path.GetFile()).release();
+        // The whole path, the drive with its colon: without it a chosen absolute script
+        // would be looked for below the job's root.
+        g_mdsFile = zMakeFile(path.GetPath()).release();
         SetModelProtoName(baseName);
         if (!g_mdsFile->Exists() || g_mdsFile->Open(false) != 0) {
             // Nothing was read: no prototype and no binary form come of it.

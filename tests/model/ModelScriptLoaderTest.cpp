@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AscFixture.h"
+#include "DirectoryTools.h"
 #include "DiskRoom.h"
 #include "JobGlobals.h"
 #include "ModelServices.h"
@@ -16,6 +17,7 @@
 #include "zCBinChunkFile.h"
 #include "zCMsbChunks.h"
 #include "zCObjectFactory.h"
+#include "zFileSystem.h"
 
 namespace {
 
@@ -377,6 +379,55 @@ TEST_F(ModelScriptLoaderTest, TheBinaryScriptIsStampedWithTheDateOfTheScriptThat
     zTFileDate date;
     ASSERT_TRUE(ReadFileDate(file, date));
     EXPECT_EQ(CompareFileDates(date, read.modifyDate), 0);
+}
+
+// The model dialogs hand the job the chosen script and the working folder as absolute
+// paths (with a drive on Windows); the job works below the folder that holds the
+// script's ANIMS, or below the project folder for a script outside one.
+TEST_F(ModelScriptLoaderTest, TheScriptChosenInTheDialogIsTheOneRead)
+{
+    const std::string script =
+        "Model (\"Bench\")\r\n{\r\n  aniEnum\r\n  {\r\n    aniDisable (\"t_Chosen\")\r\n  }\r\n}\r\n";
+    box.Write("Game/_work/data/Anims/BENCH.MDS", script);
+    box.Write("Mods/BENCH.MDS", script);
+    box.MakeDir("Work/Anims/_compiled");
+    const std::string destination =
+        box.Native("Work/Anims") + static_cast<char>(std::filesystem::path::preferred_separator);
+    const struct {
+        const char* source;
+        const char* root;
+        const char* current;
+        int mode;
+        int platform;
+        const char* done;
+    } cases[] = {
+        {"Game/_work/data/Anims/BENCH.MDS", "Game/_work/data", "\\ANIMS\\", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME,
+         "Compiling Model 'BENCH.MDS' OK."},
+        {"Game/_work/data/Anims/BENCH.MDS", "Game/_work/data", "\\ANIMS\\", zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME,
+         "Model 'BENCH' converted OK."},
+        {"Mods/BENCH.MDS", "", "\\", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME, "Compiling Model 'BENCH.MDS' OK."},
+        {"Mods/BENCH.MDS", "", "\\", zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME, "Model 'BENCH' converted OK."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " mode " + std::to_string(c.mode));
+        std::filesystem::remove(box.Path("Work/Anims/_compiled/BENCH.MSB"));
+        host.Clear();
+        g_jobMode = c.mode;
+        g_platform = c.platform;
+        g_jobDestDir = destination.c_str();
+        SetRootDirectory((*c.root ? box.Native(c.root) : box.Root()).c_str());
+        g_currentDirectory = c.current;
+        zSTRING chosen(box.Native(c.source).c_str());
+        ASSERT_TRUE(RunJob([&] {
+            if (c.mode == zJOB_COMPILE_MODELS)
+                zGetModelServices()->CompileModelScript(chosen);
+            else
+                zGetModelServices()->ConvertModelScript(chosen);
+        }));
+        EXPECT_TRUE(HasLine(c.done)) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("not found")) << ::testing::PrintToString(Texts());
+        EXPECT_NE(box.Read("Work/Anims/_compiled/BENCH.MSB").find("T_CHOSEN"), std::string::npos);
+    }
 }
 
 #ifndef _WIN32
