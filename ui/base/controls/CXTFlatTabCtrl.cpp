@@ -631,7 +631,12 @@ BOOL CXTFlatTabCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         if (m_dwStyle & FTS_XT_TOOLTIPS) {
             if (m_toolTip.Create(this)) {
                 const char* text = FindInterfaceText(IDS_FLAT_TAB_TIP_TEXT);
-                AddStripTool(m_toolTip, m_hWnd, text ? text : "Tip text");
+                if (!text)
+                    text = "Tip text";
+                AddStripTool(m_toolTip, m_hWnd, text);
+                // The tool starts with the placeholder: a tab without a tip of its own must still
+                // differ from it, or the placeholder is what the user sees over the tab.
+                m_strShownTip = text;
                 m_toolTip.Activate(TRUE);
                 m_toolTip.SetMaxTipWidth(32767);
             }

@@ -206,13 +206,23 @@ TEST_F(FlatTabTest, MovingOverATabGivesTheTooltipItsText)
     strip.InsertItem(0, "Sheet 0");
     strip.InsertItem(1, "Sheet 1");
     strip.SetTipText(1, "Second sheet");
-    CRect rc;
-    strip.GetItemRect(1, &rc);
-    MSG msg = {strip.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y)};
-    strip.PreTranslateMessage(&msg);
-    CString text;
-    strip.ToolTip().GetText(text, &strip);
-    EXPECT_STREQ(text, "Second sheet");
+    // A tab without a tip of its own, first of all, must not leave the tool's placeholder.
+    struct Case {
+        int tab;
+        const char* text;
+    } cases[] = {{0, ""}, {1, "Second sheet"}, {0, ""}};
+    for (const Case& c : cases) {
+        CRect rc;
+        strip.GetItemRect(c.tab, &rc);
+        MSG msg = {};
+        msg.hwnd = strip.GetSafeHwnd();
+        msg.message = WM_MOUSEMOVE;
+        msg.lParam = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
+        strip.PreTranslateMessage(&msg);
+        CString text;
+        strip.ToolTip().GetText(text, &strip);
+        EXPECT_STREQ(text, c.text) << c.tab;
+    }
     strip.DestroyWindow();
 }
 
