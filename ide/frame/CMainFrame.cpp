@@ -1,6 +1,8 @@
 // The main window: its creation, layout file, language switch, pane notifications and close.
 #include "CMainFrame.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "AfxIds.h"
@@ -340,6 +342,13 @@ void CMainFrame::LoadLayout(LANGID nLanguage)
     {
         CXTPPropExchangeSection section(px.GetSection("DockingPane"));
         if (pLayout->DoPropExchange(section)) {
+            // Our panes are titled in the language in force, whatever the file says: it may
+            // have been written in another language or code page.
+            for (DockingPaneInfo& info : pLayout->GetPaneList()) {
+                CXTPDockingPane* pPane = info.pPane;
+                if (pPane && std::count(std::begin(kPaneIds), std::end(kPaneIds), pPane->GetID()))
+                    pPane->SetID(pPane->GetID());  // the title of its id's string, as at creation
+            }
             m_paneManager.SetLayout(pLayout);
             RestoreMissingPanes();
         }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "XTPCommandBarsTypes.h"
 #include "CXTPDockingPane.h"
 #include "CXTPDockingPanePaintManager.h"
+#include "CXTPDockingPaneTabbedContainer.h"
+#include "CXTPTabManagerItem.h"
 #include "CXTPStatusBar.h"
 #include "CXTPTabPaintManager.h"
 #include "CXTPMenuBar.h"
@@ -158,19 +161,44 @@ TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)
     EXPECT_EQ(::GetFileAttributesA(LayoutFile("_ru").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(ReadFileText(LayoutFile("_en")), english);
 
-    // Back to English, then to Russian with a layout of its own: that layout is loaded.
+    // Back to English, then to Russian with a layout of its own: that layout is loaded, but
+    // our panes keep the titles of the language in force whatever the file holds (a file
+    // written under another code page holds them garbled).
     ASSERT_TRUE(app->SetLanguage(1033, FALSE));
     std::string russian = ReadFileText(LayoutFile("_ru"));
-    const size_t title = russian.find("ID=\"202\"");
-    ASSERT_NE(title, std::string::npos);
-    const size_t begin = russian.rfind("Title=\"", title);
-    russian.replace(begin, russian.find('"', begin + 7) + 1 - begin, "Title=\"Saved\\nSaved\"");
+    const std::regex titles("Title=\"[^\"]*\"");
+    ASSERT_EQ(std::distance(std::sregex_iterator(russian.begin(), russian.end(), titles), std::sregex_iterator()), 3);
+    russian = std::regex_replace(russian, titles, "Title=\"Stale\\nStale\"");
     WriteFileText(LayoutFile("_ru"), russian);
     ASSERT_TRUE(app->SetLanguage(1049, FALSE));
-    EXPECT_EQ(std::string(pManager->FindPane(ID_PANE_OUTPUT)->GetTitle()), "Saved");
+    struct Titles {
+        UINT nID;
+        const char* title;
+        const char* tab;
+    };
+    const Titles expected[] = {
+        {ID_PANE_SOLUTION_EXPLORER, "\xCE\xE1\xEE\xE7\xF0\xE5\xE2\xE0\xF2\xE5\xEB\xFC \xF0\xE5\xF8\xE5\xED\xE8\xE9",
+         "\xCE\xE1\xEE\xE7\xF0\xE5\xE2\xE0\xF2\xE5\xEB\xFC \xF0\xE5\xF8\xE5\xED\xE8\xE9"},  // "Обозреватель решений"
+        {ID_PANE_CLASS_VIEW, "\xCA\xEB\xE0\xF1\xF1\xFB", "\xCA\xEB\xE0\xF1\xF1\xFB"},           // "Классы"
+        {ID_PANE_OUTPUT, "\xCE\xEA\xED\xEE \xF1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE9", "\xC2\xFB\xE2\xEE\xE4"},  // "Вывод"
+    };
+    for (const Titles& t : expected) {
+        SCOPED_TRACE(t.nID);
+        CXTPDockingPane* pPane = pManager->FindPane(t.nID);
+        ASSERT_NE(pPane, nullptr);
+        EXPECT_EQ(std::string(pPane->GetTitle()), t.title);
+        EXPECT_EQ(std::string(pPane->GetTabCaption()), t.tab);
+        auto* pGroup = dynamic_cast<CXTPDockingPaneTabbedContainer*>(pPane->GetContainer());
+        ASSERT_NE(pGroup, nullptr);
+        std::string shown;
+        for (int i = 0; i < pGroup->GetItemCount(); ++i)
+            if (pGroup->GetItem(i)->GetData() == reinterpret_cast<DWORD_PTR>(pPane))
+                shown = pGroup->GetItem(i)->GetCaption();
+        EXPECT_EQ(shown, t.tab) << "the tab";
+    }
     EXPECT_EQ(CloseAndRun(), 0);
-    EXPECT_NE(ReadFileText(LayoutFile("_ru")).find("Saved"), std::string::npos)
-        << "closing saves under the language in force";
+    russian = ReadFileText(LayoutFile("_ru"));
+    EXPECT_EQ(russian.find("Stale"), std::string::npos) << "closing saves under the language in force";
 }
 
 TEST_F(AppTest, LayoutLackingAPaneGetsItBackAsAtFirstStart)
@@ -474,16 +502,17 @@ TEST_F(AppTest, TheStandardBarsPlaceVisibilityAndButtonsComeBackFromTheLayoutFil
 
 TEST_F(AppTest, ADamagedCommandBarsSectionLeavesTheBarsAndStillLoadsThePanes)
 {
-    // A saved layout with a changed Standard bar, and a title of its own for pane 202.
+    // A saved layout with a changed Standard bar, and a size of its own for pane 202.
     Start();
     const int nFirst = DockTheStandardBarLeftWithoutItsFirstButton(app->Frame());
     ASSERT_NE(nFirst, 0);
     ASSERT_EQ(CloseAndRun(), 0);
     app.reset();
     std::string saved = ReadFileText(LayoutFile("_en"));
-    const size_t title = saved.find("Title=\"Message window\\nOutput\"");
-    ASSERT_NE(title, std::string::npos);
-    saved.replace(title, std::string("Title=\"Message window\\nOutput\"").size(), "Title=\"Saved\\nSaved\"");
+    const std::string size = "DockingCX=\"150\" DockingCY=\"120\" Title=\"Message window\\nOutput\" ID=\"202\"";
+    const size_t pane = saved.find(size);
+    ASSERT_NE(pane, std::string::npos);
+    saved.replace(pane, std::strlen("DockingCX=\"150\" DockingCY=\"120\""), "DockingCX=\"151\" DockingCY=\"121\"");
 
     const struct {
         const char* what;
@@ -507,7 +536,8 @@ TEST_F(AppTest, ADamagedCommandBarsSectionLeavesTheBarsAndStillLoadsThePanes)
         Start();
         CXTPDockingPane* pOutput = app->Frame()->GetDockingPaneManager()->FindPane(ID_PANE_OUTPUT);
         ASSERT_NE(pOutput, nullptr);
-        EXPECT_EQ(std::string(pOutput->GetTitle()), "Saved") << "the panes are read all the same";
+        EXPECT_EQ(pOutput->m_szDocking.cx, 151) << "the panes are read all the same";
+        EXPECT_EQ(pOutput->m_szDocking.cy, 121);
         CXTPToolBar* pStandard = StandardBar(app->Frame());
         ASSERT_NE(pStandard, nullptr);
         if (damage.barsKept) {
