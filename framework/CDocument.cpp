@@ -243,7 +243,13 @@ BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    CString name = m_strPathName;
+    if (name.IsEmpty()) {
+        // The document, not its modified mark: "Script1", not "Script1 *".
+        name = m_strTitle;
+        if (name.GetLength() >= 2 && name.Right(2) == " *")
+            name = name.Left(name.GetLength() - 2);
+    }
     if (name.IsEmpty())
         name.LoadString(AFX_IDS_UNTITLED);
     CString format;

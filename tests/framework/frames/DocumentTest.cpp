@@ -255,6 +255,28 @@ TEST_F(MdiTest, ClosingAModifiedDocumentAsksToSaveAndTheSavedFileReadsBack)
     }
 }
 
+TEST_F(MdiTest, TheSavePromptNamesTheDocumentWithoutItsModifiedMark)
+{
+    struct Case {
+        const char* title;
+        const char* named;
+    };
+    const Case cases[] = {{"Note1", "Note1"}, {"Script1 *", "Script1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        NoteDoc* doc = NewNote();
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag();
+        doc->SetTitle(c.title);
+        app.answers = {IDCANCEL};
+        app.prompts.clear();
+        EXPECT_FALSE(doc->SaveModified());
+        EXPECT_EQ(app.prompts, std::vector<std::string>{std::string("Save changes to ") + c.named + "?"});
+        doc->SetModifiedFlag(FALSE);
+        app.CloseAllDocuments(FALSE);
+    }
+}
+
 TEST_F(MdiTest, ClosingTheMainFrameAsksForEveryModifiedDocumentAndCancelKeepsAll)
 {
     NoteDoc* first = NewNote();
