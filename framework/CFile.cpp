@@ -322,11 +322,12 @@ BOOL CFile::IsOpen() const
 #ifdef _WIN32
 BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags)
 {
+    const CString target = FinalPathOf(path);
     constexpr ULONGLONG kRetryMilliseconds = 1000;
     constexpr DWORD kPauseMilliseconds = 20;
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
-        if (::MoveFileExA(written, path, flags | MOVEFILE_REPLACE_EXISTING))
+        if (::MoveFileExA(written, target, flags | MOVEFILE_REPLACE_EXISTING))
             return TRUE;
         const DWORD error = ::GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
@@ -379,7 +380,8 @@ void RemoveLeftoverScratchFiles(const CString& folder)
 BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
 {
     scratch.Empty();
-    CString folder(path);
+    // Beside the file a link points to, so that the move over it stays on its volume.
+    CString folder = FinalPathOf(path);
     const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
     folder = slash < 0 ? CString(".") : folder.Left(slash + 1);
     RemoveLeftoverScratchFiles(folder);
@@ -388,5 +390,41 @@ BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
         return FALSE;
     scratch = temp;
     return TRUE;
+}
+
+namespace {
+
+bool StartsWith(const CString& text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+CString FullPathName(const char* path)
+{
+    char full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
+}
+
+}  // namespace
+
+CString CFile::FinalPathOf(const char* path)
+{
+    const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    char found[MAX_PATH] = {};
+    const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(file);
+    if (length == 0 || length >= MAX_PATH)
+        return path;
+    CString resolved(found);
+    if (StartsWith(resolved, "\\\\?\\UNC\\"))
+        resolved = CString("\\\\") + resolved.Mid(8);
+    else if (StartsWith(resolved, "\\\\?\\"))
+        resolved = resolved.Mid(4);
+    // A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
+    return resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
 }
 #endif

@@ -68,7 +68,7 @@ public:
     BOOL IsOpen() const;
 
 #ifdef _WIN32
-    // Moves the file written beside path over it, as MoveFileExA with flags (the caller's
+    // Moves the file written beside path (beside the file it stands for: FinalPathOf) over it, as MoveFileExA with flags (the caller's
     // MOVEFILE_WRITE_THROUGH or MOVEFILE_COPY_ALLOWED; MOVEFILE_REPLACE_EXISTING is implied).
     // A reader that has path open for a moment (the file watcher reading its time, another
     // program, a scanner) makes the rename fail: Wine refuses it over any open handle, whatever
@@ -82,6 +82,11 @@ public:
     // ever written over. The leftovers of writes killed half way are removed first. FALSE
     // when none can be made, GetLastError() telling why.
     static BOOL CreateScratchBeside(const char* path, CString& scratch);
+    // The file a path stands for once its links are followed: a file written beside it and
+    // moved over it then replaces what a link points to, and the link stays a link (under Wine
+    // a link looks like a plain file, and a move over it would replace the link). The path as
+    // it is when it names no file or a plain one.
+    static CString FinalPathOf(const char* path);
 #endif
 
 protected:

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "CFile.h"
@@ -40,51 +39,11 @@ bool ReplaceEngineFile(const std::string& written, const std::string& target)
     return false;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-std::string FullPathOf(const std::string& path)
-{
-    std::string full(MAX_PATH, '\0');
-    DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (length >= full.size()) {
-        full.resize(length);
-        length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    }
-    full.resize(length < full.size() ? length : 0);
-    return full;
-}
-
 // Under Wine a link looks like a plain file, and the replacing move would replace the link
-// itself; the handle of the file opened through it knows where the file lies. A path that
-// names nothing yet (or a link that points nowhere) is written where it is named.
+// itself; the file is written beside, and in place of, the one the link points to.
 bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
 {
-    finalPath = path;
-    const HANDLE file = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return true;
-    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-    std::string found(MAX_PATH, '\0');
-    DWORD length = ::GetFinalPathNameByHandleA(file, &found[0], static_cast<DWORD>(found.size()), flags);
-    if (length >= found.size()) {
-        found.resize(length);
-        length = ::GetFinalPathNameByHandleA(file, &found[0], static_cast<DWORD>(found.size()), flags);
-    }
-    ::CloseHandle(file);
-    if (length == 0 || length >= found.size())
-        return true;
-    found.resize(length);
-    if (StartsWith(found, "\\\\?\\UNC\\"))
-        found = "\\\\" + found.substr(8);
-    else if (StartsWith(found, "\\\\?\\"))
-        found = found.substr(4);
-    // A plain file gives its own path, maybe spelled otherwise: the engine's spelling stays.
-    if (_stricmp(found.c_str(), FullPathOf(path).c_str()) != 0)
-        finalPath = found;
+    finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str()));
     return true;
 }
 

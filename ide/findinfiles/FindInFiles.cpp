@@ -311,12 +311,8 @@ BOOL RewriteFile(const CString& path, const std::string& bytes)
     const DWORD attributes = ::GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
         return FALSE;
-    CString folder = ".";
-    const int slash = path.ReverseFind('\\');
-    if (slash >= 0)
-        folder = path.Left(slash + 1);
-    char temporary[MAX_PATH] = {};
-    if (!::GetTempFileNameA(folder, "tvr", 0, temporary))
+    CString temporary;
+    if (!CFile::CreateScratchBeside(path, temporary))
         return FALSE;
     // The editor's file watcher, woken by the file rewritten before this one in the same folder,
     // may hold this one for a moment; the replace waits for it to let go.

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "CFile.h"
+#include "CSolutionConfig.h"
+#include "CSolutionFile.h"
 #include "EngineFileReplace.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
@@ -77,4 +80,34 @@ TEST_F(AppTest, AnEngineFileThatIsALinkIsWrittenThrough)
     EXPECT_EQ(ReadFileText(proj + "\\OUT.DAT"), "changed in the game's folder");
     EXPECT_EQ(NamesIn(proj), (std::set<std::string>{"OUT.DAT"}));
     EXPECT_EQ(NamesIn(game), (std::set<std::string>{"OUT.DAT"}));
+}
+
+// The program's own files replaced through a link (the solution file through its writer, a
+// script as a save or a replace in files writes it) are written beside the file the link
+// points to and replace that file; the link keeps showing it.
+TEST_F(AppTest, TheProgramsOwnFilesAreWrittenThroughALink)
+{
+    const std::string mod = BuildTreeFile(TAVRELIN_LINKS_DIR "/mod");
+    const std::string game = BuildTreeFile(TAVRELIN_LINKS_DIR "/gamemod");
+    ASSERT_EQ(ReadFileText(mod + "\\Note.d"), "the game's old script") << "the links are made by the test ide_app_links";
+
+    CSolutionConfig config;
+    config.SolutionName = "Mod";
+    ASSERT_EQ(WriteExchangeFile((mod + "\\Mod.tvs").c_str(),
+                                [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, config); }),
+              SolutionFileResult::ok);
+    EXPECT_NE(ReadFileText(game + "\\Mod.tvs"), "the game's old solution");
+    EXPECT_EQ(ReadFileText(mod + "\\Mod.tvs"), ReadFileText(game + "\\Mod.tvs"));
+
+    CString scratch;
+    ASSERT_TRUE(CFile::CreateScratchBeside((mod + "\\Note.d").c_str(), scratch));
+    WriteFileText(static_cast<const char*>(scratch), "the script saved");
+    ASSERT_TRUE(CFile::ReplaceWithWritten(scratch, (mod + "\\Note.d").c_str(), 0));
+    EXPECT_EQ(ReadFileText(game + "\\Note.d"), "the script saved");
+
+    // What the game's files hold, the links show: they are still links.
+    WriteFileText(game + "\\Note.d", "changed in the game's folder");
+    EXPECT_EQ(ReadFileText(mod + "\\Note.d"), "changed in the game's folder");
+    EXPECT_EQ(NamesIn(mod), (std::set<std::string>{"Mod.tvs", "Note.d"}));
+    EXPECT_EQ(NamesIn(game), (std::set<std::string>{"Mod.tvs", "Note.d"}));
 }
