@@ -24,6 +24,7 @@ typedef HTHEME(WINAPI* PFNOpenThemeData)(HWND, LPCWSTR);
 typedef BOOL(WINAPI* PFNIsThemeActive)();
 typedef BOOL(WINAPI* PFNIsAppThemed)();
 typedef HRESULT(WINAPI* PFNGetThemeColor)(HTHEME, int, int, int, COLORREF*);
+typedef HRESULT(WINAPI* PFNGetThemePartSize)(HTHEME, HDC, int, int, const RECT*, int, SIZE*);
 typedef HRESULT(WINAPI* PFNGetCurrentThemeName)(LPWSTR, int, LPWSTR, int, LPWSTR, int);
 
 CXTPUxThemeLibrary* g_pCurrent = nullptr;
@@ -127,6 +128,12 @@ HRESULT CXTPUxTheme::GetThemeColor(int iPartId, int iStateId, int iPropId, COLOR
 {
     return Call<PFNGetThemeColor>(CXTPUxThemeLibrary::xtpGetThemeColor, HRESULT(E_FAIL), m_hTheme, iPartId, iStateId,
                                   iPropId, pColor);
+}
+
+HRESULT CXTPUxTheme::GetThemePartSize(HDC hdc, int iPartId, int iStateId, const RECT* pRect, int eSize, SIZE* pSize)
+{
+    return Call<PFNGetThemePartSize>(CXTPUxThemeLibrary::xtpGetThemePartSize, HRESULT(E_FAIL), m_hTheme, hdc, iPartId,
+                                     iStateId, pRect, eSize, pSize);
 }
 
 BOOL CXTPUxTheme::IsAppThemed()

@@ -72,6 +72,8 @@ public:
 
     HRESULT DrawThemeBackground(HDC hdc, int iPartId, int iStateId, const RECT* pRect, const RECT* pClipRect);
     HRESULT GetThemeColor(int iPartId, int iStateId, int iPropId, COLORREF* pColor);
+    // eSize: 0 smallest, 1 the part's own size, 2 the size it would take in the rectangle.
+    HRESULT GetThemePartSize(HDC hdc, int iPartId, int iStateId, const RECT* pRect, int eSize, SIZE* pSize);
     // FALSE without an open theme, else the system's answer.
     BOOL IsAppThemed();
     static BOOL IsThemeActive();

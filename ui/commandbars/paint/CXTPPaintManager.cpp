@@ -8,6 +8,7 @@
 #include "CWnd.h"
 #include "CXTPBufferDC.h"
 #include "CXTPDrawHelpers.h"
+#include "CXTPUxTheme.h"
 #include "CXTSystemData.h"
 
 namespace {
@@ -104,6 +105,19 @@ HWND CXTPPaintManager::GetThemeWindow()
     CWinThread* pThread = AfxGetThread();
     CWnd* pMainWnd = pThread ? pThread->GetMainWnd() : nullptr;
     return pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+}
+
+HRESULT CXTPPaintManager::DrawThemedStatusGrip(CXTPUxTheme& theme, CDC* pDC, const CRect& rcClient)
+{
+    enum { kStatusGripper = 3, kTrueSize = 1 };
+    CRect rcGrip = rcClient;
+    SIZE size = {};
+    if (SUCCEEDED(theme.GetThemePartSize(pDC->GetSafeHdc(), kStatusGripper, 0, nullptr, kTrueSize, &size)) &&
+        size.cx > 0 && size.cy > 0) {
+        rcGrip.left = std::max(rcClient.left, rcClient.right - static_cast<int>(size.cx));
+        rcGrip.top = std::max(rcClient.top, rcClient.bottom - static_cast<int>(size.cy));
+    }
+    return theme.DrawThemeBackground(pDC->GetSafeHdc(), kStatusGripper, 0, &rcGrip, nullptr);
 }
 
 COLORREF CXTPPaintManager::GetColor(int nIndex) const

@@ -18,6 +18,7 @@ class CXTPCommandBar;
 class CXTPCommandBars;
 class CXTPControl;
 class CXTPImageManagerIcon;
+class CXTPUxTheme;
 
 // The bars' own buttons that DrawSpecialControl draws or measures.
 enum XTPSpecialControl {
@@ -175,6 +176,10 @@ protected:
     // The visual-style classes open for the thread's main window; before it exists, for no
     // window, so that a theme made while the frame is being created is styled at once.
     static HWND GetThemeWindow();
+    // The visual style's status-bar grip at its own size in the rectangle's bottom-right
+    // corner: a style that does not align the part itself (Wine's) would centre it in the
+    // bar, over the panes' texts. The style's answer.
+    static HRESULT DrawThemedStatusGrip(CXTPUxTheme& theme, CDC* pDC, const CRect& rcClient);
 
     int m_nTextHeight = 0;
     BOOL m_bUseTahoma = FALSE;

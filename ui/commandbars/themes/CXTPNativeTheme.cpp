@@ -199,7 +199,7 @@ void CXTPNativeTheme::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
         CXTPTheme1::DrawStatusBarGripper(pDC, rcClient);
         return;
     }
-    m_themeStatusBar.theme.DrawThemeBackground(pDC->GetSafeHdc(), kStatusGripper, 0, &rcClient, nullptr);
+    DrawThemedStatusGrip(m_themeStatusBar.theme, pDC, rcClient);
 }
 
 CSize CXTPNativeTheme::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)

@@ -393,8 +393,7 @@ CSize CXTPTheme2::DrawTearOffGripper(CDC* pDC, CRect rcGripper, BOOL bHot, BOOL 
 
 void CXTPTheme2::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
 {
-    if (m_themeStatusBar.IsAppThemed() &&
-        SUCCEEDED(m_themeStatusBar.DrawThemeBackground(*pDC, 3, 0, &rcClient, nullptr)))
+    if (m_themeStatusBar.IsAppThemed() && SUCCEEDED(DrawThemedStatusGrip(m_themeStatusBar, pDC, rcClient)))
         return;
     CXTPTheme0::DrawStatusBarGripper(pDC, rcClient);
 }

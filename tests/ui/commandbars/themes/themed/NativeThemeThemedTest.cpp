@@ -2,6 +2,7 @@
 // and states; where Wine's style lacks a class, and with comctl32 below version 6, they equal
 // the default theme's.
 #include "CXTPNativeTheme.h"
+#include "CXTPTheme2.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ struct Case {
 
 const CRect kRect(2, 2, 22, 22);
 
+// The status grip at the style's own size in the bottom-right corner of the rectangle; the whole
+// rectangle when the style gives no size.
+CRect GripCorner(const CRect& rc)
+{
+    CXTPUxTheme theme;
+    theme.OpenThemeData(nullptr, L"STATUS");
+    DibCanvas canvas(1, 1);
+    SIZE size = {};
+    if (FAILED(theme.GetThemePartSize(canvas.dc.GetSafeHdc(), 3, 0, nullptr, 1, &size)) || size.cx <= 0 || size.cy <= 0)
+        return rc;
+    return CRect(std::max(rc.left, rc.right - static_cast<int>(size.cx)), std::max(rc.top, rc.bottom - static_cast<int>(size.cy)),
+                 rc.right, rc.bottom);
+}
+
 std::vector<Case> Cases()
 {
     CXTPTheme1 metrics;
@@ -74,7 +89,7 @@ std::vector<Case> Cases()
          [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 1, 1, TRUE, FALSE, FALSE, 1, 0); }},
         {"dropped combo button", L"COMBOBOX", 1, 3, CRect(0, 3, 21, 21),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawDropDownButton(pDC, kRect, TRUE, FALSE, TRUE); }},
-        {"status grip", L"STATUS", 3, 0, kRect,
+        {"status grip", L"STATUS", 3, 0, GripCorner(kRect),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawStatusBarGripper(pDC, kRect); }},
         {"compact gripper", L"REBAR", 1, 1, CRect(2, 3, 8, h),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawCompactGripper(pDC, nullptr, TRUE); }},
@@ -100,6 +115,33 @@ TEST_F(NativeThemeThemed, EachOperationIsThePlatformPartOrTheDefaultLookWithoutT
         }
     }
     EXPECT_GT(nThemed, 0) << "Wine's style has the toolbar class";
+}
+
+// A status bar is wide: the grip must not land in its middle, over the panes' texts. Both
+// themes that draw the style's grip.
+TEST_F(NativeThemeThemed, TheStatusGripSitsInTheBottomRightCornerOfAWideBar)
+{
+    CXTPUxTheme style;
+    style.OpenThemeData(nullptr, L"STATUS");
+    if (!style.GetThemeHandle())
+        GTEST_SKIP() << "Wine's style has no status bar class";
+    CXTPNativeTheme native;
+    CXTPTheme2 office;
+    const struct {
+        const char* name;
+        CXTPPaintManager* pTheme;
+    } themes[] = {{"native", &native}, {"office", &office}};
+    const int cx = 240, cy = 22;
+    for (const auto& t : themes) {
+        DibCanvas canvas(cx, cy);
+        t.pTheme->DrawStatusBarGripper(&canvas.dc, CRect(0, 0, cx, cy));
+        int nMiddle = 0, nCorner = 0;
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < cx; x++)
+                (x < cx - 2 * cy ? nMiddle : nCorner) += canvas.dc.GetPixel(x, y) != RGB(255, 255, 255);
+        EXPECT_EQ(nMiddle, 0) << t.name;
+        EXPECT_GT(nCorner, 0) << t.name;
+    }
 }
 
 TEST_F(NativeThemeThemed, BelowComCtlVersionSixEveryOperationIsTheDefaultLook)
