@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows program and starts it under Wine, in a prefix of its own kept in the
 # cache folder (tools/caches.sh). The program (optimised, its debugging information in
-# Tavrelin.exe.debug beside it) is copied to C:\Tavrelin\ in that prefix and starts
-# there, so its projects folder is C:\Varnok Projects\ and its layout files sit beside
-# it in C:\Tavrelin\. Arguments are handed to the program (a script to open).
+# Tavrelin.exe.debug beside it) is copied to C:\Tavrelin\ in that prefix, with the
+# engine functions' descriptions in C:\Tavrelin\System\, and starts there, so its
+# projects folder is C:\Varnok Projects\ and its layout files sit beside it in
+# C:\Tavrelin\. Arguments are handed to the program (a script to open).
 set -euo pipefail
 caller=$PWD
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,6 +30,10 @@ bash tools/wine-fonts.sh
 program="$WINEPREFIX/drive_c/Tavrelin"
 mkdir -p "$program"
 cp "$tree/ide/Tavrelin.exe" "$tree/ide/Tavrelin.exe.debug" "$program/"
+# The descriptions the program ships go into its System folder by name, beside the files
+# a user copied there from the game.
+mkdir -p "$program/System"
+cp "$tree"/ide/System/IntFunc*.d "$program/System/"
 if [ -z "${DISPLAY:-}" ]; then
     echo "[run] no display (DISPLAY is empty): start an X server or use xvfb-run" >&2
     exit 1

@@ -3,6 +3,7 @@
 // declaration and back. Keys are posted and run through the frame's accelerators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -329,6 +330,40 @@ TEST_F(CompletionTest, CtrlSpaceListsAllNamesFromTheTypedStart)
     project->GetSettings().ProjectName.clear();
     PressWithCtrl(view, VK_SPACE);
     EXPECT_EQ(view->Sci(SCI_AUTOCACTIVE), 0);
+}
+
+TEST_F(CompletionTest, EngineFunctionsOfTheGameCompleteAndShowTheirTips)
+{
+    // A project named after the first game, reading the descriptions the build wrote beside
+    // the program. The folder is named the host's way: it lies on the start's drive.
+    project = std::make_unique<FixtureProjectHost>(folder, "Varnok", FixtureProjectHost::Files{},
+                                                   std::vector<std::string>{"Classes.d", "Story.d"});
+    project->GetSettings().Platform = zPLATFORM_FIRST_GAME;
+    std::string systemFolder = TAVRELIN_SYSTEM_FOLDER;
+    std::replace(systemFolder.begin(), systemFolder.end(), '/', '\\');
+    project->BuildModel(std::string(startDirectory, 2) + systemFolder);
+
+    CTavrelinView* view = OpenWork();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* typed;
+        const char* selected;
+    } cases[] = {{"Npc_", "Npc_AreWeStronger"}, {"npc_isd", "Npc_IsDead"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClearTypingLine(view);
+        Type(view, c.typed);
+        PressWithCtrl(view, VK_SPACE);
+        ASSERT_EQ(view->Sci(SCI_AUTOCACTIVE), 1);
+        char current[64] = {};
+        view->Sci(SCI_AUTOCGETCURRENTTEXT, 0, reinterpret_cast<LPARAM>(current));
+        EXPECT_STREQ(current, c.selected);
+    }
+
+    ClearTypingLine(view);
+    Type(view, "Print(");
+    EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 1);
+    EXPECT_EQ(ShownTip().rfind("void Print(string ", 0), 0u) << ShownTip();
 }
 
 TEST_F(CompletionTest, TypeInfoAndParameterInfoByKeys)

@@ -38,14 +38,14 @@ FixtureProjectHost::~FixtureProjectHost()
     g_typedInfo.Clear();
 }
 
-void FixtureProjectHost::BuildModel()
+void FixtureProjectHost::BuildModel(const std::string& internalFolder)
 {
     zTClassViewProject project;
     project.folder = projectFolder;
     project.name = GetSettings().ProjectName;
     project.secondGame = GetSettings().Platform == zPLATFORM_SECOND_GAME;
     project.languageId = GetSettings().Language & 0x3FF;
-    project.internalFolder = projectFolder;
+    project.internalFolder = internalFolder.empty() ? projectFolder : internalFolder;
     for (const std::string& source : sourceList)
         project.sources.emplace_back(source);
     g_typedInfo.BuildClassView(project);

@@ -23,8 +23,9 @@ public:
 
     // The source list as read from the project's list file.
     const std::vector<std::string>& GetSourceList() const { return sourceList; }
-    // Rebuilds the global symbol model from the project.
-    void BuildModel();
+    // Rebuilds the global symbol model from the project; the internal-function descriptions
+    // are looked for in the given folder, or in the project's own when it is empty.
+    void BuildModel(const std::string& internalFolder = std::string());
 
 private:
     std::vector<std::string> sourceList;
