@@ -280,7 +280,7 @@ void CTavrelinView::ToggleWrap()
     Sci(SCI_SETWRAPMODE, m_wrap ? SC_WRAP_WORD : SC_WRAP_NONE);
 }
 
-void CTavrelinView::GoToLine(int line)
+int CTavrelinView::GoToLine(int line)
 {
     Sci(SCI_SETYCARETPOLICY, CARET_STRICT | CARET_EVEN, 0);
     if (!Sci(SCI_GETLINEVISIBLE, WPARAM(line)))
@@ -288,7 +288,7 @@ void CTavrelinView::GoToLine(int line)
     Sci(SCI_GOTOLINE, WPARAM(line));
     Sci(SCI_SETYCARETPOLICY, CARET_EVEN, 0);
     Sci(SCI_MARKERDELETEALL, 0);
-    Sci(SCI_MARKERADD, WPARAM(line), 0);
+    return int(Sci(SCI_MARKERADD, WPARAM(line), 0));
 }
 
 // Notifications

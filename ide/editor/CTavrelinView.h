@@ -52,8 +52,9 @@ public:
     // Lexer and keyword lists by the path's extension.
     void SetupLexer(const char* path);
     void ToggleWrap();
-    // Centres the zero-based line and marks it with marker 0.
-    void GoToLine(int line);
+    // Centres the zero-based line and marks it with marker 0, in place of the view's earlier
+    // mark; the handle of the new mark.
+    int GoToLine(int line);
     BOOL IsWrapped() const { return m_wrap; }
 
     // The record a lexer style is drawn with: 0 for styles without one of their own.

@@ -141,6 +141,7 @@ int CListCtrlForFlatTab::FindStoredRow(const char* start, UINT flags, int from) 
 
 void CListCtrlForFlatTab::DeleteLines()
 {
+    RemoveMarks();
     m_rows.clear();
     m_rowTexts.clear();
     if (!m_hWnd)
@@ -332,11 +333,27 @@ void CListCtrlForFlatTab::OpenLine(int row)
     CScintillaView* view = doc ? doc->GetView() : nullptr;
     if (!view)
         return;
-    if (auto* script = dynamic_cast<CTavrelinView*>(view))
-        script->GoToLine(item->line);
-    else
+    if (auto* script = dynamic_cast<CTavrelinView*>(view)) {
+        const int handle = script->GoToLine(item->line);
+        const HWND placedIn = script->m_hWnd;
+        m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(),
+                                     [placedIn](const PlacedMark& mark) { return mark.view == placedIn; }),
+                      m_marks.end());
+        m_marks.push_back(PlacedMark{placedIn, handle});
+    } else {
         view->GetCtrl().GotoLine(item->line);
+    }
     view->SetFocus();
+}
+
+void CListCtrlForFlatTab::RemoveMarks()
+{
+    for (const PlacedMark& mark : m_marks) {
+        // A handle names one mark of its document: gone already, it removes nothing.
+        if (auto* script = dynamic_cast<CTavrelinView*>(CWnd::FromHandlePermanent(mark.view)))
+            script->Sci(SCI_MARKERDELETEHANDLE, WPARAM(mark.handle));
+    }
+    m_marks.clear();
 }
 
 void CListCtrlForFlatTab::OnLButtonDblClk(UINT nFlags, CPoint point)

@@ -50,7 +50,7 @@ public:
     void ShowAddedLines();
     // Replaces a row's text.
     void SetLineText(int row, const char* text);
-    // Frees every record and deletes every row.
+    // Frees every record and deletes every row; the line marks opened rows placed go with them.
     void DeleteLines();
     // Scrolls a row into view (whole), switches redrawing on and redraws the list now.
     void ShowRow(int row);
@@ -102,6 +102,7 @@ public:
 
 private:
     int LabelHit(CPoint point) const;
+    void RemoveMarks();
     // The window's questions about rows it does not hold: a row's text, a row by its start.
     void GiveRowText(int row, int subItem, char* text, int size) const;
     int FindStoredRow(const char* start, UINT flags, int from) const;
@@ -115,4 +116,12 @@ private:
     };
     std::string m_rowTexts;
     std::vector<StoredRow> m_rows;
+
+    // A line mark an opened row placed in a script view. The view is found again by its window,
+    // as it may have been closed since; a later jump there has replaced the mark and its handle.
+    struct PlacedMark {
+        HWND view = nullptr;
+        int handle = -1;
+    };
+    std::vector<PlacedMark> m_marks;
 };

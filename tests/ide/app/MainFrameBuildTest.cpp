@@ -1,6 +1,6 @@
 // The Build menu in the started program: F7 on an edited script of a loaded solution (saved,
-// list written, progress pane while the job runs, red row, caret on its line), the enable rules,
-// Stop Build and Decompile's question.
+// list written, progress pane while the job runs, red row, caret and mark on its line, the mark
+// gone with the next build), the enable rules, Stop Build and Decompile's question.
 #include <gtest/gtest.h>
 
 #include <Scintilla.h>
@@ -113,6 +113,14 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     list.PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(label.left + 4, label.CenterPoint().y));
     Run();
     EXPECT_EQ(view->Sci(SCI_LINEFROMPOSITION, view->Sci(SCI_GETCURRENTPOS)), 4);
+    EXPECT_EQ(view->Sci(SCI_MARKERNEXT, 0, 1), 4) << "the error's mark";
+
+    // The user empties the faulty line and builds again: with the error's row goes its mark.
+    view->Sci(SCI_SETSEL, view->Sci(SCI_POSITIONFROMLINE, 4), view->Sci(SCI_GETLINEENDPOSITION, 4));
+    view->Sci(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+    PressKey(VK_F7);
+    EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+    EXPECT_EQ(view->Sci(SCI_MARKERNEXT, 0, 1), -1);
 }
 
 TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)

@@ -48,6 +48,15 @@ protected:
         list.PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(label.left + 4, label.CenterPoint().y));
         Pump();
     }
+    // a.d, b.d and c.d in the folder, each of 40 numbered comment lines, for rows to open.
+    void WriteLineScripts()
+    {
+        std::string lines;
+        for (int i = 1; i <= 40; ++i)
+            lines += "// line " + std::to_string(i) + "\r\n";
+        for (const char* name : {"a.d", "b.d", "c.d"})
+            WriteFile(Path(name), lines);
+    }
     // The open document of a file, or null.
     CDocument* OpenDocument(const std::string& name)
     {

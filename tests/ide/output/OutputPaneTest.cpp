@@ -3,6 +3,7 @@
 #include <Scintilla.h>
 
 #include <thread>
+#include <vector>
 
 #include "CSolutionConfig.h"
 #include "CXTFlatTabCtrl.h"
@@ -363,12 +364,7 @@ TEST_F(OutputPaneTest, DoubleClickOpensTheLineInAScriptViewWithTheFocus)
 {
     HostScope scope;
     scope.host.projectFolder = folder + "\\";
-    std::string lines;
-    for (int i = 1; i <= 40; ++i)
-        lines += "// line " + std::to_string(i) + "\r\n";
-    WriteFile(Path("a.d"), lines);
-    WriteFile(Path("b.d"), lines);
-    WriteFile(Path("c.d"), lines);
+    WriteLineScripts();
 
     pane->ClearBuild();
     pane->AddBuildMessage(1, Path("a.d").c_str(), "x", 12, 0);
@@ -399,6 +395,75 @@ TEST_F(OutputPaneTest, DoubleClickOpensTheLineInAScriptViewWithTheFocus)
     g_solutionConfig.Destination.clear();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(CaretLine(c), 4);
+}
+
+// The mark an opened row placed goes with the rows: every view's, and safely where the view
+// was closed meanwhile; a mark the user set by going to a line is no row's and stays.
+TEST_F(OutputPaneTest, TheMarkOfAnOpenedRowGoesWhenItsListIsCleared)
+{
+    HostScope scope;
+    scope.host.projectFolder = folder + "\\";
+    WriteLineScripts();
+    const auto view = [this](const char* name) { return static_cast<CTavrelinView*>(ViewOf(OpenDocument(name))); };
+    // The lines of the file's view that carry marker 0.
+    using Lines = std::vector<int>;
+    const auto marks = [&view](const char* name) {
+        Lines marked;
+        CTavrelinView* shown = view(name);
+        for (LRESULT line = shown->Sci(SCI_MARKERNEXT, 0, 1); line >= 0;
+             line = shown->Sci(SCI_MARKERNEXT, WPARAM(line + 1), 1))
+            marked.push_back(static_cast<int>(line));
+        return marked;
+    };
+
+    // Errors in two files, both opened: each view carries its mark until the next build.
+    pane->ClearBuild();
+    pane->AddBuildMessage(2, Path("a.d").c_str(), "x", 12, 0);
+    pane->AddBuildMessage(2, Path("b.d").c_str(), "y", 5, 0);
+    pane->ReportBuildSummary(0);
+    DoubleClick(Build(), 0);
+    DoubleClick(Build(), 1);
+    ASSERT_EQ(marks("a.d"), Lines{11});
+    ASSERT_EQ(marks("b.d"), Lines{4});
+    pane->ClearBuild();
+    EXPECT_EQ(marks("a.d"), Lines{});
+    EXPECT_EQ(marks("b.d"), Lines{});
+
+    // A go to line after the row replaces its mark, and a new build leaves that one.
+    pane->AddBuildMessage(2, Path("a.d").c_str(), "x", 12, 0);
+    DoubleClick(Build(), 0);
+    view("a.d")->GoToLine(7);
+    pane->ClearBuild();
+    EXPECT_EQ(marks("a.d"), Lines{7});
+
+    // A view closed after its row was opened: the file opened again carries only its own mark.
+    pane->AddBuildMessage(2, Path("b.d").c_str(), "y", 5, 0);
+    DoubleClick(Build(), 0);
+    OpenDocument("b.d")->OnCloseDocument();
+    Pump();
+    ASSERT_EQ(OpenDocument("b.d"), nullptr);
+    ASSERT_NE(app.OpenDocumentFile(Path("b.d").c_str()), nullptr);
+    view("b.d")->GoToLine(9);
+    pane->ClearBuild();
+    EXPECT_EQ(marks("b.d"), Lines{9});
+
+    // The find list's rows take their marks as the build list's do, each list its own.
+    pane->AddBuildMessage(2, Path("a.d").c_str(), "x", 12, 0);
+    DoubleClick(Build(), 0);
+    pane->BeginFindInFiles("line", "", 0);
+    pane->AddFindResult(Path("c.d").c_str(), "// line 5", 5);
+    DoubleClick(Find(), 1);
+    ASSERT_EQ(marks("c.d"), Lines{4});
+    pane->BeginFindInFiles("line", "", 0);
+    EXPECT_EQ(marks("c.d"), Lines{});
+    EXPECT_EQ(marks("a.d"), Lines{11});
+
+    // Opening a project empties both lists, and their marks go.
+    pane->AddFindResult(Path("c.d").c_str(), "// line 5", 5);
+    DoubleClick(Find(), 1);
+    pane->ClearLists();
+    EXPECT_EQ(marks("a.d"), Lines{});
+    EXPECT_EQ(marks("c.d"), Lines{});
 }
 
 TEST_F(OutputPaneTest, DoubleClickOnALineWithoutAPositionOpensNothing)
