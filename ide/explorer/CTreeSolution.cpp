@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include "CDocument.h"
 #include "CExplorerDialogs.h"
 #include "CMainFrame.h"
 #include "CSolutionConfig.h"
 #include "CSolutionExplorerPane.h"
 #include "CSrcManager.h"
+#include "CView.h"
 #include "CWinApp.h"
 #include "CXTPResourceManager.h"
 #include "OpenDocuments.h"
@@ -73,9 +75,14 @@ CString CTreeSolution::FilePath(const SolutionItemData& record)
 
 void CTreeSolution::OpenFileItem(const SolutionItemData& record)
 {
+    CDocument* doc = nullptr;
     if (CWinApp* app = AfxGetApp())
-        app->OpenDocumentFile(FilePath(record));
+        doc = app->OpenDocumentFile(FilePath(record));
     RefreshFrameTabs();
+    // A script open already is only brought forward: its view takes the focus from the tree.
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    if (CView* view = pos ? doc->GetNextView(pos) : nullptr)
+        view->SetFocus();
 }
 
 void CTreeSolution::DeleteItem(HTREEITEM item)
@@ -142,9 +149,20 @@ BOOL CTreeSolution::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         UINT flags = 0;
         HTREEITEM item = HitTest(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), &flags);
         const SolutionItemData* record = GetRecord(item);
-        if (record && record->kind == kItemFile && (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)))
-            OpenFileItem(SolutionItemData(*record));
-    } else if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+        if (!record || record->kind != kItemFile || !(flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)))
+            return CXTTreeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+        // The tree's own double-click handling takes the focus: it runs first, so that the
+        // opened script has the keyboard when the user goes on typing.
+        const SolutionItemData opened(*record);
+        LRESULT result = 0;
+        if (!CXTTreeCtrl::OnWndMsg(message, wParam, lParam, &result))
+            result = DefWindowProc(message, wParam, lParam);
+        OpenFileItem(opened);
+        if (pResult)
+            *pResult = result;
+        return TRUE;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
         HTREEITEM selected = GetSelectedItem();
         if (selected && selected != GetRootItem())
             DeleteItem(selected);

@@ -21,6 +21,7 @@
 #include "CSolutionConfig.h"
 #include "CSolutionExplorerPane.h"
 #include "CSrcManager.h"
+#include "CView.h"
 #include "CXTPPropExchangeArchive.h"
 #include "QueuedAnswers.h"
 #include "UiTestProbes.h"
@@ -429,6 +430,42 @@ TEST_F(ExplorerTest, RenamingAScriptMovesTheFileTheListEntryTheOpenDocumentAndTh
     EXPECT_EQ(Dump(Tree(), ItemAt("Project 'Varnok'/Story")),
               "Story[Story]{Sub[Story\\Sub]{C.d<Story\\Sub\\C.d>} C.d<Story\\C.d>}");
     EXPECT_EQ(g_solutionConfig.ProjectModified, 1);
+}
+
+// A modder double-clicks a script and types: the keys go to the script, also when it was open
+// already, not to the tree (whose own double-click handling takes the focus).
+TEST_F(ExplorerTest, DoubleClickingAScriptGivesItsViewTheKeyboard)
+{
+    const std::string folder = MakeProject("Varnok", {"A.d", "Story\\B.d"}, {"A.d", "Story\\B.d"});
+    Activate("Varnok");
+    Tree().Expand(ItemAt("Project 'Varnok'/Story"), TVE_EXPAND);
+    // B.d the second time is open already: it is only brought forward.
+    const struct {
+        const char* name;
+        const char* item;
+    } rounds[] = {{"Story\\B.d", "Project 'Varnok'/Story/B.d"}, {"A.d", "Project 'Varnok'/A.d"},
+                  {"Story\\B.d", "Project 'Varnok'/Story/B.d"}};
+    for (const auto& round : rounds) {
+        const char* name = round.name;
+        CRect label;
+        ASSERT_TRUE(Tree().GetItemRect(ItemAt(round.item), &label, TRUE)) << name;
+        Tree().SetFocus();
+        const LPARAM at = MAKELPARAM(label.left + 2, label.CenterPoint().y);
+        // Posted, as the mouse would: the tree follows a press in a loop of its own that waits
+        // for the release in the queue.
+        Tree().PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Tree().PostMessage(WM_LBUTTONUP, 0, at);
+        Tree().PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        Tree().PostMessage(WM_LBUTTONUP, 0, at);
+        Pump();
+        CDocument* doc = FindDocument(app.get(), folder + name);
+        ASSERT_NE(doc, nullptr) << name;
+        POSITION pos = doc->GetFirstViewPosition();
+        CView* view = doc->GetNextView(pos);
+        ASSERT_NE(view, nullptr) << name;
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == view->GetSafeHwnd() || ::IsChild(view->GetSafeHwnd(), focus)) << name;
+    }
 }
 
 TEST_F(ExplorerTest, DeletingRefusesNonEmptyFoldersAndTheActiveProjectAndAsksForAnotherProject)
