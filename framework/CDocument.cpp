@@ -145,31 +145,10 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName)
     return TRUE;
 }
 
-namespace {
-
-// The folder of a path ("." when it has none).
-CString FolderOf(const char* lpszPathName)
-{
-    CString path(lpszPathName);
-    int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return slash < 0 ? CString(".") : path.Left(slash + 1);
-}
-
-}  // namespace
-
 BOOL CDocument::OnSaveDocument(const char* lpszPathName)
 {
-    // A missing folder, or a file that is read-only, is refused before anything is written
-    // (some systems let the replacing rename below pass over a read-only file).
-    const CString folder = FolderOf(lpszPathName);
-    const DWORD folderAttributes = ::GetFileAttributesA(folder);
-    const DWORD fileAttributes = ::GetFileAttributesA(lpszPathName);
-    int refused = CFileException::none;
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        refused = CFileException::badPath;
-    else if (fileAttributes != INVALID_FILE_ATTRIBUTES &&
-             (fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        refused = CFileException::accessDenied;
+    // Refused before anything is written: a missing folder, a read-only file.
+    int refused = CFile::RefusedTarget(lpszPathName);
     // Written beside the target first, so that a failure on the way (disk full, an error in
     // Serialize) leaves the old file whole.
     CString temp;

@@ -394,6 +394,80 @@ BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
 
 namespace {
 
+void SetFileError(CFileException* error, int cause, LONG osError, const char* path)
+{
+    if (!error)
+        return;
+    error->m_cause = cause;
+    error->m_lOsError = osError;
+    error->m_strFileName = path;
+}
+
+void SetLastFileError(CFileException* error, const char* path)
+{
+    const LONG code = static_cast<LONG>(::GetLastError());
+    SetFileError(error, CFileException::OsErrorToException(code), code, path);
+}
+
+}  // namespace
+
+int CFile::RefusedTarget(const char* path)
+{
+    CString folder(path);
+    const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
+    folder = slash < 0 ? CString(".") : folder.Left(slash + 1);
+    const DWORD folderAttributes = ::GetFileAttributesA(folder);
+    const DWORD fileAttributes = ::GetFileAttributesA(path);
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return CFileException::badPath;
+    if (fileAttributes != INVALID_FILE_ATTRIBUTES &&
+        (fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return CFileException::accessDenied;
+    return CFileException::none;
+}
+
+BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD moveFlags,
+                           const std::function<void(CFile&)>& write, CFileException* error)
+{
+    const int refused = RefusedTarget(path);
+    if (refused != CFileException::none) {
+        SetFileError(error, refused, 0, path);
+        return FALSE;
+    }
+    CString scratch;
+    if (!CreateScratchBeside(path, scratch)) {
+        SetLastFileError(error, path);
+        return FALSE;
+    }
+    CFileException opening;
+    if (!file.Open(scratch, openFlags, &opening)) {
+        ::DeleteFileA(scratch);
+        SetFileError(error, opening.m_cause, opening.m_lOsError, path);
+        return FALSE;
+    }
+    try {
+        write(file);
+        file.Close();
+    } catch (CException* e) {
+        // The user knows the file by its own name, not the scratch file's.
+        const auto* fileError = dynamic_cast<CFileException*>(e);
+        SetFileError(error, fileError ? fileError->m_cause : CFileException::genericException,
+                     fileError ? fileError->m_lOsError : -1, path);
+        e->Delete();
+        file.Abort();
+        ::DeleteFileA(scratch);
+        return FALSE;
+    }
+    if (!ReplaceWithWritten(scratch, path, moveFlags)) {
+        SetLastFileError(error, path);
+        ::DeleteFileA(scratch);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
 bool StartsWith(const CString& text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "CException.h"
 #include "CObject.h"
@@ -82,6 +83,17 @@ public:
     // ever written over. The leftovers of writes killed half way are removed first. FALSE
     // when none can be made, GetLastError() telling why.
     static BOOL CreateScratchBeside(const char* path, CString& scratch);
+    // Why path may not be written, found before anything is: badPath when its folder is
+    // missing, accessDenied when it is read-only or a folder (some systems let the replacing
+    // rename pass over a read-only file); none when it may.
+    static int RefusedTarget(const char* path);
+    // Writes path whole or not at all: a target RefusedTarget refuses is not touched; else file
+    // is opened with openFlags on a scratch file beside path, write fills (and flushes) it, and
+    // only the closed file replaces path (ReplaceWithWritten with moveFlags). FALSE when any step
+    // fails, the scratch file gone and path as it was; error, when given, then holds the cause,
+    // the system error and path.
+    static BOOL WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD moveFlags,
+                               const std::function<void(CFile&)>& write, CFileException* error = nullptr);
     // The file a path stands for once its links are followed: a file written beside it and
     // moved over it then replaces what a link points to, and the link stays a link (under Wine
     // a link looks like a plain file, and a move over it would replace the link). The path as

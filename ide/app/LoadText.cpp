@@ -2,6 +2,7 @@
 // an error code's text from the system.
 #include "LoadText.h"
 
+#include "CException.h"
 #include "CXTPResourceManager.h"
 
 CString LoadText(UINT nID)
@@ -22,4 +23,10 @@ CString SystemErrorText(DWORD error)
         ::LocalFree(buffer);
     text.TrimRight("\r\n");
     return text;
+}
+
+CString FileErrorText(int cause, const char* path)
+{
+    const CFileException error(cause, -1, path);
+    return error.GetErrorText();
 }

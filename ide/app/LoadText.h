@@ -11,3 +11,7 @@ CString LoadText(UINT nID);
 // The system's text for a GetLastError code, without its closing line break; empty when the
 // system has none.
 CString SystemErrorText(DWORD error);
+// What a file error's cause (a CFileException cause) says, in the words a document's failed save
+// uses: with the file's name when a path is given ("The disk is full; 'x' could not be
+// written."), else alone ("The disk is full.").
+CString FileErrorText(int cause, const char* path = nullptr);

@@ -157,6 +157,16 @@ protected:
     BOOL SaveForClose(BOOL bSolution);
     // Closes the solution without saving anything: its projects, source list, trees and documents.
     void DropSolution();
+    // A file of the solution's that a save could not write, and why (a CFileException cause).
+    struct UnsavedFile {
+        CString path;
+        int cause;
+    };
+    // The writes behind the saves, each file tried; those not written are added to unsaved.
+    bool WriteSolutionFile(std::vector<UnsavedFile>& unsaved);
+    bool WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& unsaved);
+    // One message naming each file not written, with its cause; nothing when all were.
+    static void ReportUnsaved(const std::vector<UnsavedFile>& unsaved);
     // The solution explorer's side of a load and a close (CMainFrameExplorer.cpp): its tree for
     // the expansion state; the trees of all projects built, the active project's list read
     // last; the tree emptied.

@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 
 #include "AfxIds.h"
+#include "CException.h"
 #include "CFileDialog.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
@@ -130,26 +131,27 @@ HRESULT CMainFrame::LoadProject()
     return S_OK;
 }
 
-HRESULT CMainFrame::SaveSolution()
+bool CMainFrame::WriteSolutionFile(std::vector<UnsavedFile>& unsaved)
 {
     const CString path = SolutionFilePath();
     if (m_pRecentProjects)
         m_pRecentProjects->Add(path);
-    if (WriteExchangeFile(path, [](CXTPPropExchange* px) { ExchangeSolutionFile(px, g_solutionConfig); }) !=
+    CFileException error;
+    if (WriteExchangeFile(path, [](CXTPPropExchange* px) { ExchangeSolutionFile(px, g_solutionConfig); }, &error) !=
         SolutionFileResult::ok) {
-        Message(IDS_FILE_NOT_WRITTEN, path);
-        return E_FAIL;
+        unsaved.push_back({path, error.m_cause});
+        return false;
     }
     g_solutionConfig.SolutionModified = 0;
-    return S_OK;
+    return true;
 }
 
-HRESULT CMainFrame::SaveProject(BOOL bKeepSrcList)
+bool CMainFrame::WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& unsaved)
 {
     if (g_solutionConfig.ProjectName.empty()) {
         g_solutionConfig.ProjectModified = 0;
         g_solutionConfig.ViewStateModified = 0;
-        return S_OK;
+        return true;
     }
     // Only the list read for this project goes back to its file; an unread one is left alone.
     CSrcManager* pSrc = GetSrcManager();
@@ -159,20 +161,58 @@ HRESULT CMainFrame::SaveProject(BOOL bKeepSrcList)
     // Until a decompile has written its list, the one here is the emptied one: the file is left
     // to the job.
     const bool decompiling = m_nDecompileJob != 0;
-    if (!bKeepSrcList && listRead && !decompiling && !pSrc->WriteSrcList()) {
-        Message(IDS_FILE_NOT_WRITTEN, pSrc->GetPath());
-        return E_FAIL;
-    }
+    const size_t before = unsaved.size();
+    CFileException error;
+    if (!bKeepSrcList && listRead && !decompiling && !pSrc->WriteSrcList(&error))
+        unsaved.push_back({pSrc->GetPath(), error.m_cause});
+    // The project file is written all the same: what it holds does not depend on the list.
     const CString path = ProjectFilePath();
-    if (WriteExchangeFile(path, [this](CXTPPropExchange* px) {
-            ExchangeProjectFile(px, g_solutionConfig, GetSolutionTree(), ExchangeDocumentsState);
-        }) != SolutionFileResult::ok) {
-        Message(IDS_FILE_NOT_WRITTEN, path);
-        return E_FAIL;
-    }
+    if (WriteExchangeFile(
+            path,
+            [this](CXTPPropExchange* px) {
+                ExchangeProjectFile(px, g_solutionConfig, GetSolutionTree(), ExchangeDocumentsState);
+            },
+            &error) != SolutionFileResult::ok)
+        unsaved.push_back({path, error.m_cause});
+    if (unsaved.size() != before)
+        return false;
     g_solutionConfig.ProjectModified = 0;
     g_solutionConfig.ViewStateModified = 0;
-    return S_OK;
+    return true;
+}
+
+void CMainFrame::ReportUnsaved(const std::vector<UnsavedFile>& unsaved)
+{
+    if (unsaved.empty())
+        return;
+    // One file is named by the message and its cause follows; several each give their own
+    // sentence, as a failed save of a document does.
+    if (unsaved.size() == 1) {
+        CString text;
+        text.Format(LoadText(IDS_FILE_NOT_WRITTEN), static_cast<const char*>(unsaved[0].path));
+        AfxMessageBox(text + "\n\n" + FileErrorText(unsaved[0].cause), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
+        return;
+    }
+    CString text = LoadText(IDS_FILES_NOT_WRITTEN) + "\n";
+    for (const UnsavedFile& file : unsaved)
+        text += "\n" + FileErrorText(file.cause, file.path);
+    AfxMessageBox(text, MB_ICONEXCLAMATION, IDS_FILES_NOT_WRITTEN);
+}
+
+HRESULT CMainFrame::SaveSolution()
+{
+    std::vector<UnsavedFile> unsaved;
+    const bool written = WriteSolutionFile(unsaved);
+    ReportUnsaved(unsaved);
+    return written ? S_OK : E_FAIL;
+}
+
+HRESULT CMainFrame::SaveProject(BOOL bKeepSrcList)
+{
+    std::vector<UnsavedFile> unsaved;
+    const bool written = WriteProjectFiles(bKeepSrcList, unsaved);
+    ReportUnsaved(unsaved);
+    return written ? S_OK : E_FAIL;
 }
 
 BOOL CMainFrame::SaveForClose(BOOL bSolution)
@@ -191,10 +231,13 @@ BOOL CMainFrame::SaveForClose(BOOL bSolution)
     if (!save)
         return TRUE;
     // Each is tried: one that cannot be written does not keep the other from being saved.
-    const bool solutionSaved = !bSolution || SUCCEEDED(SaveSolution());
-    const bool projectSaved = SUCCEEDED(SaveProject(FALSE));
-    if (solutionSaved && projectSaved)
+    std::vector<UnsavedFile> unsaved;
+    if (bSolution)
+        WriteSolutionFile(unsaved);
+    WriteProjectFiles(FALSE, unsaved);
+    if (unsaved.empty())
         return TRUE;
+    ReportUnsaved(unsaved);
     // Which documents were open and where they stood does not hold the program open in a folder
     // that turned read-only (the saves have said they failed); the user's own changes are not
     // dropped without asking.
@@ -283,8 +326,10 @@ void CMainFrame::OnOpenRecentSolution(UINT nID)
 void CMainFrame::OnSaveAll()
 {
     SaveModifiedDocuments();
-    SaveSolution();
-    SaveProject(FALSE);
+    std::vector<UnsavedFile> unsaved;
+    WriteSolutionFile(unsaved);
+    WriteProjectFiles(FALSE, unsaved);
+    ReportUnsaved(unsaved);
 }
 
 void CMainFrame::OnUpdateSolutionOpen(CCmdUI* pCmdUI)

@@ -114,33 +114,20 @@ SolutionFileResult ReadExchangeFile(const char* path, const std::function<bool(C
     }
 }
 
-SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(CXTPPropExchange*)>& exchange)
+SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(CXTPPropExchange*)>& exchange,
+                                     CFileException* error)
 {
-    CString beside;
     CFile file;
-    if (!CFile::CreateScratchBeside(path, beside) ||
-        !file.Open(beside, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) {
-        if (!beside.IsEmpty())
-            ::DeleteFileA(beside);
-        return SolutionFileResult::writeFailed;
-    }
-    try {
-        CArchive archive(&file, CArchive::store);
-        CXTPPropExchangeArchive px(archive);
-        exchange(&px);
-        archive.Close();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        file.Abort();
-        ::DeleteFileA(beside);
-        return SolutionFileResult::writeFailed;
-    }
-    if (!CFile::ReplaceWithWritten(beside, path, MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(beside);
-        return SolutionFileResult::writeFailed;
-    }
-    return SolutionFileResult::ok;
+    const BOOL written = CFile::WriteReplacing(
+        file, path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, MOVEFILE_WRITE_THROUGH,
+        [&](CFile& opened) {
+            CArchive archive(&opened, CArchive::store);
+            CXTPPropExchangeArchive px(archive);
+            exchange(&px);
+            archive.Close();
+        },
+        error);
+    return written ? SolutionFileResult::ok : SolutionFileResult::writeFailed;
 }
 
 SolutionFileResult LoadSolutionInto(const char* path, CSolutionConfig& config)

@@ -6,6 +6,7 @@
 
 #include "CString.h"
 
+class CFileException;
 class CXTPPropExchange;
 class CSolutionConfig;
 
@@ -40,9 +41,10 @@ void ExchangeTreeState(CXTPPropExchange* px, ITreeExpansion* tree);
 // short, counts beyond the bytes) gives damaged.
 SolutionFileResult ReadExchangeFile(const char* path, const std::function<bool(CXTPPropExchange*)>& exchange);
 
-// Writes a file beside the target ("<path>.new") and only then replaces the target, so a
-// failed write leaves the old file whole; writeFailed reports it.
-SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(CXTPPropExchange*)>& exchange);
+// Writes a file beside the target and only then replaces the target, so a failed write leaves
+// the old file whole; writeFailed reports it, and error (when given) then tells why.
+SolutionFileResult WriteExchangeFile(const char* path, const std::function<void(CXTPPropExchange*)>& exchange,
+                                     CFileException* error = nullptr);
 
 // Loads a solution file into a scratch record and copies it into the given one only when it
 // loaded whole, so a failed or old-version load changes nothing.

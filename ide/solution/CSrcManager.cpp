@@ -55,35 +55,25 @@ void CSrcManager::ReadSrcList()
     m_pFile->Abort();
 }
 
-BOOL CSrcManager::WriteSrcList()
+BOOL CSrcManager::WriteSrcList(CFileException* error)
 {
-    if (m_strPath.IsEmpty())
-        return FALSE;
-    CString written;
-    if (!CFile::CreateScratchBeside(m_strPath, written) ||
-        !m_pFile->Open(written, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) {
-        if (!written.IsEmpty())
-            ::DeleteFileA(written);
+    if (m_strPath.IsEmpty()) {
+        if (error) {
+            error->m_cause = CFileException::badPath;
+            error->m_strFileName.Empty();
+        }
         return FALSE;
     }
-    try {
-        WriteSrcListHeader(m_pFile);
-        for (int i = 0; i < m_arrFiles.GetSize(); ++i)
-            m_pFile->WriteString(m_arrFiles[i] + "\n");
-        // On the disk before it replaces the list: a power cut must not leave an empty one.
-        m_pFile->Flush();
-        m_pFile->Close();
-    } catch (CException* e) {
-        e->Delete();
-        m_pFile->Abort();
-        ::DeleteFileA(written);
-        return FALSE;
-    }
-    if (!CFile::ReplaceWithWritten(written, m_strPath, 0)) {
-        ::DeleteFileA(written);
-        return FALSE;
-    }
-    return TRUE;
+    return CFile::WriteReplacing(
+        *m_pFile, m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,
+        [this](CFile&) {
+            WriteSrcListHeader(m_pFile);
+            for (int i = 0; i < m_arrFiles.GetSize(); ++i)
+                m_pFile->WriteString(m_arrFiles[i] + "\n");
+            // On the disk before it replaces the list: a power cut must not leave an empty one.
+            m_pFile->Flush();
+        },
+        error);
 }
 
 void CSrcManager::WriteSrcListHeader(CStdioFile* file)

@@ -6,6 +6,7 @@
 #include "CObject.h"
 #include "CString.h"
 
+class CFileException;
 class CStdioFile;
 
 class CSrcManager : public CObject {
@@ -19,8 +20,9 @@ public:
     // with "//", taken as they stand. A missing or unreadable list reads as empty, silently.
     void ReadSrcList();
     // Writes the header and the entries to the list last read. The old list is replaced only
-    // once the new one is complete; FALSE (and the old list kept) when it cannot be written.
-    BOOL WriteSrcList();
+    // once the new one is complete; FALSE (and the old list kept) when it cannot be written,
+    // error (when given) then telling why.
+    BOOL WriteSrcList(CFileException* error = nullptr);
     // The two header lines and the empty line that open every list.
     static void WriteSrcListHeader(CStdioFile* file);
 

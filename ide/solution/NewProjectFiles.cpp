@@ -250,7 +250,8 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
 {
     const CString listPath = projectFolder + projectName + ".src";
     CStdioFile output;
-    if (output.Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) {
+    CFileException error;
+    if (output.Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, &error)) {
         try {
             CSrcManager::WriteSrcListHeader(&output);
             for (const CString& entry : entries)
@@ -260,12 +261,15 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
             output.Close();
             return true;
         } catch (CException* e) {
+            const auto* fileError = dynamic_cast<CFileException*>(e);
+            error.m_cause = fileError ? fileError->m_cause : CFileException::genericException;
             e->Delete();
             output.Abort();
         }
     }
     ProjectProblem problem;
     problem.text.Format(LoadText(IDS_PROJECT_LIST_NOT_WRITTEN), static_cast<const char*>(listPath));
+    problem.text += " " + FileErrorText(error.m_cause);
     problems.push_back(problem);
     return false;
 }

@@ -21,6 +21,7 @@
 #include "CXTPControls.h"
 #include "CXTPMenuBar.h"
 #include "CXTPPropExchange.h"
+#include "DiskFlushFault.h"
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
 #include "FolderNames.h"
@@ -33,20 +34,22 @@
 namespace {
 
 const UINT kSaveSolution = 32888, kSaveProject = 32889, kSolutionDamaged = 32884, kSolutionOld = 32881,
-           kProjectDamaged = 32886, kNotWritten = 63040, kCloseUnsaved = 63041;
+           kProjectDamaged = 32886, kNotWritten = 63040, kCloseUnsaved = 63041, kFilesNotWritten = 63042;
 const DWORD kGreen = kTabColorFirst + 2, kOrange = kTabColorFirst + 6;
 
 // Every prompt is recorded by its id and answered from the queue (Cancel when it is empty).
 class PromptApp : public TestApp {
 public:
     using TestApp::TestApp;
-    int DoMessageBox(const char*, UINT, UINT nIDPrompt) override
+    int DoMessageBox(const char* text, UINT, UINT nIDPrompt) override
     {
         asked.push_back(nIDPrompt);
+        texts.push_back(text ? text : "");
         return TakeAnswer(answers);
     }
     std::deque<int> answers;
     std::vector<UINT> asked;
+    std::vector<std::string> texts;
 };
 
 // The frame's files decide what is foreign by the active project's source list.
@@ -460,6 +463,77 @@ TEST_F(SolutionFilesTest, AFailedSaveIsReportedAndOnlyOwnChangesHoldTheClose)
         EXPECT_EQ(NamesIn(ProjectFolder("Mod", "A")), beside) << "nothing is left beside";
         prompts->answers.clear();
         g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
+        Command(143);
+        ASSERT_TRUE(Frame()->m_bCanClose);
+    }
+}
+
+// A file of the solution's that cannot be written is named with its cause, in the words of a
+// document's failed save; when several cannot be written, one message names each with its own.
+TEST_F(SolutionFilesTest, AFileNotWrittenIsNamedWithItsCause)
+{
+    StartApp();
+    WriteFixture("Mod");
+    const std::string tvs = SolutionFile("Mod"), tvp = ProjectFolder("Mod", "A") + "A.tvp",
+                      src = ProjectFolder("Mod", "A") + "A.src";
+    const std::string denied = "Access to the file was denied.", full = "The disk is full.";
+    auto one = [](const std::string& path, const std::string& cause) {
+        return "The file '" + path + "' cannot be written. Your changes have not been saved.\n\n" + cause;
+    };
+    auto several = [](std::initializer_list<std::string> lines) {
+        std::string text = "These files cannot be written. Your changes have not been saved:\n";
+        for (const std::string& line : lines)
+            text += "\n" + line;
+        return text;
+    };
+    struct Row {
+        const char* what;
+        std::vector<std::string> readOnly;  // none: the disk is full
+        std::function<void()> save;
+        std::vector<UINT> asked;
+        std::string text;  // of the first message
+    };
+    const Row rows[] = {
+        {"solution file read-only", {tvs}, [this] { Frame()->SaveSolution(); }, {kNotWritten}, one(tvs, denied)},
+        {"solution file, disk full", {}, [this] { Frame()->SaveSolution(); }, {kNotWritten}, one(tvs, full)},
+        {"project file read-only", {tvp}, [this] { Frame()->SaveProject(TRUE); }, {kNotWritten}, one(tvp, denied)},
+        {"project file, disk full", {}, [this] { Frame()->SaveProject(TRUE); }, {kNotWritten}, one(tvp, full)},
+        {"source list read-only", {src}, [this] { Frame()->SaveProject(FALSE); }, {kNotWritten}, one(src, denied)},
+        {"list and project file, disk full", {}, [this] { Frame()->SaveProject(FALSE); }, {kFilesNotWritten},
+         several({"The disk is full; '" + src + "' could not be written.",
+                  "The disk is full; '" + tvp + "' could not be written."})},
+        {"Save All, all three read-only", {tvs, src, tvp}, [this] { Command(145); }, {kFilesNotWritten},
+         several({"Access to '" + tvs + "' was denied.", "Access to '" + src + "' was denied.",
+                  "Access to '" + tvp + "' was denied."})},
+        // The close goes on to ask whether to close without them (No: the solution stays).
+        {"closing, list and project file read-only", {src, tvp}, [this] { Command(143); },
+         {kFilesNotWritten, kCloseUnsaved},
+         several({"Access to '" + src + "' was denied.", "Access to '" + tvp + "' was denied."})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Open("Mod");
+        g_solutionConfig.SolutionModified = g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 1;
+        prompts->asked.clear();
+        prompts->texts.clear();
+        prompts->answers.assign({IDOK, IDNO});
+        for (const std::string& file : row.readOnly)
+            ASSERT_TRUE(::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        if (row.readOnly.empty()) {
+            DiskFlushFault disk;
+            ASSERT_TRUE(disk.IsSet());
+            row.save();
+        } else {
+            row.save();
+        }
+        for (const std::string& file : row.readOnly)
+            ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(prompts->asked, row.asked);
+        EXPECT_EQ(prompts->texts.empty() ? std::string() : prompts->texts[0], row.text);
+        EXPECT_EQ(g_solutionConfig.ProjectName, "A") << "the solution stays open";
+
+        prompts->answers.clear();
+        g_solutionConfig.SolutionModified = g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
         Command(143);
         ASSERT_TRUE(Frame()->m_bCanClose);
     }

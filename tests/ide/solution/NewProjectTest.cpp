@@ -234,7 +234,7 @@ TEST_F(NewProjectTest, AProjectFromASourceListGetsEachScriptThereAndListsOnlyTho
     EXPECT_NE(Described(one.problems[0]).find("One.src(1): 'Story\\A.d' was not copied: "), std::string::npos)
         << Described(one.problems[0]);
 
-    // A list whose bytes the disk cannot take is reported as not written.
+    // A list whose bytes the disk cannot take is reported as not written, and why.
     std::vector<ProjectProblem> unwritten;
     {
         DiskFlushFault disk;
@@ -242,7 +242,8 @@ TEST_F(NewProjectTest, AProjectFromASourceListGetsEachScriptThereAndListsOnlyTho
         EXPECT_FALSE(WriteProjectSrcList(again.c_str(), "Again", one.entries, unwritten));
     }
     ASSERT_EQ(unwritten.size(), 1u);
-    EXPECT_EQ(std::string(unwritten[0].text), "The source list '" + again + "Again.src' could not be written.");
+    EXPECT_EQ(std::string(unwritten[0].text),
+              "The source list '" + again + "Again.src' could not be written. The disk is full.");
 }
 
 TEST_F(NewProjectTest, ADatProjectTakesOuBinFromTheGamesCutsceneFolderOrAsksForIt)
