@@ -200,6 +200,9 @@ protected:
     void InitBuildCommands();
     void ExitBuildCommands();
     void ShowProgressPane();
+    // A build that stops before its job starts: the Build list cleared as a build clears it, and
+    // one line saying the build did not start and why.
+    void ReportBuildNotStarted(const CString& cause);
     // Asks a running job to stop and serves this thread's windows until its thread has ended.
     void WaitForBuildThread();
     HANDLE m_hBuildThread = nullptr;  // the last job's thread, kept until it is known to have ended

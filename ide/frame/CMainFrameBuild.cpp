@@ -11,6 +11,7 @@
 #include "BuildJob.h"
 #include "BuildOptions.h"
 #include "CBuildOptions.h"
+#include "CException.h"
 #include "CInsertInGame.h"
 #include "CModelToolDialogs.h"
 #include "CSolutionConfig.h"
@@ -20,6 +21,7 @@
 #include "DispatchPendingMessages.h"
 #include "EditorProjectHost.h"
 #include "JobGlobals.h"
+#include "LoadText.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
 #include "zCParserDecompiler.h"
@@ -191,15 +193,27 @@ void CMainFrame::OnBuildCompile()
         return;
     SaveModifiedDocuments();
     // The compiler reads the list from disk: an old one would build what the user removed.
-    if (!GetSrcManager()->WriteSrcList()) {
-        CString format, text;
-        format.LoadString(IDS_SOURCE_LIST_NOT_WRITTEN);
-        text.Format(format, static_cast<const char*>(GetSrcManager()->GetPath()));
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    CFileException error;
+    if (!GetSrcManager()->WriteSrcList(&error)) {
+        const CString path = GetSrcManager()->GetPath();
+        ReportBuildNotStarted(FileErrorText(error.m_cause, path));
+        CString text;
+        text.Format(LoadText(IDS_SOURCE_LIST_NOT_WRITTEN), static_cast<const char*>(path));
+        AfxMessageBox(text + "\n\n" + FileErrorText(error.m_cause), MB_OK | MB_ICONEXCLAMATION,
+                      IDS_SOURCE_LIST_NOT_WRITTEN);
         return;
     }
     g_solutionConfig.TestScript = 0;
     StartBuildThread(zJOB_COMPILE_SCRIPTS);
+}
+
+void CMainFrame::ReportBuildNotStarted(const CString& cause)
+{
+    // The pane must not go on showing the last build's result as if it were this one's.
+    m_wndOutput.ClearBuild();
+    CString line;
+    line.Format(LoadText(IDS_BUILD_NOT_STARTED), static_cast<const char*>(cause));
+    m_wndOutput.AddBuildMessage(0, nullptr, line, -1, 0);
 }
 
 void CMainFrame::OnUpdateBuildCompile(CCmdUI* pCmdUI)

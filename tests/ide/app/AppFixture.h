@@ -19,14 +19,16 @@ class TestApp : public CTavrelinApp {
 public:
     explicit TestApp(std::string layoutBase) : CTavrelinApp(kTestProfile), m_layoutBase(std::move(layoutBase)) {}
     // No modal prompts in a test: every question is counted and answered with m_nAnswer.
-    int DoMessageBox(const char*, UINT, UINT nIDPrompt) override
+    int DoMessageBox(const char* text, UINT, UINT nIDPrompt) override
     {
         m_nPrompts++;
         m_nLastPrompt = nIDPrompt;
+        m_strLastPrompt = text ? text : "";
         return m_nAnswer;
     }
     int m_nPrompts = 0;
     UINT m_nLastPrompt = 0;  // the string id of the last prompt, when it was given by one
+    std::string m_strLastPrompt;
     int m_nAnswer = IDCANCEL;
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 

@@ -16,6 +16,7 @@
 #include "CSrcManager.h"
 #include "CTavrelinIdeServices.h"
 #include "CTavrelinView.h"
+#include "DiskFlushFault.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -121,6 +122,53 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     PressKey(VK_F7);
     EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
     EXPECT_EQ(view->Sci(SCI_MARKERNEXT, 0, 1), -1);
+}
+
+// F7 whose source list cannot be written starts no job: the message names the list and why, and
+// the Build list holds no earlier build's summary but the one line saying this build did not start.
+TEST_F(BuildCommandsTest, F7ThatCannotWriteTheListLeavesNoStaleResult)
+{
+    StartWithSolution("Bad.d\r\n");
+    WriteFileText(folder + "Bad.d", "BROKEN;\r\n");
+    PressKey(VK_F7);
+    ASSERT_EQ(WaitForSummary(), "1 error(s), 0 warning(s)");
+    Idle();
+    const std::string list = folder + "Varnok.src";
+    struct Row {
+        const char* what;
+        bool readOnly;  // else the disk is full
+        std::string cause, named;
+    };
+    const Row rows[] = {
+        {"read-only", true, "Access to the file was denied.", "Access to '" + list + "' was denied."},
+        {"disk full", false, "The disk is full.", "The disk is full; '" + list + "' could not be written."},
+    };
+    CListCtrlForFlatTab& build = app->Frame()->GetOutputPane()->GetBuildList();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        app->m_nPrompts = 0;
+        if (row.readOnly) {
+            ASSERT_TRUE(::SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_READONLY));
+            PressKey(VK_F7);
+            ::SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_NORMAL);
+        } else {
+            DiskFlushFault disk;
+            ASSERT_TRUE(disk.IsSet());
+            PressKey(VK_F7);
+        }
+        EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+        EXPECT_EQ(app->m_nPrompts, 1);
+        EXPECT_EQ(app->m_nLastPrompt, 63081u);
+        EXPECT_EQ(app->m_strLastPrompt,
+                  "The source list '" + list + "' could not be written; nothing was compiled.\n\n" + row.cause);
+        EXPECT_EQ(build.GetItemCount(), 1);
+        EXPECT_EQ(std::string(build.GetItemText(0, 0)), "The build did not start. " + row.named);
+        int errors = -1, warnings = -1;
+        EXPECT_FALSE(app->Frame()->GetOutputPane()->GetBuildResult(&errors, &warnings));
+        EXPECT_EQ(errors + warnings, 0);
+        Idle();
+        EXPECT_FALSE(HasProgressPane());
+    }
 }
 
 TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
