@@ -52,6 +52,9 @@ public:
     // FALSE out of range. bUpdate redraws the pane now.
     BOOL SetPaneText(int nIndex, const char* lpszNewText, BOOL bUpdate = TRUE);
 
+    // The width a text takes in the bar's font, as SetIndicators sizes a pane by its text.
+    int TextWidth(const CString& text) const;
+
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CWnd* pTarget, BOOL bDisableIfNoHandler) override;
 
@@ -68,7 +71,6 @@ protected:
     // Gives the status control the panes' edges and texts.
     void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
     void ShowPaneText(int nIndex);
-    int TextWidth(const CString& text) const;
 
     void OnSize(UINT nType, int cx, int cy);
     // The first pane's text is the window's text, so prompts set with SetWindowText land there.

@@ -437,6 +437,14 @@ void CMainFrame::ReloadMenus()
     }
     if (m_wndOutput.GetSafeHwnd())
         m_wndOutput.UpdateTabTitles();
+    // The indicators are as wide as their texts, which are the new language's now: sized for
+    // the old ones they cut the script view's "Folding level" short. The idle text follows.
+    for (UINT nID : kIndicators) {
+        const int index = m_wndStatusBar.CommandToIndex(nID);
+        if (nID != ID_SEPARATOR && index >= 0)
+            m_wndStatusBar.SetPaneWidth(index, m_wndStatusBar.TextWidth(LoadText(nID)));
+    }
+    m_wndStatusBar.SetPaneText(0, LoadText(AFX_IDS_IDLEMESSAGE));
     m_bInRecalcLayout = FALSE;
     RecalcLayout(TRUE);
 }

@@ -40,6 +40,8 @@
 #include "CXTPToolBar.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "LoadText.h"
+#include "ResourceIds.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -154,6 +156,15 @@ TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)
         }
         ::ReleaseDC(nullptr, hdc);
     }
+
+    // The status panes are sized by their texts in the new language, and the idle text is its.
+    CXTPStatusBar* pStatus = pFrame->GetStatusBar();
+    for (UINT nID : {ID_INDICATOR_FOLD, ID_INDICATOR_STYLE, ID_INDICATOR_LINE}) {
+        CRect rc;
+        pStatus->GetItemRect(pStatus->CommandToIndex(nID), &rc);
+        EXPECT_GE(rc.Width(), pStatus->TextWidth(LoadText(nID))) << nID;
+    }
+    EXPECT_EQ(std::string(pStatus->GetPaneText(0)), std::string(LoadText(AFX_IDS_IDLEMESSAGE)));
 
     // The same language again neither saves nor loads.
     const std::string english = ReadFileText(LayoutFile("_en"));
