@@ -39,6 +39,17 @@ bool IsWordChar(const char* begin, const char* end)
     return n > 0 && IsCharAlphaW(wide[0]);
 }
 
+// A label holds text of the system's code page; drawn through the "A" calls it would be
+// read in the code page of the font's character set, which may be another one.
+std::wstring InSystemCodePage(const CString& text)
+{
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, text.GetLength(), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, text.GetLength(), &wide[0], length);
+    return wide;
+}
+
 }  // namespace
 
 CXTTreeBase::CXTTreeBase() = default;
@@ -919,7 +930,8 @@ void CXTTreeBase::DoPaint(CDC& dc, BOOL bInternal)
 
             ::FillRect(hdc, &rect, hBack);
             CRect measure(0, 0, 0, 0);
-            ::DrawTextA(hdc, label, -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+            const std::wstring shown = InSystemCodePage(label);
+            ::DrawTextW(hdc, shown.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
             if (measure.Width() > rect.Width())
                 rect.right = rect.left + measure.Width() + 2;
             if (bSelected) {
@@ -929,7 +941,7 @@ void CXTTreeBase::DoPaint(CDC& dc, BOOL bInternal)
             }
             ::SetBkMode(hdc, TRANSPARENT);
             ::SetTextColor(hdc, text);
-            ::DrawTextA(hdc, label, -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+            ::DrawTextW(hdc, shown.c_str(), -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
             if (hItem == hCaret && bFocused && bEnabled && hItem != m_hEditItem)
                 ::DrawFocusRect(hdc, &rect);
             ::SelectObject(hdc, hOldFont);

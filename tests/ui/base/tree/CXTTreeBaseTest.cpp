@@ -223,6 +223,53 @@ TEST_F(TreeBase, PaintsSelectionStoredColourAndTheEditedItem)
     EXPECT_EQ(base().m_hEditItem, nullptr);
 }
 
+// A label is text of the system's code page whatever character set the tree's font names: a
+// Russian interface on a system whose fonts say "Western" showed its labels as Latin letters.
+TEST_F(TreeBase, LabelsAreDrawnInTheSystemsCodePageWhateverTheFontsCharacterSet)
+{
+    MakeTree(0);
+    const char label[] = "\xC0\xE9\xF0\xFE \xC4\xE6";
+    HTREEITEM hItem = tree.InsertItem(label);
+    LOGFONTA logFont = {};
+    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    CRect rect;
+    for (BYTE charSet : {ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET}) {
+        logFont.lfCharSet = charSet;
+        HFONT hFont = ::CreateFontIndirectA(&logFont);
+        tree.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+        tree.GetItemRect(hItem, &rect, TRUE);
+        Canvas canvas(base(), tree);
+
+        // What the label's text looks like in that font, read in the system's code page.
+        WCHAR wide[32] = {};
+        ::MultiByteToWideChar(CP_ACP, 0, label, -1, wide, 32);
+        HDC screen = ::GetDC(nullptr);
+        HDC hdc = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ oldBitmap = ::SelectObject(hdc, bitmap);
+        HGDIOBJ oldFont = ::SelectObject(hdc, hFont);
+        HBRUSH hBack = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
+        ::FillRect(hdc, &rect, hBack);
+        ::DeleteObject(hBack);
+        ::SetBkMode(hdc, TRANSPARENT);
+        ::SetTextColor(hdc, ::GetSysColor(COLOR_WINDOWTEXT));
+        CRect text = rect;
+        ::DrawTextW(hdc, wide, -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        int differing = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                differing += canvas.At(x, y) != ::GetPixel(hdc, x, y);
+        ::SelectObject(hdc, oldFont);
+        ::SelectObject(hdc, oldBitmap);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(hdc);
+        tree.SendMessage(WM_SETFONT, 0, FALSE);
+        ::DeleteObject(hFont);
+        EXPECT_EQ(differing, 0) << "character set " << int(charSet);
+    }
+}
+
 TEST_F(TreeBase, ReturnTogglesTheCaretAndKeysOfTheLabelEditorGoStraightToIt)
 {
     Fill();
