@@ -1,6 +1,7 @@
 // The "Documents" section of the project file.
 #include "DocumentsState.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CChildFrame.h"
@@ -108,8 +109,13 @@ void ReadDocumentsState(CXTPPropExchange* px, bool open)
     if (hasActive) {
         CString name;
         PX_String(px, "OpenFile", name);
-        if (!name.IsEmpty() && app)
-            app->OpenDocumentFile(OpenedName(name));  // already open: it comes forward
+        const CString path = OpenedName(name);
+        // One that could not be opened above is not tried again: its failure was said once.
+        const bool failed = std::any_of(entries.begin(), entries.end(), [&path](const Entry& entry) {
+            return !entry.doc && entry.path.CompareNoCase(path) == 0;
+        });
+        if (!name.IsEmpty() && app && !failed)
+            app->OpenDocumentFile(path);  // already open: it comes forward
     }
     for (const Entry& entry : entries)
         ExchangeState(px, entry.path, entry.doc);

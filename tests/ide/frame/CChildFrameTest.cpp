@@ -367,13 +367,16 @@ TEST_F(ChildFrameTest, TheDocumentsSectionReopensTheFilesWithTheirColoursTheActi
         EXPECT_STREQ(activeName, "2.d");
     }
 
-    // Read back twice: all files, then with the first one gone (skipped, the rest in step).
+    // Read back twice: all files, then with the first one gone (skipped, the rest in step,
+    // its failure said once).
     for (bool firstGone : {false, true}) {
         SCOPED_TRACE(firstGone);
         app.CloseAllDocuments(TRUE);
         if (firstGone)
             ::DeleteFileA(Path("1.d").c_str());
+        app.prompts.clear();
         ExchangeDocuments(file, true);
+        EXPECT_EQ(app.prompts.size(), firstGone ? 1u : 0u);
         std::vector<std::string> opened;
         ForEachOpenDocument([&](CDocument* doc) { opened.push_back(static_cast<const char*>(doc->GetPathName())); });
         std::vector<std::string> expected = {Path("1.d"), Path("2.d"), outside};
@@ -391,6 +394,16 @@ TEST_F(ChildFrameTest, TheDocumentsSectionReopensTheFilesWithTheirColoursTheActi
         EXPECT_EQ(reopened->Sci(SCI_GETSELECTIONSTART), 700);
         EXPECT_EQ(reopened->Sci(SCI_GETSELECTIONEND), 710);
     }
+    // The active one gone: it is not opened again to be brought forward, so its failure is said
+    // once, and the others open.
+    app.CloseAllDocuments(TRUE);
+    ::DeleteFileA(Path("2.d").c_str());
+    app.prompts.clear();
+    ExchangeDocuments(file, true);
+    EXPECT_EQ(app.prompts.size(), 2u) << "1.d and 2.d, each once";
+    std::vector<std::string> opened;
+    ForEachOpenDocument([&](CDocument* doc) { opened.push_back(static_cast<const char*>(doc->GetPathName())); });
+    EXPECT_EQ(opened, std::vector<std::string>{outside});
     app.CloseAllDocuments(TRUE);
     ::DeleteFileA(outside.c_str());
 }
