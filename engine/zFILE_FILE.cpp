@@ -412,7 +412,10 @@ bool zFILE_FILE::FileCopy(zFILE* target)
             complete = false;
         remaining -= got;
     }
-    if (target->Close() != 0)
+    // Part of the source must not take the place of an older whole copy.
+    if (!complete)
+        target->FileDelete();
+    else if (target->Close() != 0)
         complete = false;
     Close();
     return complete;

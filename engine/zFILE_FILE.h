@@ -54,7 +54,8 @@ public:
     bool FileMove(const zSTRING& destination) override;
     // Closes both; never replaces an existing target.
     bool FileRename(zFILE* target) override;
-    // In blocks of 100000 bytes; closes both files at the end.
+    // In blocks of 100000 bytes; closes both files at the end. A copy that is not whole does
+    // not take the target's place: an older file of that name stays.
     bool FileCopy(zFILE* target) override;
     // A file being created is dropped before it takes its path's place: an older file
     // of that name stays.

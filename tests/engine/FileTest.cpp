@@ -858,12 +858,16 @@ TEST_F(FileTest, CopyOntoItselfKeepsTheFile)
 TEST_F(FileTest, CopyEndsWhenTheSourceGivesOutEarly)
 {
     box.Write("src.bin", std::string(250000, 's'));
+    box.Write("dst.bin", "older copy");
     CountingFile source("\\src.bin", 1);
     zFILE_VDFS target("\\dst.bin");
     EXPECT_FALSE(source.FileCopy(&target));
     EXPECT_EQ(source.reads, (std::vector<long>{100000}));
     EXPECT_FALSE(source.IsOpened());
     EXPECT_FALSE(target.IsOpened());
+    // Part of the source does not take the older copy's place.
+    EXPECT_EQ(box.Read("dst.bin"), "older copy");
+    EXPECT_EQ(box.Names(""), (Names{"dst.bin", "src.bin"}));
 }
 
 TEST_F(FileTest, UpdateReplacesAPartThroughABackup)
