@@ -38,8 +38,15 @@ void CSrcManager::ReadSrcList()
     CString folder;
     GetProjectFolder(folder);
     m_strPath = folder + g_solutionConfig.GetProjectName() + ".src";
-    if (!m_pFile->Open(m_strPath, CFile::modeRead | CFile::shareDenyNone))
+    m_nReadFault = CFileException::none;
+    CFileException error;
+    if (!m_pFile->Open(m_strPath, CFile::modeRead | CFile::shareDenyNone, &error)) {
+        // A list that is there but could not be read (another program writing it, say) must
+        // not be replaced by the empty one read here.
+        if (error.m_cause != CFileException::fileNotFound)
+            m_nReadFault = error.m_cause;
         return;
+    }
     try {
         CString line;
         while (m_pFile->ReadString(line)) {
@@ -48,7 +55,9 @@ void CSrcManager::ReadSrcList()
             m_arrFiles.Add(line);
         }
     } catch (CException* e) {
-        // Half a list would be written back as the whole one: none is safer.
+        // Half a list would be written back as the whole one: none is kept, and none written.
+        const auto* fileError = dynamic_cast<CFileException*>(e);
+        m_nReadFault = fileError ? fileError->m_cause : CFileException::genericException;
         e->Delete();
         m_arrFiles.RemoveAll();
     }
@@ -61,6 +70,13 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         if (error) {
             error->m_cause = CFileException::badPath;
             error->m_strFileName.Empty();
+        }
+        return FALSE;
+    }
+    if (m_nReadFault != CFileException::none) {
+        if (error) {
+            error->m_cause = m_nReadFault;
+            error->m_strFileName = m_strPath;
         }
         return FALSE;
     }

@@ -18,10 +18,11 @@ public:
 
     // Reads the project folder's "<project>.src": every line but empty ones and those starting
     // with "//", taken as they stand. A missing or unreadable list reads as empty, silently.
+    // An unreadable one (not a missing one) is then not written over until it is read again.
     void ReadSrcList();
     // Writes the header and the entries to the list last read. The old list is replaced only
-    // once the new one is complete; FALSE (and the old list kept) when it cannot be written,
-    // error (when given) then telling why.
+    // once the new one is complete; FALSE (and the old list kept) when it cannot be written or
+    // was there but not read, error (when given) then telling why.
     BOOL WriteSrcList(CFileException* error = nullptr);
     // The two header lines and the empty line that open every list.
     static void WriteSrcListHeader(CStdioFile* file);
@@ -49,6 +50,8 @@ private:
     CStdioFile* m_pFile;
     CArray<CString, CString&> m_arrFiles;
     CString m_strPath;
+    // Why the list at m_strPath, though there, was not read whole; none when it was or is missing.
+    int m_nReadFault = 0;
 };
 
 CSrcManager* GetSrcManager();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CException.h"
 #include "CSolutionConfig.h"
 #include "CSrcManager.h"
 #include "DiskFlushFault.h"
@@ -147,6 +148,30 @@ TEST_F(SrcManagerTest, AListThatCannotBeWrittenStaysAsItWasOnDisk)
     }
     EXPECT_EQ(ListBytes(), "A.d\r\n");
     EXPECT_EQ(NamesIn(project), std::set<std::string>{"Menu.src"}) << "nothing is left beside";
+}
+
+TEST_F(SrcManagerTest, AListThatWasThereButNotReadIsNotWrittenOverByTheEmptyOne)
+{
+    WriteList("A.d\r\nB.d\r\n");
+    {
+        // Another program has it open without sharing while the project is read.
+        HeldFile held(project + "Menu.src", 0, 0);
+        ASSERT_TRUE(held.IsOpen());
+        src.ReadSrcList();
+    }
+    EXPECT_EQ(src.GetCount(), 0);
+    src.InsertAt(0, CString("C.d"));
+    CFileException error;
+    EXPECT_FALSE(src.WriteSrcList(&error));
+    EXPECT_NE(error.m_cause, CFileException::none);
+    EXPECT_EQ(std::string(error.m_strFileName), project + "Menu.src");
+    EXPECT_EQ(ListBytes(), "A.d\r\nB.d\r\n");
+
+    // Read again once it is free, it is the project's list once more.
+    src.ReadSrcList();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.d", "B.d"}));
+    EXPECT_TRUE(src.WriteSrcList());
+    EXPECT_EQ(ListBytes(), std::string(kHeader) + "A.d\r\nB.d\r\n");
 }
 
 TEST_F(SrcManagerTest, LookupsMatchWholeRelativePathsInAnyCase)
