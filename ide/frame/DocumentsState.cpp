@@ -109,12 +109,12 @@ void ReadDocumentsState(CXTPPropExchange* px, bool open)
     if (hasActive) {
         CString name;
         PX_String(px, "OpenFile", name);
-        const CString path = OpenedName(name);
+        const CString path = name.IsEmpty() ? CString() : OpenedName(name);
         // One that could not be opened above is not tried again: its failure was said once.
         const bool failed = std::any_of(entries.begin(), entries.end(), [&path](const Entry& entry) {
             return !entry.doc && entry.path.CompareNoCase(path) == 0;
         });
-        if (!name.IsEmpty() && app && !failed)
+        if (!path.IsEmpty() && app && !failed)
             app->OpenDocumentFile(path);  // already open: it comes forward
     }
     for (const Entry& entry : entries)
