@@ -96,10 +96,11 @@ void zCModelPrototype::LoadMeshAndTree(const zSTRING& name, int noMesh)
     LoadAsc(nullptr, meshAndTreeFile, zSTRING(), 0, 0, 6, -1.0f);
     SaveMdh();
     if (!noMesh) {
-        zCModelMeshLib* lib = zCModelMeshLib::Create();
+        // Named after the model: a library a fatal report left behind would take the
+        // name from the next compile's.
+        zTObjectRef<zCModelMeshLib> lib(zCModelMeshLib::Create());
         lib->BuildFromPrototype(this);
         lib->SaveMdm(this);
-        lib->Release();
     }
 }
 

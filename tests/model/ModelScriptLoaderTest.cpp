@@ -309,6 +309,26 @@ TEST_F(ModelScriptLoaderTest, AStoppedCompileLeavesTheOlderBinaryScriptAsItWas)
     EXPECT_TRUE(box.Beside("DATA/ANIMS/_compiled/HERO.MSB").empty());
 }
 
+TEST_F(ModelScriptLoaderTest, ACompileEndedByAFatalReportLeavesNothingToTheNextCompile)
+{
+    // A folder where the mesh library goes: its file cannot be made, and the report is fatal.
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    box.MakeDir("DATA/ANIMS/_compiled/HERO.MDM");
+    g_jobMode = zJOB_COMPILE_MODELS;
+    g_platform = zPLATFORM_SECOND_GAME;
+    zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+    ASSERT_FALSE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    ASSERT_TRUE(HasLine("HERO.MDM")) << ::testing::PrintToString(Texts());
+
+    std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HERO.MDM"));
+    host.Clear();
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    EXPECT_TRUE(HasLine("Compiling Model 'HERO.MDS' OK.")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("already exists")) << ::testing::PrintToString(Texts());
+    EXPECT_NE(box.Read("DATA/ANIMS/_compiled/HERO.MDM"), "");
+    EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/.MDM"));
+}
+
 TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBinaryScript)
 {
     // An alias may have no events: the line is reported, its events are not written,
