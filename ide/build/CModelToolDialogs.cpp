@@ -1,6 +1,9 @@
 // The model tools' dialogs and the working-folder layout they leave behind on OK.
 #include "CModelToolDialogs.h"
 
+#include <algorithm>
+
+#include "CFile.h"
 #include "CSolutionConfig.h"
 #include "CWinApp.h"
 #include "CXTPPaintManager.h"
@@ -12,6 +15,15 @@ namespace {
 bool Exists(const CString& path)
 {
     return !path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// One spelling for every way of writing a place: forward slashes, "." and "..", short names
+// and links all lead to the same files, and the converter would read and replace its own model.
+CString PlaceOf(const CString& path)
+{
+    char full[MAX_PATH * 4] = {};
+    const DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    return CFile::FinalPathOf(length > 0 && length < sizeof full ? full : static_cast<const char*>(path));
 }
 }  // namespace
 
@@ -98,11 +110,25 @@ CString CModelToolDialog::DecompileSubfolder(int kind, const CString& modelFile)
 
 bool CModelToolDialog::IsInFolder(const CString& path, CString folder)
 {
-    if (folder.IsEmpty())
+    if (folder.IsEmpty() || path.IsEmpty())
         return false;
+    folder = PlaceOf(folder);
     if (folder[folder.GetLength() - 1] != '\\')
         folder += '\\';
-    return path.GetLength() >= folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
+    const auto inside = [&folder](const CString& place) {
+        return place.GetLength() >= folder.GetLength() && place.Left(folder.GetLength()).CompareNoCase(folder) == 0;
+    };
+    // A model that is a link is inside both where it stands and where it leads: the output
+    // replaces the file it points to.
+    if (inside(PlaceOf(path)))
+        return true;
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    if (slash < 0)
+        return false;
+    CString standing = PlaceOf(path.Left(slash + 1));
+    if (standing.IsEmpty() || standing[standing.GetLength() - 1] != '\\')
+        standing += '\\';
+    return inside(standing + path.Mid(slash + 1));
 }
 
 UINT CModelToolDialog::CompiledModelFilterId() const

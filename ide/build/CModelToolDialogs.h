@@ -25,7 +25,8 @@ public:
     static CString AnimsFolder(CString folder);
     // The decompiler's output below the Anims folder: "asc_static\" or "asc_<model name>\".
     static CString DecompileSubfolder(int kind, const CString& modelFile);
-    // Whether the path lies inside the folder (compared at a folder boundary, any case).
+    // Whether the path lies inside the folder (compared at a folder boundary, any case, however
+    // either is spelt).
     static bool IsInFolder(const CString& path, CString folder);
 
     CXTBrowseEdit m_editModel;

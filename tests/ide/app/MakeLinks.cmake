@@ -11,3 +11,7 @@ file(WRITE ${DIR}/gamemod/Mod.tvs "the game's old solution")
 file(CREATE_LINK ../gamemod/Mod.tvs ${DIR}/mod/Mod.tvs SYMBOLIC)
 file(WRITE ${DIR}/gamemod/Note.d "the game's old script")
 file(CREATE_LINK ../gamemod/Note.d ${DIR}/mod/Note.d SYMBOLIC)
+# A compiled model of a mod that is a link to the game's model.
+file(MAKE_DIRECTORY ${DIR}/models/Anims/_compiled ${DIR}/gamemodels)
+file(WRITE ${DIR}/gamemodels/STATUE.MDL "the game's model")
+file(CREATE_LINK ../../../gamemodels/STATUE.MDL ${DIR}/models/Anims/_compiled/STATUE.MDL SYMBOLIC)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -58,9 +59,24 @@ TEST(ModelToolDialogs, AModelIsInTheWorkingFolderOnlyAtAFolderBoundary)
         {"d:\\w\\Sub\\m.mdl", "D:\\W\\", true},
         {"D:\\W", "D:\\W", false},
         {"D:\\W\\m.mdl", "", false},
+        // Other spellings of the same folder.
+        {"D:\\W\\m.mdl", "D:/W", true},
+        {"D:/W/Sub/m.mdl", "d:\\w", true},
+        {"D:\\W\\m.mdl", "D:\\X\\..\\W\\.", true},
+        {"D:\\Work\\m.mdl", "D:/W/", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CModelToolDialog::IsInFolder(c.model, c.folder), c.inside) << c.model << " in " << c.folder;
+}
+
+TEST(ModelToolDialogs, AModelThatIsALinkIsInTheFolderOfTheLinkAndInTheFolderOfItsFile)
+{
+    std::string links = "Z:" TAVRELIN_LINKS_DIR;
+    std::replace(links.begin(), links.end(), '/', '\\');
+    const std::string model = links + "\\models\\Anims\\_compiled\\STATUE.MDL";
+    EXPECT_TRUE(CModelToolDialog::IsInFolder(model.c_str(), (links + "\\models").c_str()));
+    EXPECT_TRUE(CModelToolDialog::IsInFolder(model.c_str(), (links + "\\gamemodels").c_str()));
+    EXPECT_FALSE(CModelToolDialog::IsInFolder(model.c_str(), (links + "\\game").c_str()));
 }
 
 class ModelDialogTest : public ::testing::Test {
@@ -157,6 +173,15 @@ TEST_F(ModelDialogTest, TheConverterSwitchesToBinaryScriptsForTheSecondGameAndRe
     EXPECT_EQ(after, "Select model file (*.msb)|*.msb||");
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(Exists(root + "Anims"));
+}
+
+TEST_F(ModelDialogTest, TheModelIsInTheWorkingFolderNamedByItsShortName)
+{
+    char shortRoot[MAX_PATH] = {};
+    ASSERT_NE(::GetShortPathNameA(root.c_str(), shortRoot, MAX_PATH), 0u);
+    ASSERT_NE(std::string(shortRoot), root);
+    EXPECT_TRUE(CModelToolDialog::IsInFolder(model.c_str(), shortRoot)) << shortRoot;
+    EXPECT_FALSE(CModelToolDialog::IsInFolder(model.c_str(), (std::string(shortRoot) + "W").c_str()));
 }
 
 TEST_F(ModelDialogTest, TheDecompilerMakesTheModelsOwnFolder)
