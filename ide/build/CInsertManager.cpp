@@ -26,6 +26,21 @@ struct AskRequest {
     BOOL ok = FALSE;
 };
 
+// The warning row of a copy into the target that failed; with the file the disk had no room for.
+void ReportCopyFailed(const CString& target, const CString* full)
+{
+    CString format, text;
+    XTPResourceManager()->LoadString(&format, IDS_INSERT_COPY_FAILED);
+    text.Format(format, static_cast<const char*>(target));
+    if (full) {
+        CString cause;
+        XTPResourceManager()->LoadString(&format, IDS_FILE_ERROR_NAMED_DISK_FULL);
+        cause.Format(format, static_cast<const char*>(*full));
+        text += " " + cause;
+    }
+    GetTavrelinIdeServices().AddBuildMessage(zMSG_WARNING, nullptr, zSTRING(static_cast<const char*>(text)), -1, false);
+}
+
 bool FolderExists(const CString& folder)
 {
     return !folder.IsEmpty() && ::GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES;
@@ -130,6 +145,28 @@ std::string CInsertManager::BuildPathList(const CString& folder, const CStringAr
     return list;
 }
 
+CString CInsertManager::FirstTargetWithoutRoom(const std::string& from, const std::string& to, ULONGLONG room,
+                                              ULONGLONG cluster)
+{
+    const auto clusters = [cluster](const char* path) -> ULONGLONG {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+            return 0;
+        const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        return cluster > 1 ? (size + cluster - 1) / cluster * cluster : size;
+    };
+    ULONGLONG needed = 0;
+    for (const char *source = from.c_str(), *target = to.c_str(); *source && *target;
+         source += std::strlen(source) + 1, target += std::strlen(target) + 1) {
+        const ULONGLONG size = clusters(source);
+        const ULONGLONG old = clusters(target);
+        needed += size > old ? size - old : 0;
+        if (needed > room)
+            return target;
+    }
+    return CString();
+}
+
 LRESULT CALLBACK CInsertManager::AskWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ASK_GAME_FOLDER) {
@@ -184,6 +221,23 @@ void CInsertManager::InsertFilesInGame(int kind)
 
     std::string from = BuildPathList(source, m_arrFiles);
     std::string to = BuildPathList(target, m_arrFiles);
+    // The shell writes over a game's file in place: on a disk without room for the new bytes
+    // the older file is lost and a cut one is left for the game. Nothing is copied then.
+    ULARGE_INTEGER room = {};
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    if (::GetDiskFreeSpaceExA(target, &room, nullptr, nullptr)) {
+        const ULONGLONG cluster =
+            ::GetDiskFreeSpaceA(target, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)
+                ? static_cast<ULONGLONG>(sectorsPerCluster) * bytesPerSector
+                : 1;
+        const CString full = FirstTargetWithoutRoom(from, to, room.QuadPart, cluster);
+        if (!full.IsEmpty()) {
+            ReportCopyFailed(target, &full);
+            m_arrFiles.RemoveAll();
+            return;
+        }
+    }
+
     SHFILEOPSTRUCTA op = {};
     CWinApp* app = AfxGetApp();
     CWnd* main = app ? app->GetMainWnd() : nullptr;
@@ -193,12 +247,8 @@ void CInsertManager::InsertFilesInGame(int kind)
     op.pTo = to.c_str();
     op.fFlags = FOF_MULTIDESTFILES;
     const int result = ::SHFileOperationA(&op);
-    if (result != 0 || op.fAnyOperationsAborted) {
-        CString format, text;
-        XTPResourceManager()->LoadString(&format, IDS_INSERT_COPY_FAILED);
-        text.Format(format, static_cast<const char*>(target));
-        GetTavrelinIdeServices().AddBuildMessage(zMSG_WARNING, nullptr, zSTRING(static_cast<const char*>(text)), -1, false);
-    }
+    if (result != 0 || op.fAnyOperationsAborted)
+        ReportCopyFailed(target, nullptr);
     m_arrFiles.RemoveAll();
 }
 

@@ -39,6 +39,10 @@ public:
     static CString AbbreviatePath(const CString& path, int limit);
     // Zero-separated path lists ended by an extra zero, each folder + name, sized by content.
     static std::string BuildPathList(const CString& folder, const CStringArray& names);
+    // The first target of the path lists that a disk of room free bytes, in clusters of the
+    // size, cannot take (what each file adds to the one it replaces counts); empty when all fit.
+    static CString FirstTargetWithoutRoom(const std::string& from, const std::string& to, ULONGLONG room,
+                                          ULONGLONG cluster);
 
     CStringArray m_arrFiles;  // names relative to the source folder of their kind
 

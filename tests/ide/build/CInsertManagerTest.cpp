@@ -15,6 +15,7 @@
 #include "CInsertManager.h"
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
+#include "ImportStandIn.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -120,6 +121,67 @@ TEST_F(InsertManagerTest, AFailedCopyIsAWarningRowAndTheListIsEmptiedAllTheSame)
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0].first, zMSG_WARNING);
     EXPECT_NE(rows.rows[0].second.find("_compiled"), std::string::npos) << rows.rows[0].second;
+    EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
+}
+
+TEST_F(InsertManagerTest, TheCopyStartsOnlyWhenTheGameFolderHasRoomForEveryFile)
+{
+    // The disk's free room, in 4 KB clusters: a new file takes its clusters, one that replaces
+    // an older file what it adds to the older file's.
+    std::ofstream(models + "small.mdh") << std::string(100, 's');
+    std::ofstream(models + "big.mdm") << std::string(9000, 'b');
+    std::ofstream(game2 + "small.mdh") << "old";
+    std::ofstream(game2 + "big.mdm") << std::string(5000, 'o');
+    CStringArray names;
+    names.Add("small.mdh");
+    names.Add("big.mdm");
+    const std::string from = CInsertManager::BuildPathList(models.c_str(), names);
+    const std::string old = CInsertManager::BuildPathList(game2.c_str(), names);
+    const std::string fresh = CInsertManager::BuildPathList(game1.c_str(), names);
+    const struct {
+        const char* what;
+        const std::string& to;
+        ULONGLONG room;
+        std::string full;
+    } cases[] = {
+        {"the older files replaced", old, 4096, ""},
+        {"no room for what the big file adds", old, 4095, game2 + "big.mdm"},
+        {"new files", fresh, 16384, ""},
+        {"new files, one cluster short", fresh, 16383, game1 + "big.mdm"},
+        {"no room at all", fresh, 0, game1 + "small.mdh"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(CInsertManager::FirstTargetWithoutRoom(from, c.to, c.room, 4096)), c.full) << c.what;
+}
+
+// The shell would write the files in place: a game's older file lost, a cut one left.
+TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSaysWhy)
+{
+    struct NoRoom {
+        static BOOL WINAPI FreeSpace(LPCSTR, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER free)
+        {
+            for (PULARGE_INTEGER room : {available, total, free}) {
+                if (room)
+                    room->QuadPart = 100;
+            }
+            return TRUE;
+        }
+    };
+    const std::string target = game2 + "_work\\data\\Anims\\";
+    std::ofstream(models + "big.mdm") << std::string(9000, 'b');
+    g_solutionConfig.Platform = zPLATFORM_SECOND_GAME;
+    g_solutionConfig.BuildMode = zJOB_COMPILE_MODELS;
+    manager.m_arrFiles.Add("big.mdm");
+    {
+        ImportStandIn disk("kernel32.dll", "GetDiskFreeSpaceExA", reinterpret_cast<const void*>(&NoRoom::FreeSpace));
+        ASSERT_TRUE(disk.IsSet());
+        manager.InsertFilesInGame(2);
+    }
+    EXPECT_FALSE(Exists(target + "big.mdm"));
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].first, zMSG_WARNING);
+    EXPECT_EQ(rows.rows[0].second, "Copying the built files into '" + target + "' failed. The disk is full; '" +
+                                       target + "big.mdm' could not be written.");
     EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
 }
 
