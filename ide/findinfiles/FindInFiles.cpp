@@ -287,39 +287,21 @@ ReadResult ReadWholeFile(const CString& path, std::string& bytes)
     return read;
 }
 
-BOOL WriteWholeFile(const char* path, const std::string& bytes)
-{
-    const HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    BOOL ok = TRUE;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        DWORD written = 0;
-        ok = ::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-        done += written;
-    }
-    ok = ::FlushFileBuffers(file) && ok;
-    return ::CloseHandle(file) && ok;
-}
-
-// Writes the new text to a temporary file of its own beside the source, then moves it over the
-// source in one step. On any failure the temporary file goes and the source keeps its bytes.
+// Writes the new text beside the source, then moves it over the source in one step. On any
+// failure the source keeps its bytes; a read-only source, as the system keeps it from being
+// deleted, and one gone since it was read are not written.
 BOOL RewriteFile(const CString& path, const std::string& bytes)
 {
-    // A read-only file is kept as it is, as the system keeps it from being deleted.
-    const DWORD attributes = ::GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-        return FALSE;
-    CString temporary;
-    if (!CFile::CreateScratchBeside(path, temporary))
+    if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
         return FALSE;
     // The editor's file watcher, woken by the file rewritten before this one in the same folder,
     // may hold this one for a moment; the replace waits for it to let go.
-    if (WriteWholeFile(temporary, bytes) && CFile::ReplaceWithWritten(temporary, path, MOVEFILE_WRITE_THROUGH))
-        return TRUE;
-    ::DeleteFileA(temporary);
-    return FALSE;
+    CFile file;
+    return CFile::WriteReplacing(file, path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+                                 MOVEFILE_WRITE_THROUGH, [&bytes](CFile& written) {
+                                     written.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+                                     written.Flush();
+                                 });
 }
 
 // Each line of the text as the engine's line reader gives it (its NUL bytes dropped, then every

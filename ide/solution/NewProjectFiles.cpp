@@ -251,22 +251,18 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
     const CString listPath = projectFolder + projectName + ".src";
     CStdioFile output;
     CFileException error;
-    if (output.Open(listPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, &error)) {
-        try {
-            CSrcManager::WriteSrcListHeader(&output);
-            for (const CString& entry : entries)
-                output.WriteString(entry + "\n");
-            // The new project's list, on the disk before the project counts as made.
-            output.Flush();
-            output.Close();
-            return true;
-        } catch (CException* e) {
-            const auto* fileError = dynamic_cast<CFileException*>(e);
-            error.m_cause = fileError ? fileError->m_cause : CFileException::genericException;
-            e->Delete();
-            output.Abort();
-        }
-    }
+    // Whole or not at all: a list of that name already in the folder stays until this one is.
+    if (CFile::WriteReplacing(
+            output, listPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,
+            [&entries, &output](CFile&) {
+                CSrcManager::WriteSrcListHeader(&output);
+                for (const CString& entry : entries)
+                    output.WriteString(entry + "\n");
+                // The new project's list, on the disk before the project counts as made.
+                output.Flush();
+            },
+            &error))
+        return true;
     ProjectProblem problem;
     problem.text.Format(LoadText(IDS_PROJECT_LIST_NOT_WRITTEN), static_cast<const char*>(listPath));
     problem.text += " " + FileErrorText(error.m_cause);
