@@ -17,6 +17,7 @@
 #include "CScintillaFindReplaceDlg.h"
 #include "CSolutionConfig.h"
 #include "CSrcManager.h"
+#include "LoadText.h"
 #include "ResourceIds.h"
 #include "zSTRING.h"
 
@@ -223,13 +224,6 @@ void AppendShown(std::string& to, const char* text, std::size_t length)
     }
 }
 
-CString ShownLine(const std::string& text)
-{
-    std::string shown;
-    AppendShown(shown, text.data(), text.size());
-    return CString(shown.c_str());
-}
-
 CString FormatText(UINT id, const CString& path)
 {
     CString format;
@@ -288,20 +282,24 @@ ReadResult ReadWholeFile(const CString& path, std::string& bytes)
 }
 
 // Writes the new text beside the source, then moves it over the source in one step. On any
-// failure the source keeps its bytes; a read-only source, as the system keeps it from being
-// deleted, and one gone since it was read are not written.
-BOOL RewriteFile(const CString& path, const std::string& bytes)
+// failure the source keeps its bytes and error tells why; a read-only source, as the system keeps
+// it from being deleted, and one gone since it was read are not written.
+BOOL RewriteFile(const CString& path, const std::string& bytes, CFileException& error)
 {
-    if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        error.m_cause = CFileException::fileNotFound;
         return FALSE;
+    }
     // The editor's file watcher, woken by the file rewritten before this one in the same folder,
     // may hold this one for a moment; the replace waits for it to let go.
     CFile file;
-    return CFile::WriteReplacing(file, path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
-                                 MOVEFILE_WRITE_THROUGH, [&bytes](CFile& written) {
-                                     written.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-                                     written.Flush();
-                                 });
+    return CFile::WriteReplacing(
+        file, path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, MOVEFILE_WRITE_THROUGH,
+        [&bytes](CFile& written) {
+            written.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            written.Flush();
+        },
+        &error);
 }
 
 // Each line of the text as the engine's line reader gives it (its NUL bytes dropped, then every
@@ -694,16 +692,26 @@ DWORD WINAPI ReplaceInFilesThread(void* argument)
             if (read == ReadResult::Failed && pane)
                 pane->AddFindNote(FormatText(IDS_FIND_FILE_UNREADABLE, path));
             if (read == ReadResult::Read) {
-                bool changed = false;
+                // The file's rows are shown, and counted, only once it holds what they say.
+                FindResultBatch rows;
+                rows.paths.push_back(path);
                 const std::string rewritten =
                     ReplaceFirstHitPerLine(bytes, find, replacement, [&](int number, const std::string& text) {
-                        changed = true;
-                        if (pane)
-                            pane->AddFindResult(path, ShownLine(text), number);
+                        FindResultBatch::Hit hit;
+                        hit.line = number;
+                        hit.text = rows.texts.size();
+                        AppendShown(rows.texts, text.data(), text.size());
+                        hit.length = rows.texts.size() - hit.text;
+                        rows.hits.push_back(hit);
                     });
                 // A file without hits is not touched at all.
-                if (changed && !RewriteFile(path, rewritten) && pane)
-                    pane->AddFindNote(FormatText(IDS_REPLACE_FILE_UNCHANGED, path));
+                CFileException error;
+                const bool unchanged = !rows.hits.empty() && !RewriteFile(path, rewritten, error);
+                if (pane && unchanged)
+                    pane->AddFindNote(FormatText(IDS_REPLACE_FILE_UNCHANGED, path) + " " +
+                                      FileErrorText(error.m_cause));
+                else if (pane)
+                    pane->AddFindResults(std::move(rows));
             }
             if (g_solutionConfig.FindThread == 0)
                 return FALSE;  // between files: the one in hand is always finished

@@ -16,6 +16,7 @@
 #include "HeldFile.h"
 #include "OutputPaneFixture.h"
 #include "UiTestProbes.h"
+#include "WriteFault.h"
 
 namespace {
 
@@ -384,21 +385,28 @@ TEST_F(FindInFilesTest, AStopEndsFindAfterTheLineAndReplaceAfterTheFile)
     EXPECT_EQ(Rows().back(), "Break searching... 3 occurrence(s) have been found.");
 }
 
-TEST_F(FindInFilesTest, AFileThatCannotBeRewrittenStaysAsItWasAndARowSaysSo)
+// A file that cannot be rewritten keeps its bytes and gets a red row with the cause, in the words
+// of a failed save; its lines are neither listed as replaced nor counted, the other file's are.
+TEST_F(FindInFilesTest, AFileThatCannotBeRewrittenStaysAsItWasAndARowSaysWhy)
 {
-    WriteFile(Path("a.d"), "Npc\r\n");
-    WriteFile(Path("b.d"), "Npc\r\n");
-    ::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_READONLY);
-    Run(Request("Npc", {"a.d", "b.d"}, "Hero"), TRUE);
-    ::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_NORMAL);
+    for (const WriteFault& c : kWriteFaults) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("a.d"), "Npc 1\r\nx\r\nNpc 2\r\n");
+        WriteFile(Path("b.d"), "Npc\r\n");
+        // The disk fills once b.d is written.
+        c.Around(Path("a.d"), [&] { Run(Request("Npc", {"b.d", "a.d"}, "Hero"), TRUE); }, 1);
 
-    EXPECT_EQ(ReadFile(Path("a.d")), "Npc\r\n");
-    EXPECT_EQ(ReadFile(Path("b.d")), "Hero\r\n") << "the next file is still done";
-    EXPECT_EQ(FilesInFolder(), 2) << "the temporary file is gone";
-    const std::vector<std::string> rows = Rows();
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2], Path("a.d") + ": the file could not be rewritten and is unchanged.");
-    EXPECT_EQ(TextColor(Find(), 2), static_cast<long long>(CListCtrlForFlatTab::KindColor(2)));
+        EXPECT_EQ(ReadFile(Path("a.d")), "Npc 1\r\nx\r\nNpc 2\r\n");
+        EXPECT_EQ(ReadFile(Path("b.d")), "Hero\r\n") << "the other file is done";
+        EXPECT_EQ(FilesInFolder(), 2) << "the temporary file is gone";
+        EXPECT_EQ(Rows(), (std::vector<std::string>{
+                              "Replacing 'Npc' with 'Hero'...",
+                              HitRow("b.d", 1, "Hero"),
+                              Path("a.d") + ": the file could not be rewritten and is unchanged. " + c.cause,
+                              "1 occurrence(s) have been found.",
+                          }));
+        EXPECT_EQ(TextColor(Find(), 2), static_cast<long long>(CListCtrlForFlatTab::KindColor(2)));
+    }
 }
 
 TEST_F(FindInFilesTest, AFileHeldOpenForAMomentIsStillRewrittenOneHeldOnIsNot)
@@ -419,10 +427,13 @@ TEST_F(FindInFilesTest, AFileHeldOpenForAMomentIsStillRewrittenOneHeldOnIsNot)
 
         EXPECT_EQ(ReadFile(Path("a.d")), keptOpen ? "Npc\r\n" : "Hero\r\n");
         EXPECT_EQ(FilesInFolder(), 1) << "no temporary file stays";
-        std::vector<std::string> rows = {"Replacing 'Npc' with 'Hero'...", HitRow("a.d", 1, "Hero")};
-        if (keptOpen)
-            rows.push_back(Path("a.d") + ": the file could not be rewritten and is unchanged.");
-        rows.push_back("1 occurrence(s) have been found.");
+        const std::vector<std::string> rows =
+            keptOpen ? std::vector<std::string>{"Replacing 'Npc' with 'Hero'...",
+                                                Path("a.d") + ": the file could not be rewritten and is unchanged. "
+                                                              "Access to the file was denied.",
+                                                "0 occurrence(s) have been found."}
+                     : std::vector<std::string>{"Replacing 'Npc' with 'Hero'...", HitRow("a.d", 1, "Hero"),
+                                                "1 occurrence(s) have been found."};
         EXPECT_EQ(Rows(), rows);
     }
 }
