@@ -4,6 +4,7 @@
 
 #include "CException.h"
 #include "CXTPResourceManager.h"
+#include "ResourceIds.h"
 
 CString LoadText(UINT nID)
 {
@@ -29,4 +30,11 @@ CString FileErrorText(int cause, const char* path)
 {
     const CFileException error(cause, -1, path);
     return error.GetErrorText();
+}
+
+CString FileNotWrittenText(const char* path, int cause)
+{
+    CString text;
+    text.Format(LoadText(IDS_FILE_NOT_WRITTEN), path);
+    return text + "\n\n" + FileErrorText(cause);
 }

@@ -15,3 +15,6 @@ CString SystemErrorText(DWORD error);
 // uses: with the file's name when a path is given ("The disk is full; 'x' could not be
 // written."), else alone ("The disk is full.").
 CString FileErrorText(int cause, const char* path = nullptr);
+// The message of a file of the program's that could not be written, as a document's failed save
+// words it: the file named, and after an empty line why.
+CString FileNotWrittenText(const char* path, int cause);

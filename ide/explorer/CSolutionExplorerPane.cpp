@@ -6,6 +6,7 @@
 
 #include <mbstring.h>
 
+#include "CException.h"
 #include "CFrameWnd.h"
 #include "CMenu.h"
 #include "CSolutionConfig.h"
@@ -244,6 +245,7 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
     GetProjectFolder(folder);
     CSrcManager* src = GetSrcManager();
     BOOL check = TRUE;
+    bool removed = false;
     for (int i = 0; i < src->GetCount();) {
         const CString entry = src->GetAt(i);
         if (check && !FileExists(folder + entry)) {
@@ -251,9 +253,10 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
             case IDYES: {
                 const int before = src->GetCount();
                 src->RemoveFile(entry);
-                src->WriteSrcList();
-                if (src->GetCount() < before)
+                if (src->GetCount() < before) {
+                    removed = true;
                     continue;  // the next entry moved into this place
+                }
                 break;
             }
             case IDCANCEL:
@@ -276,6 +279,10 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
         AddTreeItem(parent, 0, entry, entry.Mid(start));
         ++i;
     }
+    // Written once for all the files dropped, so that a list that cannot be written is named once.
+    CFileException error;
+    if (removed && !src->WriteSrcList(&error))
+        AfxMessageBox(FileNotWrittenText(src->GetPath(), error.m_cause), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
     // Every folder in its order now, not only once opened: the numbers of the expansion state
     // then do not depend on which folders were opened before.
     SortBranch(project);

@@ -125,11 +125,12 @@ BOOL CMainFrame::CreateProject(const CProjectDlg& dialog)
     RestoreWaitCursor();
 
     ShowCreationStatus(IDS_CREATING_MEMBERS);
+    // An empty project has its list on disk from the start, the header alone.
+    if (dialog.m_nKind == CProjectDlg::kindEmpty &&
+        ::GetFileAttributesA(projectFolder + dialog.m_strProjectName + ".src") == INVALID_FILE_ATTRIBUTES)
+        WriteProjectSrcList(projectFolder, dialog.m_strProjectName, {}, problems);
     CSrcManager* pSources = GetSrcManager();
     pSources->ReadSrcList();
-    // An empty project has its list on disk from the start, the header alone.
-    if (dialog.m_nKind == CProjectDlg::kindEmpty && ::GetFileAttributesA(pSources->GetPath()) == INVALID_FILE_ATTRIBUTES)
-        pSources->WriteSrcList();
     g_solutionConfig.Platform = dialog.m_nPlatform;
     RebuildClassView(FALSE);
 

@@ -188,9 +188,8 @@ void CMainFrame::ReportUnsaved(const std::vector<UnsavedFile>& unsaved)
     // One file is named by the message and its cause follows; several each give their own
     // sentence, as a failed save of a document does.
     if (unsaved.size() == 1) {
-        CString text;
-        text.Format(LoadText(IDS_FILE_NOT_WRITTEN), static_cast<const char*>(unsaved[0].path));
-        AfxMessageBox(text + "\n\n" + FileErrorText(unsaved[0].cause), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
+        AfxMessageBox(FileNotWrittenText(unsaved[0].path, unsaved[0].cause), MB_ICONEXCLAMATION,
+                      IDS_FILE_NOT_WRITTEN);
         return;
     }
     CString text = LoadText(IDS_FILES_NOT_WRITTEN) + "\n";

@@ -1,7 +1,8 @@
 // File/New Solution and Add new Project through the real main frame, their dialogs answered as
 // a user would: an empty project made once (and no other solution while the save question is
-// cancelled), a mod's source list made into a project that compiles, a ".dat" project whose
-// "ou.bin" is missing, the Project menu's list of projects and the switch of the active project.
+// cancelled), one whose list the disk cannot take, a mod's source list made into a project that
+// compiles, a ".dat" project whose "ou.bin" is missing, the Project menu's list of projects and
+// the switch of the active project.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include "CTreeSolution.h"
 #include "CXTPControls.h"
 #include "CXTPPopupBar.h"
+#include "DiskFlushFault.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -166,6 +168,28 @@ TEST_F(NewProjectCommandsTest, AnEmptyProjectIsMadeInItsSolutionOnceAndAnotherJo
     EXPECT_EQ(g_solutionConfig.ProjectName, "SFX");
     EXPECT_EQ(ProjectList(), "Fight,SFX");
     EXPECT_EQ(::GetFileAttributesA((projects + "SolY").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// An empty project whose list the disk cannot take is made without it, and a Build row names the
+// list with its cause, as for a project made from a mod's list.
+TEST_F(NewProjectCommandsTest, AnEmptyProjectWhoseListCannotBeWrittenSaysWhy)
+{
+    StartApp();
+    g_dialogSteps.push_back({"New project", EmptyProject("X", 1)});  // "Fight"
+    {
+        DiskFlushFault disk;
+        ASSERT_TRUE(disk.IsSet());
+        Command(141);
+    }
+    EXPECT_TRUE(g_dialogSteps.empty());
+    EXPECT_EQ(g_solutionConfig.ProjectName, "Fight");
+    const std::string list = projects + "SolX\\PrjFight\\Fight.src";
+    EXPECT_EQ(::GetFileAttributesA(list.c_str()), INVALID_FILE_ATTRIBUTES);
+    CListCtrlForFlatTab& rows = app->Frame()->GetOutputPane()->GetBuildList();
+    ASSERT_EQ(rows.GetItemCount(), 2);
+    EXPECT_EQ(std::string(rows.GetItemText(0, 0)), "The project 'Fight' was made, but not all of it:");
+    EXPECT_EQ(std::string(rows.GetItemText(1, 0)), "The source list '" + list + "' could not be written. The disk is full.");
+    EXPECT_EQ(app->m_nPrompts, 0);
 }
 
 TEST_F(NewProjectCommandsTest, AddingAProjectNeedsAnOpenSolution)

@@ -25,6 +25,7 @@
 #include "CXTPPropExchangeArchive.h"
 #include "QueuedAnswers.h"
 #include "UiTestProbes.h"
+#include "WriteFault.h"
 
 namespace {
 
@@ -306,6 +307,26 @@ TEST_F(ExplorerTest, MissingFilesAreAskedForYesRemovesNoKeepsCancelStopsAsking)
     EXPECT_EQ(written.find("M1.d"), std::string::npos);
     EXPECT_NE(written.find("M2.d"), std::string::npos);
     EXPECT_EQ(Dump(Tree(), ItemAt("Project 'Varnok'")), "Project 'Varnok'{E.d<E.d> M2.d<M2.d> M3.d<M3.d> M4.d<M4.d>}");
+}
+
+// A list that cannot take the dropped files is named with its cause, once for all of them, in
+// the words of a failed save; it stays as it was.
+TEST_F(ExplorerTest, AListThatCannotTakeTheDroppedFilesIsNamedWithItsCause)
+{
+    for (const WriteFault& c : kWriteFaults) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeProject("Varnok", {"M1.d", "M2.d", "E.d"}, {"E.d"});
+        const std::string list = folder + "Varnok.src";
+        const std::string before = ReadFileText(list);
+        explorerApp->prompts.clear();
+        explorerApp->answers = {IDYES, IDYES, IDOK};
+        c.Around(list, [&] { Activate("Varnok"); });
+        ASSERT_EQ(explorerApp->prompts.size(), 3u);
+        EXPECT_EQ(explorerApp->prompts[2],
+                  "The file '" + list + "' cannot be written. Your changes have not been saved.\n\n" + c.cause);
+        EXPECT_EQ(ReadFileText(list), before);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"E.d"}));
+    }
 }
 
 TEST_F(ExplorerTest, NewFolderAndNewScriptGoIntoTheSelectedFolderOnDiskInTheTreeAndTheList)
