@@ -344,7 +344,8 @@ bool zCProgMeshProto::WriteToChunkFile(zCBinChunkFile& file)
             WriteArray(file, array);
     }
 
-    zCArchiver* archiver = g_archiverFactory.CreateArchiverWrite(file.GetFile(), 0, 0, 3);
+    // Released however the write ends: it holds the materials written.
+    zTObjectRef<zCArchiver> archiver(g_archiverFactory.CreateArchiverWrite(file.GetFile(), 0, 0, 3));
     if (archiver) {
         for (const auto& sub : subMeshes) {
             archiver->WriteString("", sub->material ? sub->material->GetObjectName() : zSTRING());
@@ -355,7 +356,6 @@ bool zCProgMeshProto::WriteToChunkFile(zCBinChunkFile& file)
             archiver->WriteBool("", storedFlag);
         }
         archiver->Close();
-        archiver->Release();
     }
 
     bbox3D.WriteToChunkFile(file);

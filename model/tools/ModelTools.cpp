@@ -11,6 +11,7 @@
 #include "zCModelResourceManager.h"
 #include "zCOption.h"
 #include "zCRnd_D3D.h"
+#include "zCTexture.h"
 #include "zFILE.h"
 #include "zPATH.h"
 
@@ -38,6 +39,14 @@ struct Installer {
 void SetMeshFormatVersion()
 {
     g_meshFileVersion = g_platform == zPLATFORM_FIRST_GAME ? 3 : 9;
+}
+
+void StartModelJobAfresh()
+{
+    if (g_resourceManager)
+        g_resourceManager->CacheOutAll(nullptr);
+    g_registeredMeshNames.DeleteList();
+    zCTexture::s_loadCounter = 0;
 }
 
 void SwitchPlatform()

@@ -24,6 +24,11 @@ extern zSTRING g_mdsLine;
 extern int g_mdsLineNumber;
 
 void SetMeshFormatVersion();
+// What a job finds in a program that has run nothing before it: no resource cached,
+// no mesh registered, the texture loads counted from their start. A job that a fatal
+// report ended leaves its textures cached as far as they got, and a script without a
+// model block would compile the meshes the previous script registered.
+void StartModelJobAfresh();
 // The other game and its mesh format: a convert reads one game's files and writes the other's.
 void SwitchPlatform();
 // Sizes the progress steps by the ASC files the open model script names.

@@ -25,6 +25,7 @@ public:
     MorphToolFrame() : savedFilterLevel(g_errorReporter.GetFilterLevel())
     {
         g_errorReporter.SetFilterLevel(kToolFilterLevel);
+        StartModelJobAfresh();
         // Stamps recorded by an earlier run must not turn up in this run's files.
         ClearRecordedSourceStamps();
         ClearRecordedSourceReads();

@@ -20,6 +20,7 @@ const int kInsertModels = 2;
 zCModelToolFrame::zCModelToolFrame() : savedFilterLevel(g_errorReporter.GetFilterLevel())
 {
     g_errorReporter.SetFilterLevel(kToolFilterLevel);
+    StartModelJobAfresh();
     ClearRecordedSourceStamps();
     ClearRecordedSourceReads();
     prototype = new zCModelPrototype();

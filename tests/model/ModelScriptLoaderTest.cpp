@@ -481,3 +481,75 @@ TEST_F(ModelScriptLoaderTest, ACompileTheDiskRefusesNamesNoFileAsMadeAndKeepsThe
 #endif
 
 } // namespace
+
+TEST_F(ModelScriptLoaderTest, EachCompileWritesWhatItWouldWriteInAFreshProgram)
+{
+    // The body's faces take the textured "Skin"; without its compiled texture and the
+    // default's, caching the texture in ends the compile fatally.
+    const auto hero = [](const std::string& materials) {
+        return Header() + Scene() + materials + Object("Bip01", "", 0, 0, 40) +
+               Object("ZM_Body", "Bip01", 0, 0, 50, "\t*MATERIAL_REF 0\r\n" + BoxMesh(0, 0, 50, 3.0f));
+    };
+    const std::string textured = hero(Materials());
+    std::string materials = Materials();
+    const std::size_t map = materials.find("\t\t*MAP_DIFFUSE");
+    materials.erase(map, materials.find("\t}\r\n", map) - map);
+    const std::string untextured = hero(materials);
+    // Twice its reference size: only the first texture a program loads keeps that.
+    const auto writeSkin = [&] { WriteTex("SKIN-C.TEX", zTEX_FORMAT_RGB_565, 32, 32, 2, 16, 16); };
+    box.Write("DATA/ANIMS/HERO.MDS", "Model (\"Hero\")\r\n{\r\n  meshAndTree (\"Hero.asc\")\r\n}\r\n");
+    const auto when = std::filesystem::file_time_type::clock::now();
+    zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+    const auto compile = [&](const std::string& asc) {
+        box.Write("DATA/ANIMS/HERO.ASC", asc);
+        std::filesystem::last_write_time(box.Path("DATA/ANIMS/HERO.ASC"), when);
+        host.Clear();
+        return RunJob([&] { zGetModelServices()->CompileModelScript(script); });
+    };
+    const auto written = [&] {
+        return box.Read("DATA/ANIMS/_compiled/HERO.MDH") + "|" + box.Read("DATA/ANIMS/_compiled/HERO.MDM");
+    };
+    g_jobMode = zJOB_COMPILE_MODELS;
+    g_platform = zPLATFORM_SECOND_GAME;
+
+    ASSERT_TRUE(compile(untextured)) << ::testing::PrintToString(Texts());
+    const std::string plain = written();
+    ASSERT_EQ(plain.find("SKIN.TGA"), std::string::npos);
+    writeSkin();
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(compile(textured)) << ::testing::PrintToString(Texts());
+        EXPECT_NE(written().find(std::string("SKIN.TGA\0", 9) + "32 32"), std::string::npos) << run;
+    }
+    const std::string skinned = written();
+
+    std::filesystem::remove(box.Path("DATA/Textures/_compiled/SKIN-C.TEX"));
+    ASSERT_FALSE(compile(textured));
+    ASSERT_TRUE(HasLine("Error: Default Texture 'DEFAULT.TGA' not found!")) << ::testing::PrintToString(Texts());
+
+    // The texture the failed compile could not load is read afresh once it is there;
+    // the material it was bound to is not kept with it.
+    writeSkin();
+    ASSERT_TRUE(compile(textured)) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(written(), skinned);
+    std::filesystem::remove(box.Path("DATA/Textures/_compiled/SKIN-C.TEX"));
+    ASSERT_FALSE(compile(textured));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(compile(untextured)) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("Compiling Model 'HERO.MDS' OK.")) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(written(), plain);
+    }
+}
+
+TEST_F(ModelScriptLoaderTest, AScriptWithoutAModelBlockCompilesNoMeshOfTheScriptBeforeIt)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+    std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HELMET.MDM"));
+    box.Write("DATA/ANIMS/EMPTY.MDS", "// nothing yet\r\n");
+    host.Clear();
+    zSTRING script("\\DATA\\ANIMS\\EMPTY.MDS");
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Loading Model-Script 'EMPTY.MDS'...", "Compiling Model 'EMPTY.MDS' OK."}));
+    EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HELMET.MDM"));
+}

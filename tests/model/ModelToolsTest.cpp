@@ -180,6 +180,9 @@ TEST_F(ModelToolFrameTest, AnEntryRunsWithOnePrototypeAtFilterLevelEight)
         counting.cacheOuts = 0;
         {
             zCModelToolFrame frame;
+            // Nothing an earlier entry cached stays cached for this one.
+            EXPECT_EQ(counting.cacheOuts, 1);
+            counting.cacheOuts = 0;
             EXPECT_EQ(g_errorReporter.GetFilterLevel(), 8);
             EXPECT_EQ(g_meshFileVersion, c.platform == zPLATFORM_FIRST_GAME ? 3 : 9);
             // What an earlier entry read is no source of this entry's files.
