@@ -22,11 +22,31 @@ namespace {
 const long kCopyBlock = 100000;
 
 // Why a write stopped. Wine's C runtime gives a write the disk cut short no reason of its
-// own (EINVAL, or none): the disk has run out of room.
+// own: none, EINVAL, or the reason of the thread's last failed system call (ENOENT after
+// a look for a file that is not there). A reason no write can have means the disk has
+// run out of room.
+int WriteErrnoOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EIO:
+    case EACCES:
+    case EBADF:
+    case EPIPE:
+    case EROFS:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return error;
+    default:
+        return ENOSPC;
+    }
+}
+
 int WriteErrno()
 {
-    const int error = errno;
-    return error == 0 || error == EINVAL ? ENOSPC : error;
+    return WriteErrnoOf(errno);
 }
 
 // Large enough that an archive's fields are mostly taken from memory; a read at
@@ -715,7 +735,7 @@ int zFILE_FILE::Seek(long position)
         // The seek wrote out what the stream held, and the disk refused it.
         if (std::ferror(stream) && writeError == 0) {
             const zSTRING full = GetFullPath();
-            errno = error == EINVAL ? ENOSPC : error;
+            errno = WriteErrnoOf(error);
             writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
             return writeError;
         }

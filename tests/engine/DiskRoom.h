@@ -1,7 +1,9 @@
 // A disk with only so many bytes of room left, for writers that meet a full disk: while
 // the object lives no file of the process grows past the limit, and a write beyond it
-// fails as on a full disk (EFBIG instead of ENOSPC). Off Windows, through the process's
-// file-size limit.
+// fails as on a full disk. Off Windows, through the process's file-size limit (EFBIG
+// instead of ENOSPC). On Windows, through the C runtime's write, which takes the bytes
+// of the room it has left and then gives up as Wine's runtime does at a full disk: with
+// the reason of the thread's last failed system call, here a look for a missing file.
 #pragma once
 
 #ifndef _WIN32
@@ -31,5 +33,42 @@ public:
 private:
     rlimit saved{};
     void (*savedHandler)(int) = SIG_DFL;
+};
+#else
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+
+// The program's entry of the runtime's fwrite in its import table (a writable section).
+extern "C" std::size_t(__cdecl* __imp_fwrite)(const void*, std::size_t, std::size_t, std::FILE*);
+
+class DiskRoom {
+public:
+    explicit DiskRoom(std::size_t bytes)
+    {
+        room = bytes;
+        real = __imp_fwrite;
+        __imp_fwrite = &CutShort;
+    }
+    ~DiskRoom() { __imp_fwrite = real; }
+    DiskRoom(const DiskRoom&) = delete;
+    DiskRoom& operator=(const DiskRoom&) = delete;
+
+private:
+    static std::size_t __cdecl CutShort(const void* data, std::size_t size, std::size_t count, std::FILE* stream)
+    {
+        const std::size_t wanted = size * count;
+        const std::size_t taken = std::min(wanted, room);
+        room -= taken;
+        const std::size_t written = taken > 0 ? real(data, 1, taken, stream) : 0;
+        if (written == wanted)
+            return count;
+        errno = ENOENT;
+        return size > 0 ? written / size : 0;
+    }
+
+    static inline std::size_t room = 0;
+    static inline std::size_t(__cdecl* real)(const void*, std::size_t, std::size_t, std::FILE*) = nullptr;
 };
 #endif

@@ -2,6 +2,7 @@
 // round trip text -> binary -> text -> binary that keeps every value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -476,6 +477,26 @@ TEST_F(ModelScriptLoaderTest, ACompileTheDiskRefusesNamesNoFileAsMadeAndKeepsThe
         // The line that names a file as made: its name, or (an ani's) its path.
         for (const std::string& text : texts)
             EXPECT_FALSE(text == files[i] || text == "\\DATA\\ANIMS\\_compiled\\" + files[i]) << text;
+    }
+}
+#else
+TEST_F(ModelScriptLoaderTest, EachFileAFullDiskRefusesNamesTheFullDisk)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    g_jobMode = zJOB_COMPILE_MODELS;
+    g_platform = zPLATFORM_SECOND_GAME;
+    zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+    {
+        DiskRoom room(0);
+        ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    }
+    const std::vector<std::string> texts = Texts();
+    for (const std::string file : {"HERO.MDH", "HERO.MDM", "HERO-T_WALK.MAN", "HELMET.MDM"}) {
+        const auto line = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find("\\" + file + "\"") != std::string::npos;
+        });
+        ASSERT_NE(line, texts.end()) << file << ::testing::PrintToString(texts);
+        EXPECT_NE(line->find("(ENOSPC) in Write"), std::string::npos) << *line;
     }
 }
 #endif
