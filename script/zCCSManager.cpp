@@ -47,8 +47,9 @@ T* Create()
     return static_cast<T*>(T::CreateClassInstance());
 }
 
-// True when the unit holds just the line the message would give it. The sound file
-// name is compared without case: reading upper-cases it.
+// True when the unit holds just the line the message would give it, the sound file name
+// spelt alike: a library's other spelling gives way to the scripts', as a build without
+// that library would write it.
 bool HoldsLine(zCCSBlock* unit, zCEventMessage* message)
 {
     if (unit->GetNumChildren() != 1 || unit->GetChildPosition(0) != 0.0f)
@@ -58,9 +59,7 @@ bool HoldsLine(zCCSBlock* unit, zCEventMessage* message)
     const auto* wanted = dynamic_cast<oCMsgConversation*>(message);
     if (!held || !wanted || held->GetSubType() != wanted->GetSubType())
         return false;
-    zSTRING heldName = held->GetName();
-    zSTRING wantedName = wanted->GetName();
-    return heldName.Upper() == wantedName.Upper() && held->GetText() == wanted->GetText();
+    return held->GetName() == wanted->GetName() && held->GetText() == wanted->GetText();
 }
 
 } // namespace

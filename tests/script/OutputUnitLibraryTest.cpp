@@ -2,7 +2,9 @@
 // name, and loaded from and stored to "ou.bin" / "ou.csl" in the current folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
@@ -428,7 +430,7 @@ TEST_F(OutputUnitLibraryTest, LoadPrefersTheBinaryLibrary)
     EXPECT_EQ(manager->FindOutputUnit("DIA_CSL"), "From the text library.");
     auto* atomic = dynamic_cast<zCCSAtomicBlock*>(Lib().GetItem(0)->GetChild(0));
     ASSERT_NE(atomic, nullptr);
-    EXPECT_EQ(static_cast<oCMsgConversation*>(atomic->GetMessage())->GetName(), "DIA_CSL.WAV");
+    EXPECT_EQ(static_cast<oCMsgConversation*>(atomic->GetMessage())->GetName(), "dia_csl.wav");
     EXPECT_EQ(host.GetWarningCount() + host.GetErrorCount(), 0);
 }
 
@@ -453,7 +455,7 @@ TEST_F(OutputUnitLibraryTest, MissingFilesLeaveTheLibraryEmpty)
 
 TEST_F(OutputUnitLibraryTest, StoreAfterAnUnchangedBuildWritesNothing)
 {
-    // Reading upper-cases the sound file name: a mixed-case unit name must still count as unchanged.
+    // A mixed-case sound file name read back counts as unchanged.
     for (int build = 0; build < 2; ++build) {
         Renew();
         manager->LibLoad(3);
@@ -482,6 +484,43 @@ TEST_F(OutputUnitLibraryTest, RebuildingUpdatesUnitsInsteadOfAppending)
     EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_B", "DIA_C"}));
     EXPECT_EQ(manager->FindOutputUnit("DIA_AB"), "Who are you, stranger?");
     EXPECT_EQ(manager->FindOutputUnit("DIA_C"), "New.");
+}
+
+TEST_F(OutputUnitLibraryTest, TheSameScriptsGiveTheSameLibraryWhateverWasStoredBefore)
+{
+    // A build as the main-script driver runs it, of the lines of the project's scripts.
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    const auto build = [&](const Lines& lines) {
+        Renew();
+        manager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY | zCCSManager::zLIB_NEW);
+        for (const auto& [name, text] : lines)
+            manager->AddOutputUnit(name.c_str(), text.c_str());
+        manager->LibStore(zCCSManager::zLIB_BINARY);
+        return box.Read("ou.bin");
+    };
+    // The library with a sound file name spelt in upper case (same length, same place).
+    const auto upperCased = [](std::string library, const std::string& name) {
+        const std::size_t at = library.find(name);
+        EXPECT_NE(at, std::string::npos) << name;
+        for (std::size_t i = at; at != std::string::npos && i < at + name.size(); ++i)
+            library[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(library[i])));
+        return library;
+    };
+    const Lines first = {{"DIA_Hero_Hello_01", "Hello."}, {"DIA_Hero_Bye_01", "Bye."}};
+    const Lines edited = {{"DIA_Hero_Hello_01", "Hello."}, {"DIA_Hero_Bye_01", "Goodbye."}};
+    // The unit of a script outside the project, which every build keeps as it was stored.
+    const std::string other = build({{"DIA_Other_Line_01", "From elsewhere."}});
+
+    build(first);
+    const std::string rebuilt = build(edited);
+    box.Write("ou.bin", other);
+    EXPECT_EQ(build(edited), rebuilt);
+    EXPECT_NE(rebuilt.find("DIA_Hero_Hello_01.WAV"), std::string::npos);
+    EXPECT_NE(rebuilt.find("DIA_Other_Line_01.WAV"), std::string::npos);
+
+    // An older library's spelling of the scripts' own lines gives way to the scripts'.
+    box.Write("ou.bin", upperCased(upperCased(rebuilt, "DIA_Hero_Hello_01.WAV"), "DIA_Other_Line_01.WAV"));
+    EXPECT_EQ(build(edited), upperCased(rebuilt, "DIA_Other_Line_01.WAV"));
 }
 
 TEST_F(OutputUnitLibraryTest, TextLibraryIsNeverWritten)
