@@ -325,7 +325,14 @@ std::set<std::string> g_heldBeside;  // file names, ASCII case folded
 const char kBesideMark[] = ".~";
 const char kBesideEnd[] = ".tmp";
 const std::size_t kBesideDigits = 8;
+const std::size_t kBesideTail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
 const int kBesideAttempts = 100;
+// The longest name a folder takes, and on Windows the longest path the runtime's narrow
+// functions take (MAX_PATH less its terminating zero).
+const std::size_t kLongestName = 255;
+#ifdef _WIN32
+const std::size_t kLongestPath = 259;
+#endif
 
 std::string FoldedName(const std::string& name)
 {
@@ -343,10 +350,9 @@ bool IsHexDigit(char c)
 // "<target name>.~<8 hex digits>.tmp": the target's name, or false.
 bool BesideNameTarget(const std::string& name, std::string& targetName)
 {
-    const std::size_t tail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
-    if (name.size() <= tail)
+    if (name.size() <= kBesideTail)
         return false;
-    const std::size_t markAt = name.size() - tail;
+    const std::size_t markAt = name.size() - kBesideTail;
     const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
     const std::size_t endAt = digitsAt + kBesideDigits;
     if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
@@ -397,6 +403,23 @@ void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& n
 #endif
     dir = cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
     name = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+// What a name beside the target begins with: the target's name, cut where the whole would pass
+// the limits (the same cut for every write of the target, so its clean-up finds the leftovers).
+// A folder too deep for even one letter keeps the name, and the create says why it fails.
+std::string BesidePrefix(const std::string& dir, const std::string& name)
+{
+    std::size_t room = kLongestName - kBesideTail;
+#ifdef _WIN32
+    char full[2 * kLongestPath + 2];
+    const std::string path = HostJoinPath(dir, name);
+    if (_fullpath(full, path.c_str(), sizeof full) && std::strlen(full) >= name.size()) {
+        const std::size_t folder = std::strlen(full) - name.size();
+        room = std::min(room, kLongestPath > folder + kBesideTail ? kLongestPath - folder - kBesideTail : 0);
+    }
+#endif
+    return room == 0 || name.size() <= room ? name : name.substr(0, room);
 }
 
 // The writable files of the pattern in a folder: what a process killed while writing left.
@@ -472,8 +495,9 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
     SplitHostPath(targetHostPath, dir, name);
     std::lock_guard<std::mutex> guard(g_besideLock);
     std::string aside;
+    const std::string prefix = BesidePrefix(dir, name);
     for (int attempt = 0;; ++attempt) {
-        aside = NewBesideName(name);
+        aside = NewBesideName(prefix);
         if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
             break;
         if (errno != EEXIST || attempt + 1 == kBesideAttempts)
@@ -489,7 +513,63 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
     errno = error;
     return false;
 }
+
+// A name its folder holds that cannot be looked at: a link whose target is missing, or that
+// leads to itself. Windows lists such a link; Wine lists nothing for it, and a search for
+// the name ends with "no more files" where one for a name that is not there says "not found".
+bool IsBrokenLink(const std::string& hostPath)
+{
+    const unsigned long kNoMoreFiles = 18;
+    if (hostPath.find_first_of("*?") != std::string::npos)
+        return false;
+    _finddata_t data;
+    _doserrno = 0;
+    const intptr_t handle = _findfirst(hostPath.c_str(), &data);
+    if (handle == -1)
+        return _doserrno == kNoMoreFiles;
+    _findclose(handle);
+    return (data.attrib & _A_SUBDIR) == 0;
+}
 #else
+// Every name of the target sees a change made in place: the written file, on the disk first,
+// is copied into it, cut to its length, put on the disk, and removed.
+bool CopyIntoPlace(const std::string& writtenHostPath, const std::string& targetHostPath)
+{
+    const int from = open(writtenHostPath.c_str(), O_RDONLY);
+    if (from == -1)
+        return false;
+    int to = -1;
+    bool copied = fsync(from) == 0 && (to = open(targetHostPath.c_str(), O_WRONLY)) != -1;
+    off_t length = 0;
+    std::vector<char> block(1 << 16);
+    while (copied) {
+        const ssize_t got = read(from, block.data(), block.size());
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < got;) {
+            const ssize_t put = write(to, block.data() + done, static_cast<std::size_t>(got - done));
+            if (put == 0)
+                errno = EIO;
+            copied = put > 0;
+            done += put;
+        }
+        length += got;
+    }
+    copied = copied && ftruncate(to, length) == 0 && fsync(to) == 0;
+    int error = errno;
+    if (to != -1 && close(to) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    close(from);
+    if (copied)
+        unlink(writtenHostPath.c_str());
+    errno = error;
+    return copied;
+}
+
 // The link's text, as it stands.
 bool ReadLink(const std::string& hostPath, std::string& text)
 {
@@ -549,6 +629,12 @@ zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver)
 
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath)
 {
+#ifdef _WIN32
+    if (!exists && IsBrokenLink(hostPath)) {
+        errno = HOST_ERRNO_BROKEN_LINK;
+        return false;
+    }
+#endif
     const zTHostLinkResolver resolver = g_linkResolver.load();
     if (resolver && exists)
         return resolver(hostPath, finalHostPath);
@@ -565,10 +651,11 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     std::string dir;
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
+    const std::string prefix = BesidePrefix(dir, name);
     std::lock_guard<std::mutex> guard(g_besideLock);
-    RemoveLeftoversBeside(dir, name);
+    RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
-        const std::string beside = NewBesideName(name);
+        const std::string beside = NewBesideName(prefix);
         const std::string path = HostJoinPath(dir, beside);
         std::FILE* opened = CreateExclusively(path);
         const int error = errno;
@@ -594,16 +681,23 @@ void HostReleaseBeside(const std::string& besideHostPath)
     g_heldBeside.erase(FoldedName(name));
 }
 
-bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
 {
+    writtenKept = false;
     bool replaced = false;
     if (const zTHostReplaceHandler handler = g_replaceHandler.load()) {
-        replaced = handler(writtenHostPath, targetHostPath);
+        replaced = handler(writtenHostPath, targetHostPath, writtenKept);
     } else {
 #ifdef _WIN32
         replaced = ReplaceThroughAside(writtenHostPath, targetHostPath);
 #else
-        replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+        struct stat st;
+        if (stat(targetHostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+            replaced = CopyIntoPlace(writtenHostPath, targetHostPath);
+            writtenKept = !replaced;
+        } else {
+            replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+        }
 #endif
     }
     const int error = errno;

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// The errno of a name that is a link whose target is missing (HostFollowLinks); no runtime
+// error number is that large.
+enum { HOST_ERRNO_BROKEN_LINK = 5111 };
+
 struct zTHostFileInfo {
     bool isDirectory = false;
     bool isReadOnly = false;
@@ -62,9 +66,16 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath);
 // runtime on Windows has no replacing rename: the program installs one through the
 // system's; without it the target steps aside under a scratch name first and comes back
 // when the written file cannot take its place, so a failure never loses both.
-bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath);
-// Returns false with errno set on failure; the written file is then left for the caller.
-using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath);
+// A target with other names (hard links) would lose them to a rename: the written file,
+// put on the disk first, is copied into it in place and then removed. When that copy
+// fails the target may be cut, and writtenKept says that the whole new file stays where
+// it was written; the caller must not remove it then. Off Windows the names are counted
+// by the system; the C runtime on Windows cannot count them, the program's handler does.
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept);
+// Returns false with errno set on failure; the written file is then left for the caller,
+// who removes it unless writtenKept was set.
+using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath,
+                                      bool& writtenKept);
 // Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 
@@ -75,7 +86,11 @@ zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 // The C runtime on Windows sees no links: there the program installs a resolver through
 // the system, asked only when the path names a file (exists, as HostGetInfo says): it
 // could not follow a link that points nowhere, and under Wine every look for a missing
-// name goes through its whole folder. Without a resolver the path stays as it is.
+// name goes through its whole folder. Without a resolver the path stays as it is. On
+// Windows a name its folder holds that is no file (as HostGetInfo says) is a link whose
+// target is missing, or that leads to itself: nobody can tell where it points, and a file
+// put in its place would replace the link, so it is refused with errno
+// HOST_ERRNO_BROKEN_LINK.
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath);
 // Gets only paths that name a file.
 using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);
@@ -84,7 +99,8 @@ zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
 
 // Makes a new, empty file beside the target to be written and then put in the target's
 // place, named "<target's name>.~<8 hex digits>.tmp" and created exclusively, so that no
-// file that exists is ever opened. Leftovers of that pattern of the same target (a
+// file that exists is ever opened. Where that name would pass the system's limits (a name's
+// length, on Windows a path's), the target's name is cut to fit, alike for every write. Leftovers of that pattern of the same target (a
 // program killed while writing) are removed first, but neither read-only ones nor those
 // that another writer of this process still holds; a folder is looked through for them
 // once in a process. Null with errno set on failure; the name in besideHostPath is held

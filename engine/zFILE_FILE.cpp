@@ -597,13 +597,16 @@ int zFILE_FILE::Close()
     besideHost.clear();
     targetHost.clear();
     if (!beside.empty()) {
-        if (result == 0 && !HostReplaceFile(beside, target)) {
+        bool kept = false;
+        if (result == 0 && !HostReplaceFile(beside, target, kept)) {
             const int refused = errno;
             const zSTRING full = GetFullPath();
+            // The target may be cut: the whole new file, which stays, is the user's to take.
+            const zSTRING note = kept ? FormatResString(IDS_FILE_KEPT_BESIDE, zSTRING(beside.c_str())) : zSTRING();
             errno = refused;
-            result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
+            result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR, note);
         }
-        if (result != 0)
+        if (result != 0 && !kept)
             HostRemoveFile(beside);
         HostReleaseBeside(beside);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "HostFileSystem.h"
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zCBuffer.h"
@@ -30,6 +31,7 @@ const zTErrorText s_errorTexts[] = {
     {zERR_FILE_NO_SPACE, IDS_FILE_ERR_NO_SPACE},
     {zERR_FILE_CROSS_DEVICE, IDS_FILE_ERR_CROSS_DEVICE},
     {zERR_FILE_OPENED, IDS_FILE_ERR_OPENED},
+    {zERR_FILE_BROKEN_LINK, IDS_FILE_ERR_BROKEN_LINK},
 };
 
 int MessageIdOf(int code)
@@ -84,12 +86,14 @@ int FileErrorCode(int errorNumber)
         return zERR_FILE_CROSS_DEVICE;
     case zERR_FILE_OPENED:
         return zERR_FILE_OPENED;
+    case HOST_ERRNO_BROKEN_LINK:
+        return zERR_FILE_BROKEN_LINK;
     default:
         return zERR_FILE_UNKNOWN;
     }
 }
 
-int ReportFileError(int operationWordId, const zSTRING& name, int level)
+int ReportFileError(int operationWordId, const zSTRING& name, int level, const zSTRING& note)
 {
     const int code = FileErrorCode(errno);
     if (level == zERR_MESSAGE && g_errorReporter.GetFilterLevel() < 8)
@@ -103,6 +107,8 @@ int ReportFileError(int operationWordId, const zSTRING& name, int level)
         text.pop_back();
     if (!name.empty())
         text += zSTRING(" \"") + name + "\"";
+    if (!note.empty())
+        text += zSTRING(" ") + note;
     g_errorReporter.Report(level, text);
     return code;
 }

@@ -26,6 +26,8 @@ enum zTFileError {
     zERR_FILE_NO_SPACE = 5108,
     zERR_FILE_CROSS_DEVICE = 5109,
     zERR_FILE_OPENED = 5110,
+    // A name that is a link whose target is missing (HOST_ERRNO_BROKEN_LINK).
+    zERR_FILE_BROKEN_LINK = 5111,
 };
 
 // String-table ids of the operation words of the disk-error report.
@@ -42,14 +44,14 @@ enum zTFileOperationWord {
 const int zFILE_WRITE_BUFFER_COUNT = 6;
 const int zFILE_WRITE_BUFFER_SIZE = 102400;
 
-// The code of a runtime error number (errno); 5110 stands for itself.
+// The code of a runtime error number (errno); 5110 and 5111 stand for themselves.
 int FileErrorCode(int errorNumber);
 
 // Reports the failure that errno describes as "zDISK: <message> in <operation>",
-// followed by the quoted name when there is one, at the given level (level 1 only
-// while the filter level is at least 8), and returns its code. Level 4 does not
-// return under the default fatal handler.
-int ReportFileError(int operationWordId, const zSTRING& name, int level);
+// followed by the quoted name when there is one and by the note when there is one, at the
+// given level (level 1 only while the filter level is at least 8), and returns its code.
+// Level 4 does not return under the default fatal handler.
+int ReportFileError(int operationWordId, const zSTRING& name, int level, const zSTRING& note = zSTRING());
 
 // The path the disk operations use: root + path for a path beginning with '\',
 // a path with a drive or a host path as it is, anything else root + current

@@ -191,11 +191,15 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         e->Delete();
         return FALSE;
     }
-    if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED)) {
+    BOOL kept = FALSE;
+    if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED, &kept)) {
         osError = ::GetLastError();
         const LONG code = static_cast<LONG>(osError);
         CFileException replace(CFileException::OsErrorToException(code), code, lpszPathName);
-        ::DeleteFileA(temp);
+        if (kept)
+            replace.m_strKeptFileName = temp;
+        else
+            ::DeleteFileA(temp);
         ReportSaveLoadException(lpszPathName, &replace, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }

@@ -28,11 +28,12 @@ struct CauseTexts {
 };
 
 const CauseTexts kFileTexts = {IDS_FILE_ERROR_NAMED_NONE, IDS_FILE_ERROR_NONE,
-                               CFileException::endOfFile + 1, "File error %d with '%s'.", "File error %d."};
+                               CFileException::brokenLink + 1, "File error %d with '%s'.", "File error %d."};
 const CauseTexts kArchiveTexts = {IDS_ARCHIVE_ERROR_NAMED_NONE, IDS_ARCHIVE_ERROR_NONE,
                                   CArchiveException::badSchema + 1, "Archive error %d with '%s'.",
                                   "Archive error %d."};
 
+const char kKeptFallback[] = "The whole new file stays beside it as '%s'.";
 const char kMemoryFallback[] = "Out of memory.";
 const char kOleFallback[] = "The operation failed (error 0x%08X).";
 const char kUnknownFallback[] = "An unknown error occurred.";
@@ -142,7 +143,16 @@ CFileException::CFileException(int cause, LONG lOsError, const char* fileName)
 
 BOOL CFileException::GetErrorMessage(char* buf, UINT max, UINT* helpContext) const
 {
-    return CopyMessage(MessageFor(kFileTexts, m_cause, m_strFileName), buf, max, helpContext);
+    CString text = MessageFor(kFileTexts, m_cause, m_strFileName);
+    CString kept;
+    if (!m_strKeptFileName.IsEmpty()) {
+        if (!LoadFormat(kept, IDS_FILE_ERROR_KEPT, "%s"))
+            kept = kKeptFallback;
+        CString note;
+        note.Format(kept, static_cast<const char*>(m_strKeptFileName));
+        text += " " + note;
+    }
+    return CopyMessage(text, buf, max, helpContext);
 }
 
 #ifdef _WIN32
@@ -166,6 +176,8 @@ int CFileException::OsErrorToException(LONG lOsError)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return diskFull;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return brokenLink;
     default:
         return genericException;
     }

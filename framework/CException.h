@@ -47,7 +47,9 @@ public:
         sharingViolation,
         lockViolation,
         diskFull,
-        endOfFile
+        endOfFile,
+        // A name that is a link whose target is missing (or that leads to itself).
+        brokenLink
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);
@@ -60,6 +62,8 @@ public:
     int m_cause;
     LONG m_lOsError;
     CString m_strFileName;
+    // Where the whole new file stays when the file could not take it (the message says so).
+    CString m_strKeptFileName;
 };
 
 class CArchiveException : public CException {

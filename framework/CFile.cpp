@@ -6,9 +6,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #else
 #include <sys/types.h>
 #include <unistd.h>
@@ -320,18 +327,219 @@ BOOL CFile::IsOpen() const
 }
 
 #ifdef _WIN32
-BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags)
+namespace {
+
+// A scratch file is "<target name>.~<8 hex digits>.tmp", made beside its target.
+const char kScratchMark[] = ".~";
+const char kScratchEnd[] = ".tmp";
+const int kScratchDigits = 8;
+const int kScratchTail = 14;
+const int kScratchAttempts = 100;
+// The longest name a folder takes, and the longest path the system's narrow calls take.
+const int kLongestName = 255;
+const int kLongestPath = MAX_PATH - 1;
+
+// The scratch files this process has made and not yet put in place (full paths, ASCII case
+// folded): another writer's clean-up leaves them. The lock guards every clean-up too. Made on
+// first use and never destroyed: a writer may still run while the process ends.
+std::mutex& ScratchLock()
 {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::set<std::string>& HeldScratch()
+{
+    static auto* held = new std::set<std::string>;
+    return *held;
+}
+
+std::string Folded(const char* text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return folded;
+}
+
+void SplitPath(const CString& path, CString& folder, CString& name)
+{
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    folder = slash < 0 ? CString() : path.Left(slash + 1);
+    name = slash < 0 ? path : path.Mid(slash + 1);
+}
+
+// What a scratch name begins with: the target's name, cut where the whole would pass the
+// limits, the same cut for every write of the target so that its clean-up finds the
+// leftovers. A folder too deep for even one letter keeps the name; the create says why.
+CString ScratchPrefix(const CString& folder, const CString& name)
+{
+    int room = kLongestName - kScratchTail;
+    char full[2 * MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameA(folder + name, sizeof full, full, nullptr);
+    if (length > 0 && length < sizeof full && static_cast<int>(length) >= name.GetLength()) {
+        const int folderLength = static_cast<int>(length) - name.GetLength();
+        room = std::min(room, std::max(kLongestPath - folderLength - kScratchTail, 0));
+    }
+    return room == 0 || name.GetLength() <= room ? name : name.Left(room);
+}
+
+bool IsScratchOf(const char* name, const CString& prefix)
+{
+    const int length = static_cast<int>(std::strlen(name));
+    if (length != prefix.GetLength() + kScratchTail || _strnicmp(name, prefix, prefix.GetLength()) != 0)
+        return false;
+    const char* mark = name + prefix.GetLength();
+    if (std::strncmp(mark, kScratchMark, 2) != 0)
+        return false;
+    for (int i = 0; i < kScratchDigits; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(mark[2 + i])))
+            return false;
+    }
+    return _stricmp(mark + 2 + kScratchDigits, kScratchEnd) == 0;
+}
+
+// A name no earlier call of this process gave (a counter through a mixing bijection), and
+// unlike another process's (seeded by the clock and the process).
+CString NewScratchName(const CString& prefix)
+{
+    static std::atomic<std::uint32_t> counter{static_cast<std::uint32_t>(::GetTickCount64()) ^
+                                              (::GetCurrentProcessId() * 0x9E3779B9u)};
+    std::uint32_t x = counter.fetch_add(0x9E3779B9u);
+    x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
+    x = (x ^ (x >> 13)) * 0xC2B2AE35u;
+    x ^= x >> 16;
+    CString name;
+    name.Format("%s%s%08x%s", static_cast<const char*>(prefix), kScratchMark, static_cast<unsigned>(x), kScratchEnd);
+    return name;
+}
+
+// A write ended half way (the program killed) leaves its scratch file for good; the next
+// write of that target takes it away. One that a writer of this process holds stays, and so
+// does a read-only one: the user's. With ScratchLock() held.
+void RemoveLeftoverScratchFiles(const CString& folder, const CString& prefix)
+{
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(folder + prefix + kScratchMark + "*" + kScratchEnd, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const CString path = folder + found.cFileName;
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
+            IsScratchOf(found.cFileName, prefix) && HeldScratch().count(Folded(path)) == 0)
+            ::DeleteFileA(path);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+}
+
+void ReleaseScratch(const char* scratch)
+{
+    std::lock_guard<std::mutex> guard(ScratchLock());
+    HeldScratch().erase(Folded(scratch));
+}
+
+// A name that cannot be opened although its folder holds it: a link whose target is missing,
+// or one that leads to itself. Nobody can tell where it points, and a move would replace the
+// link. Windows lists such a link; Wine lists nothing for it, and a search for the name ends
+// with "no more files" where one for a name that is not there says "not found".
+bool IsBrokenLink(const char* path)
+{
+    const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_CANT_RESOLVE_FILENAME)
+        return true;
+    if (error != ERROR_FILE_NOT_FOUND || std::strpbrk(path, "*?"))
+        return false;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return true;
+}
+
+// How many names (hard links) the file has; 0 when it cannot be asked.
+DWORD NamesOf(const char* path)
+{
+    const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    return known && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? info.nNumberOfLinks : 0;
+}
+
+// Every name of the target sees a change made in place: the written file, on the disk first,
+// is copied into it, cut to its length, put on the disk, and removed.
+BOOL CopyIntoPlace(const char* written, const char* target)
+{
+    const HANDLE from = ::CreateFileA(written, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (from == INVALID_HANDLE_VALUE)
+        return FALSE;
+    HANDLE to = INVALID_HANDLE_VALUE;
+    BOOL copied = ::FlushFileBuffers(from) &&
+                  (to = ::CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr)) != INVALID_HANDLE_VALUE;
+    std::vector<char> block(1 << 16);
+    while (copied) {
+        DWORD got = 0;
+        DWORD put = 0;
+        copied = ::ReadFile(from, block.data(), static_cast<DWORD>(block.size()), &got, nullptr);
+        if (!copied || got == 0)
+            break;
+        copied = ::WriteFile(to, block.data(), got, &put, nullptr) && put == got;
+        if (put != got && ::GetLastError() == ERROR_SUCCESS)
+            ::SetLastError(ERROR_DISK_FULL);
+    }
+    copied = copied && ::SetEndOfFile(to) && ::FlushFileBuffers(to);
+    DWORD error = ::GetLastError();
+    if (to != INVALID_HANDLE_VALUE && !::CloseHandle(to) && copied) {
+        copied = FALSE;
+        error = ::GetLastError();
+    }
+    ::CloseHandle(from);
+    if (copied)
+        ::DeleteFileA(written);
+    ::SetLastError(error);
+    return copied;
+}
+
+}  // namespace
+
+BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept)
+{
+    if (writtenKept)
+        *writtenKept = FALSE;
     const CString target = FinalPathOf(path);
+    if (NamesOf(target) > 1) {
+        if (CopyIntoPlace(written, target)) {
+            ReleaseScratch(written);
+            return TRUE;
+        }
+        // The target may be cut: the whole new file stays, held from this process's clean-ups.
+        if (writtenKept)
+            *writtenKept = TRUE;
+        return FALSE;
+    }
     constexpr ULONGLONG kRetryMilliseconds = 1000;
     constexpr DWORD kPauseMilliseconds = 20;
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
-        if (::MoveFileExA(written, target, flags | MOVEFILE_REPLACE_EXISTING))
+        if (::MoveFileExA(written, target, flags | MOVEFILE_REPLACE_EXISTING)) {
+            ReleaseScratch(written);
             return TRUE;
+        }
         const DWORD error = ::GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
             ::GetTickCount64() - start >= kRetryMilliseconds) {
+            ReleaseScratch(written);
             ::SetLastError(error);
             return FALSE;
         }
@@ -339,57 +547,29 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
     }
 }
 
-namespace {
-
-// A scratch file as GetTempFileNameA names it: "tav", one to four hex digits, ".tmp".
-bool IsScratchName(const char* name)
-{
-    if (_strnicmp(name, "tav", 3) != 0)
-        return false;
-    const char* p = name + 3;
-    int digits = 0;
-    while (std::isxdigit(static_cast<unsigned char>(*p)) && digits < 5) {
-        ++p;
-        ++digits;
-    }
-    return digits >= 1 && digits <= 4 && _stricmp(p, ".tmp") == 0;
-}
-
-// A write ended half way (the program killed) leaves its scratch file in the folder for good;
-// the next write there takes such files away. One that another writer is still writing is held
-// open without leave to delete it, and stays; a read-only one is the user's.
-void RemoveLeftoverScratchFiles(const CString& folder)
-{
-    CString prefix = folder;
-    if (prefix.Right(1) != "\\" && prefix.Right(1) != "/")
-        prefix += "\\";
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA(prefix + "tav*.tmp", &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
-            IsScratchName(found.cFileName))
-            ::DeleteFileA(prefix + found.cFileName);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-}
-
-}  // namespace
-
 BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
 {
     scratch.Empty();
     // Beside the file a link points to, so that the move over it stays on its volume.
-    CString folder = FinalPathOf(path);
-    const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
-    folder = slash < 0 ? CString(".") : folder.Left(slash + 1);
-    RemoveLeftoverScratchFiles(folder);
-    char temp[MAX_PATH] = {};
-    if (!::GetTempFileNameA(folder, "tav", 0, temp))
-        return FALSE;
-    scratch = temp;
-    return TRUE;
+    CString folder;
+    CString name;
+    SplitPath(FinalPathOf(path), folder, name);
+    const CString prefix = ScratchPrefix(folder, name);
+    std::lock_guard<std::mutex> guard(ScratchLock());
+    RemoveLeftoverScratchFiles(folder, prefix);
+    for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
+        const CString candidate = folder + NewScratchName(prefix);
+        const HANDLE made = ::CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(made);
+            HeldScratch().insert(Folded(candidate));
+            scratch = candidate;
+            return TRUE;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return FALSE;
+    }
+    return FALSE;
 }
 
 namespace {
@@ -423,6 +603,8 @@ int CFile::RefusedTarget(const char* path)
     if (fileAttributes != INVALID_FILE_ATTRIBUTES &&
         (fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return CFileException::accessDenied;
+    if (IsBrokenLink(path))
+        return CFileException::brokenLink;
     return CFileException::none;
 }
 
@@ -458,9 +640,13 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
         ::DeleteFileA(scratch);
         return FALSE;
     }
-    if (!ReplaceWithWritten(scratch, path, moveFlags)) {
+    BOOL kept = FALSE;
+    if (!ReplaceWithWritten(scratch, path, moveFlags, &kept)) {
         SetLastFileError(error, path);
-        ::DeleteFileA(scratch);
+        if (kept && error)
+            error->m_strKeptFileName = scratch;
+        if (!kept)
+            ::DeleteFileA(scratch);
         return FALSE;
     }
     return TRUE;

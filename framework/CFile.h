@@ -76,22 +76,30 @@ public:
     // that handle shares, and Windows over one that does not share deletion. Such a reader lets
     // go within milliseconds, so the rename is tried again for about a second before it counts
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
-    // remove.
-    static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags);
-    // Makes a new, empty file of a unique name ("tav<1-4 hex>.tmp") in path's folder to be
-    // written and then put over path; it is created exclusively, so nothing that exists is
-    // ever written over. The leftovers of writes killed half way are removed first. FALSE
-    // when none can be made, GetLastError() telling why.
+    // remove. A link whose target is missing would be replaced: RefusedTarget tells, before
+    // anything is written. A file with other names (hard links) would lose them to the move:
+    // written, put on the disk first, is copied into it in place and removed. When that copy
+    // fails the file may be cut; writtenKept is then set, and written, the whole new file, must
+    // stay for the user.
+    static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept = nullptr);
+    // Makes a new, empty file beside path (beside the file it stands for) to be written and
+    // then put over path, named "<path's name>.~<8 hex digits>.tmp", the name cut where the
+    // whole would pass the path limit (alike for every write of that path). It is created
+    // exclusively, so nothing that exists is ever written over. The leftovers of writes of the
+    // same path killed half way are removed first, but not read-only ones nor those another
+    // writer of this process holds. FALSE when none can be made, GetLastError() telling why.
     static BOOL CreateScratchBeside(const char* path, CString& scratch);
     // Why path may not be written, found before anything is: badPath when its folder is
     // missing, accessDenied when it is read-only or a folder (some systems let the replacing
-    // rename pass over a read-only file); none when it may.
+    // rename pass over a read-only file), brokenLink when it is a link whose target is
+    // missing; none when it may.
     static int RefusedTarget(const char* path);
     // Writes path whole or not at all: a target RefusedTarget refuses is not touched; else file
     // is opened with openFlags on a scratch file beside path, write fills (and flushes) it, and
     // only the closed file replaces path (ReplaceWithWritten with moveFlags). FALSE when any step
-    // fails, the scratch file gone and path as it was; error, when given, then holds the cause,
-    // the system error and path.
+    // fails, the scratch file gone and path as it was (but for a failed copy into a file with
+    // several names: the scratch file then stays, named in error's m_strKeptFileName); error,
+    // when given, then holds the cause, the system error and path.
     static BOOL WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD moveFlags,
                                const std::function<void(CFile&)>& write, CFileException* error = nullptr);
     // The file a path stands for once its links are followed: a file written beside it and

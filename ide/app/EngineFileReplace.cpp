@@ -26,15 +26,19 @@ int ErrnoOf(DWORD error)
         return ENOSPC;
     case ERROR_NOT_SAME_DEVICE:
         return EXDEV;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return HOST_ERRNO_BROKEN_LINK;
     default:
         return EIO;
     }
 }
 
-bool ReplaceEngineFile(const std::string& written, const std::string& target)
+bool ReplaceEngineFile(const std::string& written, const std::string& target, bool& writtenKept)
 {
-    if (CFile::ReplaceWithWritten(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+    BOOL kept = FALSE;
+    if (CFile::ReplaceWithWritten(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH, &kept))
         return true;
+    writtenKept = kept != FALSE;
     errno = ErrnoOf(::GetLastError());
     return false;
 }

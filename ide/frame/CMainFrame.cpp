@@ -396,10 +396,12 @@ void CMainFrame::SaveLayout(LANGID nLanguage)
     delete pLayout;
     const CString path = GetLayoutPath(nLanguage);
     CString written;
-    if (!CFile::CreateScratchBeside(path, written))
+    if (CFile::RefusedTarget(path) != CFileException::none || !CFile::CreateScratchBeside(path, written))
         return;
-    // A layout that cannot take the saved one's place is not left beside it.
-    if (px.SaveToFile(written, TRUE) != S_OK || !CFile::ReplaceWithWritten(written, path, 0))
+    // A layout that cannot take the saved one's place is not left beside it, unless it is the
+    // only whole copy.
+    BOOL kept = FALSE;
+    if (px.SaveToFile(written, TRUE) != S_OK || (!CFile::ReplaceWithWritten(written, path, 0, &kept) && !kept))
         ::DeleteFileA(written);
 }
 

@@ -830,7 +830,90 @@ TEST_F(FileTest, ALinkIsWrittenThroughAndStaysALink)
     EXPECT_TRUE(std::filesystem::is_symlink(box.Path("Loop.dat")));
     EXPECT_EQ(box.Names(""), (Names{"Loop.dat", "case0", "case1", "case2", "case3"}));
 }
+
+// A game's file with a second name in the project (a hard link): a new file in its place would
+// leave the game's name with the old bytes, so the new bytes go into the file itself.
+TEST_F(FileTest, AHardLinkedTargetKeepsItsOtherNames)
+{
+    struct Case {
+        const char* name;
+        std::string old;
+        std::string built;
+    };
+    const Case cases[] = {
+        {"longer", "the game's old file", Patterned(200000)},
+        {"shorter", Patterned(200000), "built"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "case" + std::to_string(index++) + "/";
+        box.Write(folder + "game/OUT.DAT", c.old);
+        box.MakeDir(folder + "proj");
+        std::filesystem::create_hard_link(box.Path(folder + "game/OUT.DAT"), box.Path(folder + "proj/OUT.DAT"));
+        zFILE_VDFS f(("\\" + folder + "proj\\OUT.DAT").c_str());
+        ASSERT_EQ(f.Create(), 0);
+        EXPECT_EQ(f.Write(c.built.data(), static_cast<long>(c.built.size())), 0);
+        EXPECT_EQ(f.Close(), 0);
+        // Large: compared whole, not printed.
+        EXPECT_TRUE(box.Read(folder + "game/OUT.DAT") == c.built);
+        EXPECT_TRUE(box.Read(folder + "proj/OUT.DAT") == c.built);
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path(folder + "game/OUT.DAT")), 2u);
+        EXPECT_EQ(box.Names(folder + "proj"), (Names{"OUT.DAT"}));
+        EXPECT_EQ(box.Names(folder + "game"), (Names{"OUT.DAT"}));
+    }
+
+    // The copy into the file fails half way (no room): the file is reported by the name written,
+    // and the whole new file stays beside it, under the name the report gives.
+    box.Write("game/OUT.DAT", "old");
+    box.MakeDir("proj");
+    std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("proj/OUT.DAT"));
+    const std::string built = Patterned(5000);
+    int closed = 0;
+    {
+        zFILE_VDFS f("\\proj\\OUT.DAT");
+        ASSERT_EQ(f.Create(), 0);
+        EXPECT_EQ(f.Write(built.data(), static_cast<long>(built.size())), 0);
+        EXPECT_EQ(f.Flush(), 0);
+        DiskRoom room(1000);
+        closed = f.Close();
+    }
+    EXPECT_NE(closed, 0);
+    Names beside = box.Names("proj");
+    beside.erase("OUT.DAT");
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(box.Read("proj/" + *beside.begin()) == built);
+    const Strings texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(Full("\\proj\\OUT.DAT") + "\""), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(box.Native("proj/" + *beside.begin())), std::string::npos) << texts[0];
+}
 #endif
+
+// Off Windows a name of 250 characters, on Windows a path of 255: with the 14 characters that
+// the name of a file beside adds, either would pass the system's limit.
+TEST_F(FileTest, ALongTargetGetsANameBesideThatFits)
+{
+#ifdef _WIN32
+    const std::string name = "OUTPUT_OF_THE_GAME.DAT";
+    const std::size_t folderLength = 255 - name.size() - box.Root().size() - 2;
+    const std::string folder(folderLength, 'f');
+    const std::size_t cut = 259 - (box.Root().size() + folderLength + 2) - 14;
+#else
+    const std::string name = std::string(246, 'n') + ".dat";
+    const std::string folder = "f";
+    const std::size_t cut = 255 - 14;
+#endif
+    // What a write of the same target killed half way left goes.
+    box.Write(folder + "/" + name.substr(0, cut) + ".~0123abcd.tmp", "half a file");
+    box.Write(folder + "/" + name, "old file");
+    zFILE_VDFS f(("\\" + folder + "\\" + name).c_str());
+    ASSERT_EQ(f.Create(), 0);
+    EXPECT_EQ(f.Write("new file"), 0);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(box.Read(folder + "/" + name), "new file");
+    EXPECT_EQ(box.Names(folder), (Names{name}));
+}
 
 TEST_F(FileTest, CopyGoesInBlocksOf100000Bytes)
 {

@@ -5,12 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CFile.h"
 #include "CMemFile.h"
 #include "CStdioFile.h"
+#ifdef _WIN32
+#include "HeldFile.h"
+#endif
 
 namespace {
 
@@ -369,3 +376,147 @@ TEST_F(CStdioFileText, EmptyFileAndFinalLineEnd)
     EXPECT_EQ(line, "only");
     EXPECT_FALSE(file.ReadString(line));
 }
+
+#ifdef _WIN32
+namespace {
+
+// A new folder of the test's own in the temporary directory, removed with what it holds.
+class ScratchFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char full[MAX_PATH] = {};
+        const std::string base = ::testing::TempDir() + "tavrelin_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_GT(::GetFullPathNameA(base.c_str(), MAX_PATH, full, nullptr), 0u);
+        folder = std::string(full) + "\\";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            ::SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(folder);
+    }
+
+    static void Put(const std::string& path, const std::string& data)
+    {
+        std::ofstream(path, std::ios::binary) << data;
+    }
+    static std::string Get(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::set<std::string> Names(const std::string& in) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(in))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    // Writes text over path as the program's writers do.
+    static BOOL Write(const std::string& path, const std::string& text, CFileException* error = nullptr)
+    {
+        CFile file;
+        return CFile::WriteReplacing(
+            file, path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, MOVEFILE_WRITE_THROUGH,
+            [&](CFile& f) { f.Write(text.data(), static_cast<UINT>(text.size())); }, error);
+    }
+
+    std::string folder;
+};
+
+}  // namespace
+
+// What lies beside a file before it is written: the program's own leftovers of that file (a
+// write killed half way) go; a user's file, a read-only one, another file's leftover, a name
+// that only looks alike and one that a writer of this process still holds stay.
+TEST_F(ScratchFiles, OnlyTheProgramsOwnLeftoversOfTheFileAreRemoved)
+{
+    const std::string target = folder + "Mod.src";
+    Put(target, "old");
+    struct Case {
+        const char* name;
+        bool readOnly;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"tav1A2B.tmp", false, true},
+        {"Mod.src.~0123abcd.tmp", false, false},
+        {"MOD.SRC.~89ABCDEF.TMP", false, false},
+        {"Mod.src.~11112222.tmp", true, true},
+        {"Other.src.~0123abcd.tmp", false, true},
+        {"Mod.src.~0123abc.tmp", false, true},
+        {"Mod.src.~0123abcg.tmp", false, true},
+        {"AMod.src.~0123abcd.tmp", false, true},
+    };
+    std::set<std::string> staying = {"Mod.src"};
+    for (const Case& c : cases) {
+        Put(folder + c.name, "the user's");
+        if (c.readOnly)
+            ::SetFileAttributesA((folder + c.name).c_str(), FILE_ATTRIBUTE_READONLY);
+        if (c.stays)
+            staying.insert(c.name);
+    }
+    CString held;
+    ASSERT_TRUE(CFile::CreateScratchBeside(target.c_str(), held));
+    staying.insert(std::filesystem::path(static_cast<const char*>(held)).filename().string());
+
+    ASSERT_TRUE(Write(target, "new"));
+    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(Names(folder), staying);
+    for (const Case& c : cases) {
+        if (c.stays) {
+            EXPECT_EQ(Get(folder + c.name), "the user's") << c.name;
+        }
+    }
+    ::DeleteFileA(held);
+}
+
+// A file whose path is within 14 characters of the limit: its scratch name still fits.
+TEST_F(ScratchFiles, ALongTargetIsWritten)
+{
+    const std::string name = "OUTPUT_OF_THE_GAME.SRC";
+    const std::string deep = folder + std::string(255 - folder.size() - name.size() - 1, 'f') + "\\";
+    std::filesystem::create_directories(deep);
+    const std::string target = deep + name;
+    ASSERT_EQ(target.size(), 255u);
+    const std::string prefix = name.substr(0, MAX_PATH - 1 - deep.size() - 14);
+    Put(deep + prefix + ".~0123abcd.tmp", "half a file");
+    Put(target, "old");
+    ASSERT_TRUE(Write(target, "new"));
+    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(Names(deep), (std::set<std::string>{name}));
+}
+
+// A file with a second name (a hard link): the new bytes go into the file, so both names show
+// them. Where that copy fails the file is named with the cause, and the whole new file stays
+// beside it under the name the message gives.
+TEST_F(ScratchFiles, AHardLinkedFileKeepsItsOtherName)
+{
+    const std::string target = folder + "Mod.src";
+    const std::string other = folder + "Game.src";
+    Put(target, "the game's old script, longer than the new");
+    ASSERT_TRUE(::CreateHardLinkA(other.c_str(), target.c_str(), nullptr));
+    ASSERT_TRUE(Write(target, "new"));
+    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(Get(other), "new");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src"}));
+
+    HeldFile reader(other, FILE_SHARE_READ, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    CFileException error;
+    EXPECT_FALSE(Write(target, "newer", &error));
+    reader.LetGo();
+    const std::string kept = static_cast<const char*>(error.m_strKeptFileName);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(Get(kept), "newer");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src", std::filesystem::path(kept).filename().string()}));
+    const CString text = error.GetErrorText();
+    EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+    EXPECT_NE(text.Find(target.c_str()), -1) << static_cast<const char*>(text);
+    EXPECT_NE(text.Find(kept.c_str()), -1) << static_cast<const char*>(text);
+}
+#endif

@@ -429,14 +429,16 @@ TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnD
     }
 }
 
-// A save killed half way leaves its scratch file; the next save beside it takes such leftovers
-// away, but not one that another save is still writing, nor a file that only looks alike.
+// A save killed half way leaves its scratch file; the next save of that file takes such
+// leftovers away, but not one that another save is still writing, nor a file that only looks
+// alike, nor another program's scratch file.
 TEST_F(MdiTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
 {
-    for (const char* name : {"tav1A2B.tmp", "tavc3.tmp", "tav9.tmp", "tavern.tmp", "tav12345.tmp"}) {
+    for (const char* name : {"big.note.~0000a1b2.tmp", "big.note.~0000c3d4.tmp", "big.note.~0000e5f6.tmp",
+                             "big.note.~tavern1.tmp", "tav1A2B.tmp"}) {
         std::ofstream(scratch.Path(name), std::ios::binary) << "half of a save";
     }
-    HeldFile writing(scratch.Path("tav9.tmp"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    HeldFile writing(scratch.Path("big.note.~0000e5f6.tmp"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     ASSERT_TRUE(writing.IsOpen());
     NoteDoc* doc = NewNote();
     doc->m_text = "words";
@@ -444,7 +446,8 @@ TEST_F(MdiTest, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
     writing.LetGo();
     std::vector<std::string> files = scratch.Files();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"big.note", "tav12345.tmp", "tav9.tmp", "tavern.tmp"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"big.note", "big.note.~0000e5f6.tmp", "big.note.~tavern1.tmp", "tav1A2B.tmp"}));
 }
 
 TEST_F(MdiTest, DamagedOrMissingFilesOpenNothingAndAreReported)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "FolderNames.h"
 #include "HeldFile.h"
 #include "HostFileSystem.h"
+#include "IdeServices.h"
+#include "zERROR.h"
 #include "zFILE_VDFS.h"
 
 namespace {
@@ -110,4 +113,61 @@ TEST_F(AppTest, TheProgramsOwnFilesAreWrittenThroughALink)
     EXPECT_EQ(ReadFileText(mod + "\\Note.d"), "changed in the game's folder");
     EXPECT_EQ(NamesIn(mod), (std::set<std::string>{"Mod.tvs", "Note.d"}));
     EXPECT_EQ(NamesIn(game), (std::set<std::string>{"Mod.tvs", "Note.d"}));
+}
+
+// Links that cannot be followed under Wine, made on the host's side (MakeLinks.cmake): one to a
+// file the game has not got yet and one to itself. The engine refuses them at Create and the
+// program's writer before it writes, each naming the file and why; nothing is replaced, and the
+// links stay. Files that are second names (hard links) of the game's take the new bytes, and so
+// does the game's name.
+TEST_F(AppTest, EdgesOfLinksHoldForTheEngineAndTheProgram)
+{
+    const std::string proj = BuildTreeFile(TAVRELIN_LINKS_DIR "/edge/proj");
+    const std::string game = BuildTreeFile(TAVRELIN_LINKS_DIR "/edge/game");
+    // Wine lists no link that cannot be followed: one replaced by a file would show.
+    const std::set<std::string> projNames = NamesIn(proj);
+    ASSERT_EQ(ReadFileText(proj + "\\HARD.DAT"), "the game's old file") << "the links are made by the test ide_app_links";
+    {
+        ProgramHandlers handlers;
+        zCIdeServices* const services = zGetIdeServices();
+        zCHeadlessIde host;
+        zSetIdeServices(&host);
+        for (const char* name : {"NEW.DAT", "LOOP.DAT"}) {
+            SCOPED_TRACE(name);
+            zFILE_VDFS file((proj + "\\" + name).c_str());
+            try {
+                file.Create();
+                ADD_FAILURE() << "created";
+            } catch (const zTFatalAbort&) {
+            }
+            EXPECT_FALSE(file.IsOpened());
+            const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const zCHeadlessIde::Line& line) {
+                return line.text.find("link whose target is missing") != std::string::npos &&
+                       line.text.find(proj + "\\" + name) != std::string::npos;
+            }));
+        }
+        zFILE_VDFS file((proj + "\\HARD.DAT").c_str());
+        ASSERT_EQ(file.Create(), 0);
+        EXPECT_EQ(file.Write("the new build"), 0);
+        EXPECT_EQ(file.Close(), 0);
+        zSetIdeServices(services);
+    }
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(CFile::WriteReplacing(
+        file, (proj + "\\New.src").c_str(), CFile::modeCreate | CFile::modeWrite, 0,
+        [](CFile& f) { f.Write("list", 4); }, &error));
+    EXPECT_EQ(error.m_cause, CFileException::brokenLink);
+    EXPECT_NE(error.GetErrorText().Find((proj + "\\New.src").c_str()), -1) << static_cast<const char*>(error.GetErrorText());
+    EXPECT_TRUE(CFile::WriteReplacing(
+        file, (proj + "\\Hard.src").c_str(), CFile::modeCreate | CFile::modeWrite, 0,
+        [](CFile& f) { f.Write("the new list", 12); }));
+
+    EXPECT_EQ(ReadFileText(game + "\\HARD.DAT"), "the new build");
+    EXPECT_EQ(ReadFileText(proj + "\\HARD.DAT"), "the new build");
+    EXPECT_EQ(ReadFileText(game + "\\Hard.src"), "the new list");
+    EXPECT_EQ(ReadFileText(proj + "\\Hard.src"), "the new list");
+    EXPECT_EQ(NamesIn(proj), projNames);
+    EXPECT_EQ(NamesIn(game), (std::set<std::string>{"HARD.DAT", "Hard.src"}));
 }

@@ -15,3 +15,14 @@ file(CREATE_LINK ../gamemod/Note.d ${DIR}/mod/Note.d SYMBOLIC)
 file(MAKE_DIRECTORY ${DIR}/models/Anims/_compiled ${DIR}/gamemodels)
 file(WRITE ${DIR}/gamemodels/STATUE.MDL "the game's model")
 file(CREATE_LINK ../../../gamemodels/STATUE.MDL ${DIR}/models/Anims/_compiled/STATUE.MDL SYMBOLIC)
+# Names a project may hold that the program cannot follow or must not split: links to a file the
+# game has not got yet and a link to itself, and files that are second names (hard links) of the
+# game's, each as a compiled file and as a source list.
+file(MAKE_DIRECTORY ${DIR}/edge/proj ${DIR}/edge/game)
+file(CREATE_LINK ../game/NEW.DAT ${DIR}/edge/proj/NEW.DAT SYMBOLIC)
+file(CREATE_LINK LOOP.DAT ${DIR}/edge/proj/LOOP.DAT SYMBOLIC)
+file(CREATE_LINK ../game/New.src ${DIR}/edge/proj/New.src SYMBOLIC)
+file(WRITE ${DIR}/edge/game/HARD.DAT "the game's old file")
+file(CREATE_LINK ${DIR}/edge/game/HARD.DAT ${DIR}/edge/proj/HARD.DAT)
+file(WRITE ${DIR}/edge/game/Hard.src "the game's old source list")
+file(CREATE_LINK ${DIR}/edge/game/Hard.src ${DIR}/edge/proj/Hard.src)

@@ -365,8 +365,14 @@ public:
             written.Abort();
             return E_FAIL;
         }
-        if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH))
-            return LastError();
+        BOOL kept = FALSE;
+        if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH, &kept)) {
+            const HRESULT failed = LastError();
+            // The only whole copy when the target may be cut.
+            if (kept)
+                m_strPath.Empty();
+            return failed;
+        }
         m_strPath.Empty();
         return S_OK;
     }
