@@ -1,11 +1,16 @@
 // The main frame's MDI tabs: a tab per script window without its frame, in the colour the window
-// names; a middle click closes.
+// names; a middle click closes, and so does Close in a tab's menu.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "AfxIds.h"
 #include "AppFixture.h"
 #include "CChildFrame.h"
 #include "CSolutionConfig.h"
+#include "CXTPCommandBar.h"
+#include "CXTPControl.h"
+#include "CXTPHookManager.h"
 #include "CXTPTabClientWnd.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
@@ -50,6 +55,53 @@ TEST_F(AppTest, EachScriptWindowHasATabInItsColourAndAMiddleClickOnOneClosesIt)
     tabs->UpdateContents();
     EXPECT_EQ(1, tabs->GetGroup(0)->GetItemCount());
     EXPECT_EQ(0, frame->SendMessage(kMsgTabClientMouse, WM_MBUTTONDOWN, MAKELPARAM(-50, -50))) << "no tab, not taken";
+}
+
+}  // namespace
+
+namespace {
+
+// The tab menu as it opened (its items' ids), then its first item chosen by the keyboard.
+std::vector<int> g_tabMenuIds;
+void CALLBACK ChooseFirstTabMenuItem(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    CXTPHookManager* hooks = XTPHookManager();
+    CXTPCommandBar* bar = hooks->GetTrackedCount() > 0 ? hooks->GetTrackedAt(hooks->GetTrackedCount() - 1) : nullptr;
+    if (!bar || !bar->IsWindowVisible())
+        return;
+    ::KillTimer(nullptr, timer);
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        g_tabMenuIds.push_back(bar->GetControl(i)->GetID());
+    bar->SetSelected(0, TRUE);
+    bar->OnKeyDown(VK_RETURN);
+}
+
+TEST_F(AppTest, CloseInATabsMenuClosesItsDocumentAndMarksTheViewState)
+{
+    Start();
+    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);
+    Pump();
+    CMainFrame* frame = app->Frame();
+    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    ASSERT_NE(nullptr, tabs);
+    tabs->UpdateContents();
+    CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(0);
+    ASSERT_EQ(2, group->GetItemCount());
+    const HWND second = reinterpret_cast<HWND>(group->GetItem(1)->GetData());
+
+    g_solutionConfig.ViewStateModified = 0;
+    g_tabMenuIds.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChooseFirstTabMenuItem);
+    const CPoint at = group->GetItem(1)->GetRect().CenterPoint();
+    EXPECT_EQ(1, frame->SendMessage(kMsgTabClientMouse, WM_RBUTTONDOWN, MAKELPARAM(at.x, at.y)));
+    ::KillTimer(nullptr, timer);
+    Pump();
+    ASSERT_FALSE(g_tabMenuIds.empty()) << "no menu opened";
+    EXPECT_EQ(static_cast<int>(ID_FILE_CLOSE), g_tabMenuIds.front()) << "Close comes first";
+    EXPECT_FALSE(::IsWindow(second)) << "the document under the tab is closed";
+    EXPECT_EQ(1, g_solutionConfig.ViewStateModified);
+    tabs->UpdateContents();
+    EXPECT_EQ(1, tabs->GetGroup(0)->GetItemCount());
 }
 
 }  // namespace

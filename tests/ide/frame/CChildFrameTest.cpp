@@ -171,7 +171,7 @@ TEST_F(ChildFrameTest, TheTabMenuShowsTheFramesColourChecked)
     HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(172));
     ASSERT_NE(menu, nullptr);
     HMENU popup = ::GetSubMenu(menu, 0);
-    HMENU colors = ::GetSubMenu(popup, 0);
+    HMENU colors = ::GetSubMenu(popup, 1);  // after Close
     ASSERT_NE(colors, nullptr);
     // The menu's items as a frame's update handlers leave them: "c" checked, "g" grayed.
     const auto states = [&](CChildFrame* frame) {
