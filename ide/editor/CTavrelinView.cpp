@@ -665,6 +665,11 @@ void CTavrelinView::OnContextMenu(CWnd*, CPoint point)
         ::ClientToScreen(m_edit.m_hWnd, &at);
         point = CPoint(at.x, at.y);
     }
+    // A tip would stay drawn over the menu.
+    if (Sci(SCI_CALLTIPACTIVE)) {
+        Sci(SCI_CALLTIPCANCEL);
+        m_callTipShown = m_dwellTipShown = m_typeInfoShown = FALSE;
+    }
     // The view owns its menu: its own update handlers give the items' states.
     const int command =
         CXTPCommandBars::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this);

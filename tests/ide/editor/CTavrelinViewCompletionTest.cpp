@@ -12,6 +12,7 @@
 #include <Scintilla.h>
 
 #include "CTavrelinView.h"
+#include "CXTPHookManager.h"
 #include "EditorFixture.h"
 #include "EditorSettings.h"
 #include "FixtureProjectHost.h"
@@ -416,6 +417,19 @@ TEST_F(CompletionTest, AParameterTipAfterTypeInfoFollowsTheCaret)
     EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 0);
 }
 
+// Whether a tip showed while the view's context menu was open; the menu is then closed.
+LRESULT g_tipUnderMenu = -1;
+CTavrelinView* g_menuView = nullptr;
+void CALLBACK ReadTipAndEndMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    CXTPHookManager* hooks = XTPHookManager();
+    if (hooks->GetTrackedCount() == 0)
+        return;
+    ::KillTimer(nullptr, timer);
+    g_tipUnderMenu = g_menuView->Sci(SCI_CALLTIPACTIVE);
+    hooks->CancelTracking();
+}
+
 TEST_F(CompletionTest, DwellingOnANameShowsItsDeclarationUntilTheMouseMoves)
 {
     CTavrelinView* view = OpenWork();
@@ -429,6 +443,19 @@ TEST_F(CompletionTest, DwellingOnANameShowsItsDeclarationUntilTheMouseMoves)
     EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 1);
     view->OnDwellEnd(&dwell);
     EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 0);
+
+    // Nor does it stay drawn over the context menu.
+    view->OnDwellStart(&dwell);
+    ASSERT_EQ(view->Sci(SCI_CALLTIPACTIVE), 1);
+    g_tipUnderMenu = -1;
+    g_menuView = view;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ReadTipAndEndMenu);
+    RECT rect;
+    ::GetWindowRect(view->GetCtrl().m_hWnd, &rect);
+    ::SendMessageA(view->GetCtrl().m_hWnd, WM_CONTEXTMENU, WPARAM(view->GetCtrl().m_hWnd),
+                   MAKELPARAM(rect.left + 20, rect.top + 20));
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_tipUnderMenu, 0) << "the tip went when the menu opened (-1: no menu)";
 }
 
 TEST_F(CompletionTest, GoToDeclarationOpensTheFileAtTheNamesLine)
