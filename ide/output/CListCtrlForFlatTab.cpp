@@ -83,6 +83,50 @@ void CListCtrlForFlatTab::ShowAddedLines()
         return;
     DeferDrawing();
     SetItemCount(LineCount());
+    MeasureRows(m_nMeasuredRows);
+}
+
+void CListCtrlForFlatTab::MeasureRows(int first)
+{
+    if (!m_hWnd || first >= LineCount())
+        return;
+    const HDC dc = ::GetDC(m_hWnd);
+    const HFONT font = GetFont();
+    const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    const int before = m_nWidestRow;
+    for (int row = first; row < LineCount(); ++row) {
+        const StoredRow& stored = m_rows[static_cast<std::size_t>(row)];
+        SIZE size = {};
+        ::GetTextExtentPoint32A(dc, m_rowTexts.data() + stored.text, static_cast<int>(stored.length), &size);
+        m_nWidestRow = std::max(m_nWidestRow, static_cast<int>(size.cx));
+    }
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    m_nMeasuredRows = std::max(m_nMeasuredRows, LineCount());
+    if (m_nWidestRow != before)
+        FitColumn();
+}
+
+void CListCtrlForFlatTab::FitColumn()
+{
+    // The one column fills the list's width beside a vertical scroll bar, whether the bar is
+    // shown or not: the bar comes and goes with the rows of every build and search, and under
+    // Wine a column resized lays out the list's scroll bars again, which costs more than
+    // drawing the rows. Sized here, not by the list's own fill (LVSCW_AUTOSIZE_USEHEADER),
+    // which under Wine measures every row's text first.
+    CRect client;
+    GetClientRect(&client);
+    const int fill = client.Width() - ((GetStyle() & WS_VSCROLL) ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
+    // The label's margins on both sides of the text.
+    const int longest = m_nWidestRow > 0 ? m_nWidestRow + 4 * ::GetSystemMetrics(SM_CXEDGE) + 6 : 0;
+    const int width = std::max(fill, longest);
+    if (width <= fill) {
+        ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
+        ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
+    }
+    if (width > 0 && GetColumnWidth(0) != width)
+        SetColumnWidth(0, width);
 }
 
 void CListCtrlForFlatTab::SetLineText(int row, const char* text)
@@ -94,8 +138,11 @@ void CListCtrlForFlatTab::SetLineText(int row, const char* text)
     stored.text = m_rowTexts.size();
     stored.length = std::strlen(text ? text : "");
     m_rowTexts.append(text ? text : "", stored.length);
-    if (m_hWnd && row < GetItemCount())
+    if (m_hWnd && row < GetItemCount()) {
+        if (row < m_nMeasuredRows)
+            MeasureRows(row);
         RedrawItems(row, row);
+    }
 }
 
 void CListCtrlForFlatTab::GiveRowText(int row, int subItem, char* text, int size) const
@@ -144,8 +191,11 @@ void CListCtrlForFlatTab::DeleteLines()
     RemoveMarks();
     m_rows.clear();
     m_rowTexts.clear();
+    m_nMeasuredRows = 0;
+    m_nWidestRow = 0;
     if (!m_hWnd)
         return;
+    FitColumn();
     // An empty list is left alone: the list control repaints itself whole when emptied again.
     if (GetItemCount() != 0)
         DeleteAllItems();
@@ -380,18 +430,7 @@ void CListCtrlForFlatTab::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     Default();
     (void)lpwndpos;
-    ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
-    ModifyStyle(WS_HSCROLL, 0, SWP_FRAMECHANGED);
-    // The one column fills the list's width beside a vertical scroll bar, whether the bar is
-    // shown or not: the bar comes and goes with the rows of every build and search, and under
-    // Wine a column resized lays out the list's scroll bars again, which costs more than
-    // drawing the rows. Sized here, not by the list's own fill (LVSCW_AUTOSIZE_USEHEADER),
-    // which under Wine measures every row's text first.
-    CRect client;
-    GetClientRect(&client);
-    const int width = client.Width() - ((GetStyle() & WS_VSCROLL) ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
-    if (width > 0 && GetColumnWidth(0) != width)
-        SetColumnWidth(0, width);
+    FitColumn();
 }
 
 // Row colours

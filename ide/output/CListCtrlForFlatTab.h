@@ -101,6 +101,15 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Widens the column to the longest row, so that the list scrolls sideways to its end, or
+    // narrows it back to the list's width.
+    void FitColumn();
+    // Measures the rows from first on into m_nWidestRow.
+    void MeasureRows(int first);
+
+    int m_nMeasuredRows = 0;  // the rows measured so far
+    int m_nWidestRow = 0;     // the longest measured row's text, in pixels
+
     int LabelHit(CPoint point) const;
     void RemoveMarks();
     // The window's questions about rows it does not hold: a row's text, a row by its start.

@@ -320,6 +320,46 @@ TEST_F(OutputPaneTest, TheColumnKeepsItsWidthAsTheScrollBarComesAndGoesWithTheRo
     EXPECT_EQ(width, Find().GetColumnWidth(0));
 }
 
+TEST_F(OutputPaneTest, ARowLongerThanThePaneCanBeScrolledToItsEndAndTheNextBuildNarrowsTheColumnAgain)
+{
+    pane->ClearBuild();
+    Pump();
+    const int fill = Build().GetColumnWidth(0);
+    CRect client;
+    Build().GetClientRect(&client);
+    const std::string longText = "a model's name must start with its kind: " + std::string(300, 'x') + " END";
+    pane->AddBuildMessage(1, "a.d", longText.c_str(), 3, 0);
+    pane->AddBuildMessage(2, "b.d", "short", 4, 0);
+    pane->ReportBuildSummary(0);
+    Pump();
+
+    // The column holds the whole text, and the list scrolls sideways to it.
+    const HDC dc = ::GetDC(Build().m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, Build().GetFont());
+    const std::string row = Row(Build(), 0);
+    SIZE text = {};
+    ::GetTextExtentPoint32A(dc, row.c_str(), static_cast<int>(row.size()), &text);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Build().m_hWnd, dc);
+    ASSERT_GT(text.cx, client.Width()) << "the row is longer than the pane";
+    EXPECT_GT(Build().GetColumnWidth(0), text.cx);
+    SCROLLINFO bar = {sizeof bar, SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(Build().m_hWnd, SB_HORZ, &bar)) << "a horizontal scroll bar";
+    EXPECT_GE(bar.nMax + 1, Build().GetColumnWidth(0));
+    Build().SendMessage(LVM_SCROLL, static_cast<WPARAM>(Build().GetColumnWidth(0)), 0);
+    Pump();
+    CRect label;
+    Build().GetItemRect(0, &label, LVIR_BOUNDS);
+    EXPECT_LE(label.right, client.right + 1) << "scrolled to the row's end";
+
+    // A new build without long rows fills the pane again, with no bar beneath.
+    pane->ClearBuild();
+    pane->AddBuildMessage(0, nullptr, "Compiling...", -1, 0);
+    Pump();
+    EXPECT_EQ(fill, Build().GetColumnWidth(0));
+    EXPECT_FALSE(Build().GetStyle() & WS_HSCROLL);
+}
+
 TEST_F(OutputPaneTest, ClearingAnEmptyListLeavesItsPaintAlone)
 {
     frame->ShowWindow(SW_SHOWNA);
