@@ -746,8 +746,10 @@ void zCModelPrototype::LoadAsc(zCModelAni** outAni, const zSTRING& fileName, con
         zPATH path(fileName);
         const zSTRING part = path.GetFile();
         const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
-        if (anims.empty() || input->SearchFile(part, anims, true) != 0)
+        if (anims.empty())
             g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND, part));
+        else if (input->SearchFile(part, anims, true) != 0)
+            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_IN, part, anims));
     }
     zCAscFile ascFile;
     if (input->Open(false) != 0 || !ascFile.Load(*input, input->GetFullPath())) {

@@ -216,8 +216,11 @@ int zCModelPrototype::LoadMdl(zSTRING& name)
     zSTRING ascName = name;
     ascName.Upper();
     std::unique_ptr<zFILE> asc = zMakeFile(ascName);
-    if (!g_options || asc->SearchFile(ascName, g_options->GetDirString(DIR_ANIMS), true) != 0) {
-        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ASC_NOT_FOUND, ascName));
+    const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
+    if (!g_options || asc->SearchFile(ascName, anims, true) != 0) {
+        // The folder searched is named: a source outside it is found only once moved there.
+        g_errorReporter.Report(zERR_ERROR, anims.empty() ? FormatResString(IDS_ASC_NOT_FOUND, ascName)
+                                                         : FormatResString(IDS_ASC_NOT_FOUND_IN, ascName, anims));
         return 0;
     }
     if (g_errorReporter.GetFilterLevel() >= 2)

@@ -172,6 +172,23 @@ TEST_F(AscReaderTest, MissingFileIsFatal)
     EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC"));
 }
 
+TEST_F(AscReaderTest, AMissingSourceNamesTheFolderSearched)
+{
+    // The tools take the folder from the script's path; here the sandbox's "\DATA".
+    zCOption::SetStartDirectory("\\DATA");
+    options.Init("", 0);
+    const std::string searched = "(looked for in '\\DATA\\ANIMS\\' and its subfolders)";
+    EXPECT_FALSE(RunJob([&] { proto->LoadAsc(nullptr, "\\ELSEWHERE\\NOBODY.ASC", "", 0, 0, 6, -1.0f); }));
+    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC " + searched)) << ::testing::PrintToString(Texts());
+
+    // Loading a static model by name searches the same folder.
+    host.Clear();
+    zSTRING name = "Nobody.ASC";
+    EXPECT_EQ(proto->LoadMdl(name), 0);
+    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC " + searched)) << ::testing::PrintToString(Texts());
+    zCOption::SetStartDirectory("");
+}
+
 TEST_F(AscReaderTest, MorphFramesStayPlainMeshesInAChain)
 {
     const std::string frames = "\t*MATERIAL_REF 0\r\n\t*MESH_ANIMATION {\r\n" + BoxMesh(0, 0, 0) + BoxMesh(0, 0, 1) +
