@@ -223,7 +223,18 @@ int zCParser::Compile(zSTRING name)
     if (UpperCopy(name).find(".DAT") == std::string::npos)
         return -1;
     linked = 1;
-    return LoadDat(BaseName(name) + ".dat");
+    const zSTRING dat = BaseName(name) + ".dat";
+    if (g_jobMode == zJOB_DECOMPILE_DAT) {
+        // The kind comes from a word in the project's name, and with it the file read: a
+        // project made from "VarnokDec.dat" reads "Varnok.dat".
+        std::unique_ptr<zFILE> file = zMakeFile(dat);
+        if (!file->Exists()) {
+            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_DECOMPILE_DAT_MISSING, file->GetFullPath(),
+                                                               UpperCopy(BaseName(name))));
+            return -1;
+        }
+    }
+    return LoadDat(dat);
 }
 
 int zCParser::ReadSourceList(zSTRING name)

@@ -248,6 +248,28 @@ TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
     EXPECT_NE(scripts.find("//Spoken words."), std::string::npos);
 }
 
+TEST_F(BuildJobTest, ADecompileWhoseKindsFileIsMissingSaysWhichFileItNeedsAndWhy)
+{
+    // A project made from "VarnokDec.dat": its name holds the main scripts' word, so their
+    // decompile runs, and it reads "Varnok.dat".
+    CopyFixture(project, "DecompileFixture", {"Constants.d", "Classes.d"});
+    ASSERT_EQ(RunJobHere(), 0) << ::testing::PrintToString(Texts());
+    FileSandbox made;
+    std::filesystem::copy_file(project.Path("Varnok.dat"), made.Path("VarnokDec.dat"));
+    UseProject(made);
+    host.GetSettings().ProjectName = "VarnokDec";
+    host.GetSettings().BuildMode = zJOB_DECOMPILE_DAT;
+    host.Clear();
+
+    RunJobOnThread();
+    // The file by its full path, in the project's folder.
+    EXPECT_TRUE(HasLine("Error: The decompile needs '")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("\\Varnok.dat', which is not there: a project whose name holds 'VARNOK' is decompiled from "
+                        "the compiled scripts of that name"));
+    EXPECT_EQ(CountLines("No such file"), 0) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(made.Exists("VarnokDec.src"));
+}
+
 TEST_F(BuildJobTest, TheDumpOptionWritesTheSymbolsOnTheSecondGamesOffsets)
 {
     CopyLinkerFixture(project);
