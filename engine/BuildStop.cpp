@@ -2,6 +2,7 @@
 #include "BuildStop.h"
 
 #include "IdeServices.h"
+#include "zCJobChange.h"
 #include "zERROR.h"
 
 int CheckBuildStop(int noExit)
@@ -9,6 +10,7 @@ int CheckBuildStop(int noExit)
     zCIdeServices* host = zGetIdeServices();
     if (!host || host->GetSettings().BuildJobThread != 0)
         return 0;
+    zCJobChange::NoteStopped();
     host->ReportBuildSummary(1);
     host->GetSettings().BuildJobThread = 0;
     if (noExit)

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "HostListingKeeper.h"
+#include "zCJobChange.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -208,7 +209,14 @@ bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
             struct stat st;
             if (lstat(HostJoinPath(resolved, part).c_str(), &st) != 0) {
                 std::string found;
-                if (FindIgnoringCase(resolved, part, found))
+                std::string pending;
+                const bool onDisk = FindIgnoringCase(resolved, part, found);
+                // A file the running job wrote is found by any spelling too.
+                const zCJobChange* change = zCJobChange::Active();
+                if (change && change->FindPendingIgnoringCase(resolved, part, pending) &&
+                    (pending == part || !onDisk || pending < found))
+                    part = pending;
+                else if (onDisk)
                     part = found;
                 else
                     missing = true;
@@ -226,6 +234,8 @@ bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
 
 std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->OpenFile(hostPath, mode);
     std::FILE* opened = std::fopen(hostPath.c_str(), mode);
     const int error = errno;
     if (mode[0] != 'r')
@@ -236,6 +246,8 @@ std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 
 bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->GetInfo(hostPath, info);
 #ifdef _WIN32
     // The runtime's stat refuses a trailing separator, except on a drive's root.
     std::string path = hostPath;
@@ -264,8 +276,16 @@ bool HostExists(const std::string& hostPath)
     return HostGetInfo(hostPath, info);
 }
 
+namespace {
+bool IsHeldBeside(const std::string& hostPath);
+}
+
 bool HostRemoveFile(const std::string& hostPath)
 {
+    // A file being written beside its target was never in the job's view.
+    zCJobChange* change = zCJobChange::Active();
+    if (change && !IsHeldBeside(hostPath))
+        return change->RemoveFile(hostPath);
 #ifdef _WIN32
     const bool removed = std::remove(hostPath.c_str()) == 0;
 #else
@@ -304,6 +324,8 @@ bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostP
 
 bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->Rename(fromHostPath, toHostPath);
     const bool renamed = RenameNoReplace(fromHostPath, toHostPath);
     const int error = errno;
     // A folder renamed takes every listing below it along.
@@ -629,8 +651,14 @@ zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver)
 
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath)
 {
+    const zCJobChange* change = zCJobChange::Active();
+    if (change && change->IsPending(hostPath)) {
+        finalHostPath = hostPath;
+        return true;
+    }
 #ifdef _WIN32
-    if (!exists && IsBrokenLink(hostPath)) {
+    // A file the job removed is still listed, but is no link.
+    if (!exists && !(change && change->IsRemoved(hostPath)) && IsBrokenLink(hostPath)) {
         errno = HOST_ERRNO_BROKEN_LINK;
         return false;
     }
@@ -648,10 +676,17 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
 
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath)
 {
+    const zCJobChange* change = zCJobChange::Active();
+    if (change && change->IsFolderRemoved(targetHostPath)) {
+        errno = ENOENT;
+        return nullptr;
+    }
     std::string dir;
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
     const std::string prefix = BesidePrefix(dir, name);
+    // Leftovers go at once, and the new file is made where it will be written.
+    const zCJobChange::Bypass bypass;
     std::lock_guard<std::mutex> guard(g_besideLock);
     RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
@@ -674,6 +709,10 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
 
 void HostReleaseBeside(const std::string& besideHostPath)
 {
+    // Pending in the running job, it is held until the job's end.
+    const zCJobChange* change = zCJobChange::Active();
+    if (change && change->HoldsScratch(besideHostPath))
+        return;
     std::string dir;
     std::string name;
     SplitHostPath(besideHostPath, dir, name);
@@ -681,9 +720,22 @@ void HostReleaseBeside(const std::string& besideHostPath)
     g_heldBeside.erase(FoldedName(name));
 }
 
+namespace {
+bool IsHeldBeside(const std::string& hostPath)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(hostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    return g_heldBeside.count(FoldedName(name)) != 0;
+}
+} // namespace
+
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
 {
     writtenKept = false;
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->ReplaceFile(writtenHostPath, targetHostPath);
     bool replaced = false;
     if (const zTHostReplaceHandler handler = g_replaceHandler.load()) {
         replaced = handler(writtenHostPath, targetHostPath, writtenKept);
@@ -709,6 +761,8 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 
 bool HostMakeDir(const std::string& hostPath)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->MakeDir(hostPath);
 #ifdef _WIN32
     const bool made = _mkdir(hostPath.c_str()) == 0;
 #else
@@ -722,6 +776,8 @@ bool HostMakeDir(const std::string& hostPath)
 
 bool HostRemoveDir(const std::string& hostPath)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->RemoveDir(hostPath);
 #ifdef _WIN32
     const bool removed = _rmdir(hostPath.c_str()) == 0;
 #else
@@ -766,6 +822,8 @@ std::string HostGetCurrentDir()
 
 bool HostMakeWritable(const std::string& hostPath)
 {
+    if (zCJobChange* change = zCJobChange::Active())
+        return change->MakeWritable(hostPath);
 #ifdef _WIN32
     return _chmod(hostPath.c_str(), _S_IREAD | _S_IWRITE) == 0;
 #else
@@ -781,7 +839,9 @@ bool HostMakeWritable(const std::string& hostPath)
 #endif
 }
 
-bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
+namespace {
+
+bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {
     if (HostFindKeptListing(hostDir, entries))
         return true;
@@ -827,6 +887,16 @@ bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& 
 #endif
     HostKeepListing(hostDir, entries);
     return true;
+}
+
+} // namespace
+
+bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
+{
+    if (!ListDirectory(hostDir, entries))
+        return false;
+    const zCJobChange* change = zCJobChange::Active();
+    return !change || change->AdjustListing(hostDir, entries);
 }
 
 bool HostFindFiles(const std::string& enginePattern, std::vector<zTHostDirEntry>& found)

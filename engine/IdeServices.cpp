@@ -5,6 +5,7 @@
 
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCJobChange.h"
 
 namespace {
 std::atomic<zCIdeServices*> g_ideServices{nullptr};
@@ -18,6 +19,16 @@ zCIdeServices* zGetIdeServices()
 void zSetIdeServices(zCIdeServices* services)
 {
     g_ideServices = services;
+}
+
+void InsertFilesInGameAtCommit(zCIdeServices& host, int kind)
+{
+    std::vector<zSTRING> files;
+    files.swap(host.GetInsertFileList());
+    zCJobChange::AtCommit([&host, kind, files] {
+        host.GetInsertFileList() = files;
+        host.InsertFilesInGame(kind);
+    });
 }
 
 zSTRING zCHeadlessIde::GetProjectFolder()

@@ -71,6 +71,10 @@ public:
     virtual void UpdateAfterDecompile() = 0;
 };
 
+// Hands the listed files to the game, as InsertFilesInGame does; in a job only once the
+// job's files are in place, and never when they are dropped. The list is emptied now.
+void InsertFilesInGameAtCommit(zCIdeServices& host, int kind);
+
 // The host, or null while there is none (messages are then dropped).
 zCIdeServices* zGetIdeServices();
 void zSetIdeServices(zCIdeServices* services);

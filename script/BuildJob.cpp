@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "BuildStop.h"
 #include "DecompileFolders.h"
 #include "DirectoryTools.h"
 #include "IdeServices.h"
@@ -14,6 +15,7 @@
 #include "ResString.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
+#include "zCJobChange.h"
 #include "zCOption.h"
 #include "zCParser.h"
 #include "zERROR.h"
@@ -255,6 +257,9 @@ int BuildThread(void*)
     SetThreadInterfaceLanguage(settings.Language);
     const zSTRING sourcePath = settings.Source;
 
+    // What the job writes takes its place only when the job ends well; the summary
+    // counts a file that could not take it.
+    zCJobChange change;
     const int result = zRunJobGuarded([&] {
         CopyBuildSettings();
         if (settings.Ready == 0)
@@ -263,9 +268,15 @@ int BuildThread(void*)
             RunModelJob(sourcePath);
         else
             RunScriptJob();
+        // A stop chosen after the job's last poll still keeps its files from their places.
+        if (CheckBuildStop(1))
+            return 0;
+        change.Finish();
         host->ReportBuildSummary(0);
         return 0;
     });
+    // Stopped, failed or ended by a fatal message: after its last lines.
+    change.Drop();
 
     // Also when the application was not ready: else it would show "building" for ever.
     settings.BuildJobThread = 0;
@@ -344,7 +355,7 @@ int BuildMainScripts()
         zCIdeServices* host = zGetIdeServices();
         if (host && host->GetSettings().InsertInGame) {
             host->GetInsertFileList().push_back("ou.bin");
-            host->InsertFilesInGame(1);
+            InsertFilesInGameAtCommit(*host, 1);
         }
     }
     return parser.GetErrorFlag();

@@ -62,7 +62,7 @@ int zCParser::SaveDat(zSTRING name)
     zCIdeServices* host = zGetIdeServices();
     if (host && host->GetSettings().InsertInGame) {
         host->GetInsertFileList().push_back(name);
-        host->InsertFilesInGame(0);
+        InsertFilesInGameAtCommit(*host, 0);
     }
     return 0;
 }

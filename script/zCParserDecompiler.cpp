@@ -27,6 +27,7 @@
 #include "ParNames.h"
 #include "ResString.h"
 #include "zCObjectFactory.h"
+#include "zCJobChange.h"
 #include "zCScopeExit.h"
 #include "zCPar_PlacementTables.h"
 #include "zERROR.h"
@@ -477,8 +478,9 @@ int zCParserDecompiler::Decompile(zSTRING srcListPath)
     if (WriteFiles(*srcList) != 0)
         return -1;
     srcList->Close();
+    // The IDE reads the new list once it is in place.
     if (host)
-        host->UpdateAfterDecompile();
+        zCJobChange::AtCommit([host] { host->UpdateAfterDecompile(); });
     return 0;
 }
 

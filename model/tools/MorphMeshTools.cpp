@@ -65,7 +65,7 @@ void InsertWhenAsked()
 {
     zCIdeServices* ide = zGetIdeServices();
     if (ide && ide->GetSettings().InsertInGame)
-        ide->InsertFilesInGame(kInsertModels);
+        InsertFilesInGameAtCommit(*ide, kInsertModels);
 }
 
 zSTRING MmbName(const zSTRING& fileName)

@@ -51,5 +51,5 @@ void zCModelToolFrame::End(int flags)
     if ((flags & zTOOL_END_CACHE_OUT) && g_resourceManager)
         g_resourceManager->CacheOutAll(nullptr);
     if ((flags & zTOOL_END_INSERT) && ide && ide->GetSettings().InsertInGame)
-        ide->InsertFilesInGame(kInsertModels);
+        InsertFilesInGameAtCommit(*ide, kInsertModels);
 }

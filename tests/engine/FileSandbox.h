@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -90,6 +91,38 @@ public:
                 names.insert(name);
         }
         return names;
+    }
+    // Every file and folder below the sandbox: relative path ('/'-separated, a folder's with
+    // '/' at the end) to its bytes.
+    std::map<std::string, std::string> Tree() const
+    {
+        std::map<std::string, std::string> tree;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string relative = entry.path().lexically_relative(root).generic_string();
+            if (entry.is_directory())
+                tree[relative + "/"];
+            else
+                tree[relative] = Read(relative);
+        }
+        return tree;
+    }
+    // The paths of two trees that differ, for a failure's message.
+    static std::string Differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b)
+    {
+        std::string paths;
+        for (const auto& entry : a) {
+            const auto other = b.find(entry.first);
+            if (other == b.end())
+                paths += " -" + entry.first;
+            else if (other->second != entry.second)
+                paths += " *" + entry.first;
+        }
+        for (const auto& entry : b) {
+            if (a.count(entry.first) == 0)
+                paths += " +" + entry.first;
+        }
+        return paths;
     }
     void MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
     void MakeReadOnly(const std::string& relative) const

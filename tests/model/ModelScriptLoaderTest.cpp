@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AscFixture.h"
+#include "BuildStop.h"
 #include "DirectoryTools.h"
 #include "DiskRoom.h"
 #include "JobGlobals.h"
@@ -17,6 +20,7 @@
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
 #include "zCMsbChunks.h"
+#include "zCJobChange.h"
 #include "zCObjectFactory.h"
 #include "zFileSystem.h"
 
@@ -104,6 +108,74 @@ protected:
     {
         const std::size_t at = msb.find(U16(zMSB_MODEL) + U32(0));
         return at == std::string::npos ? std::string() : msb.substr(at);
+    }
+
+    enum End { kEndsWell, kStopped, kInputMissing, kDiskFull };
+
+    // Runs the code as the build worker runs a job: what it writes takes its place only when
+    // it ends well.
+    bool RunAsBuildJob(const std::function<void()>& job)
+    {
+        zCJobChange change;
+        const bool ran = RunJob([&] {
+            job();
+            if (!CheckBuildStop(1))
+                change.Finish();
+        });
+        change.Drop();
+        return ran;
+    }
+
+    // Runs the job as the build worker does, from the sandbox as it stands, to the end given:
+    // stopped at that progress step, with that input removed, or with files of that many bytes
+    // at most. Ended well it leaves what the job leaves run without the worker (each file in
+    // its place as it is closed); otherwise every file as it was, nothing beside, and a line
+    // that says so.
+    void ExpectJobLeaves(int end, const std::function<void()>& job, int stopAt, const std::string& input,
+                         unsigned room)
+    {
+        std::map<std::string, std::string> expected = box.Tree();
+        if (end == kEndsWell) {
+            const std::map<std::string, std::string> older = expected;
+            ASSERT_TRUE(RunJob(job));
+            expected = box.Tree();
+            ASSERT_TRUE(expected != older);
+            Restore(older);
+        } else if (end == kInputMissing) {
+            std::filesystem::remove(box.Path(input));
+            expected.erase(input);
+        }
+        host.Clear();
+        if (end == kStopped) {
+            StopAtStep stop(host, stopAt);
+            RunAsBuildJob(job);
+        } else if (end == kDiskFull) {
+#ifndef _WIN32
+            DiskRoom disk(room);
+            RunAsBuildJob(job);
+#endif
+        } else {
+            RunAsBuildJob(job);
+        }
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree())
+                                            << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine("none of its files took their places"), end != kEndsWell)
+            << ::testing::PrintToString(Texts());
+    }
+
+    // The files as they were: those written since go, and the older ones come back.
+    void Restore(const std::map<std::string, std::string>& tree)
+    {
+        for (const auto& entry : box.Tree()) {
+            if (tree.count(entry.first) == 0)
+                std::filesystem::remove_all(box.Path(entry.first));
+        }
+        for (const auto& entry : tree) {
+            if (entry.first.back() == '/')
+                box.MakeDir(entry.first);
+            else if (!box.Exists(entry.first) || box.Read(entry.first) != entry.second)
+                box.Write(entry.first, entry.second);
+        }
     }
 
     int result = -1;
@@ -448,6 +520,47 @@ TEST_F(ModelScriptLoaderTest, TheScriptChosenInTheDialogIsTheOneRead)
         EXPECT_TRUE(HasLine(c.done)) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine("not found")) << ::testing::PrintToString(Texts());
         EXPECT_NE(box.Read("Work/Anims/_compiled/BENCH.MSB").find("T_CHOSEN"), std::string::npos);
+    }
+}
+
+// A compile changes the model as one: the hierarchy and meshes made from a changed mesh take
+// their places with the binary script and the animations, or none of them does.
+TEST_F(ModelScriptLoaderTest, ACompileChangesTheCompiledModelOnlyWhenItEndsWell)
+{
+    const struct {
+        const char* what;
+        int end;
+        int stopAt;
+        const char* input;
+        unsigned room;
+    } cases[] = {
+        {"ends well", kEndsWell, 0, "", 0},
+        {"stopped after the meshes", kStopped, 2, "", 0},
+        {"an animation's source missing", kInputMissing, 0, "DATA/ANIMS/WALK.ASC", 0},
+#ifndef _WIN32
+        {"a full disk", kDiskFull, 0, "", 1200},
+#endif
+    };
+    const std::string mesh = box.Read("DATA/ANIMS/HERO.ASC");
+    const std::string walk = box.Read("DATA/ANIMS/WALK.ASC");
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Write("DATA/ANIMS/HERO.ASC", mesh);
+        box.Write("DATA/ANIMS/WALK.ASC", walk);
+        ASSERT_TRUE(Load("\\DATA\\ANIMS\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+        // Another node and a larger body: the next compile makes another hierarchy and library.
+        box.Write("DATA/ANIMS/HERO.ASC",
+                  Header() + Scene() + Materials() + Object("Bip01", "", 0, 0, 40) +
+                      Object("Bip01 Head", "Bip01", 0, 0, 80) + Object("Bip01 Neck", "Bip01", 0, 0, 70) +
+                      Object("ZM_Body", "Bip01", 0, 0, 50, "\t*MATERIAL_REF 1\r\n" + BoxMesh(0, 0, 50, 5.0f)));
+        ExpectJobLeaves(
+            c.end,
+            [] {
+                zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+                zGetModelServices()->CompileModelScript(script);
+            },
+            c.stopAt, c.input, c.room);
     }
 }
 

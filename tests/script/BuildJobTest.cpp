@@ -15,6 +15,7 @@
 #include "EngineStartup.h"
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
+#include "DiskRoom.h"
 #include "FixtureProject.h"
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
@@ -61,6 +62,13 @@ public:
         std::lock_guard<std::mutex> lock(gate);
         released = true;
         changed.notify_all();
+    }
+    // Holds the worker again at the next message of that text.
+    void HoldAt(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        holdAt = text;
+        held = released = false;
     }
 
     std::string holdAt;  // set before the job starts
@@ -557,5 +565,80 @@ TEST_F(BuildJobTest, ModelJobsRunTheirToolWithTheFoldersAndMasks)
     }
     zSetModelServices(nullptr);
 }
+
+#ifndef _WIN32
+// F7 and F8 change the project only when they end well: stopped part way, missing an input or
+// meeting a full disk, they leave every older file as it was, and nothing beside.
+TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
+{
+    enum End { kStopped, kInputMissing, kDiskFull };
+    const struct {
+        const char* what;
+        int mode;
+        End end;
+        const char* holdAt;  // where Stop Build is chosen
+        rlim_t room;         // a full disk: the largest file that still fits
+        bool pending;        // the job had changed something when it ended: the output says none of it is kept
+    } cases[] = {
+        {"compile stopped between the .dat and the library", zJOB_COMPILE_SCRIPTS, kStopped,
+         "Creating binary version of Cutscene-Library (OutputUnits)...", 0, true},
+        {"compile missing a script", zJOB_COMPILE_SCRIPTS, kInputMissing, "", 0, false},
+        {"compile meeting a full disk at the library", zJOB_COMPILE_SCRIPTS, kDiskFull, "", 4000, true},
+        {"decompile stopped after its clean-up", zJOB_DECOMPILE_DAT, kStopped, "Decompiling...", 0, true},
+        {"decompile missing the library", zJOB_DECOMPILE_DAT, kInputMissing, "", 0, true},
+        {"decompile meeting a full disk", zJOB_DECOMPILE_DAT, kDiskFull, "", 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSandbox folder;
+        UseProject(folder);
+        zTBuildSettings& settings = host.GetSettings();
+        settings.BuildMode = zJOB_COMPILE_SCRIPTS;
+        settings.InsertInGame = 1;
+        host.inserted.clear();
+        if (c.mode == zJOB_COMPILE_SCRIPTS) {
+            CopyLinkerFixture(folder);
+            ASSERT_EQ(RunJobHere(), 0);
+            // The next build has a new function and a new, long dialogue line.
+            folder.Write("Extra.d", "FUNC VOID Extra ()\r\n{\r\n\tAI_Output (self, other, \"Extra_15_00\"); //" +
+                                        std::string(3000, 'x') + "\r\n};\r\n");
+            folder.Write("Varnok.src", std::string("Classes.d\r\nFunctions.d\r\nInstances.d\r\nExtra.d\r\n") +
+                                           (c.end == kInputMissing ? "Missing.d\r\n" : ""));
+        } else {
+            CopyFixture(folder, "DecompileFixture",
+                        {"Constants.d", "Classes.d", "Functions.d", "Statements.d", "Instances.d"});
+            ASSERT_EQ(RunJobHere(), 0);
+            settings.BuildMode = zJOB_DECOMPILE_DAT;
+            ASSERT_EQ(RunJobHere(), 0) << ::testing::PrintToString(Texts());
+            folder.Write("Story/Old.d", "// an older script of the mod\r\n");
+            if (c.end == kInputMissing)
+                std::filesystem::remove(folder.Path("ou.bin"));
+        }
+        const auto before = folder.Tree();
+        host.Clear();
+        host.inserted.clear();
+
+        if (c.end == kStopped) {
+            host.HoldAt(c.holdAt);
+            settings.BuildJobThread = 1;
+            std::thread worker([] { BuildThread(nullptr); });
+            host.WaitUntilHeld();
+            settings.BuildJobThread = 0;  // Build/Stop Build
+            host.Release();
+            worker.join();
+            host.HoldAt("");
+        } else if (c.end == kDiskFull) {
+            DiskRoom room(c.room);
+            RunJobHere();
+        } else {
+            RunJobHere();
+        }
+        EXPECT_TRUE(folder.Tree() == before)
+            << FileSandbox::Differences(before, folder.Tree()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(host.inserted.empty());
+        EXPECT_EQ(HasLine("none of its files took their places"), c.pending) << ::testing::PrintToString(Texts());
+    }
+}
+#endif
 
 } // namespace
