@@ -23,6 +23,7 @@
 #include "EngineStartup.h"
 #include "IdeServices.h"
 #include "JobGlobals.h"
+#include "zCJobChange.h"
 #include "zCParser.h"
 #include "zERROR.h"
 #include "zFileSystem.h"
@@ -213,10 +214,12 @@ int main(int argc, char** argv)
         g_rootDirectory = project.string().c_str();
         g_currentDirectory = "\\";
         const double start = ProcessorNow();
+        // As in a job: the scripts take their places together at its end.
+        zCJobChange change;
         decompiler.Reset();
         decompiler.DefineExternalTable1();
         decompiled = decompiler.LoadDat("Bench.dat") == 0 && decompiler.Decompile("Bench.src") == 0 &&
-                     host.GetErrorCount() == 0 && decompiled;
+                     change.Finish() && host.GetErrorCount() == 0 && decompiled;
         return ProcessorNow() - start;
     };
 

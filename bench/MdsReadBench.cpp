@@ -27,6 +27,7 @@
 #include "MdsText.h"
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
+#include "zCJobChange.h"
 #include "zCModelPrototype.h"
 #include "zCOption.h"
 #include "zERROR.h"
@@ -91,6 +92,8 @@ double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& repo
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
     const double start = now();
+    // As in a job, the files wait beside their places until its end.
+    zCJobChange change;
     zRunJobGuarded([&] {
         std::unique_ptr<zFILE> script = zMakeFile("\\ANIMS\\BENCH.MDS");
         if (script->Open(false) != 0)
@@ -105,8 +108,11 @@ double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& repo
         }
         proto->ResolveAnis();
         g_mdsFile = nullptr;
+        binary.Close();
+        change.Finish();
         return 0;
     });
+    change.Drop();
     const double end = now();
     reports = static_cast<std::size_t>(host.GetWarningCount() + host.GetErrorCount());
     proto->Release();
