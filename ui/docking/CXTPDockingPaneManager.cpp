@@ -335,14 +335,15 @@ void CXTPDockingPaneManager::ToggleDocking(CXTPDockingPaneBase* pElement)
         if (pPane->IsSelected())
             nSelected = static_cast<int>(pPane->GetID());
     }
-    CXTPDockingPaneBase* pPreviousOwn = nullptr;
+    // Where the previous pane went. A pane without a holder of its own follows it, so a group
+    // stays together also on its first float, when none of its panes has a floating holder yet.
+    CXTPDockingPaneBase* pWent = nullptr;
     for (CXTPDockingPaneBase* pBase : panes) {
         auto* pPane = static_cast<CXTPDockingPane*>(pBase);
         CXTPDockingPaneBase* pOwn = GetPaneHolder(pPane, !IsFloatingPane(pPane));
-        // A pane without a holder of its own follows the previous one, so a group stays together.
-        CXTPDockingPaneBase* pHolder = pOwn ? pOwn : pPreviousOwn;
-        pPreviousOwn = pOwn;
-        if (!TogglePaneDocking(pPane, pHolder)) {
+        if (TogglePaneDocking(pPane, pOwn ? pOwn : pWent)) {
+            pWent = pPane->m_pParentContainer;
+        } else {
             if (nFocused == static_cast<int>(pPane->GetID()))
                 nFocused = 0;
             if (nSelected == static_cast<int>(pPane->GetID()))

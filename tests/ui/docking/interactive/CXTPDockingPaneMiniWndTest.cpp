@@ -246,3 +246,48 @@ TEST(DockingPaneMiniWnd, SavedRectangleCollapsedStateAndHeightReload)
     EXPECT_EQ(rc.Width(), rcSaved.Width());
     EXPECT_EQ(rc.Height(), site.manager.GetPaintManager()->GetCaptionHeight() + 8) << "rolled up";
 }
+
+namespace {
+
+POINT CaptionPoint(CXTPDockingPaneTabbedContainer* pGroup)
+{
+    CRect rc;
+    pGroup->GetClientRect(&rc);
+    return {rc.left + 20, rc.top + 5};
+}
+
+}  // namespace
+
+// A double click on a docked group's caption floats the group whole, in one frame with both
+// tabs; a double click on that frame's caption docks both back into the group they left.
+TEST(DockingPaneMiniWnd, DoubleClickFloatsAGroupWholeAndDocksItBackTogether)
+{
+    ManagerSite site;
+    CXTPDockingPaneTabbedContainer* pDocked = ManagerSite::GroupOf(site.classView);
+    ASSERT_EQ(ManagerSite::GroupOf(site.explorer), pDocked);
+    const CRect rcDocked = pDocked->GetScreenRect();
+    ASSERT_EQ(pDocked->HitTest(CaptionPoint(pDocked)), -2);
+
+    for (int round = 0; round < 2; ++round) {
+        const POINT pt = CaptionPoint(pDocked);
+        pDocked->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(pt.x, pt.y));
+        site.Layout();
+        CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.classView);
+        ASSERT_NE(pFrame, nullptr) << round;
+        EXPECT_EQ(FloatingFrameOf(site.explorer), pFrame) << "one frame for the group, round " << round;
+        CXTPDockingPaneTabbedContainer* pFloating = ManagerSite::GroupOf(site.classView);
+        EXPECT_EQ(ManagerSite::GroupOf(site.explorer), pFloating) << "both tabs in one group";
+        EXPECT_EQ(pFloating->GetItemCount(), 2);
+        EXPECT_TRUE(pFrame->IsWindowVisible());
+        EXPECT_FALSE(::IsWindow(pDocked->GetSafeHwnd())) << "the emptied docked group has no window";
+
+        pFrame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);  // the application's idle step
+        site.Layout();
+        EXPECT_EQ(ManagerSite::GroupOf(site.classView), pDocked) << round;
+        EXPECT_EQ(ManagerSite::GroupOf(site.explorer), pDocked) << round;
+        EXPECT_FALSE(pFrame->IsWindowVisible()) << "no empty frame is left";
+        EXPECT_TRUE(pDocked->IsWindowVisible());
+        EXPECT_EQ(pDocked->GetScreenRect(), rcDocked) << "back where the group was, round " << round;
+    }
+}
