@@ -1197,6 +1197,16 @@ LRESULT CXTPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateContents();
         return lResult;
     }
+    case WM_MDICASCADE:
+    case WM_MDITILE:
+    case WM_MDIICONARRANGE: {
+        const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        // The groups place the children; an arrangement of the MDI client (the window list's
+        // Minimize, Cascade and Tile) would leave them off their pages until the next layout.
+        if (m_bGroupMode && !m_arrGroups.empty() && m_bShowTabs)
+            Reposition();
+        return lResult;
+    }
     case WM_SIZE: {
         const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
         m_bLayoutPending = TRUE;

@@ -12,6 +12,7 @@
 #include "CXTPFrameWndBase.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
+#include "CXTWindowList.h"
 
 namespace {
 
@@ -231,6 +232,29 @@ TEST_F(TabClient, ALoneTabIgnoresPressesAndADropOnNoTargetOpensThePopup)
     EXPECT_EQ(1, tabs.GetGroupCount());
     EXPECT_TRUE(::LockWindowUpdate(::GetDesktopWindow()));
     ::LockWindowUpdate(nullptr);
+}
+
+// The window list's Minimize over two groups: the groups' children have no minimise box, and
+// the cascade that follows must not take them off their groups' pages.
+TEST_F(TabClient, TheWindowListsMinimizeLeavesEachChildOnItsGroupsPage)
+{
+    ColoredChild* a = Open("A");
+    ColoredChild* b = Open("B");
+    Command(9423);  // B alone in a group on the right
+    ASSERT_EQ(2, tabs.GetGroupCount());
+    const CRect placeA = WindowRectOf(a->m_hWnd), placeB = WindowRectOf(b->m_hWnd);
+    ASSERT_LT(placeA.right, placeB.left);
+
+    CXTWindowList list(frame);
+    ASSERT_TRUE(list.Create(XT_IDD_WINDOWLIST, frame));
+    list.m_lboxWindows.SetSel(-1, TRUE);
+    list.SendMessage(WM_COMMAND, MAKEWPARAM(XT_IDC_BTN_MINIMIZE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(list, XT_IDC_BTN_MINIMIZE)));
+    list.DestroyWindow();
+    for (ColoredChild* child : {a, b})
+        EXPECT_FALSE(child->IsIconic());
+    EXPECT_EQ(placeA, WindowRectOf(a->m_hWnd));
+    EXPECT_EQ(placeB, WindowRectOf(b->m_hWnd));
 }
 
 TEST_F(TabClient, APressedGroupIsTheActiveOneWhileItsTabIsDragged)
