@@ -2,6 +2,7 @@
 #include "CFrameWnd.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "AfxResource.h"
 #include "CDocTemplate.h"
@@ -210,6 +211,8 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
     // Flags set while these run are kept for the next idle moment.
     const UINT flags = m_nIdleFlags;
     m_nIdleFlags = 0;
+    if (!(GetStyle() & WS_CHILD))
+        KeepOwnedWindowsAbove(FALSE);
     if (flags & (idleLayout | idleNotify))
         RecalcLayout((flags & idleNotify) != 0);
     if (flags & idleTitle)
@@ -314,6 +317,8 @@ void CFrameWnd::OnSetFocus(CWnd*)
 void CFrameWnd::OnActivate(UINT nState, CWnd*, BOOL bMinimized)
 {
     Default();
+    if (nState != WA_INACTIVE && !(GetStyle() & WS_CHILD))
+        KeepOwnedWindowsAbove(TRUE);
     if (nState != WA_INACTIVE && !bMinimized) {
         CFrameWnd* active = GetActiveFrame();
         CView* view = active ? active->GetActiveView() : nullptr;
@@ -340,7 +345,54 @@ BOOL CALLBACK NotifyOwned(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+struct OwnedWindows {
+    HWND frame;
+    std::vector<HWND> found;
+};
+
+// The frame's visible owned windows in the normal band (topmost ones stay above anyway).
+BOOL CALLBACK CollectOwnedWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<OwnedWindows*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == search->frame && ::IsWindowVisible(hWnd) &&
+        !(::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        search->found.push_back(hWnd);
+    return TRUE;
+}
+
 }  // namespace
+
+void CFrameWnd::KeepOwnedWindowsAbove(BOOL bAlways)
+{
+    // Wine stacks a window on the display only when it becomes the top one, so an owned window
+    // put just beneath another can stay under its owner there; the owner's next exposure or
+    // click then raises the owner above it in Wine's own order too.
+    OwnedWindows search{m_hWnd, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwnedWindow, reinterpret_cast<LPARAM>(&search));
+    const std::vector<HWND>& owned = search.found;
+    const auto isOwned = [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); };
+    // Their order from the top, and the nearest other window above the frame that they go beneath.
+    std::vector<HWND> above, beneath;
+    HWND hAbove = nullptr;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h && above.size() < owned.size();
+         h = ::GetWindow(h, GW_HWNDPREV)) {
+        if (isOwned(h))
+            above.insert(above.begin(), h);
+        else if (!hAbove && !(::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            hAbove = h;
+    }
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDNEXT); h && above.size() + beneath.size() < owned.size();
+         h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (isOwned(h))
+            beneath.push_back(h);
+    }
+    if (beneath.empty() && !bAlways)
+        return;
+    // Lowest first, each just beneath the window above the frame, or made the top one.
+    above.insert(above.end(), beneath.begin(), beneath.end());
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        ::SetWindowPos(*it, hAbove ? hAbove : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags)
 {

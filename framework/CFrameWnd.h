@@ -138,6 +138,9 @@ public:
 
     // Tells the windows floating over the frame (owned popups) what happened to it.
     void NotifyFloatingWindows(DWORD dwFlags);
+    // Puts the visible windows the frame owns (floating frames and bars) above it again, in
+    // their order: always, or only when one of them has fallen beneath it.
+    void KeepOwnedWindowsAbove(BOOL bAlways);
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

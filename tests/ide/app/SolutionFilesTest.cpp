@@ -19,6 +19,8 @@
 #include "CXTPCommandBars.h"
 #include "CXTPControl.h"
 #include "CXTPControls.h"
+#include "CXTPDockingPane.h"
+#include "CXTPDockingPaneManager.h"
 #include "CXTPMenuBar.h"
 #include "CXTPPropExchange.h"
 #include "DiskFlushFault.h"
@@ -28,8 +30,10 @@
 #include "HeldFile.h"
 #include "OpenDocuments.h"
 #include "QueuedAnswers.h"
+#include "ResourceIds.h"
 #include "Scintilla.h"
 #include "UiTestProbes.h"
+#include "ZOrderProbe.h"
 
 namespace {
 
@@ -271,6 +275,35 @@ TEST_F(SolutionFilesTest, OpenSolutionLoadsTheChosenFileAndItsProject)
     EXPECT_EQ(g_solutionConfig.ProjectName, "A");
     EXPECT_EQ(OpenFiles().size(), 2u);
     EXPECT_EQ(std::string((*Frame()->GetRecentProjects())[0]), SolutionFile("Mod"));
+}
+
+// A floating pane stays above the main window when the solution opened through the Open
+// dialog brings the main window back, also where Wine had put the main window above it.
+TEST_F(SolutionFilesTest, AFloatingPaneStaysAboveTheMainWindowWhenASolutionIsOpened)
+{
+    WriteFixture("Mod");
+    StartApp();
+    const HWND hMain = Frame()->GetSafeHwnd();
+    CXTPDockingPaneManager* pManager = Frame()->GetDockingPaneManager();
+    CXTPDockingPane* pClassView = pManager->FindPane(ID_PANE_CLASS_VIEW);
+    pManager->ToggleDocking(pClassView);
+    Pump();
+    ASSERT_TRUE(pClassView->IsFloating());
+    const HWND hFloating = ::GetAncestor(pClassView->m_pParentContainer->GetPaneHwnd(), GA_ROOT);
+    ASSERT_EQ(::GetWindow(hFloating, GW_OWNER), hMain);
+    ::SetActiveWindow(hFloating);
+    RaiseAboveOwned(hMain, {hFloating});
+    ASSERT_TRUE(IsAbove(hMain, hFloating));
+
+    g_dialogAnswer = SolutionFile("Mod");
+    g_dialogHook = ::SetWindowsHookExA(WH_CBT, AnswerFileDialog, nullptr, ::GetCurrentThreadId());
+    Command(142);
+    ::UnhookWindowsHookEx(g_dialogHook);
+    Pump();
+    app->OnIdle(0);
+    ASSERT_EQ(std::string(g_solutionConfig.SolutionName), "Mod");
+    EXPECT_TRUE(::IsWindowVisible(hFloating));
+    EXPECT_TRUE(IsAbove(hFloating, hMain));
 }
 
 // The close prompt over the three flags: which question, which files are written, whether the

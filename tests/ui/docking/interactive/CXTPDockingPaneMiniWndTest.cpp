@@ -1,6 +1,7 @@
 // The floating mini frame on a real manager: its title and the groups' captions, Close
 // greyed when nothing may close, double clicks that dock back or unroll, the roll-up in
-// eight heights, a drop that moves it and a drop above the screen, and its saved form.
+// eight heights, a drop that moves it and a drop above the screen, its saved form, a group
+// floated whole and docked back by double clicks, and frames kept above the site frame.
 #include "CXTPDockingPaneMiniWnd.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "CXTPDockingPanePaintManager.h"
 #include "CXTPPropExchangeArchive.h"
 #include "ManagerSite.h"
+#include "ZOrderProbe.h"
 
 namespace {
 
@@ -289,5 +291,49 @@ TEST(DockingPaneMiniWnd, DoubleClickFloatsAGroupWholeAndDocksItBackTogether)
         EXPECT_FALSE(pFrame->IsWindowVisible()) << "no empty frame is left";
         EXPECT_TRUE(pDocked->IsWindowVisible());
         EXPECT_EQ(pDocked->GetScreenRect(), rcDocked) << "back where the group was, round " << round;
+    }
+}
+
+// Floating frames stay above the site frame they belong to, in their order: when the site
+// frame is activated (a click, a dialog over it gone, a pane docked back into it) and when an
+// idle moment finds them beneath it.
+TEST(DockingPaneMiniWnd, FloatingFramesStayAboveTheSiteFrame)
+{
+    ManagerSite site;
+    site.manager.FloatPane(site.output, CRect(300, 500, 500, 620));
+    site.manager.FloatPane(site.classView, CRect(400, 300, 600, 560));
+    site.manager.FloatPane(site.explorer, CRect(700, 300, 800, 400));
+    site.Layout();
+    const HWND hSite = site.frame.GetSafeHwnd();
+    const HWND hOutput = FloatingFrameOf(site.output)->GetSafeHwnd();
+    const HWND hClass = FloatingFrameOf(site.classView)->GetSafeHwnd();
+    ASSERT_EQ(::GetWindow(hOutput, GW_OWNER), hSite);
+    ASSERT_TRUE(IsAbove(hClass, hOutput));
+
+    struct Step {
+        const char* name;
+        void (*run)(ManagerSite&);
+    } const steps[] = {
+        {"the site frame activated", [](ManagerSite& s) { ::SetActiveWindow(s.frame.GetSafeHwnd()); }},
+        {"a dialog over it closed",
+         [](ManagerSite& s) {
+             HWND hBox = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50,
+                                           s.frame.GetSafeHwnd(), nullptr, nullptr, nullptr);
+             ::SetActiveWindow(hBox);
+             ::DestroyWindow(hBox);
+         }},
+        {"the frame's idle moment", [](ManagerSite& s) { s.frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0); }},
+        {"another pane docked back", [](ManagerSite& s) { s.manager.ToggleDocking(s.explorer); }},
+    };
+    for (const Step& step : steps) {
+        // The class view's pane has the focus, as after a click into its frame.
+        ::SetActiveWindow(hClass);
+        RaiseAboveOwned(hSite, {hOutput, hClass, FloatingFrameOf(site.explorer)->GetSafeHwnd()});
+        ASSERT_TRUE(IsAbove(hSite, hOutput));
+        ASSERT_EQ(::GetWindow(hOutput, GW_OWNER), hSite);
+        step.run(site);
+        Pump();
+        EXPECT_TRUE(IsAbove(hOutput, hSite)) << step.name;
+        EXPECT_TRUE(IsAbove(hClass, hOutput)) << "their order, " << step.name;
     }
 }
