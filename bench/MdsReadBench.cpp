@@ -3,10 +3,12 @@
 // second game (which writes the binary script too). The smaller script is the
 // yardstick of the larger: both read on the bench clock, alternated rounds after one
 // untimed read each, medians compared; goal: the time per animation of the larger at
-// most 1.2 times the smaller's.
+// most 1.2 times the smaller's. Beside them the larger is read without the job change
+// (each file in its place as it is closed): both times and their ratio, with no goal.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
 //       Windows build EXE under Wine (BuildRace.h) on the larger script; goal: the
-//       Windows build's time an animation at most twice the native one's.
+//       Windows build's time an animation at most twice the native one's. Each build's
+//       read with and without the job change is printed too.
 //   MdsReadBench --one ANIS   one side of that race.
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,9 +43,10 @@ constexpr int kRaceAnis = 2000;
 // The Windows build's time at most this many times the native build's.
 constexpr double kRaceGoal = 2.0;
 
-std::string Object(const std::string& name, const std::string& parent, const std::string& body)
+std::string Object(const std::string& name, const std::string& parent, const std::string& body,
+                   const std::string& kind = "*HELPEROBJECT")
 {
-    std::string s = "*HELPEROBJECT {\r\n\t*NODE_NAME \"" + name + "\"\r\n";
+    std::string s = kind + " {\r\n\t*NODE_NAME \"" + name + "\"\r\n";
     if (!parent.empty())
         s += "\t*NODE_PARENT \"" + parent + "\"\r\n";
     s += "\t*NODE_TM {\r\n\t\t*NODE_NAME \"" + name +
@@ -54,6 +58,25 @@ std::string Object(const std::string& name, const std::string& parent, const std
     return s + body + "}\r\n";
 }
 
+// A box of 8 vertices and 12 faces around the spine, of one untextured material.
+std::string BoxMesh()
+{
+    std::string s = "\t*MATERIAL_REF 0\r\n\t*MESH {\r\n\t\t*TIMEVALUE 0\r\n\t\t*MESH_NUMVERTEX 8\r\n"
+                    "\t\t*MESH_NUMFACES 12\r\n\t\t*MESH_VERTEX_LIST {\r\n";
+    for (int i = 0; i < 8; ++i)
+        s += "\t\t\t*MESH_VERTEX " + std::to_string(i) + "\t" + ((i & 1) ? "5.0000" : "-5.0000") + "\t" +
+             ((i & 2) ? "5.0000" : "-5.0000") + "\t" + ((i & 4) ? "55.0000" : "45.0000") + "\r\n";
+    s += "\t\t}\r\n\t\t*MESH_FACE_LIST {\r\n";
+    static const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                     {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    for (int f = 0; f < 12; ++f)
+        s += "\t\t\t*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) +
+             " B: " + std::to_string(faces[f][1]) + " C: " + std::to_string(faces[f][2]) +
+             " AB: 1 BC: 1 CA: 0\t*MESH_SMOOTHING 1\t*MESH_MTLID 0\r\n";
+    return s + "\t\t}\r\n\t}\r\n";
+}
+
+// The hierarchy and its mesh (frames and tracks 0), or an animation of its two bones.
 std::string Export(int frames, bool tracks)
 {
     std::string body;
@@ -67,12 +90,15 @@ std::string Export(int frames, bool tracks)
     return "*3DSMAX_ASCIIEXPORT\t110\r\n*SCENE {\r\n\t*SCENE_FILENAME \"bench.max\"\r\n\t*SCENE_FIRSTFRAME 0\r\n"
            "\t*SCENE_LASTFRAME " +
            std::to_string(frames - 1) + "\r\n\t*SCENE_FRAMESPEED 25\r\n\t*SCENE_TICKSPERFRAME 160\r\n}\r\n" +
-           Object("Bip01", "", body) + Object("Bip01 Spine", "Bip01", "");
+           (tracks ? "" : "*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 1\r\n\t*MATERIAL 0 {\r\n\t\t*MATERIAL_NAME "
+                          "\"Plain\"\r\n\t\t*MATERIAL_DIFFUSE 0.1000\t0.2000\t0.3000\r\n\t}\r\n}\r\n") +
+           Object("Bip01", "", body) + Object("Bip01 Spine", "Bip01", "") +
+           (tracks ? "" : Object("ZM_Body", "Bip01 Spine", BoxMesh(), "*GEOMOBJECT"));
 }
 
 std::string Script(int anis)
 {
-    std::string s = "Model (\"Bench\")\r\n{\r\n\tmeshAndTree (\"BENCH.ASC\" DONT_USE_MESH)\r\n\taniEnum\r\n\t{\r\n";
+    std::string s = "Model (\"Bench\")\r\n{\r\n\tmeshAndTree (\"BENCH.ASC\")\r\n\taniEnum\r\n\t{\r\n";
     for (int i = 0; i < anis; ++i) {
         const std::string name = "T_ANI" + std::to_string(i);
         s += "\t\tani (\"" + name + "\" 1 \"" + name + "\" 0.1 0.1 M. \"WALK.ASC\" F 0 9)\r\n\t\t{\r\n"
@@ -82,18 +108,20 @@ std::string Script(int anis)
     return s + "\t}\r\n}\r\n";
 }
 
-// Milliseconds on the clock now for reading the script once into a new prototype; reports
-// counts the warnings and errors (the hierarchy has no mesh: one error an ani for its box).
-double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& reports, zCHeadlessIde& host,
-                double (*now)() = &BenchNow)
+// Milliseconds on the clock now for reading the script once into a new prototype; errors
+// counts the errors reported. As in a job (the default), the files wait beside their places
+// until its end; without the job change each takes its place as it is closed.
+double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHeadlessIde& host,
+                double (*now)() = &BenchNow, bool jobChange = true)
 {
     std::ofstream(folder / "ANIMS" / "BENCH.MDS", std::ios::binary) << Script(anis);
     host.Clear();
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
     const double start = now();
-    // As in a job, the files wait beside their places until its end.
-    zCJobChange change;
+    std::optional<zCJobChange> change;
+    if (jobChange)
+        change.emplace();
     zRunJobGuarded([&] {
         std::unique_ptr<zFILE> script = zMakeFile("\\ANIMS\\BENCH.MDS");
         if (script->Open(false) != 0)
@@ -109,12 +137,14 @@ double TimeRead(const std::filesystem::path& folder, int anis, std::size_t& repo
         proto->ResolveAnis();
         g_mdsFile = nullptr;
         binary.Close();
-        change.Finish();
+        if (change)
+            change->Finish();
         return 0;
     });
-    change.Drop();
+    if (change)
+        change->Drop();
     const double end = now();
-    reports = static_cast<std::size_t>(host.GetWarningCount() + host.GetErrorCount());
+    errors = host.GetErrorCount();
     proto->Release();
     return end - start;
 }
@@ -186,33 +216,47 @@ public:
     zCOption options;
 };
 
-// One side of the race: the read's figure after an untimed read, then the floor's.
+// One side of the race: the read's figure with the job change, the floor's, and the read's
+// without the job change; the reads after an untimed one each, alternated.
 int RunOneSide(int anis)
 {
     zCMdsBenchJob job;
-    std::size_t reports = 0;
-    TimeRead(job.Folder(), anis, reports, job.host, &WallNow);
-    const double readMs = TimeRead(job.Folder(), anis, reports, job.host, &WallNow);
+    int errors[2] = {};
+    std::vector<std::function<double()>> reads;
+    for (int i = 0; i < 2; ++i)
+        reads.push_back([&, i] { return TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0); });
+    for (auto& read : reads)
+        read();
+    const std::vector<Samples> times = Alternate(2, reads);
     TimeFileFloor(job.Folder(), anis, &WallNow);
     const double floorMs = TimeFileFloor(job.Folder(), anis, &WallNow);
-    PrintRaceFigures({readMs, floorMs});
-    return reports == static_cast<std::size_t>(anis) ? 0 : 1;
+    PrintRaceFigures({times[0].Median(), floorMs, times[1].Median()});
+    return errors[0] == 0 && errors[1] == 0 ? 0 : 1;
+}
+
+// With the job change (a user's compile) against without it (each file in place as closed).
+void PrintJobChangeFigures(const char* what, double withMs, double withoutMs)
+{
+    std::printf("%s: read with the job change %8.1f ms, without %8.1f ms: with / without %.3f\n", what, withMs,
+                withoutMs, withMs / std::max(withoutMs, 1e-9));
 }
 
 #ifndef _WIN32
 int RaceWindowsBuild(const std::string& program, int rounds)
 {
-    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 2);
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 3);
     if (sides.empty())
         return 1;
     std::printf("%d anis, the native build against the Windows build under Wine: wall clock, each side a process of\n"
-                "its own with one untimed read, median of %d alternated rounds\n",
+                "its own with one untimed read, with and without the job change alternated in it (two reads\n"
+                "each), median of %d alternated rounds\n",
                 kRaceAnis, rounds);
     const char* builds[] = {"native ", "Windows"};
     for (int side = 0; side < 2; ++side) {
         std::printf("%s: read %8.1f ms (%.3f ms an ani); its files alone through the C library %8.1f ms (%.3f ms an ani)\n",
                     builds[side], sides[side][0].Median(), sides[side][0].Median() / kRaceAnis, sides[side][1].Median(),
                     sides[side][1].Median() / kRaceAnis);
+        PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();
@@ -238,22 +282,28 @@ int main(int argc, char** argv)
     zCMdsBenchJob job;
     const std::filesystem::path& folder = job.Folder();
 
-    std::printf("compile job of the second game: each ani compiled from a 10-frame ASC, 2 events, 1 alias\n");
-    const int sizes[] = {1000, 2000};
-    std::size_t reports[2] = {};
+    std::printf("compile job of the second game: a mesh and its hierarchy, each ani compiled from a 10-frame ASC,\n"
+                "2 events, 1 alias\n");
+    // The last side reads the larger script without the job change.
+    const int sizes[] = {1000, 2000, 2000};
+    int errors[3] = {};
     std::vector<std::function<double()>> sides;
-    for (int i = 0; i < 2; ++i)
-        sides.push_back([&, i] { return TimeRead(folder, sizes[i], reports[i], job.host); });
+    for (int i = 0; i < 3; ++i)
+        sides.push_back([&, i] { return TimeRead(folder, sizes[i], errors[i], job.host, &BenchNow, i < 2); });
     for (auto& side : sides)
         side();
     const std::vector<Samples> times = Alternate(kRounds, sides);
     std::printf("%s, median of %d alternated rounds after one untimed read each\n", BenchClockName(), kRounds);
     for (int i = 0; i < 2; ++i) {
         const double ms = times[i].Median();
-        std::printf("%5d anis: %9.1f ms  (%.3f ms an ani, %zu warnings and errors)\n", sizes[i], ms, ms / sizes[i],
-                    reports[i]);
+        std::printf("%5d anis: %9.1f ms  (%.3f ms an ani)\n", sizes[i], ms, ms / sizes[i]);
     }
     ReportRatio("time an ani, 2000 / 1000", times[1].Median() / sizes[1], times[0].Median() / sizes[0], 1.2,
                 times[1].Median(), times[0].Median(), BenchClockStep());
+    PrintJobChangeFigures(" 2000 anis", times[1].Median(), times[2].Median());
+    if (errors[0] + errors[1] + errors[2] != 0) {
+        std::printf("THE COMPILE REPORTED ERRORS: %d, %d, %d\n", errors[0], errors[1], errors[2]);
+        return 1;
+    }
     return 0;
 }
