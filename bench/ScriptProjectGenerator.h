@@ -10,6 +10,7 @@
 namespace bench {
 
 constexpr int kUnitsPerFile = 100;
+constexpr int kLinesPerUnit = 27;
 
 // Writes unit n; the number of lines written.
 inline int WriteUnit(std::ofstream& out, int n)
@@ -41,7 +42,7 @@ inline int WriteUnit(std::ofstream& out, int n)
         << "    };\n"
         << "    return total;\n"
         << "};\n";
-    return 27;
+    return kLinesPerUnit;
 }
 
 struct GeneratedProject {

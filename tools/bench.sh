@@ -41,7 +41,7 @@ if [ "${1:-}" = --windows ]; then
     shift
 fi
 # The portable benchmarks that race their Windows build against the native one.
-racing="OutputUnitBench MdsReadBench"
+racing="OutputUnitBench MdsReadBench DecompileBench"
 race=0
 # The portable benchmarks run natively; the others are Windows programs.
 if ninja -C "$native" -t targets all | grep -q "^bench/$name:"; then

@@ -1,0 +1,158 @@
+// Decompile benchmark: a generated script project compiled once, then its ".dat"
+// decompiled into the project's folder again and again as a job does (the older scripts
+// removed, the scripts and their list written), with the job change (the files taking
+// their places together at the job's end, as a user's decompile does) and without it
+// (each file in its place as it is closed): alternated rounds after one untimed decompile
+// each, both medians and their ratio printed; no goal is set.
+//   DecompileBench [UNITS]   on the bench clock
+//   DecompileBench --windows EXE [ROUNDS] [UNITS]   instead races this native build
+//       against the Windows build EXE under Wine (BuildRace.h), on the wall clock.
+//   DecompileBench --one UNITS   one side of that race.
+// Run by hand from a build without sanitizers: tools/bench.sh DecompileBench [--windows]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchSandbox.h"
+#include "BenchTiming.h"
+#include "BuildRace.h"
+#include "IdeServices.h"
+#include "JobGlobals.h"
+#include "ScriptProjectGenerator.h"
+#include "zCJobChange.h"
+#include "zCParser.h"
+#include "zERROR.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kUnits = 5000;
+// Rounds of each side within one process of the race.
+constexpr int kSideRounds = 2;
+
+// The project compiled once in a sandbox, for as long as it lives.
+class zCDecompileBench {
+public:
+    explicit zCDecompileBench(int units) : sandbox("decompile"), parser(1000), decompiler(1000)
+    {
+        zSetIdeServices(&host);
+        host.GetSettings().BuildJobThread = 1;
+        g_errorReporter.SetFilterLevel(0);
+        project = bench::WriteProject(sandbox.Folder(), "Bench.src", units * bench::kLinesPerUnit);
+        g_jobMode = zJOB_COMPILE_SCRIPTS;
+        parser.Reset();
+        parser.DefineExternalTable1();
+        ok = parser.Compile("Bench.src") == 0;
+        parser.Link();
+        ok = ok && std::filesystem::exists(sandbox.Folder() / "Bench.dat") && host.GetErrorCount() == 0;
+    }
+    ~zCDecompileBench() { zSetIdeServices(nullptr); }
+    zCDecompileBench(const zCDecompileBench&) = delete;
+    zCDecompileBench& operator=(const zCDecompileBench&) = delete;
+
+    // Milliseconds on the clock now for one decompile job; ok goes false when it fails.
+    double TimeDecompile(bool jobChange, double (*now)())
+    {
+        g_jobMode = zJOB_DECOMPILE_DAT;
+        const double start = now();
+        std::optional<zCJobChange> change;
+        if (jobChange)
+            change.emplace();
+        decompiler.Reset();
+        decompiler.DefineExternalTable1();
+        ok = decompiler.LoadDat("Bench.dat") == 0 && decompiler.Decompile("Bench.src") == 0 &&
+             (!change || change->Finish()) && host.GetErrorCount() == 0 && ok;
+        return now() - start;
+    }
+
+    // The scripts the decompile wrote (its list not counted).
+    int ScriptsWritten() const
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.Folder()))
+            count += entry.path().extension() == ".d" ? 1 : 0;
+        return count;
+    }
+
+    // Both sides alternated after one untimed decompile each: with the job change, without.
+    std::vector<Samples> Race(int rounds, double (*now)())
+    {
+        const std::vector<std::function<double()>> sides = {[&] { return TimeDecompile(true, now); },
+                                                            [&] { return TimeDecompile(false, now); }};
+        for (const auto& side : sides)
+            side();
+        return Alternate(rounds, sides);
+    }
+
+    zCBenchSandbox sandbox;
+    zCHeadlessIde host;
+    zCParser parser;
+    zCParser decompiler;
+    bench::GeneratedProject project;
+    bool ok = false;
+};
+
+void PrintProject(int units, int scripts)
+{
+    std::printf("script project: %d units, %d lines in %d files; each decompile writes %d scripts and their list\n",
+                units, units * bench::kLinesPerUnit, (units + bench::kUnitsPerFile - 1) / bench::kUnitsPerFile,
+                scripts);
+}
+
+void PrintJobChangeFigures(const char* what, double withMs, double withoutMs)
+{
+    std::printf("%s: with the job change %8.1f ms, without %8.1f ms: with / without %.3f\n", what, withMs,
+                withoutMs, withMs / std::max(withoutMs, 1e-9));
+}
+
+int RunOneSide(int units)
+{
+    zCDecompileBench bench(units);
+    const std::vector<Samples> times = bench.Race(kSideRounds, &WallNow);
+    PrintRaceFigures({times[0].Median(), times[1].Median(), static_cast<double>(bench.ScriptsWritten())});
+    return bench.ok ? 0 : 1;
+}
+
+#ifndef _WIN32
+int RaceWindowsBuild(const std::string& program, int rounds, int units)
+{
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(units)}, rounds, 3);
+    if (sides.empty())
+        return 1;
+    PrintProject(units, static_cast<int>(sides[1][2].Median()));
+    std::printf("the native build against the Windows build under Wine: wall clock, each side a process of its own\n"
+                "with one untimed decompile each way, then %d of each alternated; median of %d alternated rounds\n",
+                kSideRounds, rounds);
+    const char* builds[] = {"native  decompile", "Windows decompile"};
+    for (int side = 0; side < 2; ++side)
+        PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
+    return 0;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--one") == 0)
+        return RunOneSide(std::atoi(argv[2]));
+#ifndef _WIN32
+    if (argc >= 3 && std::strcmp(argv[1], "--windows") == 0)
+        return RaceWindowsBuild(argv[2], argc >= 4 ? std::atoi(argv[3]) : kRounds,
+                                argc >= 5 ? std::max(1, std::atoi(argv[4])) : kUnits);
+#endif
+    zCDecompileBench bench(argc > 1 ? std::max(1, std::atoi(argv[1])) : kUnits);
+    const std::vector<Samples> times = bench.Race(kRounds, &BenchNow);
+    PrintProject(bench.project.units, bench.ScriptsWritten());
+    std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
+    PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
+    if (!bench.ok)
+        std::printf("THE COMPILE OR A DECOMPILE FAILED\n");
+    return bench.ok ? 0 : 1;
+}
