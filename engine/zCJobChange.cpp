@@ -123,10 +123,9 @@ bool zCJobChange::Finish()
 {
     if (finished)
         return false;
-    if (stopped || std::uncaught_exceptions() > 0 || g_errorReporter.GetErrorCount() != errorsAtStart) {
-        Drop();
+    // Left to Drop, so that the note follows the job's summary as it does after a stop.
+    if (stopped || std::uncaught_exceptions() > 0 || g_errorReporter.GetErrorCount() != errorsAtStart)
         return false;
-    }
     finished = true;
     t_change = outer;
     Commit();

@@ -27,7 +27,8 @@ public:
     zCJobChange(const zCJobChange&) = delete;
     zCJobChange& operator=(const zCJobChange&) = delete;
 
-    // Commits when the job ended well, else drops; once. True when it committed.
+    // Commits when the job ended well, once; true then. Else Drop (or the end of the
+    // change) drops it.
     bool Finish();
     // Drops everything pending, and says so in the output when anything was.
     void Drop();

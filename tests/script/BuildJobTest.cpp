@@ -637,6 +637,10 @@ TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
             << FileSandbox::Differences(before, folder.Tree()) << ::testing::PrintToString(Texts());
         EXPECT_TRUE(host.inserted.empty());
         EXPECT_EQ(HasLine("none of its files took their places"), c.pending) << ::testing::PrintToString(Texts());
+        // The note closes the job's lines, after its summary, however the job ended.
+        if (c.pending)
+            EXPECT_NE(Texts().back().find("none of its files took their places"), std::string::npos)
+                << ::testing::PrintToString(Texts());
     }
 }
 #endif
