@@ -745,11 +745,14 @@ void zCModelPrototype::LoadAsc(zCModelAni** outAni, const zSTRING& fileName, con
     if (!input->Exists()) {
         zPATH path(fileName);
         const zSTRING part = path.GetFile();
+        // Named where it was looked for: beside the job's folders first, then below the
+        // program's animations folder.
+        const zSTRING first = input->GetFullPath();
         const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
         if (anims.empty())
             g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND, part));
         else if (input->SearchFile(part, anims, true) != 0)
-            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_IN, part, anims));
+            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_AT, part, first, anims));
     }
     zCAscFile ascFile;
     if (input->Open(false) != 0 || !ascFile.Load(*input, input->GetFullPath())) {

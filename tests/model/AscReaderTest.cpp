@@ -9,6 +9,7 @@
 #include "ResourceIds.h"
 #include "zCMaterial.h"
 #include "zCMesh.h"
+#include "zCObjectFactory.h"
 #include "zCMeshSoftSkin.h"
 #include "zCProgMeshProto.h"
 #include "zCTexture.h"
@@ -174,12 +175,16 @@ TEST_F(AscReaderTest, MissingFileIsFatal)
 
 TEST_F(AscReaderTest, AMissingSourceNamesTheFolderSearched)
 {
-    // The tools take the folder from the script's path; here the sandbox's "\DATA".
+    // The animations folder is the program's (its start folder's); here the sandbox's "\DATA".
+    // A source is looked for where the script names it first: both places are named.
     zCOption::SetStartDirectory("\\DATA");
     options.Init("", 0);
     const std::string searched = "(looked for in '\\DATA\\ANIMS\\' and its subfolders)";
     EXPECT_FALSE(RunJob([&] { proto->LoadAsc(nullptr, "\\ELSEWHERE\\NOBODY.ASC", "", 0, 0, 6, -1.0f); }));
-    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC " + searched)) << ::testing::PrintToString(Texts());
+    const std::string first = zMakeFile("\\ELSEWHERE\\NOBODY.ASC")->GetFullPath();
+    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC (looked for as '" + first +
+                        "', then in '\\DATA\\ANIMS\\' and its subfolders)"))
+        << ::testing::PrintToString(Texts());
 
     // Loading a static model by name searches the same folder.
     host.Clear();
