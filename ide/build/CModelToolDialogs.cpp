@@ -89,10 +89,13 @@ CString CModelToolDialog::AnimsFolder(CString folder)
 {
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != '\\')
         folder += '\\';
-    const int compiled = folder.Find("_compiled\\");
+    // Folder names carry no letter case: the game's own is "ANIMS", its compiled one "_COMPILED".
+    CString upper = folder;
+    upper.MakeUpper();
+    const int compiled = upper.Find("_COMPILED\\");
     if (compiled >= 0)
         folder = folder.Left(compiled);
-    if (folder.GetLength() < 6 || folder.Right(6) != "Anims\\")
+    if (folder.GetLength() < 6 || folder.Right(6).CompareNoCase("Anims\\") != 0)
         folder += "Anims\\";
     return folder;
 }

@@ -27,6 +27,9 @@ TEST(ModelToolDialogs, TheWorkingFolderBecomesItsAnimsFolder)
         {"D:\\W\\", "D:\\W\\Anims\\"},
         {"D:\\W\\Anims", "D:\\W\\Anims\\"},
         {"D:\\W\\Anims\\_compiled\\x", "D:\\W\\Anims\\"},
+        // The game's folders in its own spelling are the same folders.
+        {"C:\\Game\\_WORK\\DATA\\ANIMS\\", "C:\\Game\\_WORK\\DATA\\ANIMS\\"},
+        {"C:\\Game\\_WORK\\DATA\\ANIMS\\_COMPILED\\HERO.MSB", "C:\\Game\\_WORK\\DATA\\ANIMS\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::string(CModelToolDialog::AnimsFolder(c[0])), c[1]) << c[0];
