@@ -462,17 +462,43 @@ bool IsBrokenLink(const char* path)
     return true;
 }
 
-// How many names (hard links) the file has; 0 when it cannot be asked.
-DWORD NamesOf(const char* path)
+bool StartsWith(const CString& text, const char* prefix)
 {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+CString FullPathName(const char* path)
+{
+    char full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
+}
+
+// The file a path names once its links are followed, and how many names (hard links) it has
+// (0 when it cannot be asked): a replace needs both, and under Wine each look costs an open.
+CString ResolvedTarget(const char* path, DWORD* names)
+{
+    if (names)
+        *names = 0;
     const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return 0;
+        return path;
     BY_HANDLE_FILE_INFORMATION info = {};
-    const BOOL known = ::GetFileInformationByHandle(file, &info);
+    if (names && ::GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        *names = info.nNumberOfLinks;
+    char found[MAX_PATH] = {};
+    const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
-    return known && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? info.nNumberOfLinks : 0;
+    if (length == 0 || length >= MAX_PATH)
+        return path;
+    CString resolved(found);
+    if (StartsWith(resolved, "\\\\?\\UNC\\"))
+        resolved = CString("\\\\") + resolved.Mid(8);
+    else if (StartsWith(resolved, "\\\\?\\"))
+        resolved = resolved.Mid(4);
+    // A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
+    return resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
 }
 
 // Every name of the target sees a change made in place: the written file, on the disk first,
@@ -517,8 +543,9 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
 {
     if (writtenKept)
         *writtenKept = FALSE;
-    const CString target = FinalPathOf(path);
-    if (NamesOf(target) > 1) {
+    DWORD names = 0;
+    const CString target = ResolvedTarget(path, &names);
+    if (names > 1) {
         if (CopyIntoPlace(written, target)) {
             ReleaseScratch(written);
             return TRUE;
@@ -652,39 +679,8 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
     return TRUE;
 }
 
-namespace {
-
-bool StartsWith(const CString& text, const char* prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-CString FullPathName(const char* path)
-{
-    char full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
-}
-
-}  // namespace
-
 CString CFile::FinalPathOf(const char* path)
 {
-    const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return path;
-    char found[MAX_PATH] = {};
-    const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    ::CloseHandle(file);
-    if (length == 0 || length >= MAX_PATH)
-        return path;
-    CString resolved(found);
-    if (StartsWith(resolved, "\\\\?\\UNC\\"))
-        resolved = CString("\\\\") + resolved.Mid(8);
-    else if (StartsWith(resolved, "\\\\?\\"))
-        resolved = resolved.Mid(4);
-    // A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
-    return resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
+    return ResolvedTarget(path, nullptr);
 }
 #endif
