@@ -328,29 +328,31 @@ std::vector<std::string> ListLines(CXTPControlComboBox* pCombo)
     return lines;
 }
 
-// Types the text into the find box and presses Enter there, as real keys reach the bars' hook.
-void EnterInFindBox(CMainFrame* pFrame, const char* text)
+// Real input, sent as a user's arrives: it reaches the thread's hooks. It arrives a little later
+// than it is sent, and on a loaded machine much later: the messages are pumped until what the
+// input brings about holds, or for 5 s. The caller's checks then say what did not happen.
+template <class Done>
+void SendAndWait(std::vector<INPUT> inputs, Done done)
 {
-    HWND hEdit = pFrame->GetFindCombo()->GetEditCtrl()->GetSafeHwnd();
-    ::SetForegroundWindow(pFrame->GetSafeHwnd());
-    ::SetFocus(hEdit);
-    ::SetWindowTextA(hEdit, text);
-    INPUT keys[2] = {};
-    for (INPUT& key : keys) {
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_RETURN;
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    const DWORD start = ::GetTickCount();
+    do {
+        ::Sleep(20);
+        PumpMessages();
+    } while (!done() && ::GetTickCount() - start < 5000);
+    // What follows in the same pass (the menu closing after its command) too.
+    for (int i = 0; i < 5; i++) {
+        ::Sleep(20);
+        PumpMessages();
     }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
-    PumpMessages();
 }
 
-// A real click at a screen point: it reaches the thread's mouse hook as a user's does.
-void ClickAt(CPoint pt)
+template <class Done>
+void ClickAt(CPoint pt, Done done)
 {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN);
     const int cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
+    std::vector<INPUT> inputs(3);
     const DWORD flags[3] = {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
     for (int i = 0; i < 3; i++) {
         inputs[i].type = INPUT_MOUSE;
@@ -358,12 +360,32 @@ void ClickAt(CPoint pt)
         inputs[i].mi.dy = (pt.y * 65536 + cy / 2) / cy;
         inputs[i].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | flags[i];
     }
-    ::SendInput(3, inputs, sizeof(INPUT));
-    // Real input arrives a little later than it is sent.
-    for (int i = 0; i < 15; i++) {
-        ::Sleep(20);
-        PumpMessages();
+    SendAndWait(inputs, done);
+}
+
+template <class Done>
+void TypeKey(WORD vk, Done done)
+{
+    std::vector<INPUT> keys(2);
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
     }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendAndWait(keys, done);
+}
+
+// Types the text into the find box and presses Enter there, as real keys reach the bars' hook.
+void EnterInFindBox(CMainFrame* pFrame, const char* text)
+{
+    HWND hEdit = pFrame->GetFindCombo()->GetEditCtrl()->GetSafeHwnd();
+    ::SetForegroundWindow(pFrame->GetSafeHwnd());
+    ::SetFocus(hEdit);
+    ::SetWindowTextA(hEdit, text);
+    TypeKey(VK_RETURN, [&] {
+        const std::vector<std::string> lines = ListLines(pFrame->GetFindCombo());
+        return !lines.empty() && lines.front() == text;
+    });
 }
 
 CPoint ScreenCentre(CXTPControl* pControl)
@@ -429,28 +451,39 @@ TEST_F(AppTest, EditPasteFromTheMenuPastesIntoTheFocusedFindBoxNotTheScript)
     ASSERT_NE(pPaste, nullptr);
 
     // Clicks as the user's: into the box, on Edit, on Paste.
+    auto menuShown = [&] { return pEdit->GetCommandBar()->GetSafeHwnd() && pEdit->GetCommandBar()->IsWindowVisible(); };
     pFrame->SetForegroundWindow();
     CRect rcField;
     pFind->GetEditCtrl()->GetWindowRect(&rcField);
-    ClickAt(rcField.CenterPoint());
+    ClickAt(rcField.CenterPoint(), [&] { return ::GetFocus() == hField; });
     ASSERT_EQ(::GetFocus(), hField);
-    ClickAt(ScreenCentre(pEdit));
-    ASSERT_TRUE(pEdit->GetCommandBar()->GetSafeHwnd() && pEdit->GetCommandBar()->IsWindowVisible());
-    ClickAt(ScreenCentre(pPaste));
+    ClickAt(ScreenCentre(pEdit), menuShown);
+    ASSERT_TRUE(menuShown());
+    ClickAt(ScreenCentre(pPaste), [&] { return !menuShown() && !pFind->GetEditText().IsEmpty(); });
     EXPECT_EQ(std::string(pFind->GetEditText()), "needle");
     EXPECT_EQ(pView->GetCtrl().GetTextLength(), 6) << "the script stays as it was";
     EXPECT_EQ(::GetFocus(), hField) << "the box keeps the focus, as it would with a menu of the system";
 
-    // The menu closed without a command leaves the focus in the box too; from the script,
-    // Paste pastes into the script.
-    ClickAt(ScreenCentre(pEdit));
-    XTPHookManager()->CancelTracking();
+    // The menus left with Escape (the first closes the menu, the second leaves the bar) leave
+    // the focus in the box too; from the script, Paste pastes into the script.
+    ClickAt(ScreenCentre(pEdit), menuShown);
+    ASSERT_TRUE(menuShown());
+    TypeKey(VK_ESCAPE, [&] { return !menuShown(); });
+    CXTPCommandBar* pMenuBar = pFrame->GetCommandBars()->GetMenuBar();
+    TypeKey(VK_ESCAPE, [&] { return pMenuBar->GetTrackingMode() == 0; });
+    EXPECT_EQ(pMenuBar->GetTrackingMode(), 0);
     EXPECT_EQ(::GetFocus(), hField);
-    ::SetFocus(pView->GetCtrl().GetSafeHwnd());
-    ClickAt(ScreenCentre(pEdit));
-    ClickAt(ScreenCentre(pPaste));
+    const HWND hScript = pView->GetCtrl().GetSafeHwnd();
+    CRect rcScript;
+    ::GetWindowRect(hScript, &rcScript);
+    ClickAt(rcScript.CenterPoint(), [&] { return ::GetFocus() == hScript; });
+    ASSERT_EQ(::GetFocus(), hScript);
+    ClickAt(ScreenCentre(pEdit), menuShown);
+    ASSERT_TRUE(menuShown());
+    ClickAt(ScreenCentre(pPaste), [&] { return !menuShown() && pView->GetCtrl().GetTextLength() != 6; });
     EXPECT_EQ(pView->GetCtrl().GetTextLength(), 12);
     EXPECT_EQ(std::string(pFind->GetEditText()), "needle");
+    EXPECT_FALSE(menuShown());
 }
 
 TEST_F(AppTest, TheMenuBarsItemsStayEnabledAtIdle)
