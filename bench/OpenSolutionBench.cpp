@@ -3,10 +3,12 @@
 // source list read, the symbol model built and the tree refilled, as the load does it. Beside it
 // the same project is compiled in the same process. Both on the wall clock, alternated after one
 // cold open and one compile untimed, medians compared; goal: opening no slower than compiling.
-// A third side measures the floor the platform sets: its bare tree control, in a plain window of
-// the class view's place, emptied of the same items and filled with them again (as the open
-// closes the solution before and refills the class view). Wine's control searches its list of
-// items for every item it deletes, so emptying n items takes time in n squared.
+// In the same rounds the platform's bare tree control, in a plain window of the class view's
+// place, is emptied of the class view's items (every record of the model) and filled with them
+// again. Wine's control searches its list of items for every item it deletes, so emptying n items
+// takes time in n squared; the class view holds only what was opened, and is refilled as the
+// open leaves it (the roots closed) and with its roots opened. Goal: the class view emptied and
+// refilled, either way, in at most the time the bare tree takes to be filled once.
 // Run by hand from the Windows build, on a display:
 //   DISPLAY=:N wine build/windows/bench/OpenSolutionBench.exe [lines] [runs]
 #include <windows.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "CClassViewPane.h"
 #include "CMainFrame.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
@@ -133,11 +136,14 @@ public:
     HWND Window() const { return m_window; }
     UINT Count() const { return static_cast<UINT>(::SendMessageA(m_tree, TVM_GETCOUNT, 0, 0)); }
 
-    // Emptied and filled again with redrawing off, then drawn, as the class view is.
-    void Refill()
+    // Emptied with redrawing off, then filled and drawn, as the class view was.
+    void Empty()
     {
         ::SendMessageA(m_tree, WM_SETREDRAW, FALSE, 0);
         ::SendMessageA(m_tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    }
+    void Fill()
+    {
         std::vector<HTREEITEM> handles;
         handles.reserve(m_items.size());
         for (const BareItem& item : m_items) {
@@ -266,29 +272,60 @@ int main(int argc, char** argv)
     };
     auto open = [&] { return WallMilliseconds([&] { OpenSolution(pFrame, solutionPath); }); };
     const double cold = open();
-    CTreeCtrl& classTree = pFrame->GetClassViewPane()->GetTree();
-    std::printf("  cold open: %.1f ms, %u tree items\n", cold, classTree.GetCount());
+    CClassViewPane& classView = *pFrame->GetClassViewPane();
+    CTreeCtrl& classTree = classView.GetTree();
     compile();
     BareTree bare(classTree, ClassViewItems());
-    bare.Refill();
+    bare.Empty();
+    bare.Fill();
+    std::printf("  cold open: %.1f ms; the class view holds %u of its %u items\n", cold, classTree.GetCount(),
+                bare.Count());
     auto openOnTop = [&] {
         Raise(pFrame->GetSafeHwnd());
         return open();
     };
+    Samples bareEmpty, bareFill;
     auto floor = [&] {
         Raise(bare.Window());
-        return WallMilliseconds([&] { bare.Refill(); });
+        const double emptied = WallMilliseconds([&] { bare.Empty(); });
+        const double filled = WallMilliseconds([&] { bare.Fill(); });
+        bareEmpty.ms.push_back(emptied);
+        bareFill.ms.push_back(filled);
+        return emptied + filled;
     };
-    const std::vector<Samples> times = Alternate(runs, {openOnTop, compile, floor});
+    auto timedRefill = [&] {
+        return WallMilliseconds([&] {
+            classView.FillTree();
+            Pump();
+        });
+    };
+    auto refill = [&] {
+        Raise(pFrame->GetSafeHwnd());
+        return timedRefill();
+    };
+    UINT opened = 0;
+    auto refillOpened = [&] {
+        Raise(pFrame->GetSafeHwnd());
+        for (HTREEITEM hRoot = classTree.GetRootItem(); hRoot; hRoot = classTree.GetNextSiblingItem(hRoot))
+            classTree.Expand(hRoot, TVE_EXPAND);
+        Pump();
+        opened = classTree.GetCount();
+        return timedRefill();
+    };
+    const std::vector<Samples> times = Alternate(runs, {openOnTop, compile, floor, refill, refillOpened});
     std::printf("wall clock, median of %d alternated runs: open %.1f ms (best %.1f, worst %.1f), compile %.1f ms%s\n",
                 runs, times[0].Median(), times[0].Best(), times[0].Worst(), times[1].Median(),
                 parsed == 0 ? "" : "  (THE COMPILE FAILED)");
-    std::printf("the platform's floor: its bare tree emptied of the %u items and filled again %.1f ms "
-                "(best %.1f, worst %.1f)\n",
-                bare.Count(), times[2].Median(), times[2].Best(), times[2].Worst());
     ReportRatio("open solution / compile", times[0].Median(), times[1].Median(), 1.0);
-    ReportRatio("open solution beyond the platform's tree / compile", times[0].Median() - times[2].Median(),
-                times[1].Median(), 1.0);
+    std::printf("the platform's bare tree of the %u items: emptied %.1f ms (best %.1f, worst %.1f), "
+                "filled %.1f ms (best %.1f, worst %.1f)\n",
+                bare.Count(), bareEmpty.Median(), bareEmpty.Best(), bareEmpty.Worst(), bareFill.Median(),
+                bareFill.Best(), bareFill.Worst());
+    std::printf("the class view emptied and refilled: as the open leaves it %.1f ms (worst %.1f); with its roots opened, "
+                "%u items, %.1f ms (worst %.1f)\n",
+                times[3].Median(), times[3].Worst(), opened, times[4].Median(), times[4].Worst());
+    ReportRatio("class view refilled / bare tree filled", times[3].Median(), bareFill.Median(), 1.0);
+    ReportRatio("class view, roots opened, refilled / bare tree filled", times[4].Median(), bareFill.Median(), 1.0);
 
     if (show) {
         // Left on screen for a look (a screenshot) until the window is closed: every root and

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "CDC.h"
@@ -69,6 +68,7 @@ BEGIN_MESSAGE_MAP(CClassViewPane, CWnd)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_NOTIFY(NM_RCLICK, IDC_CLASSVIEW_TREE, OnTreeRightClick)
+    ON_NOTIFY(TVN_ITEMEXPANDINGA, IDC_CLASSVIEW_TREE, OnTreeItemExpanding)
     ON_COMMAND(ID_CLASSVIEW_GO_TO_DECLARATION, OnGoToDeclaration)
 END_MESSAGE_MAP()
 
@@ -88,7 +88,17 @@ void CDockPaneWnd<CTreeClass>::OnLButtonDblClk(UINT nFlags, CPoint point)
     (void)nFlags;
 }
 
-CClassViewPane::CClassViewPane() = default;
+BOOL CTreeClass::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == TVM_GETNEXTITEM && wParam == TVGN_CHILD && lParam && m_pPane)
+        m_pPane->FillChildren(reinterpret_cast<HTREEITEM>(lParam));
+    return CXTTreeCtrl::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+CClassViewPane::CClassViewPane()
+{
+    m_wndTree.SetPane(this);
+}
 
 CClassViewPane::~CClassViewPane() = default;
 
@@ -151,39 +161,55 @@ void CClassViewPane::FillTree()
     if (!m_wndTree.GetSafeHwnd())
         return;
     m_wndTree.SendMessage(WM_SETREDRAW, FALSE);
+    // Wine's control searches its list of items for every item it deletes, so emptying takes time
+    // in the square of what the tree holds: all the records of 40,000 units of script took 34 s.
+    // The tree holds only what was opened (or walked) since the last fill.
+    m_pending.clear();
     m_wndTree.DeleteAllItems();
     m_nGeneration = g_typedInfo.GetGeneration();
-    // The roots first, then each root's items, then the members of its classes: the same tree
-    // as made in tree order, but Wine's control finds a parent by searching its items in the order
-    // they were made, so a member under a class made late searched nearly the whole tree.
-    const std::vector<ClassViewGroup> groups = BuildClassViewGroups(g_typedInfo);
-    std::vector<HTREEITEM> roots;
-    roots.reserve(groups.size());
-    for (const ClassViewGroup& group : groups)
-        roots.push_back(InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr));
-    std::vector<std::pair<HTREEITEM, const zCTypedClass*>> classes;
-    std::string text;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        classes.clear();
-        // Only the classes' root holds classes: a cast of every record was a search of its type.
-        const bool classRoot = groups[i].textId == IDS_CLASS_VIEW_CLASSES;
-        for (const zCTypedHead* pRecord : groups[i].items) {
-            const auto* pClass = classRoot ? dynamic_cast<const zCTypedClass*>(pRecord) : nullptr;
-            ClassViewItemText(*pRecord, text);
-            const HTREEITEM hItem =
-                InsertTreeItem(m_wndTree, roots[i], text.c_str(), groups[i].image, pRecord, pClass != nullptr);
-            if (pClass)
-                classes.emplace_back(hItem, pClass);
-        }
-        for (const auto& [hClass, pClass] : classes) {
-            for (const auto& pMember : pClass->members) {
-                ClassViewItemText(*pMember, text);
-                InsertTreeItem(m_wndTree, hClass, text.c_str(), kClassViewMemberImage, pMember.get());
-            }
-        }
+    m_groups = BuildClassViewGroups(g_typedInfo);
+    for (const ClassViewGroup& group : m_groups) {
+        const HTREEITEM hRoot =
+            InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr, TRUE);
+        if (hRoot)
+            m_pending[hRoot] = {&group, nullptr};
     }
     m_wndTree.SendMessage(WM_SETREDRAW, TRUE);
     m_wndTree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CClassViewPane::FillChildren(HTREEITEM hItem)
+{
+    const auto found = m_pending.find(hItem);
+    if (found == m_pending.end() || m_nGeneration != g_typedInfo.GetGeneration())
+        return;
+    const PendingChildren pending = found->second;
+    m_pending.erase(found);
+    std::string text;
+    if (pending.pClass) {
+        for (const auto& pMember : pending.pClass->members) {
+            ClassViewItemText(*pMember, text);
+            InsertTreeItem(m_wndTree, hItem, text.c_str(), kClassViewMemberImage, pMember.get());
+        }
+        return;
+    }
+    const ClassViewGroup& group = *pending.pGroup;
+    // Only the classes' root holds classes: a cast of every record was a search of its type.
+    const bool classRoot = group.textId == IDS_CLASS_VIEW_CLASSES;
+    for (const zCTypedHead* pRecord : group.items) {
+        const auto* pClass = classRoot ? dynamic_cast<const zCTypedClass*>(pRecord) : nullptr;
+        ClassViewItemText(*pRecord, text);
+        const HTREEITEM hChild =
+            InsertTreeItem(m_wndTree, hItem, text.c_str(), group.image, pRecord, pClass != nullptr);
+        if (hChild && pClass)
+            m_pending[hChild] = {nullptr, pClass};
+    }
+}
+
+void CClassViewPane::OnTreeItemExpanding(NMHDR* pNotify, LRESULT* pResult)
+{
+    FillChildren(reinterpret_cast<NMTREEVIEWA*>(pNotify)->itemNew.hItem);
+    *pResult = 0;
 }
 
 const zCTypedHead* CClassViewPane::RecordAt(CPoint ptTree, BOOL bStateIcon) const

@@ -4,12 +4,17 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "CImageList.h"
 #include "CTreeClass.h"
 #include "CWnd.h"
 #include "CXTPToolBar.h"
+#include "ClassViewGroups.h"
 #include "ResourceIds.h"
 
+class zCTypedClass;
 class zCTypedHead;
 
 enum : UINT {
@@ -22,7 +27,11 @@ public:
     ~CClassViewPane() override;
 
     // Rebuilds the tree from g_typedInfo; the items point into its records until the next build.
+    // Only the roots go in at once: an item's children when it is first opened or asked for.
     void FillTree();
+    // Puts in the children of a root or class item that has none in yet; nothing for any other
+    // item, or once the model was cleared without the tree being refilled.
+    void FillChildren(HTREEITEM hItem);
     // Opens the record's file (resolved against the project folder unless it is a full path)
     // and puts its first view, focused, on the record's line; 32913 when the file cannot be opened.
     // FALSE when it was not opened.
@@ -39,6 +48,7 @@ public:
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(CWnd* pOldWnd);
     void OnTreeRightClick(NMHDR* pNotify, LRESULT* pResult);
+    void OnTreeItemExpanding(NMHDR* pNotify, LRESULT* pResult);
     void OnGoToDeclaration();
 
     DECLARE_MESSAGE_MAP()
@@ -51,4 +61,12 @@ private:
     CXTPToolBar m_wndToolBar;
     // The model's generation the items point into.
     unsigned m_nGeneration = 0;
+    // The roots' records, and the items whose children are not in yet: a root (its group) or
+    // a class (its members).
+    struct PendingChildren {
+        const ClassViewGroup* pGroup;
+        const zCTypedClass* pClass;
+    };
+    std::vector<ClassViewGroup> m_groups;
+    std::unordered_map<HTREEITEM, PendingChildren> m_pending;
 };

@@ -5,8 +5,19 @@
 #include "CDockPaneWnd.h"
 #include "CXTTreeCtrl.h"
 
-// The tree control of the class view; all its behaviour is the tree extension's.
-class CTreeClass : public CXTTreeCtrl {};
+class CClassViewPane;
+
+// The tree control of the class view. The pane puts an item's children in only when they are
+// first wanted: before the control is asked for an item's first child, the pane fills it.
+class CTreeClass : public CXTTreeCtrl {
+public:
+    void SetPane(CClassViewPane* pPane) { m_pPane = pPane; }
+
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    CClassViewPane* m_pPane = nullptr;
+};
 
 // The class view's instantiation handles the double-click (CClassViewPane.cpp).
 template <>

@@ -62,6 +62,19 @@ std::vector<Node> Nodes(CTreeCtrl& tree, HTREEITEM hParent)
     return nodes;
 }
 
+// The class view of the project the tests start with.
+std::vector<Node> StoryTree()
+{
+    return {
+        {"Classes", 0, false,
+         {{"class C_Npc", 1, true, {{"var int attribute", 4, true, {}}, {"var string name[]", 4, true, {}}}}}},
+        {"Prototypes", 0, false, {{"prototype P_Npc(C_NPC)", 3, true, {}}}},
+        {"Instances", 0, false, {{"instance Hero(P_NPC)", 2, true, {}}}},
+        {"External functions", 0, false, {{"void Start()", 6, true, {}}}},
+        {"Global data", 0, false, {{"var int counter", 5, true, {}}}},
+    };
+}
+
 HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM hParent, const std::string& text)
 {
     for (HTREEITEM h = tree.GetChildItem(hParent); h; h = tree.GetNextSiblingItem(h)) {
@@ -190,15 +203,7 @@ TEST_F(ClassViewTest, OnlyFilledRootsShowWithTheirRecords)
     EXPECT_NE(Pane().GetToolBar().GetSafeHwnd(), nullptr);
 
     // No internal functions for a project of another name; members sorted under their class.
-    const std::vector<Node> expected = {
-        {"Classes", 0, false,
-         {{"class C_Npc", 1, true, {{"var int attribute", 4, true, {}}, {"var string name[]", 4, true, {}}}}}},
-        {"Prototypes", 0, false, {{"prototype P_Npc(C_NPC)", 3, true, {}}}},
-        {"Instances", 0, false, {{"instance Hero(P_NPC)", 2, true, {}}}},
-        {"External functions", 0, false, {{"void Start()", 6, true, {}}}},
-        {"Global data", 0, false, {{"var int counter", 5, true, {}}}},
-    };
-    EXPECT_EQ(Nodes(Tree(), TVI_ROOT), expected);
+    EXPECT_EQ(Nodes(Tree(), TVI_ROOT), StoryTree());
     // The loading stages' texts give way to the idle text once the tree is filled.
     CXTPStatusBar::PaneInfo status;
     ASSERT_TRUE(Frame()->GetStatusBar()->GetPaneInfoEx(0, status));
@@ -306,4 +311,51 @@ TEST_F(ClassViewTest, TheMenuComesOnlyOnADeclarationAndItsCommandOpensIt)
     CTavrelinView* view = OpenView(folder + "AI\\Story.d");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(CaretLine(view), 5);
+}
+
+// The tree holds what was opened: the roots after a fill, a root's records once the root is
+// opened (by the user or by a call) or asked for its children, a class's members once the class
+// is, each only once. A refill starts again from the roots, closed and unselected.
+TEST_F(ClassViewTest, ItemsGoInWhenTheirParentIsFirstOpened)
+{
+    StartWithProject();
+    std::vector<HTREEITEM> roots;
+    for (HTREEITEM h = Tree().GetRootItem(); h; h = Tree().GetNextSiblingItem(h))
+        roots.push_back(h);
+    ASSERT_EQ(roots.size(), 5u);
+    EXPECT_EQ(Tree().GetCount(), 5u);
+
+    // Opened from the keyboard, as the user opens it.
+    const HTREEITEM hClasses = roots[0];
+    Tree().SelectItem(hClasses);
+    Tree().SendMessage(WM_KEYDOWN, VK_RIGHT);
+    const HTREEITEM hClass = Tree().GetNextVisibleItem(hClasses);
+    ASSERT_NE(hClass, nullptr);
+    EXPECT_EQ(std::string(Tree().GetItemText(hClass)), "class C_Npc");
+    EXPECT_EQ(Tree().GetCount(), 6u) << "the members wait for their class";
+    Tree().Expand(hClass, TVE_EXPAND);
+    const HTREEITEM hMember = Tree().GetNextVisibleItem(hClass);
+    ASSERT_NE(hMember, nullptr);
+    EXPECT_EQ(std::string(Tree().GetItemText(hMember)), "var int attribute");
+    Tree().Expand(hClass, TVE_COLLAPSE);
+    Tree().Expand(hClass, TVE_EXPAND);
+    EXPECT_EQ(Tree().GetCount(), 8u);
+
+    // A model cleared without a refill gives its unopened roots nothing.
+    g_typedInfo.Clear();
+    Tree().Expand(roots[4], TVE_EXPAND);
+    EXPECT_EQ(Tree().GetChildItem(roots[4]), nullptr);
+    EXPECT_EQ(Tree().GetCount(), 8u);
+
+    Tree().SelectItem(hMember);
+    Frame()->RebuildClassView(FALSE);
+    EXPECT_EQ(Tree().GetCount(), 5u);
+    EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
+    for (HTREEITEM h = Tree().GetRootItem(); h; h = Tree().GetNextSiblingItem(h))
+        EXPECT_EQ(Tree().GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+
+    // Walked, every item is there as before, once.
+    EXPECT_EQ(Nodes(Tree(), TVI_ROOT), StoryTree());
+    EXPECT_EQ(Nodes(Tree(), TVI_ROOT), StoryTree());
+    EXPECT_EQ(Tree().GetCount(), 12u);
 }
