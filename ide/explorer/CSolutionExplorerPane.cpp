@@ -6,6 +6,11 @@
 
 #include <mbstring.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "CException.h"
 #include "CFrameWnd.h"
 #include "CMenu.h"
@@ -70,6 +75,29 @@ BOOL FileExists(const CString& path)
 }
 
 }  // namespace
+
+// Children in the order the list first names them; a text finds the first child of that text,
+// as the tree's lookup of a folder's part found it.
+struct CSolutionExplorerPane::FillNode {
+    CString text;
+    CString path;
+    int folder = 0;
+    std::vector<FillNode> children;
+    std::map<std::string, std::size_t> firstOfText;
+
+    FillNode& Child(const CString& part, const CString& folderPath)
+    {
+        const auto [found, made] = firstOfText.emplace(static_cast<const char*>(part), children.size());
+        if (made)
+            children.push_back({part, folderPath, 1, {}, {}});
+        return children[found->second];
+    }
+    void AddFile(const CString& name, const CString& filePath)
+    {
+        firstOfText.emplace(static_cast<const char*>(name), children.size());
+        children.push_back({name, filePath, 0, {}, {}});
+    }
+};
 
 BEGIN_MESSAGE_MAP(CSolutionExplorerPane, CWnd)
     ON_WM_CREATE()
@@ -246,6 +274,7 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
     CSrcManager* src = GetSrcManager();
     BOOL check = TRUE;
     bool removed = false;
+    FillNode items;
     for (int i = 0; i < src->GetCount();) {
         const CString entry = src->GetAt(i);
         if (check && !FileExists(folder + entry)) {
@@ -266,26 +295,43 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
                 break;
             }
         }
-        // One folder item per path part, made where missing; the file under the last.
-        HTREEITEM parent = project;
+        // One folder per path part, made where missing; the file under the last.
+        FillNode* parent = &items;
         int start = 0;
         for (int slash = entry.Find('\\'); slash >= 0; start = slash + 1, slash = entry.Find('\\', start)) {
             const CString part = entry.Mid(start, slash - start);
-            if (part.IsEmpty())
-                continue;
-            HTREEITEM child = m_wndTree.FindChildByText(part, parent);
-            parent = child ? child : AddTreeItem(parent, 1, entry.Left(slash), part);
+            if (!part.IsEmpty())
+                parent = &parent->Child(part, entry.Left(slash));
         }
-        AddTreeItem(parent, 0, entry, entry.Mid(start));
+        parent->AddFile(entry.Mid(start), entry);
         ++i;
     }
     // Written once for all the files dropped, so that a list that cannot be written is named once.
     CFileException error;
     if (removed && !src->WriteSrcList(&error))
         AfxMessageBox(FileNotWrittenText(src->GetPath(), error.m_cause), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
+    AddFillNodes(project, items);
     // Every folder in its order now, not only once opened: the numbers of the expansion state
     // then do not depend on which folders were opened before.
     SortBranch(project);
+}
+
+void CSolutionExplorerPane::AddFillNodes(HTREEITEM parent, const FillNode& node)
+{
+    // Last in the sorted order first: the control finds each item's place at the first child,
+    // where in the list's order it compared it with every sibling before it (3,000 scripts took
+    // 0.7 s under Wine). Equal texts keep the list's order, and so their order in the tree.
+    std::vector<const FillNode*> order;
+    order.reserve(node.children.size());
+    for (const FillNode& child : node.children)
+        order.push_back(&child);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const FillNode* a, const FillNode* b) { return ::lstrcmpiA(a->text, b->text) > 0; });
+    for (const FillNode* child : order) {
+        const HTREEITEM item = AddTreeItem(parent, child->folder, child->path, child->text);
+        if (!child->children.empty())
+            AddFillNodes(item, *child);
+    }
 }
 
 void CSolutionExplorerPane::SortBranch(HTREEITEM item)
@@ -338,8 +384,7 @@ void CSolutionExplorerPane::RefillActiveProject()
         if (!project)
             return;
         // Filled anew: what was there before would stand twice.
-        while (HTREEITEM child = m_wndTree.GetChildItem(project))
-            m_wndTree.CTreeCtrl::DeleteItem(child);
+        m_wndTree.DeleteChildren(project);
         FillProjectItem(project);
         SortChildren(project);
         m_wndTree.Expand(project, TVE_EXPAND);
@@ -352,9 +397,14 @@ void CSolutionExplorerPane::RefillActiveProject()
 void CSolutionExplorerPane::ClearActiveProject()
 {
     RunOnPaneThread([&] {
-        if (HTREEITEM project = m_wndTree.FindActiveProjectItem())
-            while (HTREEITEM child = m_wndTree.GetChildItem(project))
-                m_wndTree.CTreeCtrl::DeleteItem(child);
+        HTREEITEM project = m_wndTree.FindActiveProjectItem();
+        if (!project)
+            return;
+        // Shown open as it was, for what is added to it next.
+        const bool expanded = m_wndTree.IsExpanded(project);
+        m_wndTree.DeleteChildren(project);
+        if (expanded)
+            m_wndTree.CTreeCtrl::SetItemState(project, TVIS_EXPANDED, TVIS_EXPANDED);
     });
 }
 

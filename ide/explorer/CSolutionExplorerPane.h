@@ -34,6 +34,7 @@ public:
     // only ever edited on the user-interface thread.
     void RebuildTree(int fresh, int loading);
     HTREEITEM AddProjectItem(HTREEITEM solution);
+    // Fills a project item that has no children from the source list.
     void FillProjectItem(HTREEITEM project);
     void RefillActiveProject();
     void ClearActiveProject();
@@ -86,6 +87,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The items of a project's fill before they go into the tree.
+    struct FillNode;
+    // The node's children under parent, and theirs below them.
+    void AddFillNodes(HTREEITEM parent, const FillNode& node);
     // Runs what on the pane's thread and waits for it.
     void RunOnPaneThread(const std::function<void()>& what);
     // Project folder + relative path of a new item under the selected one; empty when none.

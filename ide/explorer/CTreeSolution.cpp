@@ -143,6 +143,16 @@ void CTreeSolution::DeleteItem(HTREEITEM item)
     g_solutionConfig.RemoveFromDisk = dialog.m_bRemoveFromDisk;
 }
 
+void CTreeSolution::DeleteChildren(HTREEITEM item)
+{
+    // Wine's control works out anew what it shows for every item deleted from or put into an
+    // open branch: closed, 3,000 scripts go in 20 ms instead of 180, and 1,000 come back in
+    // 10 ms instead of 0.9 s.
+    CTreeCtrl::Expand(item, TVE_COLLAPSE);
+    while (HTREEITEM child = GetChildItem(item))
+        CTreeCtrl::DeleteItem(child);
+}
+
 BOOL CTreeSolution::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_LBUTTONDBLCLK) {

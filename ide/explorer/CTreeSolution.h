@@ -31,6 +31,8 @@ public:
     void OpenFileItem(const SolutionItemData& record);
     // The Delete key and the delete commands: see CSolutionExplorerPane::DeleteItem.
     void DeleteItem(HTREEITEM item);
+    // Deletes every child of the item and leaves it closed.
+    void DeleteChildren(HTREEITEM item);
     // The record's file: solution folder + "Prj" + project + "\" + path.
     static CString FilePath(const SolutionItemData& record);
 
