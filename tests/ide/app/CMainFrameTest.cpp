@@ -328,18 +328,58 @@ std::vector<std::string> ListLines(CXTPControlComboBox* pCombo)
     return lines;
 }
 
+// Whether the thread has taken the release that ends a click or a key from its input queue, in
+// whatever loop took it (the menus' own included). Set after the bars' hooks, these are called
+// first and see what those swallow.
+class ReleaseTaken {
+public:
+    ReleaseTaken()
+        : m_hMouse(::SetWindowsHookExA(WH_MOUSE, Mouse, nullptr, ::GetCurrentThreadId())),
+          m_hKeyboard(::SetWindowsHookExA(WH_KEYBOARD, Keyboard, nullptr, ::GetCurrentThreadId()))
+    {
+        s_bTaken = false;
+    }
+    ~ReleaseTaken()
+    {
+        ::UnhookWindowsHookEx(m_hMouse);
+        ::UnhookWindowsHookEx(m_hKeyboard);
+    }
+    bool operator()() const { return s_bTaken; }
+
+private:
+    static LRESULT CALLBACK Mouse(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HC_ACTION && (wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP))
+            s_bTaken = true;
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    static LRESULT CALLBACK Keyboard(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HC_ACTION && (lParam & 0x80000000))
+            s_bTaken = true;
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    static inline bool s_bTaken = false;
+    HHOOK m_hMouse;
+    HHOOK m_hKeyboard;
+};
+
 // Real input, sent as a user's arrives: it reaches the thread's hooks. It arrives a little later
-// than it is sent, and on a loaded machine much later: the messages are pumped until what the
-// input brings about holds, or for 5 s. The caller's checks then say what did not happen.
+// than it is sent, and on a loaded machine much later: the messages are pumped until the thread
+// has taken the input's last release and what the input brings about holds, or for 5 s. (A
+// click's outcome can come with its press: a release still to come would drag a selection in the
+// next input's direction.) The caller's checks then say what did not happen.
 template <class Done>
 void SendAndWait(std::vector<INPUT> inputs, Done done)
 {
+    const ReleaseTaken released;
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     const DWORD start = ::GetTickCount();
     do {
         ::Sleep(20);
         PumpMessages();
-    } while (!done() && ::GetTickCount() - start < 5000);
+    } while (!(released() && done()) && ::GetTickCount() - start < 5000);
     // What follows in the same pass (the menu closing after its command) too.
     for (int i = 0; i < 5; i++) {
         ::Sleep(20);
