@@ -14,6 +14,7 @@
 #include "CXTPControl.h"
 #include "CXTPControls.h"
 #include "CXTPFrameWndBase.h"
+#include "CXTPHookManager.h"
 
 // Command ids of the test frame.
 enum {
@@ -41,9 +42,11 @@ inline void PumpFor(DWORD dwMilliseconds)
     } while (static_cast<LONG>(::GetTickCount() - dwEnd) < 0);
 }
 
-// Pumps until the condition holds or the time is up; the condition's last value.
+// Pumps until the condition holds or the time is up; the condition's last value. Real input and
+// what it brings about come later on a loaded machine: the limit is generous, and a condition
+// that holds ends the wait at once.
 template <class F>
-bool PumpUntil(F&& condition, DWORD dwMilliseconds = 2000)
+bool PumpUntil(F&& condition, DWORD dwMilliseconds = 5000)
 {
     DWORD dwEnd = ::GetTickCount() + dwMilliseconds;
     while (!condition()) {
@@ -86,6 +89,88 @@ inline void SendMouse(POINT ptScreen, std::initializer_list<DWORD> buttons)
 inline void SendClick(POINT ptScreen)
 {
     SendMouse(ptScreen, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+// Whether the thread has taken an input message from its queue while this lives, seen by a thread
+// hook of the test's own. Input arrives in the order it was sent, so what was sent before has
+// arrived too. One of a kind at a time.
+template <int idHook>
+class InputTaken {
+public:
+    InputTaken(const InputTaken&) = delete;
+    InputTaken& operator=(const InputTaken&) = delete;
+    bool operator()() const { return s_bTaken; }
+
+protected:
+    explicit InputTaken(HOOKPROC pfnHook)
+    {
+        s_bTaken = false;
+        m_hHook = ::SetWindowsHookExA(idHook, pfnHook, nullptr, ::GetCurrentThreadId());
+    }
+    ~InputTaken() { ::UnhookWindowsHookEx(m_hHook); }
+
+    static inline bool s_bTaken = false;
+
+private:
+    HHOOK m_hHook = nullptr;
+};
+
+// The release of the key (the bars' keyboard hook, which may be called first, swallows only
+// presses).
+class KeyTaken : public InputTaken<WH_KEYBOARD> {
+public:
+    explicit KeyTaken(WORD vk) : InputTaken(Hook) { s_vk = vk; }
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HC_ACTION && wParam == s_vk && (lParam & 0x80000000))
+            s_bTaken = true;
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    static inline WPARAM s_vk = 0;
+};
+
+// A mouse message of the kind (a double click counts as its press, a non-client message as the
+// client one). Set after the bars' mouse hook, the hook is called first and sees the messages that
+// one swallows.
+class MouseTaken : public InputTaken<WH_MOUSE> {
+public:
+    explicit MouseTaken(UINT nMessage) : InputTaken((XTPHookManager(), Hook)) { s_nMessage = nMessage; }
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        UINT nMessage = static_cast<UINT>(wParam);
+        if (nMessage >= WM_NCMOUSEMOVE && nMessage <= WM_NCXBUTTONDBLCLK)
+            nMessage += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+        if (nMessage == WM_LBUTTONDBLCLK || nMessage == WM_RBUTTONDBLCLK || nMessage == WM_MBUTTONDBLCLK ||
+            nMessage == WM_XBUTTONDBLCLK)
+            nMessage -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        if (nCode == HC_ACTION && nMessage == s_nMessage)
+            s_bTaken = true;
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    static inline UINT s_nMessage = 0;
+};
+
+// Presses and releases the key; pumps until the thread has taken both.
+inline bool PressKey(WORD vk)
+{
+    KeyTaken taken(vk);
+    SendKey(vk);
+    SendKey(vk, TRUE);
+    return PumpUntil(taken);
+}
+
+// Clicks at the point; pumps until the thread has taken the press and the release.
+inline bool ClickAt(POINT ptScreen)
+{
+    MouseTaken taken(WM_LBUTTONUP);
+    SendClick(ptScreen);
+    return PumpUntil(taken);
 }
 
 // The command bars with the bar makers' way in.

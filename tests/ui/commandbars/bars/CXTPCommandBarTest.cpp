@@ -53,7 +53,7 @@ TEST_F(CommandBar, HoverSelectsShowsTheDescriptionAndTheIdleTextAfterTheCursorLe
     CRect rcFrame;
     frame->GetWindowRect(&rcFrame);
     ::SetCursorPos(rcFrame.left + 300, rcFrame.bottom - 40);
-    EXPECT_TRUE(PumpUntil([] { return bar->GetSelectedIndex() == -1; }, 1000));
+    EXPECT_TRUE(PumpUntil([] { return bar->GetSelectedIndex() == -1; }));
     ASSERT_EQ(2u, frame->m_arrStatus.size());
     EXPECT_STREQ("idle", frame->m_arrStatus[1]);
 }
@@ -305,7 +305,7 @@ TEST_F(CommandBar, AClickOutsideTheTrackingBarEndsTracking)
     bar->SetTrackingMode(TRUE, TRUE, TRUE);
     CRect rcFrame;
     frame->GetWindowRect(&rcFrame);
-    SendClick(CPoint(rcFrame.left + 300, rcFrame.bottom - 40));
+    ASSERT_TRUE(ClickAt(CPoint(rcFrame.left + 300, rcFrame.bottom - 40)));
     EXPECT_TRUE(PumpUntil([] { return bar->GetTrackingMode() == 0; }));
     EXPECT_TRUE(frame->m_arrCommands.empty());
 }
@@ -316,7 +316,11 @@ TEST_F(CommandBar, TheButtonUpOfTheClickThatOpenedAPopupIsNoClickIntoIt)
     bar->SetBarType(xtpBarTypePopup);
     const CPoint pt = bar->Centre(0, TRUE);
     XTPHookManager()->SetSwallowButtonUp(TRUE);
-    SendMouse(pt, {MOUSEEVENTF_LEFTUP});
+    {
+        MouseTaken up(WM_LBUTTONUP);
+        SendMouse(pt, {MOUSEEVENTF_LEFTUP});
+        ASSERT_TRUE(PumpUntil(up));
+    }
     PumpFor(100);
     EXPECT_TRUE(frame->m_arrCommands.empty());
 

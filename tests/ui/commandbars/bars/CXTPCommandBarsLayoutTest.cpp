@@ -482,6 +482,7 @@ protected:
         const CPoint ptFrom = Screen(pBar, pBar->GetControl(nIndex)->GetRect().CenterPoint());
         SendMouse(ptFrom, {});
         PumpFor(30);
+        KeyTaken alt(VK_MENU);
         SendKey(VK_MENU);
         {
             // (Keys go down after the last move: under Wine a real mouse move resets them.)
@@ -492,6 +493,7 @@ protected:
             EXPECT_TRUE(PumpUntil([&] { return InputSteps::Done() && !Bars()->GetDropSource()->IsDragging(); }, 5000));
         }
         SendKey(VK_MENU, TRUE);
+        EXPECT_TRUE(PumpUntil(alt));
         PumpFor(60);
     }
 };

@@ -301,7 +301,7 @@ TEST_F(PopupBar, ChoosingADisabledItemDoesNothing)
     ASSERT_TRUE(bar->SetPopuped(0));
     ASSERT_FALSE(pPopup->GetControl(0)->GetEnabled());
     // By the mouse, by Return and by its mnemonic.
-    SendClick(pPopup->GetControl(0)->GetRect().CenterPoint() + CPoint(WindowRect(pPopup).TopLeft()));
+    ASSERT_TRUE(ClickAt(pPopup->GetControl(0)->GetRect().CenterPoint() + CPoint(WindowRect(pPopup).TopLeft())));
     PumpFor(50);
     pPopup->SetSelected(0, TRUE);
     pPopup->OnKeyDown(VK_RETURN);
@@ -486,8 +486,7 @@ TEST_F(PopupBar, KeysGoToTheInnermostPopupAndLeftRightMoveBetweenMenus)
     CXTPControlPopup* pSecond = AddPopup(bar, {ID_PLAIN});
     Layout();
     auto press = [](WORD vk) {
-        SendKey(vk);
-        SendKey(vk, TRUE);
+        EXPECT_TRUE(PressKey(vk)) << vk;
         PumpFor(30);
     };
     CXTPCommandBar* pMenu = pFirst->GetCommandBar();
