@@ -71,8 +71,7 @@ protected:
 
     static void Key(WORD vk)
     {
-        SendKey(vk);
-        SendKey(vk, TRUE);
+        EXPECT_TRUE(PressKey(vk)) << vk;
         PumpFor(60);
     }
 };
@@ -109,10 +108,10 @@ TEST_F(ControlComboBox, TheListOpensBelowTheControlAtMostTwelveRowsHigh)
 TEST_F(ControlComboBox, AClickOnAnItemExecutesOnceAndKeepsTheChoice)
 {
     CountingComboBox* pCombo = AddComboBox(5);
-    SendClick(bar->Centre(1, TRUE));
+    ASSERT_TRUE(ClickAt(bar->Centre(1, TRUE)));
     ASSERT_TRUE(PumpUntil([&] { return pCombo->IsListOpen(); }));
     PumpFor(50);
-    SendClick(ItemCentre(pCombo, 2));
+    ASSERT_TRUE(ClickAt(ItemCentre(pCombo, 2)));
     ASSERT_TRUE(PumpUntil([&] { return !pCombo->IsListOpen(); }));
     PumpFor(50);
 
@@ -136,7 +135,7 @@ TEST_F(ControlComboBox, EscapeInAListWithoutAFieldRestoresTheSelectionEnterKeeps
     };
     const Case cases[] = {{VK_ESCAPE, 1}, {VK_RETURN, 2}};
     for (const Case& c : cases) {
-        SendClick(bar->Centre(1, TRUE));
+        ASSERT_TRUE(ClickAt(bar->Centre(1, TRUE)));
         ASSERT_TRUE(PumpUntil([&] { return pCombo->IsListOpen(); }));
         Key(VK_DOWN);
         EXPECT_EQ(2, pCombo->GetCurSel()) << "keys move the list's selection";
@@ -159,7 +158,7 @@ TEST_F(ControlComboBox, F4InAFocusedFieldOpensTheListEscapeGivesTheFocusBack)
     frame->SetFocus();
     CRect rc;
     pCombo->GetEditCtrl()->GetWindowRect(&rc);
-    SendClick(CPoint(rc.left + 4, rc.CenterPoint().y));
+    ASSERT_TRUE(ClickAt(CPoint(rc.left + 4, rc.CenterPoint().y)));
     ASSERT_TRUE(PumpUntil([&] { return pCombo->IsFocused(); }));
     PumpFor(30);
     EXPECT_TRUE(XTPHookManager()->IsLocked());

@@ -54,7 +54,7 @@ protected:
     {
         CRect rc;
         pEdit->GetEditCtrl()->GetWindowRect(&rc);
-        SendClick(CPoint(rc.left + nFromLeft, rc.CenterPoint().y));
+        EXPECT_TRUE(ClickAt(CPoint(rc.left + nFromLeft, rc.CenterPoint().y)));
         PumpUntil([&] { return pEdit->IsFocused(); });
         PumpFor(30);
     }
@@ -82,8 +82,7 @@ TEST_F(ControlEdit, FocusSelectsAllEscapeGivesItBackAndAnswersByFocus)
     EXPECT_EQ(2, pEdit->OnHookKeyDown('A')) << "keys go on to the field";
 
     // Typing reaches the field through the bar's keyboard hook.
-    SendKey('X');
-    SendKey('X', TRUE);
+    EXPECT_TRUE(PressKey('X'));
     PumpFor(50);
     EXPECT_STREQ("x", pEdit->GetEditText());
 
@@ -109,7 +108,11 @@ TEST_F(ControlEdit, WhileAFieldIsFocusedHoveringSelectsNothing)
     ClickInto(pEdit);
     ASSERT_EQ(pEdit->GetIndex(), bar->GetSelectedIndex());
 
-    SendMouse(bar->Centre(0, TRUE), {});
+    {
+        MouseTaken move(WM_MOUSEMOVE);
+        SendMouse(bar->Centre(0, TRUE), {});
+        ASSERT_TRUE(PumpUntil(move));
+    }
     PumpFor(400);
     EXPECT_EQ(pEdit->GetIndex(), bar->GetSelectedIndex()) << "the button under the mouse stays cold";
     EXPECT_TRUE(pEdit->IsFocused());
@@ -232,10 +235,12 @@ TEST_F(ControlEdit, TheFieldsContextMenuCopiesCutsOrPastesTheWholeText)
         pEdit->GetEditCtrl()->GetWindowRect(&rc);
         // The menu runs modally: its keys wait in the queue behind the click that opens it (each
         // click elsewhere, or it would be a double click).
+        KeyTaken chosen(VK_RETURN);
         SendMouse(CPoint(rc.left + 4 + 8 * c.nDowns, rc.CenterPoint().y), {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
         for (int i = 0; i < c.nDowns; i++)
             SendKey(VK_DOWN), SendKey(VK_DOWN, TRUE);
         SendKey(VK_RETURN), SendKey(VK_RETURN, TRUE);
+        EXPECT_TRUE(PumpUntil(chosen)) << c.lpszField;
         PumpFor(300);
         EXPECT_STREQ(c.lpszFieldAfter, pEdit->GetEditText()) << c.lpszField;
         EXPECT_EQ(c.lpszClipboardAfter, ClipboardText(frame->GetSafeHwnd())) << c.lpszField;

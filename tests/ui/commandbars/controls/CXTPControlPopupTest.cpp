@@ -86,7 +86,7 @@ TEST_F(ControlPopup, OnAToolbarTheRightmost11PixelsOfASplitButtonDropItsMenu)
         CRect rc = pControl->GetRect();
         CPoint pt(rc.right - c.nFromRight, rc.CenterPoint().y);
         bar->ClientToScreen(&pt);
-        SendClick(pt);
+        ASSERT_TRUE(ClickAt(pt)) << c.nFromRight;
         if (c.bOpens) {
             EXPECT_TRUE(PumpUntil([&] { return pControl->GetPopuped() != FALSE; })) << c.nFromRight;
             EXPECT_TRUE(frame->m_arrCommands.empty()) << c.nFromRight;
