@@ -98,13 +98,20 @@ protected:
     // Holds the left button over empty client space and drags pControl directly; the effect.
     static DWORD DragDirect(CXTPControl* pControl, BOOL bCopyOnly, std::vector<std::function<void()>> steps)
     {
-        SendMouse(Empty(), {MOUSEEVENTF_LEFTDOWN});
-        PumpFor(30);
+        SendButton(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONDOWN);
         InputSteps run(std::move(steps));
         DWORD dwEffect = frame->Bars()->GetDropSource()->DoDragDrop(pControl, bCopyOnly);
-        SendMouse(Empty(), {MOUSEEVENTF_LEFTUP});
-        PumpFor(30);
+        SendButton(MOUSEEVENTF_LEFTUP, WM_LBUTTONUP);
         return dwEffect;
+    }
+
+    // The left button pressed or released over empty client space, once the thread has it.
+    static void SendButton(DWORD dwFlag, UINT nMessage)
+    {
+        MouseTaken taken(nMessage);
+        SendMouse(Empty(), {dwFlag});
+        EXPECT_TRUE(PumpUntil(taken));
+        PumpFor(30);
     }
 
     static std::function<void()> MoveTo(CPoint pt) { return [pt] { SendMouse(pt, {}); }; }
