@@ -69,8 +69,7 @@ TEST_F(ButtonTest, HotStateEndsWhenTheCursorLeavesOrTheButtonIsHeld)
     Hover();
     ASSERT_TRUE(button.IsHot());
     CursorAway();
-    PumpFor(60);
-    EXPECT_FALSE(button.IsHot());
+    EXPECT_TRUE(PumpUntil([&] { return !button.IsHot(); }));
 
     Hover();
     ASSERT_TRUE(button.IsHot());

@@ -119,8 +119,7 @@ TEST_F(HyperLinkTest, HoverFollowsThePointerOverTheText)
     PumpFor(40);
     EXPECT_TRUE(link.IsHovering());
     PlaceCursor(&link, CPoint(480, 8));  // beside the text
-    PumpFor(40);
-    EXPECT_FALSE(link.IsHovering());
+    EXPECT_TRUE(PumpUntil([&] { return !link.IsHovering(); }));
     CursorAway();
 }
 

@@ -82,6 +82,19 @@ protected:
             ::Sleep(5);
         }
     }
+    // Runs the message loop until the condition holds, for at most 5 s (a loaded machine runs the
+    // timers late); the condition's last value.
+    template <class Condition>
+    static bool PumpUntil(Condition condition)
+    {
+        const DWORD start = ::GetTickCount();
+        while (!condition()) {
+            if (::GetTickCount() - start >= 5000)
+                return condition();
+            PumpFor(10);
+        }
+        return true;
+    }
     // Puts the cursor on a client point of the window (or far away with none).
     static void PlaceCursor(CWnd* pWnd, CPoint point)
     {
