@@ -7,11 +7,14 @@
 
 namespace {
 
-void PumpFor(DWORD milliseconds)
+// Runs the message loop until the condition holds, for at most 5 s: the header reads the pointer
+// at its timer's ticks, which a loaded machine runs late.
+template <class Condition>
+void PumpUntil(Condition condition)
 {
-    const DWORD end = ::GetTickCount() + milliseconds;
+    const DWORD start = ::GetTickCount();
     MSG msg;
-    while (static_cast<int>(end - ::GetTickCount()) > 0) {
+    while (!condition() && ::GetTickCount() - start < 5000) {
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
@@ -41,18 +44,19 @@ TEST(HeaderThemed, HotColumnFollowsThePointerAndTheTimerStopsWhenItLeaves)
     }
     ASSERT_TRUE(header.GetTheme()->CanUseWinTheme(&header)) << "the default theme draws with the visual style";
 
-    auto pointAt = [&](int x, int y) {
+    // The pointer moved to the point; waits for the column expected there to turn hot.
+    auto pointAt = [&](int x, int y, int nHot) {
         CPoint screen(x, y);
         header.ClientToScreen(&screen);
         ::SetCursorPos(screen.x, screen.y);
         header.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        PumpFor(80);
+        PumpUntil([&] { return header.m_nHotItem == nHot; });
     };
-    pointAt(150, 10);
+    pointAt(150, 10, 1);
     EXPECT_EQ(header.m_nHotItem, 1);
-    pointAt(250, 10);
+    pointAt(250, 10, 2);
     EXPECT_EQ(header.m_nHotItem, 2);
-    pointAt(250, 60);  // below the header: it has left every column
+    pointAt(250, 60, -1);  // below the header: it has left every column
     EXPECT_EQ(header.m_nHotItem, -1);
     EXPECT_FALSE(header.KillTimer(1)) << "the hover timer stopped with the pointer gone";
 
