@@ -113,7 +113,7 @@ inline void PostDrag(HWND hWnd, std::initializer_list<POINT> points, BOOL bRelea
 }
 
 // Presses or releases Ctrl through the input queue; the thread's key state follows once the
-// key message has been taken.
+// key message has been taken, which a loaded machine may take seconds for.
 inline void PressControl(HWND hFocus, BOOL bDown)
 {
     ::SetForegroundWindow(hFocus);
@@ -123,7 +123,8 @@ inline void PressControl(HWND hFocus, BOOL bDown)
     input.ki.wVk = VK_CONTROL;
     input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
     ::SendInput(1, &input, sizeof(input));
-    for (int i = 0; i < 50 && (::GetKeyState(VK_CONTROL) < 0) != (bDown != FALSE); ++i) {
+    const DWORD start = ::GetTickCount();
+    while ((::GetKeyState(VK_CONTROL) < 0) != (bDown != FALSE) && ::GetTickCount() - start < 5000) {
         ::Sleep(10);
         Pump();
     }
