@@ -200,7 +200,13 @@ done < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\
 if read -r targets fuzz_failed < <(sed -n 's/^\[fuzz\] \([0-9]*\) targets, \([0-9]*\) failed$/\1 \2/p' "$logs/native.log"); then
     passed=$((passed + targets - fuzz_failed))
     failed=$((failed + fuzz_failed))
+elif [ "$fuzz_smoke" != passed ]; then
+    failed=$((failed + 1))
 fi
+# A lane that did not build, or broke off, ran no tests to count: one failure, not none.
+for result in "$native_tests" "$windows_tests"; do
+    case $result in "BUILD FAILED" | "LANE FAILED") failed=$((failed + 1)) ;; esac
+done
 if [ "$layers_check" = passed ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 # The GoogleTest cases behind those entries (each test program is one entry, or a few
