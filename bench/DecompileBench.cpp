@@ -3,7 +3,9 @@
 // removed, the scripts and their list written), with the job change (the files taking
 // their places together at the job's end, as a user's decompile does) and without it
 // (each file in its place as it is closed): alternated rounds after one untimed decompile
-// each, both medians and their ratio printed; no goal is set.
+// each, both medians and their ratio printed; no goal is set. Beside them the end of the
+// job alone (the call that puts its files in their places and makes its removals), on
+// the same clock, with the number of files it placed.
 //   DecompileBench [UNITS]   on the bench clock
 //   DecompileBench --windows EXE [ROUNDS] [UNITS]   instead races this native build
 //       against the Windows build EXE under Wine (BuildRace.h), on the wall clock.
@@ -23,6 +25,7 @@
 #include "BenchTiming.h"
 #include "BuildRace.h"
 #include "IdeServices.h"
+#include "JobEndTiming.h"
 #include "JobGlobals.h"
 #include "ScriptProjectGenerator.h"
 #include "zCJobChange.h"
@@ -56,7 +59,8 @@ public:
     zCDecompileBench(const zCDecompileBench&) = delete;
     zCDecompileBench& operator=(const zCDecompileBench&) = delete;
 
-    // Milliseconds on the clock now for one decompile job; ok goes false when it fails.
+    // Milliseconds on the clock now for one decompile job; ok goes false when it fails. With
+    // the job change, its end alone is added to ends; counting its files is no part of the job.
     double TimeDecompile(bool jobChange, double (*now)())
     {
         g_jobMode = zJOB_DECOMPILE_DAT;
@@ -66,9 +70,16 @@ public:
             change.emplace();
         decompiler.Reset();
         decompiler.DefineExternalTable1();
-        ok = decompiler.LoadDat("Bench.dat") == 0 && decompiler.Decompile("Bench.src") == 0 &&
-             (!change || change->Finish()) && host.GetErrorCount() == 0 && ok;
-        return now() - start;
+        bool done = decompiler.LoadDat("Bench.dat") == 0 && decompiler.Decompile("Bench.src") == 0;
+        zTJobEnd end;
+        if (change && done) {
+            end = TimeJobEnd(*change, sandbox.Folder(), now);
+            done = end.finished;
+            ends.ms.push_back(end.ms);
+            placed = end.placed;
+        }
+        ok = done && host.GetErrorCount() == 0 && ok;
+        return now() - start - end.countMs;
     }
 
     // The scripts the decompile wrote (its list not counted).
@@ -87,6 +98,7 @@ public:
                                                             [&] { return TimeDecompile(false, now); }};
         for (const auto& side : sides)
             side();
+        ends.ms.clear();
         return Alternate(rounds, sides);
     }
 
@@ -96,6 +108,8 @@ public:
     zCParser decompiler;
     bench::GeneratedProject project;
     bool ok = false;
+    Samples ends;    // the end alone of the timed decompiles with the job change
+    int placed = 0;  // the files the last of them placed
 };
 
 void PrintProject(int units, int scripts)
@@ -115,14 +129,15 @@ int RunOneSide(int units)
 {
     zCDecompileBench bench(units);
     const std::vector<Samples> times = bench.Race(kSideRounds, &WallNow);
-    PrintRaceFigures({times[0].Median(), times[1].Median(), static_cast<double>(bench.ScriptsWritten())});
+    PrintRaceFigures({times[0].Median(), times[1].Median(), static_cast<double>(bench.ScriptsWritten()),
+                      bench.ends.Median(), static_cast<double>(bench.placed)});
     return bench.ok ? 0 : 1;
 }
 
 #ifndef _WIN32
 int RaceWindowsBuild(const std::string& program, int rounds, int units)
 {
-    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(units)}, rounds, 3);
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(units)}, rounds, 5);
     if (sides.empty())
         return 1;
     PrintProject(units, static_cast<int>(sides[1][2].Median()));
@@ -130,8 +145,11 @@ int RaceWindowsBuild(const std::string& program, int rounds, int units)
                 "with one untimed decompile each way, then %d of each alternated; median of %d alternated rounds\n",
                 kSideRounds, rounds);
     const char* builds[] = {"native  decompile", "Windows decompile"};
-    for (int side = 0; side < 2; ++side)
+    for (int side = 0; side < 2; ++side) {
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
+        PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "job",
+                           static_cast<int>(sides[side][4].Median()));
+    }
     return 0;
 }
 #endif
@@ -152,6 +170,7 @@ int main(int argc, char** argv)
     PrintProject(bench.project.units, bench.ScriptsWritten());
     std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
     PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
+    PrintJobEndFigures("decompile", bench.ends.Median(), times[0].Median(), "job", bench.placed);
     if (!bench.ok)
         std::printf("THE COMPILE OR A DECOMPILE FAILED\n");
     return bench.ok ? 0 : 1;

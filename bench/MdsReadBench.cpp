@@ -5,10 +5,12 @@
 // untimed read each, medians compared; goal: the time per animation of the larger at
 // most 1.2 times the smaller's. Beside them the larger is read without the job change
 // (each file in its place as it is closed): both times and their ratio, with no goal.
+// The end of the larger read's job alone (the call that puts its files in their places)
+// is printed beside, on the same clock, with the number of files it placed.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
 //       Windows build EXE under Wine (BuildRace.h) on the larger script; goal: the
 //       Windows build's time an animation at most twice the native one's. Each build's
-//       read with and without the job change is printed too.
+//       read with and without the job change, and the end of its job alone, is printed too.
 //   MdsReadBench --one ANIS   one side of that race.
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "BenchTiming.h"
 #include "BuildRace.h"
 #include "IdeServices.h"
+#include "JobEndTiming.h"
 #include "JobGlobals.h"
 #include "MdsText.h"
 #include "ModelTools.h"
@@ -110,15 +113,17 @@ std::string Script(int anis)
 
 // Milliseconds on the clock now for reading the script once into a new prototype; errors
 // counts the errors reported. As in a job (the default), the files wait beside their places
-// until its end; without the job change each takes its place as it is closed.
+// until its end; without the job change each takes its place as it is closed. With it, end
+// (when given) gets the end alone; counting its files is no part of the read's time.
 double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHeadlessIde& host,
-                double (*now)() = &BenchNow, bool jobChange = true)
+                double (*now)() = &BenchNow, bool jobChange = true, zTJobEnd* end = nullptr)
 {
     std::ofstream(folder / "ANIMS" / "BENCH.MDS", std::ios::binary) << Script(anis);
     host.Clear();
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
     const double start = now();
+    zTJobEnd ending;
     std::optional<zCJobChange> change;
     if (jobChange)
         change.emplace();
@@ -138,15 +143,17 @@ double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHe
         g_mdsFile = nullptr;
         binary.Close();
         if (change)
-            change->Finish();
+            ending = TimeJobEnd(*change, folder, now);
         return 0;
     });
     if (change)
         change->Drop();
-    const double end = now();
+    const double stop = now();
     errors = host.GetErrorCount();
     proto->Release();
-    return end - start;
+    if (end)
+        *end = ending;
+    return stop - start - ending.countMs;
 }
 
 // The work on files each ani asks of the platform, alone, through the C library: its
@@ -216,21 +223,34 @@ public:
     zCOption options;
 };
 
-// One side of the race: the read's figure with the job change, the floor's, and the read's
-// without the job change; the reads after an untimed one each, alternated.
+// One side of the race: the read's figure with the job change, the floor's, the read's
+// without the job change, and the end alone of the reads with it with the files it placed;
+// the reads after an untimed one each, alternated.
 int RunOneSide(int anis)
 {
     zCMdsBenchJob job;
     int errors[2] = {};
+    Samples ends;
+    int placed = 0;
     std::vector<std::function<double()>> reads;
-    for (int i = 0; i < 2; ++i)
-        reads.push_back([&, i] { return TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0); });
+    for (int i = 0; i < 2; ++i) {
+        reads.push_back([&, i] {
+            zTJobEnd end;
+            const double ms = TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0, &end);
+            if (i == 0) {
+                ends.ms.push_back(end.ms);
+                placed = end.placed;
+            }
+            return ms;
+        });
+    }
     for (auto& read : reads)
         read();
+    ends.ms.clear();
     const std::vector<Samples> times = Alternate(2, reads);
     TimeFileFloor(job.Folder(), anis, &WallNow);
     const double floorMs = TimeFileFloor(job.Folder(), anis, &WallNow);
-    PrintRaceFigures({times[0].Median(), floorMs, times[1].Median()});
+    PrintRaceFigures({times[0].Median(), floorMs, times[1].Median(), ends.Median(), static_cast<double>(placed)});
     return errors[0] == 0 && errors[1] == 0 ? 0 : 1;
 }
 
@@ -244,7 +264,7 @@ void PrintJobChangeFigures(const char* what, double withMs, double withoutMs)
 #ifndef _WIN32
 int RaceWindowsBuild(const std::string& program, int rounds)
 {
-    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 3);
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 5);
     if (sides.empty())
         return 1;
     std::printf("%d anis, the native build against the Windows build under Wine: wall clock, each side a process of\n"
@@ -257,6 +277,8 @@ int RaceWindowsBuild(const std::string& program, int rounds)
                     builds[side], sides[side][0].Median(), sides[side][0].Median() / kRaceAnis, sides[side][1].Median(),
                     sides[side][1].Median() / kRaceAnis);
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
+        PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "read",
+                           static_cast<int>(sides[side][4].Median()));
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();
@@ -287,11 +309,24 @@ int main(int argc, char** argv)
     // The last side reads the larger script without the job change.
     const int sizes[] = {1000, 2000, 2000};
     int errors[3] = {};
+    // The end alone of the larger read with the job change.
+    Samples ends;
+    int placed = 0;
     std::vector<std::function<double()>> sides;
-    for (int i = 0; i < 3; ++i)
-        sides.push_back([&, i] { return TimeRead(folder, sizes[i], errors[i], job.host, &BenchNow, i < 2); });
+    for (int i = 0; i < 3; ++i) {
+        sides.push_back([&, i] {
+            zTJobEnd end;
+            const double ms = TimeRead(folder, sizes[i], errors[i], job.host, &BenchNow, i < 2, &end);
+            if (i == 1) {
+                ends.ms.push_back(end.ms);
+                placed = end.placed;
+            }
+            return ms;
+        });
+    }
     for (auto& side : sides)
         side();
+    ends.ms.clear();
     const std::vector<Samples> times = Alternate(kRounds, sides);
     std::printf("%s, median of %d alternated rounds after one untimed read each\n", BenchClockName(), kRounds);
     for (int i = 0; i < 2; ++i) {
@@ -301,6 +336,7 @@ int main(int argc, char** argv)
     ReportRatio("time an ani, 2000 / 1000", times[1].Median() / sizes[1], times[0].Median() / sizes[0], 1.2,
                 times[1].Median(), times[0].Median(), BenchClockStep());
     PrintJobChangeFigures(" 2000 anis", times[1].Median(), times[2].Median());
+    PrintJobEndFigures(" 2000 anis", ends.Median(), times[1].Median(), "read", placed);
     if (errors[0] + errors[1] + errors[2] != 0) {
         std::printf("THE COMPILE REPORTED ERRORS: %d, %d, %d\n", errors[0], errors[1], errors[2]);
         return 1;

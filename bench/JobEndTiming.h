@@ -1,0 +1,81 @@
+// The end of a job alone: the call that puts the job's files in their places, timed on
+// the clock the bench times the whole job with, and the number of files it placed.
+// The files are counted by a look through the job's folder just before the end and one
+// after it; the caller takes their time off the whole job's figure, so that figure stays
+// comparable with runs that did not count.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "zCJobChange.h"
+
+struct zTJobEnd {
+    double ms = 0;          // the end alone
+    int placed = 0;         // files waiting beside their targets before it that took their places
+    double countMs = 0;     // the looks for them, not part of the job
+    bool finished = false;  // what Finish returned
+};
+
+// Names of the files waiting beside their targets, "<name>.~<8 hex digits>.tmp".
+inline bool IsWaitingFileName(const std::string& name)
+{
+    const std::string end = ".tmp";
+    const std::size_t tail = 2 + 8 + end.size();
+    if (name.size() <= tail || name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const std::size_t mark = name.size() - tail;
+    if (name.compare(mark, 2, ".~") != 0)
+        return false;
+    for (std::size_t i = mark + 2; i < mark + 10; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+inline std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsWaitingFileName(it->path().filename().string()))
+            found.push_back(it->path());
+    }
+    return found;
+}
+
+// Calls change.Finish() as the job would, timed alone on the clock now.
+inline zTJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path& folder, double (*now)())
+{
+    zTJobEnd end;
+    const double lookStart = now();
+    const std::vector<std::filesystem::path> waiting = WaitingFiles(folder);
+    const double start = now();
+    end.finished = change.Finish();
+    const double finished = now();
+    end.ms = finished - start;
+    std::error_code error;
+    for (const std::filesystem::path& file : waiting) {
+        std::string target = file.string();
+        target.erase(target.size() - (2 + 8 + 4));
+        end.placed += !std::filesystem::exists(file, error) && std::filesystem::exists(target, error) ? 1 : 0;
+    }
+    end.countMs = (start - lookStart) + (now() - finished);
+    return end;
+}
+
+// "what: the job's end alone ... ms, its share of the whole (named so), N files placed".
+inline void PrintJobEndFigures(const char* what, double endMs, double wholeMs, const char* whole, int placed)
+{
+    std::printf("%s: the job's end alone (its files put in their places) %8.1f ms, %.1f%% of the %s; "
+                "%d files placed\n",
+                what, endMs, 100.0 * endMs / std::max(wholeMs, 1e-9), whole, placed);
+}
