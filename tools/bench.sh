@@ -44,7 +44,8 @@ fi
 racing="OutputUnitBench MdsReadBench DecompileBench"
 race=0
 # The portable benchmarks run natively; the others are Windows programs.
-if ninja -C "$native" -t targets all | grep -q "^bench/$name:"; then
+# grep reads the whole list: one that stops at the match (-q) can end the writer by SIGPIPE, which pipefail takes as no match.
+if ninja -C "$native" -t targets all | grep "^bench/$name:" >/dev/null; then
     cmake --build "$native" -j "$jobs" --target "$name"
     if [ $windows_build = 0 ]; then
         exec "$native/bench/$name" "$@"
