@@ -509,52 +509,37 @@ std::FILE* CreateExclusively(const std::string& hostPath)
     return opened;
 }
 
-#ifdef _WIN32
 bool LengthOf(std::FILE* file, std::int64_t& length)
 {
+#ifdef _WIN32
     struct _stat64 st;
     if (_fstat64(_fileno(file), &st) != 0)
         return false;
-    length = st.st_size;
-    return true;
-}
-
-bool SetLength(std::FILE* file, std::int64_t length)
-{
-    const errno_t error = _chsize_s(_fileno(file), length);
-    errno = error;
-    return error == 0;
-}
-
-// The system gives a grown file its blocks at once.
-bool Reserve(std::FILE* file, std::int64_t length)
-{
-    return SetLength(file, length);
-}
-
-bool SyncToDisk(std::FILE* file)
-{
-    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
-}
 #else
-bool LengthOf(std::FILE* file, std::int64_t& length)
-{
     struct stat st;
     if (fstat(fileno(file), &st) != 0)
         return false;
+#endif
     length = st.st_size;
     return true;
 }
 
 bool SetLength(std::FILE* file, std::int64_t length)
 {
+#ifdef _WIN32
+    const errno_t error = _chsize_s(_fileno(file), length);
+    errno = error;
+    return error == 0;
+#else
     return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+#endif
 }
 
-// A file grown by its length alone has a hole where its new bytes go, which a full disk
-// refuses later: its blocks are taken now where the file system can.
+// A file grown by its length alone may have a hole where its new bytes go, which a full disk
+// refuses later: its blocks are taken now where the file system can (Windows gives them at once).
 bool Reserve(std::FILE* file, std::int64_t length)
 {
+#ifndef _WIN32
     const int error = posix_fallocate(fileno(file), 0, static_cast<off_t>(length));
     if (error == 0)
         return true;
@@ -562,14 +547,18 @@ bool Reserve(std::FILE* file, std::int64_t length)
         errno = error;
         return false;
     }
+#endif
     return SetLength(file, length);
 }
 
 bool SyncToDisk(std::FILE* file)
 {
+#ifdef _WIN32
+    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+#else
     return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-}
 #endif
+}
 
 bool CopyBytes(std::FILE* from, std::FILE* to)
 {

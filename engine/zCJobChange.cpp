@@ -106,7 +106,7 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 bool Exists(const std::string& hostPath)
 {
     zTHostFileInfo info;
-    return HostGetInfo(hostPath, info) || errno != ENOENT;
+    return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // A rename that never replaces. On Windows a reader that has the file open for a moment (the

@@ -132,35 +132,16 @@ bool ParseEnd(const unsigned char* data, std::size_t size, zTJobEnd& end)
     return in.Left() == 0;
 }
 
+bool WriteAll(int handle, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
 #ifdef _WIN32
-bool WriteAll(int handle, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
         const int put = _write(handle, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-bool ToDisk(int handle)
-{
-    return _commit(handle) == 0;
-}
-void CloseHandle(int handle)
-{
-    _close(handle);
-}
 #else
-bool WriteAll(int handle, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t put = write(handle, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR)
             continue;
+#endif
         if (put <= 0) {
             if (put == 0)
                 errno = ENOSPC;
@@ -170,15 +151,24 @@ bool WriteAll(int handle, const std::string& bytes)
     }
     return true;
 }
+
 bool ToDisk(int handle)
 {
+#ifdef _WIN32
+    return _commit(handle) == 0;
+#else
     return fsync(handle) == 0;
-}
-void CloseHandle(int handle)
-{
-    close(handle);
-}
 #endif
+}
+
+void CloseRecordFile(int handle)
+{
+#ifdef _WIN32
+    _close(handle);
+#else
+    close(handle);
+#endif
+}
 
 // Opens (or makes) the file held for this process alone: another program that holds it
 // makes this fail, and a record held so belongs to a job still running.
@@ -350,7 +340,7 @@ bool zCJobRecord::Remove()
 void zCJobRecord::Close()
 {
     if (handle != -1)
-        CloseHandle(handle);
+        CloseRecordFile(handle);
     handle = -1;
 }
 

@@ -228,16 +228,25 @@ TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
 {
     box.Write("a.d.~00000001.old", "older a");
     std::string bytes;
+    zTJobEnd end;
     {
         zCJobRecord record;
         ASSERT_TRUE(record.Create(records.Root()));
         ASSERT_TRUE(record.NoteFile(box.Native("a.d.~00000002.tmp")));
-        zTJobEnd end;
         end.folder = box.Root();
         end.files.push_back({box.Native("a.d"), box.Native("a.d.~00000002.tmp"), box.Native("a.d.~00000001.old"), false});
         ASSERT_TRUE(record.WriteEnd(end));
         bytes = records.Read(records.Path(record.GetPath()).filename().string());
         record.Remove();
+        // Whole, it reads back as written.
+        zTJobRecordContents contents;
+        ASSERT_TRUE(zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents));
+        ASSERT_TRUE(contents.hasEnd);
+        EXPECT_FALSE(contents.committed);
+        EXPECT_EQ(contents.madeFiles, (std::vector<std::string>{box.Native("a.d.~00000002.tmp")}));
+        ASSERT_EQ(contents.end.files.size(), 1u);
+        EXPECT_EQ(contents.end.files[0].aside, end.files[0].aside);
+        EXPECT_EQ(contents.end.folder, box.Root());
     }
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
