@@ -173,53 +173,62 @@ void ReportOlderKept(int operation, const std::string& hostPath, const std::stri
     ReportFileError(operation, hostPath, zERR_ERROR, FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(aside.c_str())));
 }
 
-// Brings every older file of an end back, whatever part of it was made: a file put in goes
-// back out to its scratch name, an older one returns, and a target copied into in place gets
-// its older bytes again. What was not made is left alone, so it may run again after a kill.
-// False when something could not be brought back (each said).
+// Brings every older file of an end back, whatever part of it was made, in the reverse order
+// of the end: the files put in go back out to their scratch names, the targets copied into in
+// place get their older bytes again, then the older files return. What was not made is left
+// alone, so it may run again after a kill. False when something could not be brought back
+// (each said).
 bool UndoEnd(const zTJobEnd& end)
 {
     bool whole = true;
-    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
-        if (Exists(removal->aside) && !Move(removal->aside, removal->path)) {
-            ReportOlderKept(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
+    std::vector<bool> blocked(end.files.size(), false);
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace)
+            continue;
+        // Put in, the new file no longer waits under its scratch name; its older file was set
+        // aside before it went in.
+        const bool newIn = !Exists(file.scratch) && (file.aside.empty() ? Exists(file.target) : Exists(file.aside));
+        if (newIn && !Move(file.target, file.scratch) && !(HostRemoveFile(file.target) || errno == ENOENT)) {
+            if (!file.aside.empty())
+                ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            else
+                ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+            blocked[i] = true;
             whole = false;
         }
     }
-    for (auto file = end.files.rbegin(); file != end.files.rend(); ++file) {
-        if (file->inPlace) {
-            if (!Exists(file->aside))
-                continue;
-            if (HostCopyInPlace(file->aside, file->target)) {
-                HostRemoveFile(file->aside);
-                continue;
-            }
-            const int error = errno;
-            // Both stay, and are the user's: the scratch file goes under a name of its own.
-            const std::string kept = HostNameBeside(file->target, kKeptEnding);
-            errno = error;
-            if (Move(file->scratch, kept))
-                ReportFileError(zFILE_OP_WRITE, file->target, zERR_ERROR,
-                                FormatResString(IDS_JOB_TARGET_DAMAGED, zSTRING(file->aside.c_str()),
-                                                zSTRING(kept.c_str())));
-            else
-                ReportOlderKept(zFILE_OP_WRITE, file->target, file->aside);
-            whole = false;
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (!file.inPlace || !Exists(file.aside))
+            continue;
+        if (HostCopyInPlace(file.aside, file.target)) {
+            HostRemoveFile(file.aside);
             continue;
         }
-        // Put in, the new file no longer waits under its scratch name; its older file was set
-        // aside before it went in.
-        const bool newIn = !Exists(file->scratch) && (file->aside.empty() ? Exists(file->target) : Exists(file->aside));
-        if (newIn && !Move(file->target, file->scratch) && !(HostRemoveFile(file->target) || errno == ENOENT)) {
-            if (!file->aside.empty())
-                ReportOlderKept(zFILE_OP_WRITE, file->target, file->aside);
-            else
-                ReportFileError(zFILE_OP_REMOVE_FILE, file->target, zERR_ERROR);
-            whole = false;
+        const int error = errno;
+        // Both stay, and are the user's: the scratch file goes under a name of its own.
+        const std::string kept = HostNameBeside(file.target, kKeptEnding);
+        errno = error;
+        if (Move(file.scratch, kept))
+            ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
+                            FormatResString(IDS_JOB_TARGET_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
+        else
+            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+        whole = false;
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace || blocked[i] || file.aside.empty() || !Exists(file.aside))
             continue;
+        if (!Move(file.aside, file.target)) {
+            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            whole = false;
         }
-        if (!file->aside.empty() && Exists(file->aside) && !Move(file->aside, file->target)) {
-            ReportOlderKept(zFILE_OP_WRITE, file->target, file->aside);
+    }
+    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
+        if (Exists(removal->aside) && !Move(removal->aside, removal->path)) {
+            ReportOlderKept(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
             whole = false;
         }
     }
@@ -232,7 +241,7 @@ bool FinishEnd(const zTJobEnd& end)
 {
     bool whole = true;
     for (const zTJobEndRemoval& removal : end.removed) {
-        if (Step() && !RemoveOlder(removal.aside)) {
+        if (!(Step() && RemoveOlder(removal.aside))) {
             ReportFileError(zFILE_OP_REMOVE_FILE, removal.aside, zERR_ERROR);
             whole = false;
         }

@@ -271,7 +271,24 @@ TEST_F(JobChangeTest, ARenameOfAFileTheJobDidNotWriteIsRefused)
     EXPECT_EQ(box.Names(""), (std::set<std::string>{"a.d"}));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// "café.d" removed and "CAFÉ.d" written: letters beyond ASCII that the file system takes as
+// the same. Everything older is set aside before anything new goes in, so the removal can never
+// reach the new file, whatever the job's own comparison of names says.
+TEST_F(JobChangeTest, ARemovalNeverReachesAFileWrittenInAnotherLetterCase)
+{
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    WriteFile("\\caf\xE9.d", "old");
+    zCJobChange change;
+    zFILE_VDFS gone("\\caf\xE9.d");
+    ASSERT_TRUE(gone.FileDelete());
+    WriteFile("\\CAF\xC9.d", "new");
+    EXPECT_TRUE(change.Finish());
+    EXPECT_EQ(ReadFile("\\CAF\xC9.d"), "new");
+    EXPECT_EQ(box.Names("").size(), 1u);
+}
+#else
 // Letter case: the job's view gives what the same steps give without a job. A name the job
 // removed is no longer found for another spelling, and the file that spelling finds on the
 // disk is. (On Windows the file system itself takes every spelling as the same file.)
