@@ -12,7 +12,7 @@
 #include <set>
 
 #include "HostListingKeeper.h"
-#include "zCJobChange.h"
+#include "HostJobView.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -88,7 +88,8 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 }
 
 // The existing name of dir that equals name but for ASCII case; the first in byte order.
-bool FindIgnoringCase(const std::string& dir, const std::string& name, std::string& found)
+// A name the thread's job removed is gone for it, as it would be without the job.
+bool FindIgnoringCase(const std::string& dir, const std::string& name, const zCHostJobView* view, std::string& found)
 {
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
     if (!handle)
@@ -96,7 +97,8 @@ bool FindIgnoringCase(const std::string& dir, const std::string& name, std::stri
     bool any = false;
     while (const dirent* entry = readdir(handle)) {
         const std::string candidate = entry->d_name;
-        if (CompareIgnoringCase(candidate, name) == 0 && (!any || candidate < found)) {
+        if (CompareIgnoringCase(candidate, name) == 0 && (!any || candidate < found) &&
+            !(view && view->IsRemoved(HostJoinPath(dir, candidate)))) {
             found = candidate;
             any = true;
         }
@@ -207,12 +209,13 @@ bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
             continue;
         if (!missing && part != "." && part != "..") {
             struct stat st;
-            if (lstat(HostJoinPath(resolved, part).c_str(), &st) != 0) {
+            const std::string exact = HostJoinPath(resolved, part);
+            const zCHostJobView* change = zCHostJobView::Active();
+            if ((change && change->IsRemoved(exact)) || lstat(exact.c_str(), &st) != 0) {
                 std::string found;
                 std::string pending;
-                const bool onDisk = FindIgnoringCase(resolved, part, found);
+                const bool onDisk = FindIgnoringCase(resolved, part, change, found);
                 // A file the running job wrote is found by any spelling too.
-                const zCJobChange* change = zCJobChange::Active();
                 if (change && change->FindPendingIgnoringCase(resolved, part, pending) &&
                     (pending == part || !onDisk || pending < found))
                     part = pending;
@@ -234,7 +237,7 @@ bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
 
 std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->OpenFile(hostPath, mode);
     std::FILE* opened = std::fopen(hostPath.c_str(), mode);
     const int error = errno;
@@ -246,7 +249,7 @@ std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 
 bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->GetInfo(hostPath, info);
 #ifdef _WIN32
     // The runtime's stat refuses a trailing separator, except on a drive's root.
@@ -283,7 +286,7 @@ bool IsHeldBeside(const std::string& hostPath);
 bool HostRemoveFile(const std::string& hostPath)
 {
     // A file being written beside its target was never in the job's view.
-    zCJobChange* change = zCJobChange::Active();
+    zCHostJobView* change = zCHostJobView::Active();
     if (change && !IsHeldBeside(hostPath))
         return change->RemoveFile(hostPath);
 #ifdef _WIN32
@@ -324,7 +327,7 @@ bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostP
 
 bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->Rename(fromHostPath, toHostPath);
     const bool renamed = RenameNoReplace(fromHostPath, toHostPath);
     const int error = errno;
@@ -338,6 +341,7 @@ namespace {
 
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
+std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -369,16 +373,16 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (FoldAscii(c) >= 'A' && FoldAscii(c) <= 'F');
 }
 
-// "<target name>.~<8 hex digits>.tmp": the target's name, or false.
-bool BesideNameTarget(const std::string& name, std::string& targetName)
+// "<target name>.~<8 hex digits><ending>": the target's name, or false.
+bool BesideNameTarget(const std::string& name, std::string& targetName, const char* ending = kBesideEnd)
 {
-    if (name.size() <= kBesideTail)
+    if (name.size() <= kBesideTail || std::strlen(ending) != sizeof kBesideEnd - 1)
         return false;
     const std::size_t markAt = name.size() - kBesideTail;
     const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
     const std::size_t endAt = digitsAt + kBesideDigits;
     if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
-        FoldedName(name.substr(endAt)) != FoldedName(kBesideEnd))
+        FoldedName(name.substr(endAt)) != FoldedName(ending))
         return false;
     for (std::size_t i = digitsAt; i < endAt; ++i) {
         if (!IsHexDigit(name[i]))
@@ -390,7 +394,7 @@ bool BesideNameTarget(const std::string& name, std::string& targetName)
 
 // A name of the pattern no earlier call of this process gave (a counter through a mixing
 // bijection), and unlike another process's (seeded by the clock and the process).
-std::string NewBesideName(const std::string& targetName)
+std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd)
 {
     static std::atomic<std::uint32_t> counter{[] {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -410,7 +414,7 @@ std::string NewBesideName(const std::string& targetName)
     x ^= x >> 16;
     char digits[kBesideDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
-    return targetName + kBesideMark + digits + kBesideEnd;
+    return targetName + kBesideMark + digits + ending;
 }
 
 // The folder part (with its separator) and the name of a host path.
@@ -505,6 +509,76 @@ std::FILE* CreateExclusively(const std::string& hostPath)
     return opened;
 }
 
+bool LengthOf(std::FILE* file, std::int64_t& length)
+{
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_fstat64(_fileno(file), &st) != 0)
+        return false;
+#else
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0)
+        return false;
+#endif
+    length = st.st_size;
+    return true;
+}
+
+bool SetLength(std::FILE* file, std::int64_t length)
+{
+#ifdef _WIN32
+    const errno_t error = _chsize_s(_fileno(file), length);
+    errno = error;
+    return error == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+#endif
+}
+
+// A file grown by its length alone may have a hole where its new bytes go, which a full disk
+// refuses later: its blocks are taken now where the file system can (Windows gives them at once).
+bool Reserve(std::FILE* file, std::int64_t length)
+{
+#ifndef _WIN32
+    const int error = posix_fallocate(fileno(file), 0, static_cast<off_t>(length));
+    if (error == 0)
+        return true;
+    if (error != EOPNOTSUPP && error != EINVAL && error != ENOSYS) {
+        errno = error;
+        return false;
+    }
+#endif
+    return SetLength(file, length);
+}
+
+bool SyncToDisk(std::FILE* file)
+{
+#ifdef _WIN32
+    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+#else
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+#endif
+}
+
+bool CopyBytes(std::FILE* from, std::FILE* to)
+{
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), from);
+        if (got == 0) {
+            if (std::ferror(from)) {
+                errno = errno != 0 ? errno : EIO;
+                return false;
+            }
+            return true;
+        }
+        if (std::fwrite(block.data(), 1, got, to) != got) {
+            errno = errno != 0 ? errno : ENOSPC;
+            return false;
+        }
+    }
+}
+
 #ifdef _WIN32
 // The runtime's rename never replaces: the target steps aside under a scratch name of its
 // own, and comes back when the written file cannot take its place.
@@ -553,43 +627,27 @@ bool IsBrokenLink(const std::string& hostPath)
     return (data.attrib & _A_SUBDIR) == 0;
 }
 #else
-// Every name of the target sees a change made in place: the written file, on the disk first,
-// is copied into it, cut to its length, put on the disk, and removed.
-bool CopyIntoPlace(const std::string& writtenHostPath, const std::string& targetHostPath)
+// Every name of the target sees a change made in place. Its older bytes wait in a file of
+// their own until the new ones are whole, and come back when they cannot be: only when even
+// that fails is the target left damaged, and the written file (writtenKept) and the older
+// bytes both stay for the user.
+bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
 {
-    const int from = open(writtenHostPath.c_str(), O_RDONLY);
-    if (from == -1)
+    const std::string aside = HostNameBeside(targetHostPath, ".old");
+    if (!HostCopyToNewFile(targetHostPath, aside))
         return false;
-    int to = -1;
-    bool copied = fsync(from) == 0 && (to = open(targetHostPath.c_str(), O_WRONLY)) != -1;
-    off_t length = 0;
-    std::vector<char> block(1 << 16);
-    while (copied) {
-        const ssize_t got = read(from, block.data(), block.size());
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t put = write(to, block.data() + done, static_cast<std::size_t>(got - done));
-            if (put == 0)
-                errno = EIO;
-            copied = put > 0;
-            done += put;
-        }
-        length += got;
-    }
-    copied = copied && ftruncate(to, length) == 0 && fsync(to) == 0;
-    int error = errno;
-    if (to != -1 && close(to) != 0 && copied) {
-        copied = false;
-        error = errno;
-    }
-    close(from);
-    if (copied)
+    if (HostCopyInPlace(writtenHostPath, targetHostPath)) {
+        unlink(aside.c_str());
         unlink(writtenHostPath.c_str());
+        return true;
+    }
+    const int error = errno;
+    if (HostCopyInPlace(aside, targetHostPath))
+        unlink(aside.c_str());
+    else
+        writtenKept = true;
     errno = error;
-    return copied;
+    return false;
 }
 
 // The link's text, as it stands.
@@ -649,9 +707,100 @@ zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver)
     return g_linkResolver.exchange(resolver);
 }
 
+zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector)
+{
+    return g_targetInspector.exchange(inspector);
+}
+
+bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
+{
+    target = zTHostTarget();
+    if (const zTHostTargetInspector inspector = g_targetInspector.load())
+        return inspector(hostPath, target);
+#ifdef _WIN32
+    target.finalPath = hostPath;
+    struct _stat64 st;
+    if (_stat64(hostPath.c_str(), &st) != 0)
+        return true;
+    target.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    target.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
+#else
+    if (!FollowLinksOfLastComponent(hostPath, target.finalPath))
+        return false;
+    struct stat st;
+    if (stat(target.finalPath.c_str(), &st) != 0)
+        return errno == ENOENT;
+    target.isDirectory = S_ISDIR(st.st_mode);
+    target.isReadOnly = (st.st_mode & S_IWUSR) == 0;
+    target.names = S_ISREG(st.st_mode) ? static_cast<unsigned>(st.st_nlink) : 1;
+#endif
+    target.exists = true;
+    return true;
+}
+
+std::string HostNameBeside(const std::string& hostPath, const char* ending)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(hostPath, dir, name);
+    return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name), ending));
+}
+
+bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem)
+{
+    return BesideNameTarget(name, stem, ending);
+}
+
+bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
+    if (!from)
+        return false;
+    std::FILE* to = CreateExclusively(toHostPath);
+    bool copied = to && CopyBytes(from, to) && SyncToDisk(to);
+    int error = errno;
+    if (to && std::fclose(to) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    std::fclose(from);
+    if (to && !copied)
+        std::remove(toHostPath.c_str());
+    HostForgetListingOf(toHostPath);
+    errno = error;
+    return copied;
+}
+
+bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath)
+{
+    std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
+    if (!from)
+        return false;
+    std::FILE* to = std::fopen(targetHostPath.c_str(), "r+b");
+    std::int64_t length = 0;
+    std::int64_t older = 0;
+    bool copied = to && LengthOf(from, length) && LengthOf(to, older);
+    // Refused room leaves the target as it was: only its length may have grown.
+    if (copied && length > older && !Reserve(to, length)) {
+        const int error = errno;
+        SetLength(to, older);
+        errno = error;
+        copied = false;
+    }
+    copied = copied && CopyBytes(from, to) && std::fflush(to) == 0 && SetLength(to, length) && SyncToDisk(to);
+    int error = errno;
+    if (to && std::fclose(to) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    std::fclose(from);
+    errno = error;
+    return copied;
+}
+
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath)
 {
-    const zCJobChange* change = zCJobChange::Active();
+    const zCHostJobView* change = zCHostJobView::Active();
     if (change && change->IsPending(hostPath)) {
         finalHostPath = hostPath;
         return true;
@@ -676,7 +825,7 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
 
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath)
 {
-    const zCJobChange* change = zCJobChange::Active();
+    zCHostJobView* change = zCHostJobView::Active();
     if (change && change->IsFolderRemoved(targetHostPath)) {
         errno = ENOENT;
         return nullptr;
@@ -686,7 +835,7 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     SplitHostPath(targetHostPath, dir, name);
     const std::string prefix = BesidePrefix(dir, name);
     // Leftovers go at once, and the new file is made where it will be written.
-    const zCJobChange::Bypass bypass;
+    const zCHostJobView::Bypass bypass;
     std::lock_guard<std::mutex> guard(g_besideLock);
     RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
@@ -698,6 +847,9 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
         if (opened) {
             g_heldBeside.insert(FoldedName(beside));
             besideHostPath = path;
+            // Listed before its first byte, so that a kill leaves nothing the next start misses.
+            if (change)
+                change->NoteScratchMade(path);
             return opened;
         }
         errno = error;
@@ -710,7 +862,7 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
 void HostReleaseBeside(const std::string& besideHostPath)
 {
     // Pending in the running job, it is held until the job's end.
-    const zCJobChange* change = zCJobChange::Active();
+    const zCHostJobView* change = zCHostJobView::Active();
     if (change && change->HoldsScratch(besideHostPath))
         return;
     std::string dir;
@@ -734,7 +886,7 @@ bool IsHeldBeside(const std::string& hostPath)
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
 {
     writtenKept = false;
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->ReplaceFile(writtenHostPath, targetHostPath);
     bool replaced = false;
     if (const zTHostReplaceHandler handler = g_replaceHandler.load()) {
@@ -745,8 +897,7 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 #else
         struct stat st;
         if (stat(targetHostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
-            replaced = CopyIntoPlace(writtenHostPath, targetHostPath);
-            writtenKept = !replaced;
+            replaced = ReplaceInPlace(writtenHostPath, targetHostPath, writtenKept);
         } else {
             replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
         }
@@ -761,7 +912,7 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 
 bool HostMakeDir(const std::string& hostPath)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->MakeDir(hostPath);
 #ifdef _WIN32
     const bool made = _mkdir(hostPath.c_str()) == 0;
@@ -776,7 +927,7 @@ bool HostMakeDir(const std::string& hostPath)
 
 bool HostRemoveDir(const std::string& hostPath)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->RemoveDir(hostPath);
 #ifdef _WIN32
     const bool removed = _rmdir(hostPath.c_str()) == 0;
@@ -822,7 +973,7 @@ std::string HostGetCurrentDir()
 
 bool HostMakeWritable(const std::string& hostPath)
 {
-    if (zCJobChange* change = zCJobChange::Active())
+    if (zCHostJobView* change = zCHostJobView::Active())
         return change->MakeWritable(hostPath);
 #ifdef _WIN32
     return _chmod(hostPath.c_str(), _S_IREAD | _S_IWRITE) == 0;
@@ -895,7 +1046,7 @@ bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& 
 {
     if (!ListDirectory(hostDir, entries))
         return false;
-    const zCJobChange* change = zCJobChange::Active();
+    const zCHostJobView* change = zCHostJobView::Active();
     return !change || change->AdjustListing(hostDir, entries);
 }
 

@@ -66,11 +66,13 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath);
 // runtime on Windows has no replacing rename: the program installs one through the
 // system's; without it the target steps aside under a scratch name first and comes back
 // when the written file cannot take its place, so a failure never loses both.
-// A target with other names (hard links) would lose them to a rename: the written file,
-// put on the disk first, is copied into it in place and then removed. When that copy
-// fails the target may be cut, and writtenKept says that the whole new file stays where
-// it was written; the caller must not remove it then. Off Windows the names are counted
-// by the system; the C runtime on Windows cannot count them, the program's handler does.
+// A target with other names (hard links) would lose them to a rename: the written file is
+// copied into it in place (HostCopyInPlace) and then removed. Off Windows the target's older
+// bytes wait beside it as "<name>.~<8 hex digits>.old" meanwhile and come back when the copy
+// fails; only when even that fails is the target damaged, and writtenKept says that the
+// whole new file stays where it was written (the older bytes stay too); the caller must not
+// remove it then. Off Windows the names are counted by the system; the C runtime on Windows
+// cannot count them, the program's handler does.
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept);
 // Returns false with errno set on failure; the written file is then left for the caller,
 // who removes it unless writtenKept was set.
@@ -96,6 +98,40 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
 using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);
 // Installs a resolver (null restores the default) and returns the previous one.
 zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
+
+// What a file about to be replaced is, found in one look: the file it stands for once the
+// links of its last component are followed (as HostFollowLinks), whether something is there,
+// a folder, read-only, and how many names the file has (hard links; 1 where they cannot be
+// counted). False with errno set when the links cannot be followed.
+struct zTHostTarget {
+    std::string finalPath;
+    bool exists = false;
+    bool isDirectory = false;
+    bool isReadOnly = false;
+    unsigned names = 1;
+};
+bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target);
+// The C runtime on Windows sees no links and cannot count names: the program installs an
+// inspector through the system. Without one there the path stays as it is, with one name.
+using zTHostTargetInspector = bool (*)(const std::string& hostPath, zTHostTarget& target);
+// Installs an inspector (null restores the default) and returns the previous one.
+zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector);
+
+// A new name beside the path, "<name>.~<8 hex digits><ending>" (ending of four characters,
+// ".old" say), cut to the system's limits as HostCreateBeside cuts; nothing is made. Names
+// of an ending other than ".tmp" are never cleaned up as leftovers.
+std::string HostNameBeside(const std::string& hostPath, const char* ending);
+// Whether the name is one HostNameBeside gives for that ending, and the name it was given for.
+bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem);
+
+// Copies a file to a new one, made exclusively and on the disk before this returns; on
+// failure nothing is left at the new name.
+bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath);
+// Writes the bytes of a file into the target in place, so that every name of the target sees
+// them: the target grows to the new length first, so that a full disk refuses before any of its
+// bytes changes (it is then as it was), and is cut to the length and on the disk at the end.
+// A failure after the first byte leaves the target neither old nor new.
+bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath);
 
 // Makes a new, empty file beside the target to be written and then put in the target's
 // place, named "<target's name>.~<8 hex digits>.tmp" and created exclusively, so that no

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <exception>
+#include <mutex>
+#include <thread>
 
+#include "IdeServices.h"
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zERROR.h"
@@ -13,7 +17,32 @@
 namespace {
 
 thread_local zCJobChange* t_change = nullptr;
-thread_local int t_bypass = 0;
+
+// An older file set aside at the end; unlike a scratch file, never taken for a leftover.
+const char kAsideEnding[] = ".old";
+// A whole new file kept for the user beside a target it could not be copied into.
+const char kKeptEnding[] = ".new";
+
+std::mutex g_settingsLock;
+std::string g_recordFolder;
+std::function<bool()> g_endStepHook;
+
+std::string RecordFolder()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    return g_recordFolder;
+}
+
+// Before each step of an end that touches the disk.
+bool Step()
+{
+    std::function<bool()> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        hook = g_endStepHook;
+    }
+    return !hook || hook();
+}
 
 bool IsSeparator(char c)
 {
@@ -74,19 +103,193 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 }
 #endif
 
+bool Exists(const std::string& hostPath)
+{
+    zTHostFileInfo info;
+    return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// A rename that never replaces. On Windows a reader that has the file open for a moment (the
+// IDE's watcher, a scanner) refuses it; such a reader lets go within milliseconds.
+bool Move(const std::string& fromHostPath, const std::string& toHostPath)
+{
+#ifdef _WIN32
+    const auto start = std::chrono::steady_clock::now();
+    while (!HostRename(fromHostPath, toHostPath)) {
+        if (errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+#else
+    return HostRename(fromHostPath, toHostPath);
+#endif
+}
+
+// Removes an older file, one made read-only included; gone already is fine.
+bool RemoveOlder(const std::string& hostPath)
+{
+    if (HostRemoveFile(hostPath) || errno == ENOENT)
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveFile(hostPath))
+        return true;
+    errno = error;
+    return false;
+}
+
+std::string FolderOf(const std::string& hostPath)
+{
+    std::size_t cut = hostPath.size();
+    while (cut > 0 && !IsSeparator(hostPath[cut - 1]))
+        --cut;
+    while (cut > 1 && IsSeparator(hostPath[cut - 1]))
+        --cut;
+    return hostPath.substr(0, cut);
+}
+
+// The deepest folder that holds every path.
+std::string CommonFolder(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return std::string();
+    std::string common = FolderOf(paths.front());
+    for (const std::string& path : paths) {
+        const std::string key = PathKey(path);
+        while (!common.empty()) {
+            const std::string folderKey = PathKey(common);
+            if (key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
+                (folderKey.back() == '/' || key[folderKey.size()] == '/'))
+                break;
+            const std::string up = FolderOf(common);
+            common = up.size() < common.size() ? up : std::string();
+        }
+    }
+    return common;
+}
+
+void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
+{
+    ReportFileError(operation, hostPath, zERR_ERROR, FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(aside.c_str())));
+}
+
+// Brings every older file of an end back, whatever part of it was made, in the reverse order
+// of the end: the files put in go back out to their scratch names, the targets copied into in
+// place get their older bytes again, then the older files return. What was not made is left
+// alone, so it may run again after a kill. False when something could not be brought back
+// (each said).
+bool UndoEnd(const zTJobEnd& end)
+{
+    bool whole = true;
+    std::vector<bool> blocked(end.files.size(), false);
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace)
+            continue;
+        // Put in, the new file no longer waits under its scratch name; its older file was set
+        // aside before it went in.
+        const bool newIn = !Exists(file.scratch) && (file.aside.empty() ? Exists(file.target) : Exists(file.aside));
+        if (newIn && !Move(file.target, file.scratch) && !(HostRemoveFile(file.target) || errno == ENOENT)) {
+            if (!file.aside.empty())
+                ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            else
+                ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+            blocked[i] = true;
+            whole = false;
+        }
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (!file.inPlace || !Exists(file.aside))
+            continue;
+        if (HostCopyInPlace(file.aside, file.target)) {
+            HostRemoveFile(file.aside);
+            continue;
+        }
+        const int error = errno;
+        // Both stay, and are the user's: the scratch file goes under a name of its own.
+        const std::string kept = HostNameBeside(file.target, kKeptEnding);
+        errno = error;
+        if (Move(file.scratch, kept))
+            ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
+                            FormatResString(IDS_JOB_TARGET_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
+        else
+            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+        whole = false;
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace || blocked[i] || file.aside.empty() || !Exists(file.aside))
+            continue;
+        if (!Move(file.aside, file.target)) {
+            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            whole = false;
+        }
+    }
+    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
+        if (Exists(removal->aside) && !Move(removal->aside, removal->path)) {
+            ReportOlderKept(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+// The rest of an end whose files are all in place: the older files go, then the folders.
+// False when something could not be removed (each said).
+bool FinishEnd(const zTJobEnd& end)
+{
+    bool whole = true;
+    for (const zTJobEndRemoval& removal : end.removed) {
+        if (!(Step() && RemoveOlder(removal.aside))) {
+            ReportFileError(zFILE_OP_REMOVE_FILE, removal.aside, zERR_ERROR);
+            whole = false;
+        }
+    }
+    for (const zTJobEndFile& file : end.files) {
+        const bool removed = file.aside.empty() || (Step() && RemoveOlder(file.aside));
+        if (!removed) {
+            ReportFileError(zFILE_OP_REMOVE_FILE, file.aside, zERR_ERROR);
+            whole = false;
+        }
+        if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
+            whole = false;
+    }
+    for (const std::string& folder : end.folders) {
+        if (!Step())
+            continue;
+        bool removed = HostRemoveDir(folder);
+        if (!removed && (errno == EACCES || errno == EPERM) && HostMakeWritable(folder))
+            removed = HostRemoveDir(folder);
+        // One the new tree fills stays.
+        if (!removed && errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+            ReportFileError(zFILE_OP_REMOVE_DIR, folder, zERR_ERROR);
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+// Removes what a job made beside its files and that did not take a place: its scratch files,
+// then the folders it made while they are empty.
+void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders)
+{
+    for (const std::string& file : files)
+        HostRemoveFile(file);
+    for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made)
+        HostRemoveDir(*made);
+}
+
+void SayRecovered(int messageId, const std::string& folder)
+{
+    if (zCIdeServices* host = zGetIdeServices())
+        host->AddBuildMessage(zMSG_PLAIN, nullptr, FormatResString(messageId, zSTRING(folder.c_str())), -1, false);
+}
+
 } // namespace
 
-zCJobChange::Bypass::Bypass()
-{
-    ++t_bypass;
-}
-
-zCJobChange::Bypass::~Bypass()
-{
-    --t_bypass;
-}
-
-zCJobChange::zCJobChange() : errorsAtStart(g_errorReporter.GetErrorCount()), outer(t_change)
+zCJobChange::zCJobChange()
+    : errorsAtStart(g_errorReporter.GetErrorCount()), outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
 }
@@ -96,13 +299,19 @@ zCJobChange::~zCJobChange()
     try {
         Drop();
     } catch (...) {
-        // Nothing may leave a destructor; the scratch files left are removed as leftovers later.
+        // Nothing may leave a destructor; the record lets the next start remove what is left.
     }
+}
+
+void zCJobChange::Leave()
+{
+    t_change = outer;
+    zCHostJobView::Install(outerView);
 }
 
 zCJobChange* zCJobChange::Active()
 {
-    return t_bypass == 0 ? t_change : nullptr;
+    return zCHostJobView::Active() ? t_change : nullptr;
 }
 
 void zCJobChange::AtCommit(std::function<void()> action)
@@ -119,16 +328,32 @@ void zCJobChange::NoteStopped()
         t_change->stopped = true;
 }
 
+void zCJobChange::SetRecordFolder(const std::string& hostDir)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_recordFolder = hostDir;
+}
+
+void zCJobChange::SetEndStepHook(std::function<bool()> hook)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_endStepHook = std::move(hook);
+}
+
 bool zCJobChange::Finish()
 {
     if (finished)
         return false;
+    finishTried = true;
     // Left to Drop, so that the note follows the job's summary as it does after a stop.
     if (stopped || std::uncaught_exceptions() > 0 || g_errorReporter.GetErrorCount() != errorsAtStart)
         return false;
+    Leave();
+    if (!Commit()) {
+        endRefused = true;
+        return false;
+    }
     finished = true;
-    t_change = outer;
-    Commit();
     std::vector<std::function<void()>> actions;
     actions.swap(atCommit);
     for (const std::function<void()>& action : actions)
@@ -141,11 +366,13 @@ void zCJobChange::Drop()
     if (finished)
         return;
     finished = true;
-    t_change = outer;
-    const bool had = HasPending();
-    Rollback();
+    Leave();
+    // A job cut short by a fatal error never came to its end, and counted the error.
+    const bool cutShort = !finishTried && g_errorReporter.GetErrorCount() != errorsAtStart;
+    const bool say = HasPending() || stopped || endRefused || cutShort;
+    Rollback(false);
     atCommit.clear();
-    if (had)
+    if (say)
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
 }
 
@@ -232,11 +459,42 @@ bool zCJobChange::HoldsScratch(const std::string& scratchHostPath) const
     return folder != folders.end() && folder->second.scratches.count(nameKey) != 0;
 }
 
-void zCJobChange::Record(const std::string& targetHostPath, const std::string& scratchHostPath)
+bool zCJobChange::MadeWritable(const std::string& hostPath) const
+{
+    return writableAsked.count(PathKey(hostPath)) != 0;
+}
+
+bool zCJobChange::Record(const std::string& targetHostPath, const std::string& scratchHostPath,
+                         const zTHostTarget* target)
 {
     std::string folderKey, nameKey, name;
     Split(targetHostPath, folderKey, nameKey, name);
     const Written* before = FindWritten(targetHostPath);
+    // What the target stands for and how many names it has are found once, not at the end.
+    zTHostTarget looked;
+    if (before) {
+        looked.finalPath = before->final;
+        looked.exists = before->existed;
+        looked.names = before->inPlace ? 2 : 1;
+    } else if (target) {
+        looked = *target;
+    } else {
+        const Bypass bypass;
+        if (!HostInspectTarget(targetHostPath, looked))
+            return false;
+    }
+    const bool removed = IsRemoved(targetHostPath);
+    if (!before && !removed && looked.exists) {
+        if (looked.isDirectory) {
+            errno = EISDIR;
+            return false;
+        }
+        // As without the job, whatever it opened before.
+        if (looked.isReadOnly && !MadeWritable(targetHostPath)) {
+            errno = EACCES;
+            return false;
+        }
+    }
     if (before && PathKey(before->scratch) != PathKey(scratchHostPath))
         DropWritten(folderKey, nameKey, true);
     else if (before)
@@ -248,11 +506,33 @@ void zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     written.target = targetHostPath;
     written.name = name;
     written.scratch = scratchHostPath;
+    written.final = looked.finalPath.empty() ? targetHostPath : looked.finalPath;
+    written.existed = looked.exists;
+    written.inPlace = looked.exists && looked.names > 1;
     written.order = nextOrder++;
     folder.byFolded[FoldedUpper(name)].push_back(name);
     std::string scratchFolder, scratchKey, scratchName;
     Split(scratchHostPath, scratchFolder, scratchKey, scratchName);
     folders[scratchFolder].scratches[scratchKey] = scratchName;
+    return true;
+}
+
+void zCJobChange::OpenRecord()
+{
+    if (record.IsOpen() || recordTried)
+        return;
+    recordTried = true;
+    const std::string folder = RecordFolder();
+    // Without a record the end is made all the same; Commit tries once more and refuses.
+    if (!folder.empty())
+        record.Create(folder);
+}
+
+void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
+{
+    OpenRecord();
+    if (record.IsOpen())
+        record.NoteFile(scratchHostPath);
 }
 
 void zCJobChange::DropWritten(const std::string& folderKey, const std::string& nameKey, bool removeScratch)
@@ -284,7 +564,6 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
     Removed& removed = folders[folderKey].removed[nameKey];
     removed.path = hostPath;
     removed.isDirectory = isDirectory;
-    removed.makeWritable = writableAsked.count(PathKey(hostPath)) != 0;
 }
 
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
@@ -304,16 +583,28 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         errno = ENOENT;
         return nullptr;
     }
+    zTHostTarget target;
+    if (!HostInspectTarget(hostPath, target))
+        return nullptr;
+    if (!removed && target.exists && (target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath)))) {
+        errno = target.isDirectory ? EISDIR : EACCES;
+        return nullptr;
+    }
     // Written in place, the file would change before the job's end: its scratch file takes
     // the writes, starting from the older content where the mode keeps it.
     std::FILE* source = nullptr;
-    if (mode[0] != 'w' && !removed) {
-        source = HostOpenFile(hostPath, "rb");
-        if (!source && (mode[0] == 'r' || errno != ENOENT))
+    if (mode[0] != 'w' && !removed && target.exists) {
+        source = HostOpenFile(target.finalPath, "rb");
+        if (!source)
             return nullptr;
+    } else if (mode[0] == 'r') {
+        errno = ENOENT;
+        return nullptr;
     }
     std::string scratch;
-    std::FILE* copy = HostCreateBeside(hostPath, scratch);
+    std::FILE* copy = HostCreateBeside(target.finalPath, scratch);
+    if (copy)
+        NoteScratchMade(scratch);
     bool copied = copy != nullptr;
     char block[16384];
     while (copied && source) {
@@ -324,11 +615,15 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         }
         copied = std::fwrite(block, 1, got, copy) == got;
     }
-    const int error = errno;
+    int error = errno;
     if (source)
         std::fclose(source);
     if (copy && std::fclose(copy) != 0)
         copied = false;
+    if (copied && !Record(hostPath, scratch, &target)) {
+        error = errno;
+        copied = false;
+    }
     if (!copied) {
         if (copy) {
             HostRemoveFile(scratch);
@@ -337,7 +632,6 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         errno = error != 0 ? error : EIO;
         return nullptr;
     }
-    Record(hostPath, scratch);
     return HostOpenFile(scratch, mode);
 }
 
@@ -350,7 +644,12 @@ bool zCJobChange::GetInfo(const std::string& hostPath, zTHostFileInfo& info)
         errno = ENOENT;
         return false;
     }
-    return HostGetInfo(hostPath, info);
+    if (!HostGetInfo(hostPath, info))
+        return false;
+    // The attribute changes at the end, with the removal it prepares.
+    if (info.isReadOnly && MadeWritable(hostPath))
+        info.isReadOnly = false;
+    return true;
 }
 
 bool zCJobChange::RemoveFile(const std::string& hostPath)
@@ -386,8 +685,8 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
 {
     const Written* written = FindWritten(fromHostPath);
     if (!written) {
-        const Bypass bypass;
-        return HostRename(fromHostPath, toHostPath);
+        errno = EXDEV;
+        return false;
     }
     if (ExistsInView(toHostPath)) {
         errno = EEXIST;
@@ -405,10 +704,23 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
     }
     // The scratch file stays where it is: the end moves it to its last name at once.
     const std::string scratch = written->scratch;
+    zTHostTarget target;
+    {
+        const Bypass bypass;
+        if (!HostInspectTarget(toHostPath, target))
+            return false;
+    }
     std::string folderKey, nameKey, name;
     Split(fromHostPath, folderKey, nameKey, name);
     DropWritten(folderKey, nameKey, false);
-    Record(toHostPath, scratch);
+    if (!Record(toHostPath, scratch, &target)) {
+        const int error = errno;
+        const Bypass bypass;
+        HostRemoveFile(scratch);
+        HostReleaseBeside(scratch);
+        errno = error;
+        return false;
+    }
     const Bypass bypass;
     if (HostExists(fromHostPath))
         RecordRemoved(fromHostPath, false);
@@ -417,8 +729,7 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
 
 bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    Record(targetHostPath, writtenHostPath);
-    return true;
+    return Record(targetHostPath, writtenHostPath, nullptr);
 }
 
 bool zCJobChange::MakeDir(const std::string& hostPath)
@@ -445,6 +756,9 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
     if (!HostMakeDir(hostPath))
         return false;
     madeFolders.push_back(hostPath);
+    OpenRecord();
+    if (record.IsOpen())
+        record.NoteFolder(hostPath);
     return true;
 }
 
@@ -555,7 +869,7 @@ bool zCJobChange::FindPendingIgnoringCase(const std::string& hostDir, const std:
     return true;
 }
 
-void zCJobChange::Commit()
+bool zCJobChange::Commit()
 {
     std::vector<const Written*> written;
     std::vector<const Removed*> removedFiles;
@@ -566,65 +880,187 @@ void zCJobChange::Commit()
         for (const auto& entry : folder.second.removed)
             (entry.second.isDirectory ? removedFolders : removedFiles).push_back(&entry.second);
     }
-    std::sort(written.begin(), written.end(), [](const Written* a, const Written* b) { return a->order < b->order; });
-    struct Refused {
-        const Written* file;
-        int error;
-        bool kept;
-    };
-    std::vector<Refused> refused;
     const Bypass bypass;
-    // Nothing else in between: a kill now is the only way to leave a mixture.
+    if (written.empty() && removedFiles.empty() && removedFolders.empty()) {
+        // The folders it made stay, empty as they are.
+        record.Remove();
+        folders.clear();
+        madeFolders.clear();
+        return true;
+    }
+    std::sort(written.begin(), written.end(), [](const Written* a, const Written* b) { return a->order < b->order; });
+    // Two names of one file (a link and what it points to): the last written wins.
+    std::unordered_map<std::string, std::size_t> byFinal;
+    std::vector<const Written*> files;
     for (const Written* file : written) {
-        bool kept = false;
-        if (!HostReplaceFile(file->scratch, file->target, kept))
-            refused.push_back({file, errno, kept});
-    }
-    for (const Refused& refusal : refused) {
-        // A target with other names may be cut: the whole new file stays for the user.
-        zSTRING note;
-        if (refusal.kept)
-            note = FormatResString(IDS_FILE_KEPT_BESIDE, zSTRING(refusal.file->scratch.c_str()));
+        const auto found = byFinal.emplace(PathKey(file->final), files.size());
+        if (found.second)
+            files.push_back(file);
         else
-            HostRemoveFile(refusal.file->scratch);
-        errno = refusal.error;
-        ReportFileError(zFILE_OP_WRITE, refusal.file->target, zERR_ERROR, note);
-    }
-    for (const Written* file : written)
-        HostReleaseBeside(file->scratch);
-
-    for (const Removed* file : removedFiles) {
-        if (file->makeWritable)
-            HostMakeWritable(file->path);
-        if (!HostRemoveFile(file->path) && errno != ENOENT)
-            ReportFileError(zFILE_OP_REMOVE_FILE, file->path, zERR_ERROR);
+            files[found.first->second] = file;
     }
     std::sort(removedFolders.begin(), removedFolders.end(), [](const Removed* a, const Removed* b) {
         return Depth(PathKey(a->path)) > Depth(PathKey(b->path));
     });
-    for (const Removed* folder : removedFolders) {
-        if (folder->makeWritable)
-            HostMakeWritable(folder->path);
-        // One the new tree fills stays.
-        if (!HostRemoveDir(folder->path) && errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
-            ReportFileError(zFILE_OP_REMOVE_DIR, folder->path, zERR_ERROR);
+
+    zTJobEnd end;
+    std::vector<std::string> paths;
+    for (const Written* file : files) {
+        zTJobEndFile entry;
+        entry.target = file->final;
+        entry.scratch = file->scratch;
+        entry.inPlace = file->inPlace;
+        if (file->existed)
+            entry.aside = HostNameBeside(file->final, kAsideEnding);
+        end.files.push_back(entry);
+        paths.push_back(file->final);
     }
+    for (const Removed* file : removedFiles) {
+        end.removed.push_back({file->path, HostNameBeside(file->path, kAsideEnding)});
+        paths.push_back(file->path);
+    }
+    for (const Removed* folder : removedFolders) {
+        end.folders.push_back(folder->path);
+        paths.push_back(folder->path);
+    }
+    end.folder = CommonFolder(paths);
+
+    // The step refused: its file, its operation and why.
+    std::string refusedFile;
+    int refusedOperation = zFILE_OP_WRITE;
+    int refusedError = 0;
+    const auto refuse = [&](const std::string& file, int operation) {
+        refusedFile = file;
+        refusedOperation = operation;
+        refusedError = errno != 0 ? errno : EIO;
+        return false;
+    };
+    const std::string recordFolder = RecordFolder();
+    if (!recordFolder.empty() && !record.IsOpen() && !record.Create(recordFolder))
+        refuse(recordFolder, zFILE_OP_CREATE);
+    // A target with other names keeps them: its older bytes are copied aside, not moved.
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        const zTJobEndFile& entry = end.files[i];
+        if (!entry.inPlace)
+            continue;
+        if (record.IsOpen())
+            record.NoteFile(entry.aside);
+        if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
+            refuse(files[i]->target, zFILE_OP_WRITE);
+    }
+    // From here on a kill leaves what the record says.
+    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end))))
+        refuse(record.GetPath(), zFILE_OP_WRITE);
+    // Everything older aside first, so that nothing new is ever reached by a removal,
+    // whatever letter case the file system takes for the same.
+    for (std::size_t i = 0; i < end.removed.size() && refusedFile.empty(); ++i) {
+        if (!(Step() && Move(end.removed[i].path, end.removed[i].aside)) && errno != ENOENT)
+            refuse(end.removed[i].path, zFILE_OP_REMOVE_FILE);
+    }
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        const zTJobEndFile& entry = end.files[i];
+        if (!entry.inPlace && !entry.aside.empty() && !(Step() && Move(entry.target, entry.aside)) && errno != ENOENT)
+            refuse(files[i]->target, zFILE_OP_WRITE);
+    }
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        const zTJobEndFile& entry = end.files[i];
+        if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
+            refuse(files[i]->target, zFILE_OP_WRITE);
+    }
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        const zTJobEndFile& entry = end.files[i];
+        if (!entry.inPlace && !(Step() && Move(entry.scratch, entry.target)))
+            refuse(files[i]->target, zFILE_OP_WRITE);
+    }
+    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted())))
+        refuse(record.GetPath(), zFILE_OP_WRITE);
+
+    if (!refusedFile.empty()) {
+        errno = refusedError;
+        ReportFileError(refusedOperation, refusedFile, zERR_ERROR);
+        Rollback(!UndoEnd(end));
+        return false;
+    }
+    const bool whole = FinishEnd(end);
+    for (const Written* file : written)
+        HostReleaseBeside(file->scratch);
+    // The scratch files of names that lost to another name of their file.
+    for (const Written* file : written) {
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            HostRemoveFile(file->scratch);
+    }
+    if (whole && Step())
+        record.Remove();
+    else
+        record.Close();
     folders.clear();
     madeFolders.clear();
+    return true;
 }
 
-void zCJobChange::Rollback()
+void zCJobChange::Rollback(bool keepRecord)
 {
     const Bypass bypass;
+    std::vector<std::string> scratches;
     for (const auto& folder : folders) {
         for (const auto& entry : folder.second.written) {
-            HostRemoveFile(entry.second.scratch);
+            scratches.push_back(entry.second.scratch);
             HostReleaseBeside(entry.second.scratch);
         }
     }
     // Those the job made go again, unless something else filled them meanwhile.
-    for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made)
-        HostRemoveDir(*made);
+    RemoveMade(scratches, madeFolders);
     folders.clear();
     madeFolders.clear();
+    if (keepRecord)
+        record.Close();
+    else
+        record.Remove();
+}
+
+int zCJobChange::RecoverInterrupted()
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty())
+        return 0;
+    const Bypass bypass;
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(folder, entries))
+        return 0;
+    int handled = 0;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        // Held: a job of another instance still runs.
+        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
+            continue;
+        std::vector<std::string> paths = contents.madeFiles;
+        paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
+        const std::string jobFolder = contents.hasEnd ? contents.end.folder : CommonFolder(paths);
+        bool whole = true;
+        int said = IDS_JOB_RECOVERED_WAITING;
+        if (contents.committed) {
+            whole = FinishEnd(contents.end);
+            // Its new files fill the folders it made.
+            RemoveMade(contents.madeFiles, std::vector<std::string>());
+            said = IDS_JOB_RECOVERED_NEW;
+        } else {
+            // Without a whole end the job had not begun its renames: only what it made goes.
+            if (contents.hasEnd) {
+                whole = UndoEnd(contents.end);
+                said = IDS_JOB_RECOVERED_OLD;
+            }
+            if (whole)
+                RemoveMade(contents.madeFiles, contents.madeFolders);
+        }
+        if (whole)
+            record.Remove();
+        if (!paths.empty() || contents.hasEnd) {
+            SayRecovered(said, jobFolder);
+            ++handled;
+        }
+    }
+    return handled;
 }

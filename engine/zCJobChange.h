@@ -3,10 +3,13 @@
 // While a change lives on a thread, the host functions of that thread write nothing in
 // place: a file written stays beside its target, a file or folder removed stays, and the
 // thread sees the disk as the job left it (pending files readable and listed, removed
-// ones gone). Finish puts every written file in its place in one tight loop, then makes
-// the removals and runs the actions deferred to the end, when the job counted no error
-// and was not stopped; any other end, or a change destroyed unfinished, drops it all
-// and leaves the older files as they were. Other threads see the disk as it is.
+// ones gone). Finish makes the end when the job counted no error and was not stopped: it
+// writes the end's record, sets every older file aside, puts the new ones in their places,
+// marks the record committed, and only then removes the older files and the folders and
+// runs the actions deferred to the end. A step refused brings every older file back and
+// counts as an error; any other end, or a change destroyed unfinished, drops it all. The
+// record lets the next start finish or undo an end a kill cut short (RecoverInterrupted).
+// Other threads see the disk as it is.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +21,22 @@
 #include <vector>
 
 #include "HostFileSystem.h"
+#include "HostJobView.h"
+#include "zCJobRecord.h"
 
-class zCJobChange {
+class zCJobChange : public zCHostJobView {
 public:
     zCJobChange();
     // Drops what Finish did not make.
-    ~zCJobChange();
+    ~zCJobChange() override;
     zCJobChange(const zCJobChange&) = delete;
     zCJobChange& operator=(const zCJobChange&) = delete;
 
     // Commits when the job ended well, once; true then. Else Drop (or the end of the
     // change) drops it.
     bool Finish();
-    // Drops everything pending, and says so in the output when anything was.
+    // Drops everything pending; says so in the output when anything was, when the job was
+    // stopped or cut short by a fatal error, or when its end was refused.
     void Drop();
 
     // The thread's change, null when there is none or while the change itself works on
@@ -41,47 +47,51 @@ public:
     // A stop that lets the job run on to its end still drops the change.
     static void NoteStopped();
 
-    // While one lives, the thread's host functions reach the disk itself.
-    class Bypass {
-    public:
-        Bypass();
-        ~Bypass();
-        Bypass(const Bypass&) = delete;
-        Bypass& operator=(const Bypass&) = delete;
-    };
+    using Bypass = zCHostJobView::Bypass;
+
+    // The folder where jobs keep the records of their changes; empty (the default) keeps none.
+    static void SetRecordFolder(const std::string& hostDir);
+    // Finishes or undoes what every job a killed program left in the record folder made, so
+    // that each job's files are all new or all old, and says which in the output, one line a
+    // job. Records of jobs still running (of another instance) stay. The records handled.
+    static int RecoverInterrupted();
+    // For tests: called before each step of an end that touches the disk; false refuses
+    // the step, errno telling why.
+    static void SetEndStepHook(std::function<bool()> hook);
 
     // The host functions' view while active (HostFileSystem.h says what each does).
-    std::FILE* OpenFile(const std::string& hostPath, const char* mode);
-    bool GetInfo(const std::string& hostPath, zTHostFileInfo& info);
-    bool RemoveFile(const std::string& hostPath);
-    bool Rename(const std::string& fromHostPath, const std::string& toHostPath);
-    bool ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath);
-    // Whether the scratch file is pending: it stays held until the end.
-    bool HoldsScratch(const std::string& scratchHostPath) const;
-    bool IsPending(const std::string& hostPath) const;
-    // Whether the job removed the file or folder: gone for it, though still on the disk.
-    bool IsRemoved(const std::string& hostPath) const;
-    // Whether the folder that holds the path is gone for the job.
-    bool IsFolderRemoved(const std::string& hostPath) const;
-    bool MakeDir(const std::string& hostPath);
-    bool RemoveDir(const std::string& hostPath);
-    bool MakeWritable(const std::string& hostPath);
-    // The raw listing of the folder made the job's: false when the job removed the folder.
-    bool AdjustListing(const std::string& hostDir, std::vector<zTHostDirEntry>& entries) const;
-    // A pending name of the folder equal to name but for ASCII case: the first in byte order.
-    bool FindPendingIgnoringCase(const std::string& hostDir, const std::string& name, std::string& found) const;
+    std::FILE* OpenFile(const std::string& hostPath, const char* mode) override;
+    bool GetInfo(const std::string& hostPath, zTHostFileInfo& info) override;
+    bool RemoveFile(const std::string& hostPath) override;
+    // Only a file the job wrote moves; anything else is refused with EXDEV, as a move
+    // across devices: a caller copies and removes, which the job takes.
+    bool Rename(const std::string& fromHostPath, const std::string& toHostPath) override;
+    bool ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath) override;
+    bool MakeDir(const std::string& hostPath) override;
+    bool RemoveDir(const std::string& hostPath) override;
+    bool MakeWritable(const std::string& hostPath) override;
+    void NoteScratchMade(const std::string& scratchHostPath) override;
+    bool HoldsScratch(const std::string& scratchHostPath) const override;
+    bool IsPending(const std::string& hostPath) const override;
+    bool IsRemoved(const std::string& hostPath) const override;
+    bool IsFolderRemoved(const std::string& hostPath) const override;
+    bool AdjustListing(const std::string& hostDir, std::vector<zTHostDirEntry>& entries) const override;
+    bool FindPendingIgnoringCase(const std::string& hostDir, const std::string& name,
+                                 std::string& found) const override;
 
 private:
     struct Written {
         std::string target;   // host path as first spelled
         std::string name;     // its last component, for listings
         std::string scratch;  // host path of the file holding its content
+        std::string final;    // the file the target stands for, when it was recorded
+        bool existed = false;  // something was there then
+        bool inPlace = false;  // a file with other names
         std::uint64_t order = 0;
     };
     struct Removed {
         std::string path;
         bool isDirectory = false;
-        bool makeWritable = false;
     };
     struct Folder {
         std::unordered_map<std::string, Written> written;  // by name key
@@ -97,20 +107,32 @@ private:
     const Written* FindWritten(const std::string& hostPath) const;
     // Whether the path names something in the job's view.
     bool ExistsInView(const std::string& hostPath) const;
-    void Record(const std::string& targetHostPath, const std::string& scratchHostPath);
+    bool MadeWritable(const std::string& hostPath) const;
+    // target as inspected when known, else looked at now.
+    bool Record(const std::string& targetHostPath, const std::string& scratchHostPath, const zTHostTarget* target);
     void DropWritten(const std::string& folderKey, const std::string& nameKey, bool removeScratch);
     void RecordRemoved(const std::string& hostPath, bool isDirectory);
     bool HasPending() const;
-    void Commit();
-    void Rollback();
+    // Opens the record at the job's first file, where records are kept.
+    void OpenRecord();
+    // False when a step was refused: everything is old again then, and said so.
+    bool Commit();
+    void Rollback(bool keepRecord);
+    // Leaves the thread to the change that was there before.
+    void Leave();
 
     std::unordered_map<std::string, Folder> folders;
     std::vector<std::string> madeFolders;  // host paths, in the order made
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
     std::vector<std::function<void()>> atCommit;
+    zCJobRecord record;
     std::uint64_t nextOrder = 0;
     int errorsAtStart = 0;
     bool stopped = false;
+    bool finishTried = false;
+    bool endRefused = false;
     bool finished = false;
+    bool recordTried = false;
     zCJobChange* outer = nullptr;
+    zCHostJobView* outerView = nullptr;
 };

@@ -679,8 +679,8 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
     return TRUE;
 }
 
-CString CFile::FinalPathOf(const char* path)
+CString CFile::FinalPathOf(const char* path, DWORD* names)
 {
-    return ResolvedTarget(path, nullptr);
+    return ResolvedTarget(path, names);
 }
 #endif

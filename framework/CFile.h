@@ -105,8 +105,9 @@ public:
     // The file a path stands for once its links are followed: a file written beside it and
     // moved over it then replaces what a link points to, and the link stays a link (under Wine
     // a link looks like a plain file, and a move over it would replace the link). The path as
-    // it is when it names no file or a plain one.
-    static CString FinalPathOf(const char* path);
+    // it is when it names no file or a plain one. names, when given, gets the file's number of
+    // names (hard links; 0 when it cannot be asked), found by the same look.
+    static CString FinalPathOf(const char* path, DWORD* names = nullptr);
 #endif
 
 protected:

@@ -51,10 +51,27 @@ bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
     return true;
 }
 
+// A job's end replaces many files in a row: what each target stands for and how many names it
+// has are asked once, when the job records the file, in one open.
+bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
+{
+    DWORD names = 0;
+    target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), &names));
+    const DWORD attributes = ::GetFileAttributesA(target.finalPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    target.exists = true;
+    target.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    target.isReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    target.names = names > 1 ? static_cast<unsigned>(names) : 1;
+    return true;
+}
+
 }  // namespace
 
 void InstallEngineFileReplace()
 {
     HostSetReplaceHandler(&ReplaceEngineFile);
     HostSetLinkResolver(&FollowEngineFileLinks);
+    HostSetTargetInspector(&InspectEngineFileTarget);
 }

@@ -863,8 +863,8 @@ TEST_F(FileTest, AHardLinkedTargetKeepsItsOtherNames)
         EXPECT_EQ(box.Names(folder + "game"), (Names{"OUT.DAT"}));
     }
 
-    // The copy into the file fails half way (no room): the file is reported by the name written,
-    // and the whole new file stays beside it, under the name the report gives.
+    // The copy into the file finds no room for the new bytes: refused before any byte of the file
+    // changes, under both names it keeps its older bytes, and nothing is left beside it.
     box.Write("game/OUT.DAT", "old");
     box.MakeDir("proj");
     std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("proj/OUT.DAT"));
@@ -879,14 +879,14 @@ TEST_F(FileTest, AHardLinkedTargetKeepsItsOtherNames)
         closed = f.Close();
     }
     EXPECT_NE(closed, 0);
-    Names beside = box.Names("proj");
-    beside.erase("OUT.DAT");
-    ASSERT_EQ(beside.size(), 1u);
-    EXPECT_TRUE(box.Read("proj/" + *beside.begin()) == built);
+    EXPECT_EQ(box.Read("game/OUT.DAT"), "old");
+    EXPECT_EQ(box.Read("proj/OUT.DAT"), "old");
+    EXPECT_EQ(std::filesystem::hard_link_count(box.Path("game/OUT.DAT")), 2u);
+    EXPECT_EQ(box.Names("proj"), (Names{"OUT.DAT"}));
+    EXPECT_EQ(box.Names("game"), (Names{"OUT.DAT"}));
     const Strings texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find(Full("\\proj\\OUT.DAT") + "\""), std::string::npos) << texts[0];
-    EXPECT_NE(texts[0].find(box.Native("proj/" + *beside.begin())), std::string::npos) << texts[0];
 }
 #endif
 

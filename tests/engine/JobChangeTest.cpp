@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,51 +13,11 @@
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
-#include "ReporterCapture.h"
+#include "JobChangeFixture.h"
 #include "zCJobChange.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
 #include "zFileSystem.h"
-
-namespace {
-
-class JobChangeTest : public ReporterCapture {
-protected:
-    std::string Host(const std::string& relative) const
-    {
-        std::string host;
-        EXPECT_TRUE(HostResolvePath(MakeFullPath(("\\" + relative).c_str()), host));
-        return host;
-    }
-    static void WriteFile(const std::string& engineName, const std::string& text)
-    {
-        zFILE_VDFS file(engineName.c_str());
-        ASSERT_EQ(file.Create(), 0);
-        file.Write(zSTRING(text.c_str()));
-        ASSERT_EQ(file.Close(), 0);
-    }
-    static std::string ReadFile(const std::string& engineName)
-    {
-        zFILE_VDFS file(engineName.c_str());
-        if (file.Open(false) != 0)
-            return "(none)";
-        std::string text(static_cast<std::size_t>(file.Size()), '\0');
-        file.Read(text.data(), static_cast<long>(text.size()));
-        file.Close();
-        return text;
-    }
-    std::vector<std::string> Listed(const std::string& relative = std::string()) const
-    {
-        std::vector<zTHostDirEntry> entries;
-        EXPECT_TRUE(HostListDirectory(Host(relative), entries));
-        std::vector<std::string> names;
-        for (const zTHostDirEntry& entry : entries)
-            names.push_back(entry.name);
-        return names;
-    }
-};
-
-} // namespace
 
 TEST_F(JobChangeTest, TheJobSeesItsOwnChangesAndTheDiskGetsThemOnlyAtAGoodEnd)
 {
@@ -181,3 +144,205 @@ TEST_F(JobChangeTest, WithoutAChangeEveryWriteTakesItsPlaceAtOnceAndNothingIsSai
     }
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Error: refused"}));
 }
+
+// Every end that keeps the older files says so after the job's last lines, whether or not the
+// job had written anything yet; one that only counted errors on its way to the end does not.
+TEST_F(JobChangeTest, AnEndCutShortSaysTheOlderFilesAreUnchanged)
+{
+    enum End { kCountedError, kFatal, kException, kStopped };
+    const struct {
+        const char* what;
+        End end;
+        bool noted;
+    } cases[] = {
+        {"errors counted", kCountedError, false},
+        {"a fatal report", kFatal, true},
+        {"an exception", kException, true},
+        {"stopped", kStopped, true},
+    };
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    g_errorReporter.SetFatalHandler(&zERROR::DefaultFatalHandler);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Clear();
+        zCJobChange change;
+        zRunJobGuarded([&] {
+            switch (c.end) {
+            case kCountedError:
+                g_errorReporter.Report(zERR_ERROR, "counted");
+                break;
+            case kFatal:
+                g_errorReporter.Report(zERR_FATAL, "fatal");
+                break;
+            case kException:
+                throw std::runtime_error("broken");
+            case kStopped:
+                zCJobChange::NoteStopped();
+                break;
+            }
+            change.Finish();
+            return 0;
+        });
+        host.ReportBuildSummary(0);
+        change.Drop();
+        const std::vector<std::string> texts = Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().find("none of its files took their places") != std::string::npos, c.noted)
+            << ::testing::PrintToString(texts);
+    }
+}
+
+// Inside a job a read-only file is refused as it is without one, whatever the job opened
+// before: its older bytes and its attribute stay, and the job sees it unchanged.
+TEST_F(JobChangeTest, AReadOnlyFileIsRefusedInsideAJob)
+{
+    const struct {
+        const char* what;
+        const char* mode;  // null: written beside and put in its place
+    } cases[] = {
+        {"opened for appending", "ab"},
+        {"opened for update", "r+b"},
+        {"created anew", "wb"},
+        {"written beside", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSandbox box;
+        FileLayerRoot root(box.Root());
+        box.Write("List.src", "older");
+        box.MakeReadOnly("List.src");
+        const auto before = box.Tree();
+        zCJobChange change;
+        // What the decompile does before it writes its list: a read, then a probe for writing.
+        std::FILE* read = HostOpenFile(Host("List.src"), "rb");
+        ASSERT_NE(read, nullptr);
+        std::fclose(read);
+        if (c.mode) {
+            errno = 0;
+            EXPECT_EQ(HostOpenFile(Host("List.src"), c.mode), nullptr);
+            EXPECT_EQ(errno, EACCES);
+        }
+        // Whatever came before, the list is still read-only for the job and cannot be created.
+        zTHostFileInfo info;
+        ASSERT_TRUE(HostGetInfo(Host("List.src"), info));
+        EXPECT_TRUE(info.isReadOnly);
+        zFILE_VDFS list("\\List.src");
+        EXPECT_NE(list.Create(), 0);
+        EXPECT_EQ(ReadFile("\\List.src"), "older");
+        change.Finish();
+        change.Drop();
+        EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+        ASSERT_TRUE(HostGetInfo(Host("List.src"), info));
+        EXPECT_TRUE(info.isReadOnly);
+    }
+
+    // Made writable by the job first, it is replaced at the end, as it would be without the job.
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    box.Write("List.src", "older");
+    box.MakeReadOnly("List.src");
+    zCJobChange change;
+    ASSERT_TRUE(HostMakeWritable(Host("List.src")));
+    WriteFile("\\List.src", "newer");
+    EXPECT_EQ(box.Read("List.src"), "older");
+    EXPECT_TRUE(change.Finish());
+    EXPECT_EQ(box.Read("List.src"), "newer");
+    EXPECT_EQ(box.Names(""), (std::set<std::string>{"List.src"}));
+}
+
+// Only a file the job wrote moves inside it; another file would move on the disk at once and
+// stay moved after a failed job, so that is refused as a move across devices is.
+TEST_F(JobChangeTest, ARenameOfAFileTheJobDidNotWriteIsRefused)
+{
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    box.Write("a.d", "a");
+    {
+        zCJobChange change;
+        errno = 0;
+        EXPECT_FALSE(HostRename(Host("a.d"), Host("b.d")));
+        EXPECT_EQ(errno, EXDEV);
+        EXPECT_EQ(ReadFile("\\a.d"), "a");
+        EXPECT_EQ(ReadFile("\\b.d"), "(none)");
+        g_errorReporter.Report(zERR_ERROR, "the job fails");
+        EXPECT_FALSE(change.Finish());
+    }
+    EXPECT_EQ(box.Names(""), (std::set<std::string>{"a.d"}));
+}
+
+#ifdef _WIN32
+// "café.d" removed and "CAFÉ.d" written: letters beyond ASCII that the file system takes as
+// the same. Everything older is set aside before anything new goes in, so the removal can never
+// reach the new file, whatever the job's own comparison of names says.
+TEST_F(JobChangeTest, ARemovalNeverReachesAFileWrittenInAnotherLetterCase)
+{
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    WriteFile("\\caf\xE9.d", "old");
+    zCJobChange change;
+    zFILE_VDFS gone("\\caf\xE9.d");
+    ASSERT_TRUE(gone.FileDelete());
+    WriteFile("\\CAF\xC9.d", "new");
+    EXPECT_TRUE(change.Finish());
+    EXPECT_EQ(ReadFile("\\CAF\xC9.d"), "new");
+    EXPECT_EQ(box.Names("").size(), 1u);
+}
+#else
+// Letter case: the job's view gives what the same steps give without a job. A name the job
+// removed is no longer found for another spelling, and the file that spelling finds on the
+// disk is. (On Windows the file system itself takes every spelling as the same file.)
+TEST_F(JobChangeTest, NamesThatDifferInLetterCaseEndAsWithoutAJob)
+{
+    struct Step {
+        enum { kRemove, kWrite, kRead } what;
+        const char* name;
+        const char* text;
+    };
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"removed and written in another spelling",
+         {{"Foo.d", "old"}},
+         {{Step::kRemove, "\\Foo.d", ""}, {Step::kWrite, "\\foo.d", "new"}, {Step::kRead, "\\FOO.D", ""}}},
+        {"a removed name hides no other spelling",
+         {{"Foo.d", "a"}, {"foo.D", "b"}},
+         {{Step::kRemove, "\\Foo.d", ""}, {Step::kRead, "\\Foo.d", ""}, {Step::kRead, "\\foo.d", ""}}},
+        {"removed, then written in its own spelling",
+         {{"Foo.d", "old"}, {"foo.D", "b"}},
+         {{Step::kRemove, "\\Foo.d", ""}, {Step::kWrite, "\\FOO.d", "new"}, {Step::kRead, "\\Foo.d", ""}}},
+        {"written over in another spelling", {{"foo.d", "old"}}, {{Step::kWrite, "\\FOO.D", "new"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> trees[2];
+        std::vector<std::string> reads[2];
+        for (int inJob = 0; inJob < 2; ++inJob) {
+            FileSandbox box;
+            FileLayerRoot root(box.Root());
+            for (const auto& file : c.files)
+                box.Write(file.first, file.second);
+            std::optional<zCJobChange> change;
+            if (inJob)
+                change.emplace();
+            for (const Step& step : c.steps) {
+                if (step.what == Step::kRemove) {
+                    zFILE_VDFS file(step.name);
+                    EXPECT_TRUE(file.FileDelete());
+                } else if (step.what == Step::kWrite) {
+                    WriteFile(step.name, step.text);
+                } else {
+                    reads[inJob].push_back(ReadFile(step.name));
+                }
+            }
+            if (change)
+                EXPECT_TRUE(change->Finish());
+            trees[inJob] = box.Tree();
+        }
+        EXPECT_EQ(trees[1], trees[0]);
+        EXPECT_EQ(reads[1], reads[0]);
+    }
+}
+#endif

@@ -381,7 +381,11 @@ TEST_F(BuildJobTest, StopBuildWhileCompilingEndsTheJobWithTheBreakLine)
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(host.GetSettings().BuildJobThread, 0u);
-    EXPECT_TRUE(EndsWithSummary("Break building: ", 0));
+    // The break line, then the note that the older files are unchanged.
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2].rfind("Break building: 0 error(s), ", 0), 0u) << texts[texts.size() - 2];
+    EXPECT_NE(texts.back().find("none of its files took their places"), std::string::npos) << texts.back();
     EXPECT_EQ(CountLines("error(s)"), 1);  // no second summary
     EXPECT_FALSE(HasLine("Instances.d"));   // stopped before the next file
     EXPECT_FALSE(project.Exists("Varnok.dat"));
@@ -578,11 +582,12 @@ TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
         End end;
         const char* holdAt;  // where Stop Build is chosen
         rlim_t room;         // a full disk: the largest file that still fits
-        bool pending;        // the job had changed something when it ended: the output says none of it is kept
+        bool pending;        // the output says none of its files took their places
     } cases[] = {
         {"compile stopped between the .dat and the library", zJOB_COMPILE_SCRIPTS, kStopped,
          "Creating binary version of Cutscene-Library (OutputUnits)...", 0, true},
-        {"compile missing a script", zJOB_COMPILE_SCRIPTS, kInputMissing, "", 0, false},
+        // Ended by a fatal report before it wrote anything.
+        {"compile missing a script", zJOB_COMPILE_SCRIPTS, kInputMissing, "", 0, true},
         {"compile meeting a full disk at the library", zJOB_COMPILE_SCRIPTS, kDiskFull, "", 4000, true},
         {"decompile stopped after its clean-up", zJOB_DECOMPILE_DAT, kStopped, "Decompiling...", 0, true},
         {"decompile missing the library", zJOB_DECOMPILE_DAT, kInputMissing, "", 0, true},

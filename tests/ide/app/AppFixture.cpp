@@ -12,6 +12,8 @@
 #include "CSrcManager.h"
 #include "DocumentsState.h"
 #include "ErrorBox.h"
+#include "ResString.h"
+#include "ResourceIds.h"
 #include "UiTestProbes.h"
 
 const char kTestProfile[] = "TavrelinAppTests";
@@ -212,7 +214,10 @@ std::string AppTest::WaitForSummary()
     for (;;) {
         PumpMessagesThrough(app.get());
         const int count = list.GetItemCount();
-        const std::string last = count ? static_cast<const char*>(list.GetItemText(count - 1, 0)) : "";
+        std::string last = count ? static_cast<const char*>(list.GetItemText(count - 1, 0)) : "";
+        // A job that did not end well closes with the line that none of its files took its place.
+        if (count >= 2 && last == static_cast<const std::string&>(LoadResString(IDS_JOB_NOTHING_WRITTEN)))
+            last = static_cast<const char*>(list.GetItemText(count - 2, 0));
         if (g_solutionConfig.BuildJobThread == 0 && last.find("error(s), ") != std::string::npos)
             return last;
         if (::GetTickCount() - start > 20000)

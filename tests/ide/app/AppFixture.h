@@ -57,8 +57,9 @@ protected:
     void Pump();
     // A key pressed in the main window, through its accelerators, and the messages it brings.
     void PressKey(UINT key);
-    // Serves the build worker until its summary row is there; that row ("timed out: " and the
-    // last row after 20 s).
+    // Serves the build worker until its summary row is there (the last, or the one before the
+    // line that closes a job that did not end well); that row ("timed out: " and the last row
+    // after 20 s).
     std::string WaitForSummary();
     // A copy of a program file started from root\Program, in root\Ide as its current folder.
     // FALSE (with a failure reported) when it could not be copied or started.

@@ -27,7 +27,9 @@ namespace {
 // The program's handlers installed for as long as the object lives.
 class ProgramHandlers {
 public:
-    ProgramHandlers() : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr))
+    ProgramHandlers()
+        : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
+          targets(HostSetTargetInspector(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -35,6 +37,7 @@ public:
     {
         HostSetReplaceHandler(replace);
         HostSetLinkResolver(links);
+        HostSetTargetInspector(targets);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
     ProgramHandlers& operator=(const ProgramHandlers&) = delete;
@@ -42,6 +45,7 @@ public:
 private:
     zTHostReplaceHandler replace;
     zTHostLinkResolver links;
+    zTHostTargetInspector targets;
 };
 
 }  // namespace

@@ -98,11 +98,13 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     EXPECT_FALSE(HasProgressPane());
     EXPECT_EQ(app->Frame()->m_nBuildState, 0);
 
+    // The error's row: the last red one, before the summary and the closing line.
     CListCtrlForFlatTab& list = app->Frame()->GetOutputPane()->GetBuildList();
-    const int errorRow = list.GetItemCount() - 2;
+    int errorRow = list.GetItemCount() - 1;
+    while (errorRow >= 0 && !(list.GetLineItem(errorRow) && list.GetLineItem(errorRow)->kind == 2))
+        --errorRow;
     const OutputLineItem* item = list.GetLineItem(errorRow);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->kind, 2);
     const CXTListRowColor* color = list.FindRowColor(errorRow);
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->crText, 0x0000FFu);

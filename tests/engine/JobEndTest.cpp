@@ -1,0 +1,335 @@
+// A job's end: all of its files take their places or none does, and a program killed at any
+// moment leaves nothing the next start cannot finish or undo.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DiskRoom.h"
+#include "FileLayerRoot.h"
+#include "FileSandbox.h"
+#include "HostFileSystem.h"
+#include "JobChangeFixture.h"
+#include "zCJobChange.h"
+#include "zCJobRecord.h"
+#include "zERROR.h"
+#include "zFILE_VDFS.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+using Names = std::set<std::string>;
+
+class JobEndTest : public JobChangeTest {
+protected:
+    void SetUp() override
+    {
+        JobChangeTest::SetUp();
+        zCJobChange::SetRecordFolder(records.Root());
+    }
+    void TearDown() override
+    {
+        zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+        JobChangeTest::TearDown();
+    }
+
+    // The project of the job below, as it is before.
+    void MakeProject() const
+    {
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("gone.d", "gone");
+        box.Write("Sub/x.d", "x");
+        box.Write("game/linked.dat", "older linked");
+#ifndef _WIN32
+        std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+#else
+        box.Write("linked.dat", "older linked");
+#endif
+    }
+    // Puts the project back as it was before.
+    void Restore(const Tree& before) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& file : before) {
+            if (file.first.back() == '/')
+                box.MakeDir(file.first);
+            else if (file.first != "linked.dat")
+                box.Write(file.first, file.second);
+        }
+        std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+    }
+    // What it leaves when it ends well.
+    Tree Ended(Tree tree) const
+    {
+        tree["a.d"] = "new a";
+        tree["b.d"] = "new b";
+        tree["New/c.d"] = "new c";
+        tree["New/"];
+        tree["linked.dat"] = tree["game/linked.dat"] = "new linked, longer than before";
+        tree.erase("gone.d");
+        tree.erase("Sub/x.d");
+        tree.erase("Sub/");
+        return tree;
+    }
+    // Writes over two files, makes a folder and a file in it, writes into a file with a second
+    // name, removes a file and a folder, and leaves an action to the end.
+    void RunJob(zCJobChange& change)
+    {
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        ASSERT_TRUE(HostMakeDir(Host("New")));
+        WriteFile("\\New\\c.d", "new c");
+        WriteFile("\\linked.dat", "new linked, longer than before");
+        ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+        ASSERT_TRUE(HostRemoveFile(Host("Sub/x.d")));
+        ASSERT_TRUE(HostRemoveDir(Host("Sub")));
+        zCJobChange::AtCommit([this] { ++actionsRun; });
+        (void)change;
+    }
+    // The step hook: refuses the step counted so (from 0), or calls what is given at it.
+    void OnStep(int at, std::function<bool()> what)
+    {
+        steps = 0;
+        zCJobChange::SetEndStepHook([this, at, what] { return steps++ != at || what(); });
+    }
+
+    FileSandbox box;
+    FileSandbox records;
+    FileLayerRoot root{box.Root()};
+    int actionsRun = 0;
+    int steps = 0;
+};
+
+bool Refuse()
+{
+    errno = EACCES;
+    return false;
+}
+
+} // namespace
+
+// A step of the end refused, at every step there is up to the committed mark, or a place taken
+// meanwhile: every older file byte for byte as it was, nothing beside, no removal, no deferred
+// action; the output names the file and why, and its last line says nothing took its place.
+TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
+{
+    MakeProject();
+    const Tree before = box.Tree();
+    for (int refusedAt = -1;; ++refusedAt) {
+        SCOPED_TRACE(refusedAt < 0 ? std::string("a folder in a new file's place")
+                                   : "step " + std::to_string(refusedAt) + " refused");
+        host.Clear();
+        actionsRun = 0;
+        const int errors = g_errorReporter.GetErrorCount();
+        bool finished = false;
+        {
+            zCJobChange change;
+            RunJob(change);
+            if (refusedAt < 0)
+                box.Write("New/c.d/inside", "taken");
+            else
+                OnStep(refusedAt, &Refuse);
+            finished = change.Finish();
+            host.ReportBuildSummary(0);
+            change.Drop();
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        if (refusedAt < 0) {
+            std::filesystem::remove_all(box.Path("New"));
+            EXPECT_FALSE(finished);
+        }
+        // Refused after the committed mark, a step only leaves an older file behind.
+        if (finished) {
+            EXPECT_GE(refusedAt, 6);
+            break;
+        }
+        EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+#ifndef _WIN32
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+#endif
+        EXPECT_EQ(actionsRun, 0);
+        EXPECT_EQ(g_errorReporter.GetErrorCount(), errors + 1);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_NE(texts[texts.size() - 3].find("zDISK: "), std::string::npos) << texts[texts.size() - 3];
+        EXPECT_EQ(texts[texts.size() - 2], "1 error(s), 0 warning(s)");
+        EXPECT_NE(texts.back().find("none of its files took their places"), std::string::npos) << texts.back();
+        EXPECT_TRUE(records.Names("").empty());
+    }
+    EXPECT_EQ(actionsRun, 1);
+}
+
+#ifndef _WIN32
+// The program killed at each step of the end, from the first copy to the record's removal; at
+// the next start every file is all new or all old, nothing is left beside, and the output says
+// which, naming the job's folder. Killed before its end (while writing), only what it left
+// waiting goes: a file of the same pattern it did not make stays.
+TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
+{
+    MakeProject();
+    box.Write("other.d.~0badf00d.tmp", "not the job's");
+    const Tree before = box.Tree();
+    const Tree after = Ended(before);
+    for (int killedAt = -1;; ++killedAt) {
+        SCOPED_TRACE(killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt));
+        host.Clear();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            OnStep(killedAt, []() -> bool { _exit(3); });
+            zCJobChange change;
+            RunJob(change);
+            if (killedAt < 0)
+                _exit(3);
+            _exit(change.Finish() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+        const Tree left = box.Tree();
+        const bool isNew = left == after;
+        EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left);
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        EXPECT_TRUE(records.Names("").empty());
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("'" + box.Root() + "'"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(isNew ? "the new ones" : "older"), std::string::npos) << texts[0];
+        if (killedAt < 0)
+            EXPECT_NE(texts[0].find("before its end"), std::string::npos) << texts[0];
+        Restore(before);
+    }
+}
+
+// The record a kill cut while it was written: whatever part of it is whole, the renames had not
+// begun unless its end is whole, so only the files it lists as made go; an older file that its
+// cut end names as set aside stays where it is.
+TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
+{
+    box.Write("a.d.~00000001.old", "older a");
+    std::string bytes;
+    zTJobEnd end;
+    {
+        zCJobRecord record;
+        ASSERT_TRUE(record.Create(records.Root()));
+        ASSERT_TRUE(record.NoteFile(box.Native("a.d.~00000002.tmp")));
+        end.folder = box.Root();
+        end.files.push_back({box.Native("a.d"), box.Native("a.d.~00000002.tmp"), box.Native("a.d.~00000001.old"), false});
+        ASSERT_TRUE(record.WriteEnd(end));
+        bytes = records.Read(records.Path(record.GetPath()).filename().string());
+        record.Remove();
+        // Whole, it reads back as written.
+        zTJobRecordContents contents;
+        ASSERT_TRUE(zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents));
+        ASSERT_TRUE(contents.hasEnd);
+        EXPECT_FALSE(contents.committed);
+        EXPECT_EQ(contents.madeFiles, (std::vector<std::string>{box.Native("a.d.~00000002.tmp")}));
+        ASSERT_EQ(contents.end.files.size(), 1u);
+        EXPECT_EQ(contents.end.files[0].aside, end.files[0].aside);
+        EXPECT_EQ(contents.end.folder, box.Root());
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        host.Clear();
+        box.Write("a.d.~00000002.tmp", "new a");
+        records.Write("job.~12345678.rec", bytes.substr(0, cut));
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(records.Names("").empty());
+        EXPECT_EQ(box.Read("a.d.~00000001.old"), "older a");
+        EXPECT_FALSE(box.Exists("a.d"));
+        // The made file's item is whole 5 bytes after the 8 of the header, and its path.
+        const bool listed = cut >= 13 + box.Native("a.d.~00000002.tmp").size();
+        EXPECT_EQ(box.Exists("a.d.~00000002.tmp"), !listed);
+        EXPECT_EQ(Texts().size(), listed ? 1u : 0u);
+    }
+}
+
+// Written into in place, a file with another name keeps its older bytes under both names when
+// the new ones do not fit, inside a job as outside; and should even the way back fail, it says
+// so, and the older bytes and the whole new file both stay, under names no clean-up takes.
+TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
+{
+    const std::string older(3000, 'o');
+    box.Write("game/OUT.DAT", older);
+    std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("OUT.DAT"));
+    const Tree before = box.Tree();
+    {
+        zCJobChange change;
+        WriteFile("\\OUT.DAT", std::string(5000, 'n'));
+        std::optional<DiskRoom> room;
+        room.emplace(4000);
+        EXPECT_FALSE(change.Finish());
+        room.reset();
+        host.ReportBuildSummary(0);
+    }
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
+    EXPECT_TRUE(HasLine("\"" + box.Native("OUT.DAT") + "\"")) << ::testing::PrintToString(Texts());
+    EXPECT_NE(Texts().back().find("none of its files took their places"), std::string::npos);
+
+    // Shorter new bytes and a limit reached half way in: the copy and the way back both fail.
+    host.Clear();
+    {
+        zCJobChange change;
+        WriteFile("\\OUT.DAT", std::string(2500, 'n'));
+        std::optional<DiskRoom> room;
+        // The older bytes are copied aside and the record written before the copy into the file.
+        OnStep(2, [&room] {
+            room.emplace(1000);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        room.reset();
+    }
+    Names beside = box.Names("");
+    beside.erase("OUT.DAT");
+    beside.erase("game");
+    ASSERT_EQ(beside.size(), 2u) << ::testing::PrintToString(beside);
+    const bool olderFirst = beside.begin()->find(".old") != std::string::npos;
+    const std::string olderName = olderFirst ? *beside.begin() : *beside.rbegin();
+    const std::string newName = olderFirst ? *beside.rbegin() : *beside.begin();
+    EXPECT_EQ(box.Read(olderName), older);
+    EXPECT_EQ(box.Read(newName), std::string(2500, 'n'));
+    EXPECT_TRUE(HasLine("\"" + box.Native(olderName) + "\"")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("\"" + box.Native(newName) + "\"")) << ::testing::PrintToString(Texts());
+    // Another write of the file leaves them.
+    WriteFile("\\OUT.DAT", "later");
+    EXPECT_EQ(box.Names("").size(), 4u);
+}
+#endif
+
+// A record held by a job that still runs, of this program or another, is not touched.
+TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
+{
+    box.Write("a.d", "older");
+    zCJobChange change;
+    WriteFile("\\a.d", "new");
+    EXPECT_EQ(records.Names("").size(), 1u);
+    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 0);
+    EXPECT_EQ(box.Beside("a.d").size(), 1u);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_TRUE(change.Finish());
+    EXPECT_EQ(box.Read("a.d"), "new");
+    EXPECT_EQ(box.Names(""), (std::set<std::string>{"a.d"}));
+    EXPECT_TRUE(records.Names("").empty());
+}
