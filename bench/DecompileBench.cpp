@@ -71,7 +71,7 @@ public:
         decompiler.Reset();
         decompiler.DefineExternalTable1();
         bool done = decompiler.LoadDat("Bench.dat") == 0 && decompiler.Decompile("Bench.src") == 0;
-        zTJobEnd end;
+        zTTimedJobEnd end;
         if (change && done) {
             end = TimeJobEnd(*change, sandbox.Folder(), now);
             done = end.finished;

@@ -15,7 +15,7 @@
 
 #include "zCJobChange.h"
 
-struct zTJobEnd {
+struct zTTimedJobEnd {
     double ms = 0;          // the end alone
     int placed = 0;         // files waiting beside their targets before it that took their places
     double countMs = 0;     // the looks for them, not part of the job
@@ -53,9 +53,9 @@ inline std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::pa
 }
 
 // Calls change.Finish() as the job would, timed alone on the clock now.
-inline zTJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path& folder, double (*now)())
+inline zTTimedJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path& folder, double (*now)())
 {
-    zTJobEnd end;
+    zTTimedJobEnd end;
     const double lookStart = now();
     const std::vector<std::filesystem::path> waiting = WaitingFiles(folder);
     const double start = now();

@@ -116,14 +116,14 @@ std::string Script(int anis)
 // until its end; without the job change each takes its place as it is closed. With it, end
 // (when given) gets the end alone; counting its files is no part of the read's time.
 double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHeadlessIde& host,
-                double (*now)() = &BenchNow, bool jobChange = true, zTJobEnd* end = nullptr)
+                double (*now)() = &BenchNow, bool jobChange = true, zTTimedJobEnd* end = nullptr)
 {
     std::ofstream(folder / "ANIMS" / "BENCH.MDS", std::ios::binary) << Script(anis);
     host.Clear();
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
     const double start = now();
-    zTJobEnd ending;
+    zTTimedJobEnd ending;
     std::optional<zCJobChange> change;
     if (jobChange)
         change.emplace();
@@ -235,7 +235,7 @@ int RunOneSide(int anis)
     std::vector<std::function<double()>> reads;
     for (int i = 0; i < 2; ++i) {
         reads.push_back([&, i] {
-            zTJobEnd end;
+            zTTimedJobEnd end;
             const double ms = TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0, &end);
             if (i == 0) {
                 ends.ms.push_back(end.ms);
@@ -315,7 +315,7 @@ int main(int argc, char** argv)
     std::vector<std::function<double()>> sides;
     for (int i = 0; i < 3; ++i) {
         sides.push_back([&, i] {
-            zTJobEnd end;
+            zTTimedJobEnd end;
             const double ms = TimeRead(folder, sizes[i], errors[i], job.host, &BenchNow, i < 2, &end);
             if (i == 1) {
                 ends.ms.push_back(end.ms);
