@@ -3,8 +3,7 @@
 // fails as on a full disk. Off Windows, through the process's file-size limit (EFBIG
 // instead of ENOSPC). On Windows, through the C runtime's write, which takes the bytes
 // of the room it has left and then gives up as Wine's runtime does at a full disk: with
-// the reason of the thread's last failed system call, here a look for a missing file (or the
-// reason given).
+// the reason of the thread's last failed system call, here a look for a missing file.
 #pragma once
 
 #ifndef _WIN32
@@ -46,10 +45,9 @@ extern "C" std::size_t(__cdecl* __imp_fwrite)(const void*, std::size_t, std::siz
 
 class DiskRoom {
 public:
-    explicit DiskRoom(std::size_t bytes, int given = ENOENT)
+    explicit DiskRoom(std::size_t bytes)
     {
         room = bytes;
-        reason = given;
         real = __imp_fwrite;
         __imp_fwrite = &CutShort;
     }
@@ -66,12 +64,11 @@ private:
         const std::size_t written = taken > 0 ? real(data, 1, taken, stream) : 0;
         if (written == wanted)
             return count;
-        errno = reason;
+        errno = ENOENT;
         return size > 0 ? written / size : 0;
     }
 
     static inline std::size_t room = 0;
-    static inline int reason = ENOENT;
     static inline std::size_t(__cdecl* real)(const void*, std::size_t, std::size_t, std::FILE*) = nullptr;
 };
 #endif

@@ -16,9 +16,9 @@
 #include "CMemFile.h"
 #include "CStdioFile.h"
 #ifdef _WIN32
-#include "../engine/DiskRoom.h"
 #include "HeldFile.h"
 #include "CopyFault.h"
+#include "ImportStandIn.h"
 #endif
 
 namespace {
@@ -584,6 +584,24 @@ TEST_F(ScratchFiles, AFailedCopyIntoAHardLinkedFileLeavesItAsItWasOrSaysWhereIts
     }
 }
 
+// The C runtime's write of the test program refused at once with the given reason, while the
+// object lives.
+class RefusedWrite {
+public:
+    explicit RefusedWrite(int given) { reason = given; }
+    bool IsSet() const { return write.IsSet(); }
+
+private:
+    static std::size_t __cdecl Refuse(const void*, std::size_t, std::size_t, std::FILE*)
+    {
+        errno = reason;
+        return 0;
+    }
+
+    static inline int reason = 0;
+    ImportStandIn write{"msvcrt.dll", "fwrite", reinterpret_cast<const void*>(&Refuse)};
+};
+
 // The reason a write that stopped gives: the runtime's stale reason of an unrelated call (Wine's
 // at a full disk), or none, reads as the full disk it is; on a disk with room the write's own
 // reasons are named as they are.
@@ -611,7 +629,8 @@ TEST_F(ScratchFiles, AWriteThatStoppedNamesItsOwnReason)
         ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
         int cause = CFileException::none;
         {
-            DiskRoom room(10, c.reason);
+            RefusedWrite refused(c.reason);
+            ASSERT_TRUE(refused.IsSet());
             try {
                 file.Write(data.data(), static_cast<UINT>(data.size()));
             } catch (CFileException* e) {
