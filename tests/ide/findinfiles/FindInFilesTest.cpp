@@ -445,7 +445,7 @@ TEST_F(FindInFilesTest, TheRowOfAFileThatCouldNotBeRewrittenSaysWhatIsTrue)
             ASSERT_TRUE(fault.IsSet());
             Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
         } else {
-            DiskRoom room(2, ENOENT);
+            DiskRoom room(2);
             Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
         }
         if (c.row == unchanged) {
