@@ -26,23 +26,12 @@ CString SystemErrorText(DWORD error)
     return text;
 }
 
-CString FileErrorText(int cause, const char* path)
-{
-    const CFileException error(cause, -1, path);
-    return error.GetErrorText();
-}
-
 CString FileErrorText(const CFileException& error, const char* path)
 {
     CFileException named(error.m_cause, -1, path);
     named.m_strKeptFileName = error.m_strKeptFileName;
     named.m_strKeptOlderFileName = error.m_strKeptOlderFileName;
     return named.GetErrorText();
-}
-
-CString FileNotWrittenText(const char* path, int cause)
-{
-    return FileNotWrittenText(path, CFileException(cause));
 }
 
 CString FileNotWrittenText(const char* path, const CFileException& error)

@@ -782,19 +782,19 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
         error->m_lOsError = -1;
         error->m_strFileName = path;
     }
+    // A link whose target is missing, or that leads back to itself, would be replaced.
+    const int refused = CFile::RefusedTarget(path);
+    if (refused != CFileException::none) {
+        const CFileException refusal(refused);
+        RecordError(CString(path) + ": " + refusal.GetErrorText());
+        if (error)
+            error->m_cause = refused;
+        return E_FAIL;
+    }
     if (!OnBeforeExchange())
         return E_FAIL;
     return Guard(static_cast<HRESULT>(E_FAIL), [&] {
         CString file = path;
-        // A link whose target is missing, or that leads back to itself, would be replaced.
-        const int refused = CFile::RefusedTarget(file);
-        if (refused != CFileException::none) {
-            const CFileException refusal(refused);
-            RecordError(file + ": " + refusal.GetErrorText());
-            if (error)
-                error->m_cause = refused;
-            return static_cast<HRESULT>(E_FAIL);
-        }
         XmlDom::InsertDeclaration(m_pDocument.Get(), m_strEncoding);
         // The platform empties the file before a save that then fails, so the
         // document goes to a new file that replaces the old one only when complete.
