@@ -21,34 +21,6 @@ namespace {
 
 const long kCopyBlock = 100000;
 
-// Why a write stopped. Wine's C runtime gives a write the disk cut short no reason of its
-// own: none, EINVAL, or the reason of the thread's last failed system call (ENOENT after
-// a look for a file that is not there). A reason no write can have means the disk has
-// run out of room.
-int WriteErrnoOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:
-    case EIO:
-    case EACCES:
-    case EBADF:
-    case EPIPE:
-    case EROFS:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return error;
-    default:
-        return ENOSPC;
-    }
-}
-
-int WriteErrno()
-{
-    return WriteErrnoOf(errno);
-}
-
 // Large enough that an archive's fields are mostly taken from memory; a read at
 // least this long goes straight into the caller's memory.
 const std::size_t kReadBlock = 64 * 1024;
@@ -648,7 +620,7 @@ void zFILE_FILE::BeforeRead()
 {
     // A stream switching from writing to reading must be flushed in between.
     if (lastAccess == zACCESS_WRITE && std::fflush(stream) != 0 && writeError == 0)
-        ReportWriteError(WriteErrno());
+        ReportWriteError(errno);
     lastAccess = zACCESS_READ;
 }
 
@@ -738,7 +710,7 @@ int zFILE_FILE::Seek(long position)
         // The seek wrote out what the stream held, and the disk refused it.
         if (std::ferror(stream) && writeError == 0) {
             const zSTRING full = GetFullPath();
-            errno = WriteErrnoOf(error);
+            errno = WriteFailureErrno(error, full);
             writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
             return writeError;
         }
@@ -863,7 +835,7 @@ int zFILE_FILE::WriteToStream(const void* data, long count)
 {
     BeforeWrite();
     if (std::fwrite(data, 1, static_cast<std::size_t>(count), stream) != static_cast<std::size_t>(count))
-        return ReportWriteError(WriteErrno());
+        return ReportWriteError(errno);
     return 0;
 }
 
@@ -1057,10 +1029,10 @@ int zFILE_FILE::Flush()
         const std::size_t written = std::fwrite(buffer->GetBuffer(), 1, size, stream);
         buffer->Reset();
         if (written != size)
-            result = ReportWriteError(WriteErrno());
+            result = ReportWriteError(errno);
     }
     if (std::fflush(stream) != 0 && result == 0)
-        result = ReportWriteError(WriteErrno());
+        result = ReportWriteError(errno);
     lastAccess = zACCESS_NONE;
     return result;
 }
@@ -1080,7 +1052,7 @@ int zFILE_FILE::ReportWriteError(int error)
     if (writeError != 0)
         return writeError;
     const zSTRING full = GetFullPath();
-    errno = error;
+    errno = WriteFailureErrno(error, full);
     writeError = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR);
     return writeError;
 }
@@ -1099,7 +1071,7 @@ int zFILE_FILE::WriteThroughBlock(const void* data, long count)
         const long position = writeBlockStart;
         if (streamPos != position && std::fseek(stream, position, SEEK_SET) != 0) {
             writePosKnown = false;
-            return ReportWriteError(WriteErrno());
+            return ReportWriteError(errno);
         }
         const int result = WriteToStream(data, count);
         if (result != 0) {
@@ -1133,14 +1105,14 @@ int zFILE_FILE::FlushWriteBlock()
     if (streamPos != start) {
         if (std::fseek(stream, start, SEEK_SET) != 0) {
             streamPos = -1;
-            return ReportWriteError(WriteErrno());
+            return ReportWriteError(errno);
         }
         lastAccess = zACCESS_NONE;
     }
     BeforeWrite();
     if (std::fwrite(writeBlock.data(), 1, size, stream) != size) {
         streamPos = -1;
-        return ReportWriteError(WriteErrno());
+        return ReportWriteError(errno);
     }
     streamPos = start + static_cast<long>(size);
     return 0;

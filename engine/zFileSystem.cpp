@@ -6,6 +6,10 @@
 #include <memory>
 #include <mutex>
 
+#ifdef _WIN32
+#include <direct.h>
+#endif
+
 #include "HostFileSystem.h"
 #include "ResourceIds.h"
 #include "ResString.h"
@@ -42,6 +46,47 @@ int MessageIdOf(int code)
     }
     return IDS_FILE_ERR_UNKNOWN;
 }
+
+// Reasons the codes do not tell apart, each with a text of its own; a rarer one is given by
+// its number.
+const zTErrorText s_unknownTexts[] = {
+    {EPERM, IDS_FILE_ERR_NOT_PERMITTED}, {EIO, IDS_FILE_ERR_IO},     {EROFS, IDS_FILE_ERR_READ_ONLY_FS},
+    {ELOOP, IDS_FILE_ERR_LINK_LOOP},     {EFBIG, IDS_FILE_ERR_TOO_LARGE},
+};
+
+zSTRING MessageOf(int code, int errorNumber)
+{
+    if (code != zERR_FILE_UNKNOWN)
+        return LoadResString(MessageIdOf(code));
+    for (const zTErrorText& entry : s_unknownTexts) {
+        if (entry.code == errorNumber)
+            return LoadResString(entry.messageId);
+    }
+    if (errorNumber == 0)
+        return LoadResString(IDS_FILE_ERR_UNKNOWN);
+    return FormatResString(IDS_FILE_ERR_UNKNOWN_NUMBER, errorNumber);
+}
+
+#ifdef _WIN32
+// Less than this left on a disk is no room for a write.
+const unsigned long long kNoRoom = 1024 * 1024;
+
+// 1 when the disk of path has room, 0 when it has next to none, -1 when it cannot be asked.
+int RoomOf(const zSTRING& path)
+{
+    if (path.size() < 2 || path[1] != ':')
+        return -1;
+    const char letter = static_cast<char>(path[0] & ~0x20);
+    if (letter < 'A' || letter > 'Z')
+        return -1;
+    _diskfree_t room = {};
+    if (_getdiskfree(static_cast<unsigned>(letter - 'A' + 1), &room) != 0)
+        return -1;
+    const unsigned long long free = static_cast<unsigned long long>(room.avail_clusters) *
+                                    room.sectors_per_cluster * room.bytes_per_sector;
+    return free < kNoRoom ? 0 : 1;
+}
+#endif
 
 struct zTWriteBufferTable {
     std::mutex lock;
@@ -93,15 +138,49 @@ int FileErrorCode(int errorNumber)
     }
 }
 
+int WriteFailureErrno(int errorNumber, const zSTRING& path)
+{
+    switch (errorNumber) {
+    case 0:
+    case ENOENT:
+    case EEXIST:
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ENOTEMPTY:
+    case EXDEV:
+    case EMFILE:
+    case ENFILE:
+    case ENOEXEC:
+    case E2BIG:
+    case ECHILD:
+    case ESRCH:
+    case ENOTTY:
+    case ENOSPC:
+        return ENOSPC;
+    default:
+        break;
+    }
+#ifdef _WIN32
+    const int room = RoomOf(path);
+    if (room == 0 || (room < 0 && errorNumber == EINVAL))
+        return ENOSPC;
+#else
+    (void)path;
+#endif
+    return errorNumber;
+}
+
 int ReportFileError(int operationWordId, const zSTRING& name, int level, const zSTRING& note)
 {
-    const int code = FileErrorCode(errno);
+    const int errorNumber = errno;
+    const int code = FileErrorCode(errorNumber);
     if (level == zERR_MESSAGE && g_errorReporter.GetFilterLevel() < 8)
         return code;
     zSTRING word = LoadResString(operationWordId);
     while (!word.empty() && word.back() == ' ')
         word.pop_back();
-    zSTRING text = FormatResString(IDS_DISK_ERROR_FORMAT, LoadResString(MessageIdOf(code)), word);
+    zSTRING text = FormatResString(IDS_DISK_ERROR_FORMAT, MessageOf(code, errorNumber), word);
     // The table's line break would split the line from the name that follows it.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();

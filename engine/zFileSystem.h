@@ -47,6 +47,15 @@ const int zFILE_WRITE_BUFFER_SIZE = 102400;
 // The code of a runtime error number (errno); 5110 and 5111 stand for themselves.
 int FileErrorCode(int errorNumber);
 
+// The reason a failed write of the file at path gives, as the report should name it. Wine's C
+// runtime gives a write the disk cut short no reason of its own: one made from the thread's
+// last failed system call (ENOENT after a look for a file that is not there, EBADF after a
+// refused access), or EINVAL where that call had none. A reason no write can have is such a
+// stale one: the disk ran out of room. On Windows any other reason is that too where path's
+// disk has next to no room left, and EINVAL where its room cannot be asked. Otherwise a
+// write's own reasons stay as they are.
+int WriteFailureErrno(int errorNumber, const zSTRING& path);
+
 // Reports the failure that errno describes as "zDISK: <message> in <operation>",
 // followed by the quoted name when there is one and by the note when there is one, at the
 // given level (level 1 only while the filter level is at least 8), and returns its code.

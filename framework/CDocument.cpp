@@ -192,13 +192,14 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         return FALSE;
     }
     BOOL kept = FALSE;
-    if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED, &kept)) {
+    CFileException damage;
+    if (!CFile::ReplaceWithWritten(temp, lpszPathName, MOVEFILE_COPY_ALLOWED, &kept, &damage)) {
         osError = ::GetLastError();
         const LONG code = static_cast<LONG>(osError);
         CFileException replace(CFileException::OsErrorToException(code), code, lpszPathName);
-        if (kept)
-            replace.m_strKeptFileName = temp;
-        else
+        replace.m_strKeptFileName = damage.m_strKeptFileName;
+        replace.m_strKeptOlderFileName = damage.m_strKeptOlderFileName;
+        if (!kept)
             ::DeleteFileA(temp);
         ReportSaveLoadException(lpszPathName, &replace, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;

@@ -29,11 +29,15 @@ struct CauseTexts {
 
 const CauseTexts kFileTexts = {IDS_FILE_ERROR_NAMED_NONE, IDS_FILE_ERROR_NONE,
                                CFileException::brokenLink + 1, "File error %d with '%s'.", "File error %d."};
+// The causes added after the first table, from a table of their own.
+const CauseTexts kLaterFileTexts = {IDS_FILE_ERROR_NAMED_LINK_LOOP, IDS_FILE_ERROR_LINK_LOOP, 1,
+                                    "File error %d with '%s'.", "File error %d."};
 const CauseTexts kArchiveTexts = {IDS_ARCHIVE_ERROR_NAMED_NONE, IDS_ARCHIVE_ERROR_NONE,
                                   CArchiveException::badSchema + 1, "Archive error %d with '%s'.",
                                   "Archive error %d."};
 
 const char kKeptFallback[] = "The whole new file stays beside it as '%s'.";
+const char kDamagedFallback[] = "The file is damaged: its older bytes stay beside it as '%s', and the whole new file as '%s'.";
 const char kMemoryFallback[] = "Out of memory.";
 const char kOleFallback[] = "The operation failed (error 0x%08X).";
 const char kUnknownFallback[] = "An unknown error occurred.";
@@ -46,9 +50,9 @@ CString LoadText(UINT id, const char* fallback)
     return text;
 }
 
-// A table's format is used only with exactly the one conversion the caller passes an
-// argument for: a damaged translation must not make the formatting read a missing one.
-bool LoadFormat(CString& format, UINT id, const char* conversion)
+// A table's format is used only with exactly the conversions the caller passes arguments for
+// (count of them): a damaged translation must not make the formatting read a missing one.
+bool LoadFormat(CString& format, UINT id, const char* conversion, int count = 1)
 {
     if (!format.LoadString(id))
         return false;
@@ -59,29 +63,36 @@ bool LoadFormat(CString& format, UINT id, const char* conversion)
             p += 2;
             continue;
         }
-        if (std::strncmp(p, conversion, length) != 0 || ++found > 1)
+        if (std::strncmp(p, conversion, length) != 0 || ++found > count)
             return false;
         p += length;
     }
-    return found == 1;
+    return found == count;
 }
 
 CString MessageFor(const CauseTexts& texts, int cause, const CString& fileName)
 {
-    if (cause < 0 || cause >= texts.count)
+    // A file cause added after the first table's is found in a table of its own.
+    const CauseTexts* table = &texts;
+    int index = cause;
+    if (&texts == &kFileTexts && cause >= texts.count) {
+        table = &kLaterFileTexts;
+        index = cause - texts.count;
+    }
+    if (index < 0 || index >= table->count)
         return LoadText(IDS_UNKNOWN_CAUSE, kUnknownFallback);
-    const UINT offset = static_cast<UINT>(cause);
+    const UINT offset = static_cast<UINT>(index);
     CString text;
     if (fileName.IsEmpty()) {
-        if (!text.LoadString(texts.withoutName + offset))
-            text.Format(texts.fallbackWithoutName, cause);
+        if (!text.LoadString(table->withoutName + offset))
+            text.Format(table->fallbackWithoutName, cause);
         return text;
     }
     CString format;
-    if (LoadFormat(format, texts.withName + offset, "%s"))
+    if (LoadFormat(format, table->withName + offset, "%s"))
         text.Format(format, static_cast<const char*>(fileName));
     else
-        text.Format(texts.fallbackWithName, cause, static_cast<const char*>(fileName));
+        text.Format(table->fallbackWithName, cause, static_cast<const char*>(fileName));
     return text;
 }
 
@@ -145,7 +156,13 @@ BOOL CFileException::GetErrorMessage(char* buf, UINT max, UINT* helpContext) con
 {
     CString text = MessageFor(kFileTexts, m_cause, m_strFileName);
     CString kept;
-    if (!m_strKeptFileName.IsEmpty()) {
+    if (!m_strKeptFileName.IsEmpty() && !m_strKeptOlderFileName.IsEmpty()) {
+        if (!LoadFormat(kept, IDS_FILE_ERROR_DAMAGED, "%s", 2))
+            kept = kDamagedFallback;
+        CString note;
+        note.Format(kept, static_cast<const char*>(m_strKeptOlderFileName), static_cast<const char*>(m_strKeptFileName));
+        text += " " + note;
+    } else if (!m_strKeptFileName.IsEmpty()) {
         if (!LoadFormat(kept, IDS_FILE_ERROR_KEPT, "%s"))
             kept = kKeptFallback;
         CString note;
@@ -177,7 +194,7 @@ int CFileException::OsErrorToException(LONG lOsError)
     case ERROR_HANDLE_DISK_FULL:
         return diskFull;
     case ERROR_CANT_RESOLVE_FILENAME:
-        return brokenLink;
+        return linkLoop;
     default:
         return genericException;
     }

@@ -48,8 +48,10 @@ public:
         lockViolation,
         diskFull,
         endOfFile,
-        // A name that is a link whose target is missing (or that leads to itself).
-        brokenLink
+        // A name that is a link whose target is missing.
+        brokenLink,
+        // A link that leads back to itself, at once or through others.
+        linkLoop
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);
@@ -64,6 +66,9 @@ public:
     CString m_strFileName;
     // Where the whole new file stays when the file could not take it (the message says so).
     CString m_strKeptFileName;
+    // Where the file's older bytes stay when a failed write left it damaged (the message then
+    // says it is damaged and names both).
+    CString m_strKeptOlderFileName;
 };
 
 class CArchiveException : public CException {

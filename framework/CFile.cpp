@@ -53,6 +53,68 @@ int CauseOf(int err)
     }
 }
 
+#ifdef _WIN32
+// Less than this left on a disk is no room for a write.
+const ULONGLONG kNoRoom = 1024 * 1024;
+
+// 1 when the disk of path has room, 0 when it has next to none, -1 when it cannot be asked.
+int RoomOf(const char* path)
+{
+    char full[MAX_PATH] = {};
+    char* name = nullptr;
+    const DWORD length = ::GetFullPathNameA(path, MAX_PATH, full, &name);
+    if (length == 0 || length >= MAX_PATH)
+        return -1;
+    if (name)
+        *name = '\0';
+    ULARGE_INTEGER available = {};
+    if (!::GetDiskFreeSpaceExA(full, &available, nullptr, nullptr))
+        return -1;
+    return available.QuadPart < kNoRoom ? 0 : 1;
+}
+#endif
+
+// Why a write of path stopped. Wine's C runtime gives a write the disk cut short no reason of
+// its own: one made from the thread's last failed system call (ENOENT after a look for a file
+// that is not there, EBADF after a refused access), or EINVAL where that call had none. A
+// reason no write can have is such a stale one: the disk ran out of room. Any other reason is
+// that too where the disk has next to no room left, and EINVAL where its room cannot be asked.
+// Otherwise a write's own reasons stay as they are.
+int WriteCauseOf(int err, const char* path)
+{
+    switch (err) {
+    case 0:
+    case ENOENT:
+    case EEXIST:
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ENOTEMPTY:
+    case EXDEV:
+    case EMFILE:
+    case ENFILE:
+    case ENOEXEC:
+    case E2BIG:
+    case ECHILD:
+    case ESRCH:
+    case ENOTTY:
+    case ENOSPC:
+    case EFBIG:
+        return CFileException::diskFull;
+    default:
+        break;
+    }
+#ifdef _WIN32
+    const int room = RoomOf(path);
+    if (room == 0 || (room < 0 && err == EINVAL))
+        return CFileException::diskFull;
+#else
+    (void)path;
+#endif
+    // Not a bad path here: the file is open.
+    return err == EINVAL ? CFileException::genericException : CauseOf(err);
+}
+
 int SeekTo(std::FILE* stream, LONGLONG off, int whence)
 {
 #ifdef _WIN32
@@ -133,6 +195,11 @@ void CFile::ThrowErrno(int err) const
     AfxThrowFileException(CauseOf(err), err, m_strFileName);
 }
 
+void CFile::ThrowWriteErrno(int err) const
+{
+    AfxThrowFileException(WriteCauseOf(err, m_strFileName), err ? err : ENOSPC, m_strFileName);
+}
+
 void CFile::PrepareRead()
 {
     if (!m_pStream)
@@ -174,9 +241,9 @@ void CFile::Write(const void* buf, UINT count)
     errno = 0;
     size_t n = std::fwrite(buf, 1, count, m_pStream);
     if (n < count) {
-        int err = errno ? errno : ENOSPC;
+        const int err = errno;
         std::clearerr(m_pStream);
-        ThrowErrno(err);
+        ThrowWriteErrno(err);
     }
 }
 
@@ -257,7 +324,7 @@ void CFile::Flush()
         return;
     errno = 0;
     if (std::fflush(m_pStream) != 0)
-        ThrowErrno(errno ? errno : EIO);
+        ThrowWriteErrno(errno);
 #ifdef _WIN32
     if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_pStream))))) {
         const LONG error = static_cast<LONG>(::GetLastError());
@@ -286,7 +353,7 @@ void CFile::Close()
     errno = 0;
     const bool closed = std::fclose(stream) == 0;
     if (!flushed)
-        ThrowErrno(flushError ? flushError : EIO);
+        ThrowWriteErrno(flushError);
     if (!closed)
         ThrowErrno(errno ? errno : EIO);
 }
@@ -431,35 +498,46 @@ void RemoveLeftoverScratchFiles(const CString& folder, const CString& prefix)
     ::FindClose(search);
 }
 
+// The folder a scratch file of path goes to (beside the file a link points to, so that the move
+// over it stays on its volume) and what its name begins with.
+void ScratchPlaceOf(const char* path, CString& folder, CString& prefix)
+{
+    CString name;
+    SplitPath(CFile::FinalPathOf(path), folder, name);
+    prefix = ScratchPrefix(folder, name);
+}
+
 void ReleaseScratch(const char* scratch)
 {
     std::lock_guard<std::mutex> guard(ScratchLock());
     HeldScratch().erase(Folded(scratch));
 }
 
-// A name that cannot be opened although its folder holds it: a link whose target is missing,
-// or one that leads to itself. Nobody can tell where it points, and a move would replace the
-// link. Windows lists such a link; Wine lists nothing for it, and a search for the name ends
-// with "no more files" where one for a name that is not there says "not found".
-bool IsBrokenLink(const char* path)
+// A name that cannot be opened although its folder holds it: a link whose target is missing
+// (brokenLink), or one that leads back to itself (linkLoop), which the system refuses to
+// resolve (Wine: the host's "too many levels of links"). Nobody can tell where it points, and
+// a move would replace the link. Windows lists a missing target's link; Wine lists nothing for
+// it, and a search for the name ends with "no more files" where one for a name that is not
+// there says "not found". none for anything else.
+int LinkFault(const char* path)
 {
     const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
-        return false;
+        return CFileException::none;
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_CANT_RESOLVE_FILENAME)
-        return true;
+        return CFileException::linkLoop;
     if (error != ERROR_FILE_NOT_FOUND || std::strpbrk(path, "*?"))
-        return false;
+        return CFileException::none;
     WIN32_FIND_DATAA found;
     const HANDLE search = ::FindFirstFileA(path, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return ::GetLastError() == ERROR_NO_MORE_FILES;
+        return ::GetLastError() == ERROR_NO_MORE_FILES ? CFileException::brokenLink : CFileException::none;
     ::FindClose(search);
-    return true;
+    return CFileException::brokenLink;
 }
 
 bool StartsWith(const CString& text, const char* prefix)
@@ -501,59 +579,183 @@ CString ResolvedTarget(const char* path, DWORD* names)
     return resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
 }
 
-// Every name of the target sees a change made in place: the written file, on the disk first,
-// is copied into it, cut to its length, put on the disk, and removed.
-BOOL CopyIntoPlace(const char* written, const char* target)
+// Blocks from one file into another at the given places; a write the disk cut short fails as
+// a full disk.
+BOOL CopyBytes(HANDLE from, ULONGLONG fromAt, HANDLE to, ULONGLONG toAt, ULONGLONG count)
 {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(fromAt);
+    if (!::SetFilePointerEx(from, at, nullptr, FILE_BEGIN))
+        return FALSE;
+    at.QuadPart = static_cast<LONGLONG>(toAt);
+    if (!::SetFilePointerEx(to, at, nullptr, FILE_BEGIN))
+        return FALSE;
+    std::vector<char> block(1 << 16);
+    while (count > 0) {
+        const DWORD wanted = static_cast<DWORD>(std::min<ULONGLONG>(count, block.size()));
+        DWORD got = 0;
+        if (!::ReadFile(from, block.data(), wanted, &got, nullptr))
+            return FALSE;
+        if (got != wanted) {
+            ::SetLastError(ERROR_HANDLE_EOF);
+            return FALSE;
+        }
+        DWORD put = 0;
+        ::SetLastError(ERROR_SUCCESS);
+        if (!::WriteFile(to, block.data(), got, &put, nullptr) || put != got) {
+            if (::GetLastError() == ERROR_SUCCESS)
+                ::SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+        count -= got;
+    }
+    return TRUE;
+}
+
+BOOL SetLength(HANDLE file, ULONGLONG length)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(length);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+BOOL LengthOf(HANDLE file, ULONGLONG& length)
+{
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file, &size))
+        return FALSE;
+    length = static_cast<ULONGLONG>(size.QuadPart);
+    return TRUE;
+}
+
+// A name beside target for a file kept for the user: "<target><ending>", else
+// "<target>.<n><ending>". Unlike a scratch file's, no clean-up ever takes it.
+CString KeptName(const CString& target, const char* ending, int attempt)
+{
+    CString name;
+    if (attempt == 0)
+        name.Format("%s%s", static_cast<const char*>(target), ending);
+    else
+        name.Format("%s.%d%s", static_cast<const char*>(target), attempt + 1, ending);
+    return name;
+}
+
+const int kKeptAttempts = 100;
+
+// A new, empty file kept beside target, open for reading and writing; nothing that exists is
+// written over.
+HANDLE CreateKept(const CString& target, const char* ending, CString& kept)
+{
+    for (int attempt = 0; attempt < kKeptAttempts; ++attempt) {
+        kept = KeptName(target, ending, attempt);
+        const HANDLE made = ::CreateFileA(kept, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE)
+            return made;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    kept.Empty();
+    return INVALID_HANDLE_VALUE;
+}
+
+// The whole new file, given a kept name of its own; where none can be had it stays as it is.
+CString KeepWritten(const char* written, const CString& target)
+{
+    for (int attempt = 0; attempt < kKeptAttempts; ++attempt) {
+        const CString kept = KeptName(target, ".new", attempt);
+        if (::MoveFileExA(written, kept, 0))
+            return kept;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return written;
+}
+
+// Every name of the target sees a change made in place: the written file, on the disk first,
+// is copied into it, and removed. The target is never left neither old nor new: its older
+// bytes are first copied beside it and put on the disk, and it grows to the new length (a
+// full disk refuses there, before any older byte changes; Wine grows a file without taking
+// room, so the part past the older length is written first too). A copy that fails anyway
+// puts the older bytes back. Only when even that fails is the target left damaged: keptOlder
+// and keptNew then name its older bytes and the whole new file beside it. FALSE with the
+// first failure's GetLastError() when the copy was not made.
+BOOL CopyIntoPlace(const char* written, const CString& target, CString& keptNew, CString& keptOlder)
+{
+    keptNew.Empty();
+    keptOlder.Empty();
     const HANDLE from = ::CreateFileA(written, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (from == INVALID_HANDLE_VALUE)
         return FALSE;
     HANDLE to = INVALID_HANDLE_VALUE;
-    BOOL copied = ::FlushFileBuffers(from) &&
-                  (to = ::CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr)) != INVALID_HANDLE_VALUE;
-    std::vector<char> block(1 << 16);
-    while (copied) {
-        DWORD got = 0;
-        DWORD put = 0;
-        copied = ::ReadFile(from, block.data(), static_cast<DWORD>(block.size()), &got, nullptr);
-        if (!copied || got == 0)
-            break;
-        copied = ::WriteFile(to, block.data(), got, &put, nullptr) && put == got;
-        if (put != got && ::GetLastError() == ERROR_SUCCESS)
-            ::SetLastError(ERROR_DISK_FULL);
+    HANDLE aside = INVALID_HANDLE_VALUE;
+    CString older;
+    ULONGLONG newLength = 0;
+    ULONGLONG oldLength = 0;
+    BOOL prepared = ::FlushFileBuffers(from) && LengthOf(from, newLength) &&
+                    (to = ::CreateFileA(target, GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr)) != INVALID_HANDLE_VALUE &&
+                    LengthOf(to, oldLength) && (aside = CreateKept(target, ".old", older)) != INVALID_HANDLE_VALUE &&
+                    CopyBytes(to, 0, aside, 0, oldLength) && ::FlushFileBuffers(aside);
+    // From here on the target changes: growing it touches no older byte.
+    BOOL grown = prepared;
+    if (grown && newLength > oldLength) {
+        grown = SetLength(to, newLength) && CopyBytes(from, oldLength, to, oldLength, newLength - oldLength) &&
+                ::FlushFileBuffers(to);
     }
-    copied = copied && ::SetEndOfFile(to) && ::FlushFileBuffers(to);
-    DWORD error = ::GetLastError();
-    if (to != INVALID_HANDLE_VALUE && !::CloseHandle(to) && copied) {
-        copied = FALSE;
-        error = ::GetLastError();
+    const BOOL copied = grown && CopyBytes(from, 0, to, 0, std::min(oldLength, newLength)) &&
+                        SetLength(to, newLength) && ::FlushFileBuffers(to);
+    const DWORD error = ::GetLastError();
+    BOOL whole = copied || !prepared;
+    if (!copied && prepared) {
+        // Only the length has changed when the growth failed; else the older bytes go back.
+        whole = (!grown && SetLength(to, oldLength) && ::FlushFileBuffers(to)) ||
+                (CopyBytes(aside, 0, to, 0, oldLength) && SetLength(to, oldLength) && ::FlushFileBuffers(to));
     }
+    if (to != INVALID_HANDLE_VALUE)
+        ::CloseHandle(to);
+    if (aside != INVALID_HANDLE_VALUE)
+        ::CloseHandle(aside);
     ::CloseHandle(from);
+    if (whole && !older.IsEmpty())
+        ::DeleteFileA(older);
     if (copied)
         ::DeleteFileA(written);
+    if (!whole) {
+        keptOlder = older;
+        keptNew = KeepWritten(written, target);
+    }
     ::SetLastError(error);
     return copied;
 }
 
 }  // namespace
 
-BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept)
+BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept,
+                               CFileException* damage)
 {
     if (writtenKept)
         *writtenKept = FALSE;
     DWORD names = 0;
     const CString target = ResolvedTarget(path, &names);
     if (names > 1) {
-        if (CopyIntoPlace(written, target)) {
-            ReleaseScratch(written);
-            return TRUE;
+        CString keptNew;
+        CString keptOlder;
+        const BOOL copied = CopyIntoPlace(written, target, keptNew, keptOlder);
+        const DWORD error = ::GetLastError();
+        ReleaseScratch(written);
+        if (!keptNew.IsEmpty()) {
+            if (writtenKept)
+                *writtenKept = TRUE;
+            if (damage) {
+                damage->m_strKeptFileName = keptNew;
+                damage->m_strKeptOlderFileName = keptOlder;
+            }
         }
-        // The target may be cut: the whole new file stays, held from this process's clean-ups.
-        if (writtenKept)
-            *writtenKept = TRUE;
-        return FALSE;
+        ::SetLastError(error);
+        return copied;
     }
     constexpr ULONGLONG kRetryMilliseconds = 1000;
     constexpr DWORD kPauseMilliseconds = 20;
@@ -577,11 +779,9 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
 BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
 {
     scratch.Empty();
-    // Beside the file a link points to, so that the move over it stays on its volume.
     CString folder;
-    CString name;
-    SplitPath(FinalPathOf(path), folder, name);
-    const CString prefix = ScratchPrefix(folder, name);
+    CString prefix;
+    ScratchPlaceOf(path, folder, prefix);
     std::lock_guard<std::mutex> guard(ScratchLock());
     RemoveLeftoverScratchFiles(folder, prefix);
     for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
@@ -599,6 +799,15 @@ BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
     return FALSE;
 }
 
+void CFile::RemoveLeftoversOf(const char* path)
+{
+    CString folder;
+    CString prefix;
+    ScratchPlaceOf(path, folder, prefix);
+    std::lock_guard<std::mutex> guard(ScratchLock());
+    RemoveLeftoverScratchFiles(folder, prefix);
+}
+
 namespace {
 
 void SetFileError(CFileException* error, int cause, LONG osError, const char* path)
@@ -608,6 +817,8 @@ void SetFileError(CFileException* error, int cause, LONG osError, const char* pa
     error->m_cause = cause;
     error->m_lOsError = osError;
     error->m_strFileName = path;
+    error->m_strKeptFileName.Empty();
+    error->m_strKeptOlderFileName.Empty();
 }
 
 void SetLastFileError(CFileException* error, const char* path)
@@ -630,9 +841,7 @@ int CFile::RefusedTarget(const char* path)
     if (fileAttributes != INVALID_FILE_ATTRIBUTES &&
         (fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return CFileException::accessDenied;
-    if (IsBrokenLink(path))
-        return CFileException::brokenLink;
-    return CFileException::none;
+    return LinkFault(path);
 }
 
 BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD moveFlags,
@@ -668,10 +877,13 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
         return FALSE;
     }
     BOOL kept = FALSE;
-    if (!ReplaceWithWritten(scratch, path, moveFlags, &kept)) {
+    CFileException damage;
+    if (!ReplaceWithWritten(scratch, path, moveFlags, &kept, &damage)) {
         SetLastFileError(error, path);
-        if (kept && error)
-            error->m_strKeptFileName = scratch;
+        if (error) {
+            error->m_strKeptFileName = damage.m_strKeptFileName;
+            error->m_strKeptOlderFileName = damage.m_strKeptOlderFileName;
+        }
         if (!kept)
             ::DeleteFileA(scratch);
         return FALSE;

@@ -78,10 +78,14 @@ public:
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
     // remove. A link whose target is missing would be replaced: RefusedTarget tells, before
     // anything is written. A file with other names (hard links) would lose them to the move:
-    // written, put on the disk first, is copied into it in place and removed. When that copy
-    // fails the file may be cut; writtenKept is then set, and written, the whole new file, must
-    // stay for the user.
-    static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept = nullptr);
+    // written, put on the disk first, is copied into it in place and removed. That copy keeps
+    // the file's older bytes until it is whole and puts them back when it fails, so the file is
+    // then as it was. Only where even that fails is it left damaged: its older bytes stay beside
+    // it as "<path>.old" and the whole new file as "<path>.new" (".<n>.old", ".<n>.new" where
+    // those exist), names no clean-up takes; writtenKept is then set, and damage, when given,
+    // gets the two names (m_strKeptOlderFileName, m_strKeptFileName).
+    static BOOL ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept = nullptr,
+                                   CFileException* damage = nullptr);
     // Makes a new, empty file beside path (beside the file it stands for) to be written and
     // then put over path, named "<path's name>.~<8 hex digits>.tmp", the name cut where the
     // whole would pass the path limit (alike for every write of that path). It is created
@@ -89,16 +93,19 @@ public:
     // same path killed half way are removed first, but not read-only ones nor those another
     // writer of this process holds. FALSE when none can be made, GetLastError() telling why.
     static BOOL CreateScratchBeside(const char* path, CString& scratch);
+    // Removes what writes of path killed half way left beside it, as CreateScratchBeside does
+    // before a write: for files written only now and then (the window layout, at exit).
+    static void RemoveLeftoversOf(const char* path);
     // Why path may not be written, found before anything is: badPath when its folder is
     // missing, accessDenied when it is read-only or a folder (some systems let the replacing
     // rename pass over a read-only file), brokenLink when it is a link whose target is
-    // missing; none when it may.
+    // missing, linkLoop when it is a link that leads back to itself; none when it may.
     static int RefusedTarget(const char* path);
     // Writes path whole or not at all: a target RefusedTarget refuses is not touched; else file
     // is opened with openFlags on a scratch file beside path, write fills (and flushes) it, and
     // only the closed file replaces path (ReplaceWithWritten with moveFlags). FALSE when any step
-    // fails, the scratch file gone and path as it was (but for a failed copy into a file with
-    // several names: the scratch file then stays, named in error's m_strKeptFileName); error,
+    // fails, the scratch file gone and path as it was (but for a file with several names left
+    // damaged: error then names the files kept beside it, as ReplaceWithWritten says); error,
     // when given, then holds the cause, the system error and path.
     static BOOL WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD moveFlags,
                                const std::function<void(CFile&)>& write, CFileException* error = nullptr);
@@ -113,6 +120,8 @@ public:
 protected:
     // Throws CFileException* with the cause matching errno.
     [[noreturn]] void ThrowErrno(int err) const;
+    // The same for a write that stopped, whose runtime may give a stale reason (a full disk).
+    [[noreturn]] void ThrowWriteErrno(int err) const;
     // The C runtime needs a seek between reading and writing on one stream.
     void PrepareRead();
     void PrepareWrite();

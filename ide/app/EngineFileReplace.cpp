@@ -27,7 +27,7 @@ int ErrnoOf(DWORD error)
     case ERROR_NOT_SAME_DEVICE:
         return EXDEV;
     case ERROR_CANT_RESOLVE_FILENAME:
-        return HOST_ERRNO_BROKEN_LINK;
+        return ELOOP;
     default:
         return EIO;
     }

@@ -26,15 +26,17 @@ CString SystemErrorText(DWORD error)
     return text;
 }
 
-CString FileErrorText(int cause, const char* path)
+CString FileErrorText(const CFileException& error, const char* path)
 {
-    const CFileException error(cause, -1, path);
-    return error.GetErrorText();
+    CFileException named(error.m_cause, -1, path);
+    named.m_strKeptFileName = error.m_strKeptFileName;
+    named.m_strKeptOlderFileName = error.m_strKeptOlderFileName;
+    return named.GetErrorText();
 }
 
-CString FileNotWrittenText(const char* path, int cause)
+CString FileNotWrittenText(const char* path, const CFileException& error)
 {
     CString text;
     text.Format(LoadText(IDS_FILE_NOT_WRITTEN), path);
-    return text + "\n\n" + FileErrorText(cause);
+    return text + "\n\n" + FileErrorText(error);
 }

@@ -309,7 +309,7 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
     // Written once for all the files dropped, so that a list that cannot be written is named once.
     CFileException error;
     if (removed && !src->WriteSrcList(&error))
-        AfxMessageBox(FileNotWrittenText(src->GetPath(), error.m_cause), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
+        AfxMessageBox(FileNotWrittenText(src->GetPath(), error), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
     AddFillNodes(project, items);
     // Every folder in its order now, not only once opened: the numbers of the expansion state
     // then do not depend on which folders were opened before.

@@ -281,9 +281,11 @@ ReadResult ReadWholeFile(const CString& path, std::string& bytes)
     return read;
 }
 
-// Writes the new text beside the source, then moves it over the source in one step. On any
-// failure the source keeps its bytes and error tells why; a read-only source, as the system keeps
-// it from being deleted, and one gone since it was read are not written.
+// Writes the new text beside the source, then moves it over the source in one step (or copies it
+// in, for a source with several names). On any failure the source keeps its bytes and error
+// tells why, but for a copy whose older bytes could not be put back: error then names where
+// they and the new text are. A read-only source, as the system keeps it from being deleted, and
+// one gone since it was read are not written.
 BOOL RewriteFile(const CString& path, const std::string& bytes, CFileException& error)
 {
     if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
@@ -706,10 +708,14 @@ DWORD WINAPI ReplaceInFilesThread(void* argument)
                     });
                 // A file without hits is not touched at all.
                 CFileException error;
-                const bool unchanged = !rows.hits.empty() && !RewriteFile(path, rewritten, error);
-                if (pane && unchanged)
-                    pane->AddFindNote(FormatText(IDS_REPLACE_FILE_UNCHANGED, path) + " " +
-                                      FileErrorText(error.m_cause));
+                const bool failed = !rows.hits.empty() && !RewriteFile(path, rewritten, error);
+                // Unchanged, but for a file with several names whose older bytes could not be
+                // put back: the error then says it is damaged and where its bytes are.
+                const bool damaged = !error.m_strKeptOlderFileName.IsEmpty();
+                if (pane && failed)
+                    pane->AddFindNote(
+                        FormatText(damaged ? IDS_REPLACE_FILE_NOT_REWRITTEN : IDS_REPLACE_FILE_UNCHANGED, path) + " " +
+                        FileErrorText(error));
                 else if (pane)
                     pane->AddFindResults(std::move(rows));
             }

@@ -41,6 +41,7 @@
 #include "DispatchPendingMessages.h"
 #include "FileWatcher.h"
 #include "FindInFiles.h"
+#include "LayoutFiles.h"
 #include "FrameControls.h"
 #include "ResourceIds.h"
 
@@ -259,6 +260,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs)
         CreatePaneWindow(nID);
 
     LoadBuildOptions();
+    // Saves are rare (at exit, at a change of language): what a killed one left goes here.
+    RemoveLayoutLeftovers(m_strExeBase);
     LoadLayout(CurrentLanguage());
 
     m_paneManager.SetImageManager(pCommandBars->GetImageManager());
@@ -312,19 +315,7 @@ CWnd* CMainFrame::CreatePaneWindow(UINT nID)
 
 CString CMainFrame::GetLayoutPath(LANGID nLanguage) const
 {
-    const char* suffix = "";
-    switch (PRIMARYLANGID(nLanguage)) {
-    case LANG_ENGLISH:
-        suffix = "_en";
-        break;
-    case LANG_RUSSIAN:
-        suffix = "_ru";
-        break;
-    case LANG_GERMAN:
-        suffix = "_de";
-        break;
-    }
-    return m_strExeBase + suffix + ".xml";
+    return LayoutPath(m_strExeBase, nLanguage);
 }
 
 void CMainFrame::LoadLayout(LANGID nLanguage)
@@ -395,14 +386,12 @@ void CMainFrame::SaveLayout(LANGID nLanguage)
     }
     delete pLayout;
     const CString path = GetLayoutPath(nLanguage);
-    CString written;
-    if (CFile::RefusedTarget(path) != CFileException::none || !CFile::CreateScratchBeside(path, written))
+    CFileException error;
+    if (px.SaveToFile(path, TRUE, &error) == S_OK)
         return;
-    // A layout that cannot take the saved one's place is not left beside it, unless it is the
-    // only whole copy.
-    BOOL kept = FALSE;
-    if (px.SaveToFile(written, TRUE) != S_OK || (!CFile::ReplaceWithWritten(written, path, 0, &kept) && !kept))
-        ::DeleteFileA(written);
+    CString text;
+    text.Format(LoadText(IDS_LAYOUT_NOT_SAVED), static_cast<const char*>(path));
+    AfxMessageBox(text + "\n\n" + FileErrorText(error), MB_ICONEXCLAMATION, IDS_LAYOUT_NOT_SAVED);
 }
 
 void CMainFrame::ReloadMenus()

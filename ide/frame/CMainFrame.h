@@ -161,6 +161,9 @@ protected:
     struct UnsavedFile {
         CString path;
         int cause;
+        // The files a failed write kept beside it (its older bytes, the whole new file).
+        CString keptOlder;
+        CString kept;
     };
     // The writes behind the saves, each file tried; those not written are added to unsaved.
     bool WriteSolutionFile(std::vector<UnsavedFile>& unsaved);

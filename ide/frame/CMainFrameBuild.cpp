@@ -196,10 +196,10 @@ void CMainFrame::OnBuildCompile()
     CFileException error;
     if (!GetSrcManager()->WriteSrcList(&error)) {
         const CString path = GetSrcManager()->GetPath();
-        ReportBuildNotStarted(FileErrorText(error.m_cause, path));
+        ReportBuildNotStarted(FileErrorText(error, path));
         CString text;
         text.Format(LoadText(IDS_SOURCE_LIST_NOT_WRITTEN), static_cast<const char*>(path));
-        AfxMessageBox(text + "\n\n" + FileErrorText(error.m_cause), MB_OK | MB_ICONEXCLAMATION,
+        AfxMessageBox(text + "\n\n" + FileErrorText(error), MB_OK | MB_ICONEXCLAMATION,
                       IDS_SOURCE_LIST_NOT_WRITTEN);
         return;
     }

@@ -139,7 +139,7 @@ bool CMainFrame::WriteSolutionFile(std::vector<UnsavedFile>& unsaved)
     CFileException error;
     if (WriteExchangeFile(path, [](CXTPPropExchange* px) { ExchangeSolutionFile(px, g_solutionConfig); }, &error) !=
         SolutionFileResult::ok) {
-        unsaved.push_back({path, error.m_cause});
+        unsaved.push_back({path, error.m_cause, error.m_strKeptOlderFileName, error.m_strKeptFileName});
         return false;
     }
     g_solutionConfig.SolutionModified = 0;
@@ -164,7 +164,7 @@ bool CMainFrame::WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& 
     const size_t before = unsaved.size();
     CFileException error;
     if (!bKeepSrcList && listRead && !decompiling && !pSrc->WriteSrcList(&error))
-        unsaved.push_back({pSrc->GetPath(), error.m_cause});
+        unsaved.push_back({pSrc->GetPath(), error.m_cause, error.m_strKeptOlderFileName, error.m_strKeptFileName});
     // The project file is written all the same: what it holds does not depend on the list.
     const CString path = ProjectFilePath();
     if (WriteExchangeFile(
@@ -173,7 +173,7 @@ bool CMainFrame::WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& 
                 ExchangeProjectFile(px, g_solutionConfig, GetSolutionTree(), ExchangeDocumentsState);
             },
             &error) != SolutionFileResult::ok)
-        unsaved.push_back({path, error.m_cause});
+        unsaved.push_back({path, error.m_cause, error.m_strKeptOlderFileName, error.m_strKeptFileName});
     if (unsaved.size() != before)
         return false;
     g_solutionConfig.ProjectModified = 0;
@@ -186,15 +186,18 @@ void CMainFrame::ReportUnsaved(const std::vector<UnsavedFile>& unsaved)
     if (unsaved.empty())
         return;
     // One file is named by the message and its cause follows; several each give their own
-    // sentence, as a failed save of a document does.
-    if (unsaved.size() == 1) {
-        AfxMessageBox(FileNotWrittenText(unsaved[0].path, unsaved[0].cause), MB_ICONEXCLAMATION,
-                      IDS_FILE_NOT_WRITTEN);
-        return;
-    }
+    // sentence, as a failed save of a document does. Each names what a failed write kept.
     CString text = LoadText(IDS_FILES_NOT_WRITTEN) + "\n";
-    for (const UnsavedFile& file : unsaved)
-        text += "\n" + FileErrorText(file.cause, file.path);
+    for (const UnsavedFile& file : unsaved) {
+        CFileException error(file.cause);
+        error.m_strKeptOlderFileName = file.keptOlder;
+        error.m_strKeptFileName = file.kept;
+        if (unsaved.size() == 1) {
+            AfxMessageBox(FileNotWrittenText(file.path, error), MB_ICONEXCLAMATION, IDS_FILE_NOT_WRITTEN);
+            return;
+        }
+        text += "\n" + FileErrorText(error, file.path);
+    }
     AfxMessageBox(text, MB_ICONEXCLAMATION, IDS_FILES_NOT_WRITTEN);
 }
 

@@ -265,7 +265,7 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
         return true;
     ProjectProblem problem;
     problem.text.Format(LoadText(IDS_PROJECT_LIST_NOT_WRITTEN), static_cast<const char*>(listPath));
-    problem.text += " " + FileErrorText(error.m_cause);
+    problem.text += " " + FileErrorText(error);
     problems.push_back(problem);
     return false;
 }

@@ -452,6 +452,46 @@ TEST_F(FileTest, ErrorCodesAndReportForm)
                        }));
 }
 
+// What a failed write reports: a reason no write can have (the runtime's stale one of an
+// unrelated call, or none) is the full disk; the write's own reasons are named as they are, with
+// a text of their own or, for a rare one, its number.
+TEST_F(FileTest, AFailedWriteNamesItsOwnReason)
+{
+    struct Case {
+        int errorNumber;
+        std::string text;
+    };
+    const std::string full = "No space left on device. Maybe your disk is full. (ENOSPC)";
+    const Case cases[] = {
+        {0, full},
+        {ENOENT, full},
+        {EEXIST, full},
+        {ENOTTY, full},
+        {ENOSPC, full},
+        {EACCES, "Permission denied. (EACCES)"},
+        {EPERM, "Operation not permitted. (EPERM)"},
+        {EIO, "Input/output error: the device could not read or write the data. (EIO)"},
+        {EROFS, "Read-only file system. (EROFS)"},
+        {EFBIG, "File too large: the disk or the system's limit takes no more. (EFBIG)"},
+#ifndef _WIN32
+        {EINVAL, "Invalid flag or pmode argument. (EINVAL)"},
+        {ESTALE, "Unknown file-error! (error number " + std::to_string(ESTALE) + ")"},
+#endif
+    };
+    for (const Case& c : cases) {
+        host.Clear();
+        errno = WriteFailureErrno(c.errorNumber, Full("\\Out.dat"));
+        ReportFileError(zFILE_OP_WRITE, "Out.dat", 3);
+        EXPECT_EQ(Texts(), (Strings{"Error: zDISK: " + c.text + " in Write \"Out.dat\""})) << c.errorNumber;
+    }
+    // A link that leads back to itself is not one whose target is missing.
+    host.Clear();
+    errno = ELOOP;
+    ReportFileError(zFILE_OP_CREATE, "Loop.dat", 3);
+    EXPECT_EQ(Texts(), (Strings{"Error: zDISK: A link that leads back to itself; nothing was replaced (ELOOP) in Create "
+                                "\"Loop.dat\""}));
+}
+
 TEST_F(FileTest, ZeroByteWriteWarnsAndWritesNothing)
 {
     zFILE_VDFS f("\\z.bin");
@@ -669,7 +709,8 @@ TEST_F(FileTest, AReadErrorIsSaidOnceByTheRead)
     EXPECT_EQ(f.Read(data, sizeof data), 0);
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(g_errorReporter.GetErrorCount(), errors);
-    EXPECT_EQ(Texts(), (Strings{"Warning: zDISK: Unknown file-error! in Read \"" + Full("\\Folder") + "\""}));
+    EXPECT_EQ(Texts(), (Strings{"Warning: zDISK: Unknown file-error! (error number " + std::to_string(EISDIR) +
+                                ") in Read \"" + Full("\\Folder") + "\""}));
 }
 #endif
 

@@ -17,6 +17,8 @@
 #include "CStdioFile.h"
 #ifdef _WIN32
 #include "HeldFile.h"
+#include "CopyFault.h"
+#include "ImportStandIn.h"
 #endif
 
 namespace {
@@ -505,18 +507,139 @@ TEST_F(ScratchFiles, AHardLinkedFileKeepsItsOtherName)
     EXPECT_EQ(Get(other), "new");
     EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src"}));
 
+    // A reader that shares no writing keeps the copy from starting: the file stays as it was.
     HeldFile reader(other, FILE_SHARE_READ, 0);
     ASSERT_TRUE(reader.IsOpen());
     CFileException error;
     EXPECT_FALSE(Write(target, "newer", &error));
     reader.LetGo();
-    const std::string kept = static_cast<const char*>(error.m_strKeptFileName);
-    ASSERT_FALSE(kept.empty());
-    EXPECT_EQ(Get(kept), "newer");
-    EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src", std::filesystem::path(kept).filename().string()}));
+    EXPECT_EQ(Get(target), "new");
+    EXPECT_TRUE(error.m_strKeptFileName.IsEmpty());
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src"}));
     const CString text = error.GetErrorText();
     EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
     EXPECT_NE(text.Find(target.c_str()), -1) << static_cast<const char*>(text);
-    EXPECT_NE(text.Find(kept.c_str()), -1) << static_cast<const char*>(text);
+}
+
+// A file with a second name whose copy in place fails: the disk refuses its growth, the copy of
+// its older bytes beside it, the new part past them, or the copy over them. The file is then as
+// it was under both names, and nothing stays beside it. Only where its older bytes cannot be put
+// back either is it damaged: they and the whole new file stay beside it under names of their own
+// (a user's file of such a name stays as it is), which the message gives and the next write of
+// the file leaves.
+TEST_F(ScratchFiles, AFailedCopyIntoAHardLinkedFileLeavesItAsItWasOrSaysWhereItsBytesAre)
+{
+    const std::string older = "the game's old script";
+    const std::string newer = "the new script, longer than the old one";
+    struct Case {
+        const char* what;
+        int from;
+        int until;
+        bool growth;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"the growth", 0, 0, true, false},
+        {"the older bytes set aside", 1, 0, false, false},
+        {"the part past the older bytes", 2, 0, false, false},
+        {"the copy over the older bytes", 3, 3, false, false},
+        {"the copy and the putting back", 3, 0, false, true},
+    };
+    const std::string target = folder + "Mod.src";
+    const std::string other = folder + "Game.src";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : Names(folder))
+            ::DeleteFileA((folder + name).c_str());
+        Put(target, older);
+        ASSERT_TRUE(::CreateHardLinkA(other.c_str(), target.c_str(), nullptr));
+        Put(target + ".old", "the user's");
+        CFileException error;
+        {
+            CopyFault fault(c.from, c.until, c.growth);
+            ASSERT_TRUE(fault.IsSet());
+            EXPECT_FALSE(Write(target, newer, &error));
+        }
+        EXPECT_EQ(error.m_cause, CFileException::diskFull);
+        EXPECT_EQ(Get(target + ".old"), "the user's");
+        const std::string text = static_cast<const char*>(error.GetErrorText());
+        if (!c.damaged) {
+            EXPECT_EQ(Get(target), older);
+            EXPECT_EQ(Get(other), older);
+            EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src", "Mod.src.old"}));
+            EXPECT_TRUE(error.m_strKeptFileName.IsEmpty() && error.m_strKeptOlderFileName.IsEmpty()) << text;
+            continue;
+        }
+        EXPECT_EQ(std::string(error.m_strKeptOlderFileName), target + ".2.old");
+        EXPECT_EQ(std::string(error.m_strKeptFileName), target + ".new");
+        EXPECT_EQ(Get(target + ".2.old"), older);
+        EXPECT_EQ(Get(target + ".new"), newer);
+        EXPECT_EQ(text, "The disk is full; '" + target + "' could not be written. The file is damaged: its older bytes "
+                        "stay beside it as '" + target + ".2.old', and the whole new file as '" + target + ".new'.");
+
+        ASSERT_TRUE(Write(target, newer));
+        EXPECT_EQ(Get(other), newer);
+        EXPECT_EQ(Names(folder), (std::set<std::string>{"Game.src", "Mod.src", "Mod.src.old", "Mod.src.2.old",
+                                                        "Mod.src.new"}));
+    }
+}
+
+// The C runtime's write of the test program refused at once with the given reason, while the
+// object lives.
+class RefusedWrite {
+public:
+    explicit RefusedWrite(int given) { reason = given; }
+    bool IsSet() const { return write.IsSet(); }
+
+private:
+    static std::size_t __cdecl Refuse(const void*, std::size_t, std::size_t, std::FILE*)
+    {
+        errno = reason;
+        return 0;
+    }
+
+    static inline int reason = 0;
+    ImportStandIn write{"msvcrt.dll", "fwrite", reinterpret_cast<const void*>(&Refuse)};
+};
+
+// The reason a write that stopped gives: the runtime's stale reason of an unrelated call (Wine's
+// at a full disk), or none, reads as the full disk it is; on a disk with room the write's own
+// reasons are named as they are.
+TEST_F(ScratchFiles, AWriteThatStoppedNamesItsOwnReason)
+{
+    struct Case {
+        int reason;
+        int cause;
+    };
+    const Case cases[] = {
+        {0, CFileException::diskFull},
+        {ENOENT, CFileException::diskFull},
+        {EEXIST, CFileException::diskFull},
+        {ENOSPC, CFileException::diskFull},
+        {EACCES, CFileException::accessDenied},
+        {EPERM, CFileException::accessDenied},
+        {EIO, CFileException::hardIO},
+        {EBADF, CFileException::invalidFile},
+        {EINVAL, CFileException::genericException},
+    };
+    const std::string path = folder + "Out.bin";
+    const std::string data(100, 'x');
+    for (const Case& c : cases) {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        int cause = CFileException::none;
+        {
+            RefusedWrite refused(c.reason);
+            ASSERT_TRUE(refused.IsSet());
+            try {
+                file.Write(data.data(), static_cast<UINT>(data.size()));
+            } catch (CFileException* e) {
+                cause = e->m_cause;
+                e->Delete();
+            }
+        }
+        file.Abort();
+        EXPECT_EQ(cause, c.cause) << "errno " << c.reason;
+    }
 }
 #endif

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,8 +344,10 @@ TEST_F(DecompileTest, AFileTheDiskRefusesIsNeitherListedNorNamedAsWritten)
     }
     EXPECT_TRUE(HasLine("Error: zDISK:"));
     EXPECT_EQ(Listed(), std::vector<std::string>{"_misk_\\SMALL.d"});
+    // The symbol, not the reason's name (EFBIG) of the refused write.
+    const std::regex big("\\bBIG\\b");
     for (const std::string& text : Texts())
-        EXPECT_TRUE(text.find("BIG") == std::string::npos && text != "0.d") << text;
+        EXPECT_TRUE(!std::regex_search(text, big) && text != "0.d") << text;
     EXPECT_FALSE(box.Exists("0.d"));
     EXPECT_TRUE(box.Beside("0.d").empty());
 }

@@ -111,9 +111,10 @@ TEST_F(AppTest, FirstStartArrangesPanesBarsAndIndicators)
               DockingSection(ReadFileText(SourceFile(kGolden))));
 
     // One that cannot take the saved layout's place (held open, its deletion not shared)
-    // leaves the saved one as it was and nothing written beside it.
+    // leaves the saved one as it was and nothing written beside it, and says so.
     const std::string saved = ReadFileText(LayoutFile("_en"));
     const std::set<std::string> beside = NamesIn(root + "\\Ide");
+    const int prompts = app->m_nPrompts;
     {
         HeldFile held(LayoutFile("_en"), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         ASSERT_TRUE(held.IsOpen());
@@ -121,6 +122,53 @@ TEST_F(AppTest, FirstStartArrangesPanesBarsAndIndicators)
     }
     EXPECT_EQ(ReadFileText(LayoutFile("_en")), saved);
     EXPECT_EQ(NamesIn(root + "\\Ide"), beside);
+    EXPECT_EQ(app->m_nPrompts, prompts + 1);
+    EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_SAVED));
+    EXPECT_EQ(app->m_strLastPrompt.find("The window layout could not be saved to '" + LayoutFile("_en") + "'."), 0u)
+        << app->m_strLastPrompt;
+}
+
+// What layout saves killed half way left beside the program goes at the start, for every
+// language: the scratch files of the layout files and the copies earlier versions made
+// ("txl<hex>.tmp") that begin as a layout does. A read-only one, a copy that cannot be told
+// from a user's file, and the user's files stay.
+TEST_F(AppTest, AKilledLayoutSavesLeftoversGoAtTheStart)
+{
+    const std::string ide = root + "\\Ide\\";
+    const std::string start = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Config";
+    const std::string layout = start + ">\r\n\t<Comm";
+    struct Leftover {
+        const char* name;
+        std::string text;
+        bool readOnly;
+        bool stays;
+    };
+    const Leftover files[] = {
+        {"Tavrelin_en.xml.~0123abcd.tmp", layout, false, false},
+        {"Tavrelin_ru.xml.~89ABCDEF.tmp", "", false, false},
+        {"Tavrelin_de.xml.~11112222.tmp", layout, true, true},
+        {"txl1A2B.tmp", layout, false, false},
+        {"TXLF.TMP", layout, false, false},
+        {"txl3C.tmp", "the user's notes", false, true},
+        {"txl4D5E.tmp", "", false, true},
+        {"txl12345.tmp", layout, false, true},
+        {"Tavrelin.xml.~0123abcd.tmp", layout, false, true},
+        {"Notes.xml.~0123abcd.tmp", layout, false, true},
+    };
+    ::CreateDirectoryA(ide.c_str(), nullptr);
+    for (const Leftover& file : files) {
+        WriteFileText(ide + file.name, file.text);
+        if (file.readOnly)
+            ::SetFileAttributesA((ide + file.name).c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    Start();
+    for (const Leftover& file : files) {
+        EXPECT_EQ(::GetFileAttributesA((ide + file.name).c_str()) != INVALID_FILE_ATTRIBUTES, file.stays) << file.name;
+        ::SetFileAttributesA((ide + file.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    // The layout the program saves begins as the copies it takes for its own.
+    app->Frame()->SaveLayout(1033);
+    EXPECT_EQ(ReadFileText(LayoutFile("_en")).rfind(start, 0), 0u);
 }
 
 TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)

@@ -14,6 +14,7 @@
 #include "CFile.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
+#include "CXTPPropExchangeXMLNode.h"
 #include "EngineFileReplace.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
@@ -120,7 +121,7 @@ TEST_F(AppTest, TheProgramsOwnFilesAreWrittenThroughALink)
 }
 
 // Links that cannot be followed under Wine, made on the host's side (MakeLinks.cmake): one to a
-// file the game has not got yet and one to itself. The engine refuses them at Create and the
+// file the game has not got yet, one to itself and a loop of two. The engine refuses them at Create and the
 // program's writer before it writes, each naming the file and why; nothing is replaced, and the
 // links stay. Files that are second names (hard links) of the game's take the new bytes, and so
 // does the game's name.
@@ -157,13 +158,34 @@ TEST_F(AppTest, EdgesOfLinksHoldForTheEngineAndTheProgram)
         EXPECT_EQ(file.Close(), 0);
         zSetIdeServices(services);
     }
+    // The program's writers, the layout's among them, each say what the link is.
+    struct Refusal {
+        const char* name;
+        int cause;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {"New.src", CFileException::brokenLink, "is a link whose target is missing"},
+        {"Loop.src", CFileException::linkLoop, "is a link that leads back to itself"},
+        {"LoopA.src", CFileException::linkLoop, "is a link that leads back to itself"},
+    };
     CFile file;
-    CFileException error;
-    EXPECT_FALSE(CFile::WriteReplacing(
-        file, (proj + "\\New.src").c_str(), CFile::modeCreate | CFile::modeWrite, 0,
-        [](CFile& f) { f.Write("list", 4); }, &error));
-    EXPECT_EQ(error.m_cause, CFileException::brokenLink);
-    EXPECT_NE(error.GetErrorText().Find((proj + "\\New.src").c_str()), -1) << static_cast<const char*>(error.GetErrorText());
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const std::string path = proj + "\\" + r.name;
+        CFileException error;
+        EXPECT_FALSE(CFile::WriteReplacing(
+            file, path.c_str(), CFile::modeCreate | CFile::modeWrite, 0, [](CFile& f) { f.Write("list", 4); },
+            &error));
+        EXPECT_EQ(error.m_cause, r.cause);
+        const std::string text = static_cast<const char*>(error.GetErrorText());
+        EXPECT_NE(text.find("'" + path + "' " + r.says), std::string::npos) << text;
+
+        CXTPPropExchangeXMLNode layout(FALSE, nullptr, "Config");
+        CFileException saved;
+        EXPECT_TRUE(FAILED(layout.SaveToFile(path.c_str(), TRUE, &saved)));
+        EXPECT_EQ(saved.m_cause, r.cause);
+    }
     EXPECT_TRUE(CFile::WriteReplacing(
         file, (proj + "\\Hard.src").c_str(), CFile::modeCreate | CFile::modeWrite, 0,
         [](CFile& f) { f.Write("the new list", 12); }));

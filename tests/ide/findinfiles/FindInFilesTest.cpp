@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "../../engine/DiskRoom.h"
 #include "CSolutionConfig.h"
+#include "CopyFault.h"
 #include "CSrcManager.h"
 #include "FindInFiles.h"
 #include "HeldFile.h"
@@ -406,6 +408,55 @@ TEST_F(FindInFilesTest, AFileThatCannotBeRewrittenStaysAsItWasAndARowSaysWhy)
                               "1 occurrence(s) have been found.",
                           }));
         EXPECT_EQ(TextColor(Find(), 2), static_cast<long long>(CListCtrlForFlatTab::KindColor(2)));
+    }
+}
+
+// The row of a file that could not be rewritten says what is true of it. A write the runtime cut
+// short with a stale reason (Wine's at a full disk) is the full disk. A file with a second name,
+// rewritten in place, is unchanged when its older bytes were put back; else it is damaged, and
+// the row says where its older bytes and the new text are.
+TEST_F(FindInFilesTest, TheRowOfAFileThatCouldNotBeRewrittenSaysWhatIsTrue)
+{
+    const std::string older = "Npc 1\r\n";
+    const std::string unchanged = Path("a.d") + ": the file could not be rewritten and is unchanged. The disk is full.";
+    struct Case {
+        const char* what;
+        bool linked;
+        int from;  // the copy's write that fails first
+        int until;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"cut short", false, 0, 0, unchanged},
+        {"second name, put back", true, 3, 3, unchanged},
+        {"second name, damaged", true, 3, 0,
+         Path("a.d") + ": the file could not be rewritten. The disk is full. The file is damaged: its older bytes "
+                       "stay beside it as '" + Path("a.d") + ".old', and the whole new file as '" + Path("a.d") +
+             ".new'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"a.d", "game.d", "a.d.old", "a.d.new"})
+            ::DeleteFileA(Path(name).c_str());
+        WriteFile(Path("a.d"), older);
+        if (c.linked) {
+            ASSERT_TRUE(::CreateHardLinkA(Path("game.d").c_str(), Path("a.d").c_str(), nullptr));
+            CopyFault fault(c.from, c.until, false);
+            ASSERT_TRUE(fault.IsSet());
+            Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
+        } else {
+            DiskRoom room(2);
+            Run(Request("Npc", {"a.d"}, "Hero"), TRUE);
+        }
+        if (c.row == unchanged) {
+            EXPECT_EQ(ReadFile(Path("a.d")), older);
+            EXPECT_EQ(FilesInFolder(), c.linked ? 2 : 1) << "nothing stays beside it";
+        } else {
+            EXPECT_EQ(ReadFile(Path("a.d.old")), older);
+            EXPECT_EQ(ReadFile(Path("a.d.new")), "Hero 1\r\n");
+        }
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"Replacing 'Npc' with 'Hero'...", c.row,
+                                                    "0 occurrence(s) have been found."}));
     }
 }
 

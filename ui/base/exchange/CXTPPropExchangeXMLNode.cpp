@@ -323,23 +323,14 @@ std::string LayOutXml(const std::string& file)
     return out;
 }
 
-// A new empty file in the folder of path, so that the final move stays on one
-// volume; removed again unless it was moved over its target.
+// A new empty file beside path, so that the final move stays on one volume; removed again
+// unless it was moved over its target. Named as the program's other writers name theirs, so
+// that the next save of path removes what a save killed half way left.
 class CTemporaryFile {
 public:
     explicit CTemporaryFile(const char* path)
     {
-        CString directory = path;
-        int cut = -1;
-        for (int i = 0; i < directory.GetLength(); ++i) {
-            if (directory[i] == '\\' || directory[i] == '/' || directory[i] == ':')
-                cut = i;
-        }
-        directory = cut >= 0 ? directory.Left(cut + 1) : CString(".");
-        char name[MAX_PATH + 1] = {};
-        if (GetTempFileNameA(directory, "txl", 0, name))
-            m_strPath = name;
-        else
+        if (!CFile::CreateScratchBeside(path, m_strPath))
             m_hr = LastError();
     }
     ~CTemporaryFile()
@@ -351,8 +342,9 @@ public:
     CTemporaryFile& operator=(const CTemporaryFile&) = delete;
 
     // Puts the file on the disk and moves it over target; it is then no longer removed. After a
-    // power cut the target is the old file or the new one, never an empty one.
-    HRESULT MoveTo(const char* target)
+    // power cut the target is the old file or the new one, never an empty one. damage gets the
+    // files kept beside a target left damaged.
+    HRESULT MoveTo(const char* target, CFileException& damage)
     {
         CFile written;
         if (!written.Open(m_strPath, CFile::modeReadWrite))
@@ -366,9 +358,9 @@ public:
             return E_FAIL;
         }
         BOOL kept = FALSE;
-        if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH, &kept)) {
+        if (!CFile::ReplaceWithWritten(m_strPath, target, MOVEFILE_WRITE_THROUGH, &kept, &damage)) {
             const HRESULT failed = LastError();
-            // The only whole copy when the target may be cut.
+            // Kept for the user beside a damaged target.
             if (kept)
                 m_strPath.Empty();
             return failed;
@@ -783,8 +775,22 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
     });
 }
 
-HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted)
+HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CFileException* error)
 {
+    if (error) {
+        error->m_cause = CFileException::genericException;
+        error->m_lOsError = -1;
+        error->m_strFileName = path;
+    }
+    // A link whose target is missing, or that leads back to itself, would be replaced.
+    const int refused = CFile::RefusedTarget(path);
+    if (refused != CFileException::none) {
+        const CFileException refusal(refused);
+        RecordError(CString(path) + ": " + refusal.GetErrorText());
+        if (error)
+            error->m_cause = refused;
+        return E_FAIL;
+    }
     if (!OnBeforeExchange())
         return E_FAIL;
     return Guard(static_cast<HRESULT>(E_FAIL), [&] {
@@ -793,6 +799,7 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted)
         // The platform empties the file before a save that then fails, so the
         // document goes to a new file that replaces the old one only when complete.
         CTemporaryFile temporary(file);
+        CFileException damage;
         HRESULT hr = temporary.m_hr;
         if (SUCCEEDED(hr) && formatted) {
             // Laid out in memory: written once, not written, read back and written again.
@@ -809,14 +816,28 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted)
             hr = m_pDocument->save(destination);
         }
         if (SUCCEEDED(hr))
-            hr = temporary.MoveTo(file);
+            hr = temporary.MoveTo(file, damage);
         if (FAILED(hr)) {
+            if (HRESULT_FACILITY(hr) == FACILITY_WIN32)
+                damage.m_cause = CFileException::OsErrorToException(HRESULT_CODE(hr));
+            else
+                damage.m_cause = CFileException::genericException;
             CString text;
             text.Format("%s: the file could not be written (0x%08lX).", static_cast<const char*>(file),
                         static_cast<unsigned long>(hr));
+            if (!damage.m_strKeptOlderFileName.IsEmpty())
+                text += " " + damage.GetErrorText();
             RecordError(text);
+            if (error) {
+                error->m_cause = damage.m_cause;
+                error->m_lOsError = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : -1;
+                error->m_strKeptFileName = damage.m_strKeptFileName;
+                error->m_strKeptOlderFileName = damage.m_strKeptOlderFileName;
+            }
             return hr;
         }
+        if (error)
+            error->m_cause = CFileException::none;
         return S_OK;
     });
 }

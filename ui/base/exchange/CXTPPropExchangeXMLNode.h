@@ -11,6 +11,8 @@
 #include "CXTPPropExchange.h"
 #include "XmlDom.h"
 
+class CFileException;
+
 class CXTPPropExchangeXMLNode : public CXTPPropExchange {
     DECLARE_DYNAMIC(CXTPPropExchangeXMLNode)
 public:
@@ -36,8 +38,10 @@ public:
     // exchange then has no document, so a later exchange sees only defaults.
     BOOL LoadFromFile(const char* path);
     // The document goes to path, replacing the old file only once complete;
-    // formatted lays the file out one element a line.
-    HRESULT SaveToFile(const char* path, BOOL formatted = TRUE);
+    // formatted lays the file out one element a line. A link whose target is missing, or that
+    // leads back to itself, is refused. error, when given, gets the cause of a failure and the
+    // files a failed write kept beside path.
+    HRESULT SaveToFile(const char* path, BOOL formatted = TRUE, CFileException* error = nullptr);
     void SetEncoding(const char* encoding);
 
     // The first failure recorded anywhere in this tree of sections; empty when none.

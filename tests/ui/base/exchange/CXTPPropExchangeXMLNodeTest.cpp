@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -780,6 +781,30 @@ TEST_F(XmlExchange, AFailedSaveLeavesTheOldFile)
         if (search != INVALID_HANDLE_VALUE)
             FindClose(search);
     }
+}
+
+// A save killed half way leaves its scratch copy beside the file, named after it: the next save
+// of the file takes it away. A user's file beside it stays.
+TEST_F(XmlExchange, WhatASaveKilledHalfWayLeftGoesWithTheNextSave)
+{
+    const std::string path = Path("Layout.xml");
+    WriteFile("Layout.xml.~0123abcd.tmp", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<Con");
+    WriteFile("Layout.xml.new", "the user's");
+    CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+    long value = 1;
+    EXPECT_TRUE(PX_Long(&px, "Value", value));
+    EXPECT_EQ(px.SaveToFile(path.c_str()), S_OK);
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((m_dir + "*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.insert(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, (std::set<std::string>{"Layout.xml", "Layout.xml.new"}));
+    EXPECT_EQ(ReadFileBytes(Path("Layout.xml.new")), "the user's");
 }
 
 // The layout works on bytes, so it leaves a file of 16-bit characters as saved.

@@ -1,0 +1,17 @@
+// The window layout's files beside the program: one for each interface language, and what a
+// save killed half way leaves beside them.
+#pragma once
+
+#include <windows.h>
+
+#include "CString.h"
+
+// The layout file of a language: the program's path without its ending, then "_en.xml",
+// "_ru.xml" or "_de.xml" ("<base>.xml" for another language).
+CString LayoutPath(const CString& exeBase, LANGID language);
+
+// Removes what layout saves killed half way left beside the program, for every language: the
+// scratch files of its layout files, and the whole or partial copies ("txl<hex>.tmp") that
+// earlier versions wrote beside it, those only where they begin as a layout file does. Nothing
+// read-only, and no other file, is touched.
+void RemoveLayoutLeftovers(const CString& exeBase);
