@@ -626,12 +626,26 @@ bool IsBrokenLink(const std::string& hostPath)
     _findclose(handle);
     return (data.attrib & _A_SUBDIR) == 0;
 }
+
+// Of such a link: ELOOP when it leads back to itself (alone or through another), which the
+// system tells by "the name cannot be resolved" where a missing target says "not found".
+int BrokenLinkError(const std::string& hostPath)
+{
+    const unsigned long kCannotResolve = 1921;
+    _doserrno = 0;
+    const int descriptor = _open(hostPath.c_str(), _O_RDONLY | _O_BINARY);
+    if (descriptor != -1) {
+        _close(descriptor);
+        return HOST_ERRNO_BROKEN_LINK;
+    }
+    return _doserrno == kCannotResolve ? ELOOP : HOST_ERRNO_BROKEN_LINK;
+}
 #else
 // Every name of the target sees a change made in place. Its older bytes wait in a file of
 // their own until the new ones are whole, and come back when they cannot be: only when even
-// that fails is the target left damaged, and the written file (writtenKept) and the older
-// bytes both stay for the user.
-bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
+// that fails is the target left damaged, and the older bytes and the whole new file both stay
+// for the user, under names no clean-up takes.
+bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
 {
     const std::string aside = HostNameBeside(targetHostPath, ".old");
     if (!HostCopyToNewFile(targetHostPath, aside))
@@ -642,10 +656,13 @@ bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targe
         return true;
     }
     const int error = errno;
-    if (HostCopyInPlace(aside, targetHostPath))
+    if (HostCopyInPlace(aside, targetHostPath)) {
         unlink(aside.c_str());
-    else
-        writtenKept = true;
+    } else {
+        const std::string newFile = HostNameBeside(targetHostPath, ".new");
+        kept.olderFile = aside;
+        kept.newFile = RenameNoReplace(writtenHostPath, newFile) ? newFile : writtenHostPath;
+    }
     errno = error;
     return false;
 }
@@ -808,7 +825,7 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
 #ifdef _WIN32
     // A file the job removed is still listed, but is no link.
     if (!exists && !(change && change->IsRemoved(hostPath)) && IsBrokenLink(hostPath)) {
-        errno = HOST_ERRNO_BROKEN_LINK;
+        errno = BrokenLinkError(hostPath);
         return false;
     }
 #endif
@@ -883,21 +900,21 @@ bool IsHeldBeside(const std::string& hostPath)
 }
 } // namespace
 
-bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept)
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
 {
-    writtenKept = false;
+    kept = zTHostKeptFiles();
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->ReplaceFile(writtenHostPath, targetHostPath);
     bool replaced = false;
     if (const zTHostReplaceHandler handler = g_replaceHandler.load()) {
-        replaced = handler(writtenHostPath, targetHostPath, writtenKept);
+        replaced = handler(writtenHostPath, targetHostPath, kept);
     } else {
 #ifdef _WIN32
         replaced = ReplaceThroughAside(writtenHostPath, targetHostPath);
 #else
         struct stat st;
         if (stat(targetHostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
-            replaced = ReplaceInPlace(writtenHostPath, targetHostPath, writtenKept);
+            replaced = ReplaceInPlace(writtenHostPath, targetHostPath, kept);
         } else {
             replaced = std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
         }

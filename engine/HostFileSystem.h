@@ -67,17 +67,20 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath);
 // system's; without it the target steps aside under a scratch name first and comes back
 // when the written file cannot take its place, so a failure never loses both.
 // A target with other names (hard links) would lose them to a rename: the written file is
-// copied into it in place (HostCopyInPlace) and then removed. Off Windows the target's older
-// bytes wait beside it as "<name>.~<8 hex digits>.old" meanwhile and come back when the copy
-// fails; only when even that fails is the target damaged, and writtenKept says that the
-// whole new file stays where it was written (the older bytes stay too); the caller must not
-// remove it then. Off Windows the names are counted by the system; the C runtime on Windows
-// cannot count them, the program's handler does.
-bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, bool& writtenKept);
+// copied into it in place (HostCopyInPlace) and then removed. Its older bytes wait beside it
+// meanwhile and come back when the copy fails; only when even that fails is the target
+// damaged, and kept names where its older bytes and the whole new file stay, under names no
+// clean-up takes: they are the user's. Off Windows the names are counted by the system; the
+// C runtime on Windows cannot count them, the program's handler does.
+struct zTHostKeptFiles {
+    std::string newFile;    // empty unless the target was left damaged
+    std::string olderFile;
+};
+bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept);
 // Returns false with errno set on failure; the written file is then left for the caller,
-// who removes it unless writtenKept was set.
+// who removes it unless kept names a new file.
 using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath,
-                                      bool& writtenKept);
+                                      zTHostKeptFiles& kept);
 // Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 
@@ -92,7 +95,7 @@ zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 // Windows a name its folder holds that is no file (as HostGetInfo says) is a link whose
 // target is missing, or that leads to itself: nobody can tell where it points, and a file
 // put in its place would replace the link, so it is refused with errno
-// HOST_ERRNO_BROKEN_LINK.
+// HOST_ERRNO_BROKEN_LINK, or ELOOP when the link leads back to itself.
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath);
 // Gets only paths that name a file.
 using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);

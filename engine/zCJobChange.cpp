@@ -212,7 +212,7 @@ bool UndoEnd(const zTJobEnd& end)
         errno = error;
         if (Move(file.scratch, kept))
             ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
-                            FormatResString(IDS_JOB_TARGET_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
+                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
         else
             ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
         whole = false;

@@ -569,16 +569,19 @@ int zFILE_FILE::Close()
     besideHost.clear();
     targetHost.clear();
     if (!beside.empty()) {
-        bool kept = false;
+        zTHostKeptFiles kept;
         if (result == 0 && !HostReplaceFile(beside, target, kept)) {
             const int refused = errno;
             const zSTRING full = GetFullPath();
-            // The target may be cut: the whole new file, which stays, is the user's to take.
-            const zSTRING note = kept ? FormatResString(IDS_FILE_KEPT_BESIDE, zSTRING(beside.c_str())) : zSTRING();
+            // A damaged target: where its older bytes and the whole new file are, the user's to take.
+            const zSTRING note = kept.newFile.empty() ? zSTRING()
+                                                      : FormatResString(IDS_FILE_ERROR_DAMAGED,
+                                                                        zSTRING(kept.olderFile.c_str()),
+                                                                        zSTRING(kept.newFile.c_str()));
             errno = refused;
             result = ReportFileError(zFILE_OP_WRITE, full, zERR_ERROR, note);
         }
-        if (result != 0 && !kept)
+        if (result != 0 && kept.newFile.empty())
             HostRemoveFile(beside);
         HostReleaseBeside(beside);
     }

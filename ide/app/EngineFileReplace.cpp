@@ -33,13 +33,18 @@ int ErrnoOf(DWORD error)
     }
 }
 
-bool ReplaceEngineFile(const std::string& written, const std::string& target, bool& writtenKept)
+bool ReplaceEngineFile(const std::string& written, const std::string& target, zTHostKeptFiles& kept)
 {
-    BOOL kept = FALSE;
-    if (CFile::ReplaceWithWritten(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH, &kept))
+    BOOL damaged = FALSE;
+    CFileException damage;
+    if (CFile::ReplaceWithWritten(written.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH, &damaged, &damage))
         return true;
-    writtenKept = kept != FALSE;
-    errno = ErrnoOf(::GetLastError());
+    const DWORD error = ::GetLastError();
+    if (damaged) {
+        kept.newFile = static_cast<const char*>(damage.m_strKeptFileName);
+        kept.olderFile = static_cast<const char*>(damage.m_strKeptOlderFileName);
+    }
+    errno = ErrnoOf(error);
     return false;
 }
 

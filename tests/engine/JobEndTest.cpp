@@ -310,8 +310,8 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     const std::string newName = olderFirst ? *beside.rbegin() : *beside.begin();
     EXPECT_EQ(box.Read(olderName), older);
     EXPECT_EQ(box.Read(newName), std::string(2500, 'n'));
-    EXPECT_TRUE(HasLine("\"" + box.Native(olderName) + "\"")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("\"" + box.Native(newName) + "\"")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("'" + box.Native(olderName) + "'")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("'" + box.Native(newName) + "'")) << ::testing::PrintToString(Texts());
     // Another write of the file leaves them.
     WriteFile("\\OUT.DAT", "later");
     EXPECT_EQ(box.Names("").size(), 4u);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "AppFixture.h"
 #include "CFile.h"
@@ -137,7 +138,11 @@ TEST_F(AppTest, EdgesOfLinksHoldForTheEngineAndTheProgram)
         zCIdeServices* const services = zGetIdeServices();
         zCHeadlessIde host;
         zSetIdeServices(&host);
-        for (const char* name : {"NEW.DAT", "LOOP.DAT"}) {
+        const std::pair<const char*, const char*> refusals[] = {
+            {"NEW.DAT", "link whose target is missing"},
+            {"LOOP.DAT", "link that leads back to itself"},
+        };
+        for (const auto& [name, says] : refusals) {
             SCOPED_TRACE(name);
             zFILE_VDFS file((proj + "\\" + name).c_str());
             try {
@@ -148,7 +153,7 @@ TEST_F(AppTest, EdgesOfLinksHoldForTheEngineAndTheProgram)
             EXPECT_FALSE(file.IsOpened());
             const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const zCHeadlessIde::Line& line) {
-                return line.text.find("link whose target is missing") != std::string::npos &&
+                return line.text.find(says) != std::string::npos &&
                        line.text.find(proj + "\\" + name) != std::string::npos;
             }));
         }
