@@ -111,7 +111,7 @@ public:
 
     // Build and Tools commands, the build progress pane and the build worker (CMainFrameBuild.cpp).
     // Starts a job of the mode (a zTJobMode) with its other parameters already stored; nothing
-    // while one runs.
+    // while one runs, also a stopped one whose thread has not ended yet.
     void StartBuildThread(int mode);
     // After a decompile, on this thread: the project's list, symbols and tree read anew.
     void UpdateAfterDecompile();

@@ -213,7 +213,7 @@ std::string AppTest::WaitForSummary()
         PumpMessagesThrough(app.get());
         const int count = list.GetItemCount();
         const std::string last = count ? static_cast<const char*>(list.GetItemText(count - 1, 0)) : "";
-        if (g_solutionConfig.BuildJobThread == 0 && last.find("error(s), ") != std::string::npos)
+        if (!g_solutionConfig.IsBuildBusy() && last.find("error(s), ") != std::string::npos)
             return last;
         if (::GetTickCount() - start > 20000)
             return "timed out: " + last;
