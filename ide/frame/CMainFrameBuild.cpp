@@ -24,6 +24,7 @@
 #include "LoadText.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
+#include "zCJobChange.h"
 #include "zCParserDecompiler.h"
 
 namespace {
@@ -369,6 +370,17 @@ void CMainFrame::TakeEndedJobsMessages()
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_DECOMPILE_WRITTEN, WM_BUILD_JOB_ENDED, PM_REMOVE))
         ::DispatchMessageA(&msg);
+}
+
+BOOL CMainFrame::RecoverInterruptedJobs()
+{
+    const int slash = m_strExeBase.ReverseFind('\\');
+    const CString folder = slash < 0 ? CString() : m_strExeBase.Left(slash);
+    zCJobChange::SetRecordFolder(static_cast<const char*>(folder));
+    CListCtrlForFlatTab& lines = m_wndOutput.GetBuildList();
+    const int before = lines.GetItemCount();
+    zCJobChange::RecoverInterrupted();
+    return lines.GetItemCount() > before;
 }
 
 void CMainFrame::UpdateAfterDecompile()
