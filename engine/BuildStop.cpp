@@ -12,7 +12,6 @@ int CheckBuildStop(int noExit)
         return 0;
     zCJobChange::NoteStopped();
     host->ReportBuildSummary(1);
-    host->GetSettings().BuildJobThread = 0;
     if (noExit)
         return 1;
     throw zTBuildStopped{};

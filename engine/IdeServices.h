@@ -37,6 +37,12 @@ struct zTBuildSettings {
     std::atomic<int> Ready{0};
     // The run marker: non-zero while a build job runs; Build/Stop Build clears it.
     std::atomic<std::uintptr_t> BuildJobThread{0};
+    // Non-zero from the start of a job's thread to its last step, also once a stop has
+    // cleared the marker: the thread may still be dropping the job's files.
+    std::atomic<int> BuildThreadLive{0};
+
+    // Whether a job holds the build: the next one starts only when none does.
+    bool IsBuildBusy() const { return BuildJobThread != 0 || BuildThreadLive != 0; }
 };
 
 // Kinds of output lines, as the output pane counts and colours them.

@@ -6,6 +6,7 @@
 #include "IdeServices.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCBuildMark.h"
 
 zERROR g_errorReporter;
 
@@ -41,8 +42,9 @@ void zERROR::Report(int level, zSTRING text, const char* file, int line)
 
 void zERROR::DefaultFatalHandler()
 {
-    if (zCIdeServices* host = zGetIdeServices())
-        host->GetSettings().BuildJobThread = 0;
+    // Only a job's own marker: a fatal message on another thread (the start-up's, say) must
+    // not stop the job that runs meanwhile.
+    zCBuildMark::ClearOwn();
     throw zTFatalAbort{};
 }
 

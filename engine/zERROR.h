@@ -43,7 +43,7 @@ public:
     zTFatalHandler GetFatalHandler() const { return fatalHandler; }
     void SetFatalHandler(zTFatalHandler handler) { fatalHandler = handler; }
 
-    // Clears the host's run marker and throws zTFatalAbort.
+    // Clears the run marker its thread's job holds (zCBuildMark) and throws zTFatalAbort.
     [[noreturn]] static void DefaultFatalHandler();
 
 private:

@@ -13,6 +13,7 @@
 #include "ParNames.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCBuildMark.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
 #include "zCJobChange.h"
@@ -254,6 +255,8 @@ int BuildThread(void*)
     if (!host)
         return 0;
     zTBuildSettings& settings = host->GetSettings();
+    // The marker as the job's start found it: only that value is this job's to clear.
+    const zCBuildMark mark(settings.BuildJobThread);
     SetThreadInterfaceLanguage(settings.Language);
     const zSTRING sourcePath = settings.Source;
 
@@ -279,7 +282,7 @@ int BuildThread(void*)
     change.Drop();
 
     // Also when the application was not ready: else it would show "building" for ever.
-    settings.BuildJobThread = 0;
+    zCBuildMark::ClearOwn();
     SetThreadInterfaceLanguage(0);
     return result;
 }

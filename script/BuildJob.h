@@ -6,7 +6,8 @@
 
 // The worker's procedure. The parameter is not used. Returns the job's exit code:
 // 0 when it ended normally or was stopped, -1 when a fatal message ended it. In
-// every case the run marker is 0 afterwards.
+// every case the run marker is 0 afterwards, unless a new job has set it since
+// this one's start.
 int BuildThread(void* param);
 
 // The host's build settings into the job globals, the file layer's root and

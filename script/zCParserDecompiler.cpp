@@ -443,7 +443,9 @@ void zCParserDecompiler::PlaceDecompiledFile(zFILE& file, zFILE* srcList)
 
     if (srcList)
         srcList->Write(g_decompileFileName + "\n");
-    g_errorReporter.Report(zERR_MESSAGE, reportName);
+    // Named as written only once it took its place: in a job, at the job's good end, in the
+    // order written; a stopped or failed job names none.
+    zCJobChange::AtCommit([reportName] { g_errorReporter.Report(zERR_MESSAGE, reportName); });
 }
 
 int zCParserDecompiler::Decompile(zSTRING srcListPath)

@@ -65,7 +65,8 @@ private:
     // Fills the placement rows of the platform, sorted by key.
     void LoadPlacementTable();
     // Closes a written file, moves it to its place, lists it in the source list and
-    // reports it; without a source list the file is only placed and reported.
+    // reports it once the job's files took their places; without a source list the file
+    // is only placed and reported.
     void PlaceDecompiledFile(zFILE& file, zFILE* srcList);
     // The relative name (backslashes, ".d") the placement rules give the current file.
     zSTRING PlacementName();

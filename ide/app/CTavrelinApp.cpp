@@ -126,6 +126,11 @@ BOOL CTavrelinApp::InitInstance()
     if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr))
         return FALSE;
     m_pMainWnd = pFrame;
+    pFrame->GetOutputPane()->ClearBuild();
+    // Before a project is read or a job can run, with the output pane there to say what it did;
+    // the pane and its Build tab are shown at the first idle moment.
+    if (pFrame->RecoverInterruptedJobs())
+        m_bRefreshOutput = 1;
     pFrame->LoadRecentProjects();
 
     EnableShellOpen();
@@ -149,7 +154,6 @@ BOOL CTavrelinApp::InitInstance()
 
     pFrame->ShowMainWindow();
     pFrame->UpdateWindow();
-    pFrame->GetOutputPane()->ClearBuild();
     // The engine's options rest on the folder the program was started in.
     zCOption::SetStartDirectory(zSTRING(static_cast<const char*>(g_solutionConfig.StartDirectory)));
     EngineStartup();

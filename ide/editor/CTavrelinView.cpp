@@ -602,14 +602,14 @@ CString CTavrelinView::FindTestEntry()
 void CTavrelinView::OnUpdateTestScript(CCmdUI* pCmdUI)
 {
     zCIdeServices* ide = zGetIdeServices();
-    pCmdUI->Enable(ide && ide->GetSettings().BuildJobThread == 0 && !FindTestEntry().IsEmpty());
+    pCmdUI->Enable(ide && !ide->GetSettings().IsBuildBusy() && !FindTestEntry().IsEmpty());
 }
 
 void CTavrelinView::OnTestScript()
 {
     zCIdeServices* ide = zGetIdeServices();
     const CString entry = FindTestEntry();
-    if (!ide || entry.IsEmpty() || ide->GetSettings().BuildJobThread != 0)
+    if (!ide || entry.IsEmpty() || ide->GetSettings().IsBuildBusy())
         return;
     CDocument* doc = GetDocument();
     // The compiler reads the file from disk; a save that failed (and said so) leaves nothing

@@ -596,13 +596,13 @@ void CSolutionExplorerPane::OnUpdateOutsideActiveProject(CCmdUI* pCmdUI)
 void CSolutionExplorerPane::OnUpdateCompile(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_wndTree.IsSelectionInActiveProject() && GetSrcManager()->GetCount() > 0 &&
-                   g_solutionConfig.BuildJobThread == 0);
+                   !g_solutionConfig.IsBuildBusy());
 }
 
 void CSolutionExplorerPane::OnUpdateDecompile(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_wndTree.IsSelectionInActiveProject() && IsDecompileProject() &&
-                   g_solutionConfig.BuildJobThread == 0);
+                   !g_solutionConfig.IsBuildBusy());
 }
 
 void CSolutionExplorerPane::OnUpdateDeleteFolder(CCmdUI* pCmdUI)

@@ -111,10 +111,14 @@ public:
 
     // Build and Tools commands, the build progress pane and the build worker (CMainFrameBuild.cpp).
     // Starts a job of the mode (a zTJobMode) with its other parameters already stored; nothing
-    // while one runs.
+    // while one runs, also a stopped one whose thread has not ended yet.
     void StartBuildThread(int mode);
     // After a decompile, on this thread: the project's list, symbols and tree read anew.
     void UpdateAfterDecompile();
+    // At start-up, before a job can run: jobs keep the record of their end beside the program,
+    // where its layout files are, and what a kill during a job's end left there is finished or
+    // undone. TRUE when that wrote a line into the Build pane.
+    BOOL RecoverInterruptedJobs();
     // 0 no progress pane, 1 a job was started and the pane shows, 2 the job ended, the pane is to go.
     int m_nBuildState = 0;
     CProgressCtrl m_wndProgress;

@@ -24,6 +24,7 @@
 #include "LoadText.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
+#include "zCJobChange.h"
 #include "zCParserDecompiler.h"
 
 namespace {
@@ -48,12 +49,15 @@ unsigned __stdcall RunBuildJob(void* param)
     const int result = BuildThread(nullptr);
     // Its last word, after all else it posted.
     ::PostMessageA(start.frame, WM_BUILD_JOB_ENDED, start.number, 0);
+    // Nothing of the job's after this: the next one may start.
+    g_solutionConfig.BuildThreadLive = 0;
     return static_cast<unsigned>(result);
 }
 
+// Also while a stopped job's thread still ends, dropping its files: the next job waits for it.
 bool IsJobRunning()
 {
-    return g_solutionConfig.BuildJobThread != 0;
+    return g_solutionConfig.IsBuildBusy();
 }
 
 bool HasActiveProject()
@@ -128,8 +132,9 @@ void CMainFrame::StartBuildThread(int mode)
     // read it there too.
     g_solutionConfig.BuildMode = mode;
     m_wndOutput.ClearBuild();
-    // The previous job cleared its marker as its last step; its thread is done with all it shares.
+    // The previous job's thread has passed its last step; its end is a moment away.
     if (m_hBuildThread) {
+        ::WaitForSingleObject(m_hBuildThread, INFINITE);
         ::CloseHandle(m_hBuildThread);
         m_hBuildThread = nullptr;
     }
@@ -141,6 +146,7 @@ void CMainFrame::StartBuildThread(int mode)
     const std::uintptr_t thread = _beginthreadex(nullptr, 0, RunBuildJob, start, CREATE_SUSPENDED, nullptr);
     if (thread) {
         m_hBuildThread = reinterpret_cast<HANDLE>(thread);
+        g_solutionConfig.BuildThreadLive = 1;
         g_solutionConfig.BuildJobThread = thread;
         ::ResumeThread(m_hBuildThread);
     } else {
@@ -264,7 +270,8 @@ void CMainFrame::StopBuild()
 
 void CMainFrame::OnUpdateStopBuild(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(IsJobRunning());
+    // A stopped job stays stopped while its thread ends.
+    pCmdUI->Enable(g_solutionConfig.BuildJobThread != 0);
 }
 
 void CMainFrame::OnBuildOptions()
@@ -363,6 +370,17 @@ void CMainFrame::TakeEndedJobsMessages()
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_DECOMPILE_WRITTEN, WM_BUILD_JOB_ENDED, PM_REMOVE))
         ::DispatchMessageA(&msg);
+}
+
+BOOL CMainFrame::RecoverInterruptedJobs()
+{
+    const int slash = m_strExeBase.ReverseFind('\\');
+    const CString folder = slash < 0 ? CString() : m_strExeBase.Left(slash);
+    zCJobChange::SetRecordFolder(static_cast<const char*>(folder));
+    CListCtrlForFlatTab& lines = m_wndOutput.GetBuildList();
+    const int before = lines.GetItemCount();
+    zCJobChange::RecoverInterrupted();
+    return lines.GetItemCount() > before;
 }
 
 void CMainFrame::UpdateAfterDecompile()

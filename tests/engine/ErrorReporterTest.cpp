@@ -6,6 +6,7 @@
 
 #include "ReporterCapture.h"
 #include "ResString.h"
+#include "zCBuildMark.h"
 #include "zERROR.h"
 
 namespace {
@@ -82,6 +83,7 @@ TEST_F(ErrorReporter, FatalMessageEndsTheJobByUnwinding)
     int exitCode = 0;
 
     std::thread worker([&] {
+        const zCBuildMark mark(host.GetSettings().BuildJobThread);
         exitCode = zRunJobGuarded([&] {
             OpenResource file{&released};
             g_errorReporter.Report(zERR_FATAL, "cannot open", "x.d", 7);
@@ -114,6 +116,7 @@ TEST_F(ErrorReporter, JobEndsOnAnyExceptionWithAFatalLine)
 {
     EXPECT_EQ(zRunJobGuarded([] { return 5; }), 5);
     host.GetSettings().BuildJobThread = 77;
+    const zCBuildMark mark(host.GetSettings().BuildJobThread);
     EXPECT_EQ(zRunJobGuarded([]() -> int { throw std::out_of_range("index 9 outside 0..3"); }), -1);
     EXPECT_EQ(Texts(), (Lines{"Error: index 9 outside 0..3", "1 error(s), 0 warning(s)"}));
     EXPECT_EQ(host.GetSettings().BuildJobThread.load(), 0u);

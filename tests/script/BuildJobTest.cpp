@@ -2,6 +2,7 @@
 // the project name picks, Build/Stop, fatal ends, and the model jobs' dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -30,7 +31,7 @@
 namespace {
 
 // A headless host that keeps what was handed to the game, and can hold the worker
-// at one message until the test lets it go on.
+// at one message or progress step until the test lets it go on.
 class BuildHost : public zCHeadlessIde {
 public:
     void AddBuildMessage(int kind, const char* file, const zSTRING& text, int line, bool fatal) override
@@ -38,12 +39,14 @@ public:
         zCHeadlessIde::AddBuildMessage(kind, file, text, line, fatal);
         if (fatal)
             openAtFatal = GetOpenFileCount();
-        if (static_cast<const std::string&>(text) != holdAt)
-            return;
-        std::unique_lock<std::mutex> lock(gate);
-        held = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return released; });
+        if (static_cast<const std::string&>(text) == holdAt)
+            Hold();
+    }
+    void StepProgress() override
+    {
+        zCHeadlessIde::StepProgress();
+        if (++steps == holdAtStep)
+            Hold();
     }
     void InsertFilesInGame(int kind) override
     {
@@ -72,10 +75,20 @@ public:
     }
 
     std::string holdAt;  // set before the job starts
+    int holdAtStep = 0;  // counted from 1 over the steps since steps was last set to 0
+    int steps = 0;
     std::vector<std::string> inserted;
     int openAtFatal = -1;  // files open when the last fatal message came
 
 private:
+    void Hold()
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+    }
+
     std::mutex gate;
     std::condition_variable changed;
     bool held = false;
@@ -254,6 +267,57 @@ TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
     }
     EXPECT_GT(listed, 0);
     EXPECT_NE(scripts.find("//Spoken words."), std::string::npos);
+}
+
+// A decompiled script is named as written only once it took its place: a good decompile names
+// each listed script in the list's order, one stopped part way names none.
+TEST_F(BuildJobTest, ADecompileNamesItsScriptsOnlyOnceTheyTookTheirPlaces)
+{
+    CopyFixture(project, "DecompileFixture",
+                {"Constants.d", "Classes.d", "Functions.d", "Statements.d", "Instances.d"});
+    ASSERT_EQ(RunJobHere(), 0) << ::testing::PrintToString(Texts());
+    zTBuildSettings& settings = host.GetSettings();
+    settings.BuildMode = zJOB_DECOMPILE_DAT;
+    host.Clear();
+    ASSERT_EQ(RunJobHere(), 0);
+    ASSERT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+    std::vector<std::string> listed;
+    const std::string list = project.Read("My_Varnok_Mod.src");
+    for (std::size_t at = 0, end; at < list.size(); at = end + 1) {
+        end = std::min(list.find('\n', at), list.size());
+        std::string name = list.substr(at, end - at);
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        if (name.size() > 2 && name.compare(name.size() - 2, 2, ".d") == 0)
+            listed.push_back(name);
+    }
+    ASSERT_GT(listed.size(), 3u);
+    const auto named = [&] {
+        std::vector<std::string> names;
+        for (const std::string& text : Texts()) {
+            if (std::find(listed.begin(), listed.end(), text) != listed.end())
+                names.push_back(text);
+        }
+        return names;
+    };
+    EXPECT_EQ(named(), listed) << ::testing::PrintToString(Texts());
+
+    // Stopped while the third script is written: two had been written beside their places.
+    host.Clear();
+    host.steps = 0;
+    host.holdAtStep = 3;
+    settings.BuildJobThread = 1;
+    std::thread worker([] { BuildThread(nullptr); });
+    host.WaitUntilHeld();
+    const bool writing = HasLine("Decompiling...");
+    settings.BuildJobThread = 0;  // Build/Stop Build
+    host.Release();
+    worker.join();
+    host.holdAtStep = 0;
+    EXPECT_TRUE(writing) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("Break building: ")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(named().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(project.Read("My_Varnok_Mod.src"), list);
 }
 
 TEST_F(BuildJobTest, ADecompileWhoseKindsFileIsMissingSaysWhichFileItNeedsAndWhy)

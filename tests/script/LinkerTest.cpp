@@ -8,6 +8,7 @@
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
 #include "ParserCodeFixture.h"
+#include "zCBuildMark.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ TEST_F(LinkerTest, AFatalLinkErrorEndsTheJobAndDropsTheTree)
 
 TEST_F(LinkerTest, CompileErrorsStopTheJobBeforeAnyCode)
 {
+    // This thread runs the job, as the worker's does.
+    const zCBuildMark mark(host.GetSettings().BuildJobThread);
     DefineFunction("F");
     CompileEmptyList("Stopped.src");
     AddFile("A.D", Chain({Node(EXP_FUNC, "F"), Node(EXP_END_FUNC)}));

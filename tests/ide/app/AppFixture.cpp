@@ -218,7 +218,7 @@ std::string AppTest::WaitForSummary()
         // A job that did not end well closes with the line that none of its files took its place.
         if (count >= 2 && last == static_cast<const std::string&>(LoadResString(IDS_JOB_NOTHING_WRITTEN)))
             last = static_cast<const char*>(list.GetItemText(count - 2, 0));
-        if (g_solutionConfig.BuildJobThread == 0 && last.find("error(s), ") != std::string::npos)
+        if (!g_solutionConfig.IsBuildBusy() && last.find("error(s), ") != std::string::npos)
             return last;
         if (::GetTickCount() - start > 20000)
             return "timed out: " + last;

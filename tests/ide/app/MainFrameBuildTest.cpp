@@ -224,6 +224,66 @@ TEST_F(BuildCommandsTest, StopBuildEndsTheJobWithTheBreakSummary)
     EXPECT_FALSE(HasProgressPane());
 }
 
+namespace {
+
+// Stands in for the frame's progress bar: holds the job at its first step until released.
+class HoldAtFirstStep : public CBuildFrameTarget {
+public:
+    HANDLE reached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> held{false};
+
+    // Also when the test failed part way: the job goes on without it.
+    ~HoldAtFirstStep() override
+    {
+        GetTavrelinIdeServices().SetFrameTarget(nullptr);
+        ::SetEvent(release);
+        ::CloseHandle(reached);
+        ::CloseHandle(release);
+    }
+    void SetProgressStep(int) override {}
+    void StepProgress() override
+    {
+        if (held.exchange(true))
+            return;
+        ::SetEvent(reached);
+        ::WaitForSingleObject(release, 20000);
+    }
+    void SetProgressPos(int) override {}
+    void UpdateAfterDecompile() override {}
+};
+
+}  // namespace
+
+// A stopped job whose thread is still at work holds the build: its commands stay off and a start
+// that comes anyway starts nothing. Once the thread has ended, the next job runs to its end.
+TEST_F(BuildCommandsTest, AStoppedJobHoldsTheBuildUntilItsThreadHasEnded)
+{
+    StartWithManyScripts();
+    CMainFrame* frame = app->Frame();
+    HoldAtFirstStep job;
+    GetTavrelinIdeServices().SetFrameTarget(&job);
+    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
+    ASSERT_EQ(::WaitForSingleObject(job.reached, 20000), WAIT_OBJECT_0);
+    frame->SendMessage(WM_COMMAND, ID_BUILD_STOP);
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+
+    EXPECT_FALSE(IsEnabled(frame, ID_BUILD_COMPILE));
+    EXPECT_FALSE(IsEnabled(frame, ID_BUILD_STOP));
+    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
+    frame->StartBuildThread(zJOB_COMPILE_SCRIPTS);  // as the script view's test starts its job
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u) << "a job was started";
+
+    ::SetEvent(job.release);
+    EXPECT_EQ(WaitForSummary(), "Break building: 0 error(s), 0 warning(s)");
+    EXPECT_TRUE(IsEnabled(frame, ID_BUILD_COMPILE));
+    EXPECT_EQ(::GetFileAttributesA((folder + "Varnok.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
+    EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+    EXPECT_NE(::GetFileAttributesA((folder + "Varnok.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(BuildCommandsTest, F8AsksBeforeTheScriptsGoAndRefreshesTheProjectAfterwards)
 {
     StartWithSolution("Fine.d\r\n");
