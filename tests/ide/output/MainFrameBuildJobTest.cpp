@@ -45,8 +45,9 @@ TEST_F(AppTest, ABadScriptGivesARedRowAndTheSummaryAndADoubleClickOpensItsLine)
 
     CListCtrlForFlatTab& list = pane->GetBuildList();
     const int count = list.GetItemCount();
-    ASSERT_GE(count, 2);
-    const int errorRow = count - 2;
+    // The error, the summary, and the line that the older files are unchanged.
+    ASSERT_GE(count, 3);
+    const int errorRow = count - 3;
     const OutputLineItem* item = list.GetLineItem(errorRow);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->kind, 2);
@@ -55,7 +56,9 @@ TEST_F(AppTest, ABadScriptGivesARedRowAndTheSummaryAndADoubleClickOpensItsLine)
     const CXTListRowColor* color = list.FindRowColor(errorRow);
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->crText, 0x0000FFu);
-    EXPECT_EQ(std::string(list.GetItemText(count - 1, 0)), "1 error(s), 0 warning(s)");
+    EXPECT_EQ(std::string(list.GetItemText(count - 2, 0)), "1 error(s), 0 warning(s)");
+    EXPECT_EQ(std::string(list.GetItemText(count - 1, 0)),
+              "The job stopped or failed: none of its files took their places, and the older files are unchanged.");
 
     // Shown by the idle pass, then double-clicked as the mouse would.
     app->OnIdle(0);
