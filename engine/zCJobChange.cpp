@@ -523,7 +523,7 @@ void zCJobChange::OpenRecord()
         return;
     recordTried = true;
     const std::string folder = RecordFolder();
-    // Without a record the end is made all the same; Commit tries once more and refuses.
+    // Without a record the end is made all the same; Commit tries once more and warns.
     if (!folder.empty())
         record.Create(folder);
 }
@@ -935,9 +935,11 @@ bool zCJobChange::Commit()
         refusedError = errno != 0 ? errno : EIO;
         return false;
     };
+    // A folder that takes no record (read-only, say) must not stop every job: the end is made
+    // as well as it can be without, and the user is told what a kill during it could leave.
     const std::string recordFolder = RecordFolder();
     if (!recordFolder.empty() && !record.IsOpen() && !record.Create(recordFolder))
-        refuse(recordFolder, zFILE_OP_CREATE);
+        ReportFileError(zFILE_OP_CREATE, recordFolder, zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
     // A target with other names keeps them: its older bytes are copied aside, not moved.
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];

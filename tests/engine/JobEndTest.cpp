@@ -173,6 +173,27 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
     EXPECT_EQ(actionsRun, 1);
 }
 
+// A record folder that takes no record (gone, or read-only where the program is installed)
+// does not stop the job: its end is made, and a warning says what a kill could have left.
+TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
+{
+    MakeProject();
+    const Tree ended = Ended(box.Tree());
+    zCJobChange::SetRecordFolder(records.Native("missing"));
+    bool finished = false;
+    {
+        zCJobChange change;
+        RunJob(change);
+        finished = change.Finish();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
+    EXPECT_EQ(actionsRun, 1);
+    EXPECT_EQ(host.GetErrorCount(), 0);
+    EXPECT_EQ(host.GetWarningCount(), 1);
+    EXPECT_TRUE(HasLine("No record of the job's end could be kept there")) << ::testing::PrintToString(Texts());
+}
+
 #ifndef _WIN32
 // The program killed at each step of the end, from the first copy to the record's removal; at
 // the next start every file is all new or all old, nothing is left beside, and the output says
