@@ -367,9 +367,10 @@ void zCJobChange::Drop()
         return;
     finished = true;
     Leave();
-    // A job cut short by a fatal error never came to its end, and counted the error.
-    const bool cutShort = !finishTried && g_errorReporter.GetErrorCount() != errorsAtStart;
-    const bool say = HasPending() || stopped || endRefused || cutShort;
+    // Also when it failed before anything was written, on a fatal error or a file it could not
+    // write (a read-only list): the user reads that the older files are as they were.
+    const bool failed = g_errorReporter.GetErrorCount() != errorsAtStart && (!finishTried || writeRefused);
+    const bool say = HasPending() || stopped || endRefused || failed;
     Rollback(false);
     atCommit.clear();
     if (say)
@@ -486,11 +487,13 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     const bool removed = IsRemoved(targetHostPath);
     if (!before && !removed && looked.exists) {
         if (looked.isDirectory) {
+            writeRefused = true;
             errno = EISDIR;
             return false;
         }
         // As without the job, whatever it opened before.
         if (looked.isReadOnly && !MadeWritable(targetHostPath)) {
+            writeRefused = true;
             errno = EACCES;
             return false;
         }
@@ -587,6 +590,7 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
     if (!HostInspectTarget(hostPath, target))
         return nullptr;
     if (!removed && target.exists && (target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath)))) {
+        writeRefused = true;
         errno = target.isDirectory ? EISDIR : EACCES;
         return nullptr;
     }
@@ -935,6 +939,11 @@ bool zCJobChange::Commit()
         refusedError = errno != 0 ? errno : EIO;
         return false;
     };
+    // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
+    const auto refuseWrite = [&](const std::string& file, const std::string& written) {
+        errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
+        return refuse(file, zFILE_OP_WRITE);
+    };
     // A folder that takes no record (read-only, say) must not stop every job: the end is made
     // as well as it can be without, and the user is told what a kill during it could leave.
     const std::string recordFolder = RecordFolder();
@@ -948,7 +957,7 @@ bool zCJobChange::Commit()
         if (record.IsOpen())
             record.NoteFile(entry.aside);
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
-            refuse(files[i]->target, zFILE_OP_WRITE);
+            refuseWrite(files[i]->target, entry.aside);
     }
     // From here on a kill leaves what the record says.
     if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end))))
@@ -967,7 +976,7 @@ bool zCJobChange::Commit()
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
         if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
-            refuse(files[i]->target, zFILE_OP_WRITE);
+            refuseWrite(files[i]->target, entry.target);
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];

@@ -130,6 +130,7 @@ private:
     int errorsAtStart = 0;
     bool stopped = false;
     bool finishTried = false;
+    bool writeRefused = false;  // a file the job may not write, refused as outside a job
     bool endRefused = false;
     bool finished = false;
     bool recordTried = false;

@@ -230,11 +230,18 @@ TEST_F(JobChangeTest, AReadOnlyFileIsRefusedInsideAJob)
         zFILE_VDFS list("\\List.src");
         EXPECT_NE(list.Create(), 0);
         EXPECT_EQ(ReadFile("\\List.src"), "older");
+        host.Clear();
         change.Finish();
         change.Drop();
         EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
         ASSERT_TRUE(HostGetInfo(Host("List.src"), info));
         EXPECT_TRUE(info.isReadOnly);
+        // The refused probe: the job, which ran to its end with the error, says that the older
+        // files are unchanged (a refused create ends a job by its fatal error, which says so too).
+        if (c.mode) {
+            ASSERT_FALSE(Texts().empty());
+            EXPECT_NE(Texts().back().find("none of its files took their places"), std::string::npos) << Texts().back();
+        }
     }
 
     // Made writable by the job first, it is replaced at the end, as it would be without the job.

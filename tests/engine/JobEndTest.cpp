@@ -178,7 +178,11 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
 TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
 {
     MakeProject();
-    const Tree ended = Ended(box.Tree());
+    Tree ended = Ended(box.Tree());
+#ifdef _WIN32
+    // The project's copy there is no second name of the game's file.
+    ended["game/linked.dat"] = "older linked";
+#endif
     zCJobChange::SetRecordFolder(records.Native("missing"));
     bool finished = false;
     {
