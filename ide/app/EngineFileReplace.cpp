@@ -60,9 +60,16 @@ bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
 // has are asked once, when the job records the file, in one open.
 bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
 {
+    // Most files a job makes are new: under Wine every look for a missing name goes through its
+    // whole folder, so a missing one is looked for once, not by the open that follows links too.
+    target.finalPath = path;
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
     DWORD names = 0;
     target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), &names));
-    const DWORD attributes = ::GetFileAttributesA(target.finalPath.c_str());
+    if (target.finalPath != path)
+        attributes = ::GetFileAttributesA(target.finalPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
     target.exists = true;
