@@ -45,30 +45,67 @@ public:
     }
 };
 
+// A dragged text, offered as CF_TEXT only. Not the clipboard's: that belongs to the display,
+// which test programs running beside this one share.
+class TextData : public IDataObject {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IDataObject) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDataObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }  // lives in the fixture
+
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
+    {
+        return format && format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
+    {
+        if (QueryGetData(format) != S_OK)
+            return DV_E_FORMATETC;
+        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(::GlobalLock(text), "drag!", 6);
+        ::GlobalUnlock(text);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = text;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    ULONG m_refs = 1;
+};
+
 class COleDropTargetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         ASSERT_TRUE(window.CreateEx(0, CWnd::DefaultClassName(), "Drop", WS_POPUP, 100, 120, 300, 200, nullptr, nullptr));
-        // Text on the clipboard gives a data object that offers it.
-        // The clipboard is the display's: another test program may hold it for a moment.
-        bool bOpen = false;
-        for (int i = 0; i < 100 && !(bOpen = ::OpenClipboard(window.m_hWnd) != FALSE); i++)
-            ::Sleep(20);
-        ASSERT_TRUE(bOpen);
-        ::EmptyClipboard();
-        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 6);
-        std::memcpy(::GlobalLock(text), "drag!", 6);
-        ::GlobalUnlock(text);
-        ::SetClipboardData(CF_TEXT, text);
-        ::CloseClipboard();
-        ASSERT_EQ(::OleGetClipboard(&data), S_OK);
     }
     void TearDown() override
     {
-        if (data)
-            data->Release();
         window.DestroyWindow();
         CWnd::DeleteTempMap();
         ::OleUninitialize();
@@ -83,7 +120,8 @@ protected:
     }
 
     CWnd window;
-    IDataObject* data = nullptr;
+    TextData text;
+    IDataObject* data = &text;
 };
 
 TEST_F(COleDropTargetTest, DragReachesTheHandlersInClientCoordinates)
