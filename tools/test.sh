@@ -59,7 +59,12 @@ start_desktop() {
     displayfile=$dir/display
     Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$displayfile.new" 2>/dev/null &
     xvfb_pids+=($!)
-    for _ in $(seq 100); do [ -s "$displayfile.new" ] && break; sleep 0.1; done
+    # A loaded machine (the build runs beside) may take seconds to start it.
+    for _ in $(seq 600); do [ -s "$displayfile.new" ] && break; sleep 0.1; done
+    if [ ! -s "$displayfile.new" ]; then
+        echo "[test] the virtual display of $dir did not start" >&2
+        return 1
+    fi
     echo ":$(head -n1 "$displayfile.new")" >"$displayfile" && rm -f "$displayfile.new"
     prefixes+=("$dir/prefix")
     (
@@ -79,7 +84,7 @@ start_wine() {
     # Desktop 0 is the shared one; CTest hands out the others.
     local id json='{"version":{"major":1,"minor":0},"local":[{"desktops":['
     for id in $(seq 0 "$desktops"); do
-        start_desktop "$TAVRELIN_DESKTOPS/$id"
+        start_desktop "$TAVRELIN_DESKTOPS/$id" || return 1
         [ "$id" -eq 0 ] && continue
         json+="{\"id\":\"$id\",\"slots\":1}"
         [ "$id" -lt "$desktops" ] && json+=,
@@ -146,7 +151,10 @@ native_lane() {
 windows_lane() {
     lane=windows
     local start=$SECONDS tests=skipped
-    start_wine
+    if ! start_wine; then
+        record "windows_tests='NO DISPLAY'" "windows_time=$((SECONDS - start))"
+        return
+    fi
     if build "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DSCINTILLA_DIR="$(scintilla_dir)"; then
         say "windows: built ($(minutes $((SECONDS - start)))), testing under Wine" >&3
         wait_wine
