@@ -3,17 +3,15 @@
 
 #include "CDataExchange.h"
 #include "CWinApp.h"
+#include "LoadText.h"
 #include "ResourceIds.h"
 
 namespace {
 // The window library's flat button with the system's theme and a focus frame.
 constexpr DWORD kOkButtonStyle = 0x1022;
-const char* const kCredits[] = {
-    "Script compiler and decompiler",
-    "Model compiler, converter and decompiler",
-    "Script editor and class view",
-    "Docking panes and command bars",
-    "Testers and translators of the German and Russian editions",
+const UINT kCredits[] = {
+    IDS_ABOUT_CREDIT_COMPILER, IDS_ABOUT_CREDIT_MODELS, IDS_ABOUT_CREDIT_EDITOR,
+    IDS_ABOUT_CREDIT_BARS,     IDS_ABOUT_CREDIT_TESTERS,
 };
 }  // namespace
 
@@ -57,11 +55,11 @@ BOOL CAboutDlg::OnInitDialog()
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     CString copyright;
-    copyright.Format("Copyright (C) 2004-%d, the Tavrelin developers", static_cast<int>(now.wYear));
+    copyright.Format(LoadText(IDS_ABOUT_COPYRIGHT), static_cast<int>(now.wYear));
     m_txtCopyright.SetWindowText(copyright);
-    m_txtLink.SetWindowText("Write to the developers");
+    m_txtLink.SetWindowText(LoadText(IDS_ABOUT_WRITE));
     m_txtLink.SetLink("mailto:tavrelin@example.org");
-    for (const char* line : kCredits)
-        m_listCredits.AddString(line);
+    for (UINT line : kCredits)
+        m_listCredits.AddString(LoadText(line));
     return TRUE;
 }

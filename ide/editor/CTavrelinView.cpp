@@ -21,6 +21,8 @@
 #include "CStyleText.h"
 #include "CTavrelinDoc.h"
 #include "CXTPCommandBars.h"
+#include "CXTPControl.h"
+#include "CXTPPopupBar.h"
 #include "CXTPPropExchange.h"
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
@@ -34,6 +36,21 @@ IMPLEMENT_DYNCREATE(CTavrelinView, CScintillaView)
 namespace {
 
 const UINT g_fileWatchMessage = ::RegisterWindowMessageA("FileWatchNotify");
+
+// The status texts of the context menu's commands that have none under their ids.
+const struct {
+    UINT command;
+    UINT text;
+} kEditorPrompts[] = {
+    {ID_SET_STYLE, IDS_PROMPT_SET_STYLE},
+    {ID_LIST_MEMBERS, IDS_PROMPT_LIST_MEMBERS},
+    {ID_TYPE_INFO, IDS_PROMPT_TYPE_INFO},
+    {ID_PARAMETER_INFO, IDS_PROMPT_PARAMETER_INFO},
+    {ID_GOTO_DECLARATION, IDS_PROMPT_GOTO_DECLARATION},
+    {ID_RETURN_BACK, IDS_PROMPT_RETURN_BACK},
+    {ID_WRAP_LINES, IDS_PROMPT_WRAP_LINES},
+    {ID_TEST_SCRIPT, IDS_PROMPT_TEST_SCRIPT},
+};
 
 constexpr int kScriptLexer = 35;
 constexpr int kOperatorStyle = 10;
@@ -131,6 +148,8 @@ BEGIN_MESSAGE_MAP(CTavrelinView, CScintillaView)
     ON_UPDATE_COMMAND_UI(ID_REPLACE_IN_FILES, OnUpdateInFiles)
     ON_NOTIFY(CBN_XTP_EXECUTE, ID_FIND_COMBO, OnFindBoxExecute)
     ON_UPDATE_COMMAND_UI(ID_FIND_COMBO, OnUpdateAlways)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 END_MESSAGE_MAP()
 
 CTavrelinView::CTavrelinView()
@@ -671,10 +690,36 @@ void CTavrelinView::OnContextMenu(CWnd*, CPoint point)
         m_callTipShown = m_dwellTipShown = m_typeInfoShown = FALSE;
     }
     // The view owns its menu: its own update handlers give the items' states.
-    const int command =
-        CXTPCommandBars::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this);
+    CXTPPopupBar* bar = CXTPPopupBar::CreatePopupBar(nullptr);
+    bar->SetOwner(this);
+    int command = 0;
+    if (bar->LoadMenu(popup, TRUE)) {
+        // The editor's own commands have no text under their ids.
+        for (int i = 0; i < bar->GetControlCount(); ++i) {
+            CXTPControl* control = bar->GetControl(i);
+            for (const auto& prompt : kEditorPrompts) {
+                if (control->GetID() == int(prompt.command) && control->GetDescription().IsEmpty())
+                    control->SetDescription(LoadText(prompt.text));
+            }
+        }
+        command = CXTPCommandBars::TrackPopupBar(bar, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this);
+    }
+    bar->InternalRelease();
     if (command > 0)
         SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+// The status texts of the view's menu go to the main window's status bar.
+LRESULT CTavrelinView::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    CWnd* top = GetTopLevelParent();
+    return top && top != this ? top->SendMessage(WM_SETMESSAGESTRING, wParam, lParam) : 0;
+}
+
+LRESULT CTavrelinView::OnPopMessageString(WPARAM wParam, LPARAM lParam)
+{
+    CWnd* top = GetTopLevelParent();
+    return top && top != this ? top->SendMessage(WM_POPMESSAGESTRING, wParam, lParam) : 0;
 }
 
 LRESULT CTavrelinView::OnFileWatchNotify(WPARAM, LPARAM)

@@ -102,6 +102,9 @@ public:
     // The context menu at a screen point ((-1, -1): at the caret); the chosen command runs here.
     void OnContextMenu(CWnd* pWnd, CPoint point);
     LRESULT OnFileWatchNotify(WPARAM wParam, LPARAM lParam);
+    // The context menu's status texts, passed on to the main window.
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     // Find and replace in files: the dialog of mode 2 or 3; enabled while a solution has a
     // project and no find or replace worker runs.
     void OnFindInFiles();

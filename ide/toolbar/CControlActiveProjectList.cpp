@@ -24,6 +24,7 @@ int CControlActiveProjectList::Expand()
     for (int i = 0; i < nCount; i++) {
         const CString& name = g_solutionConfig.Projects[i];
         CXTPControl* pItem = InsertItem(kFirstItemId + i, name, nPlace);
+        pItem->SetDescription(FormatPrompt(IDS_PROMPT_ACTIVE_PROJECT, name));
         pItem->SetParameter(kItemParameter);
         pItem->SetStyle(8);
         pItem->SetChecked(name == g_solutionConfig.GetProjectName());

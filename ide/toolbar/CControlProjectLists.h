@@ -35,4 +35,5 @@ protected:
     CRecentFileList* GetRecentList() const override;
     UINT GetFirstItemId() const override { return ID_RECENT_SOLUTIONS; }
     UINT GetLastItemId() const override { return ID_RECENT_SOLUTIONS_LAST; }
+    UINT GetItemPromptId() const override { return IDS_PROMPT_RECENT_SOLUTION; }
 };

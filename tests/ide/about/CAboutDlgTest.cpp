@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "AfxResource.h"
 #include "CAboutDlg.h"
+#include "InterfaceTexts.h"
+#include "ResourceIds.h"
 
 namespace {
 
@@ -19,6 +24,8 @@ struct Seen {
     LONG weight = 0;
     DWORD okStyle = 0;
     int credits = 0;
+    std::vector<std::string> creditLines;
+    std::string link;
 } g_seen;
 
 void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD)
@@ -40,12 +47,19 @@ void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD)
         g_seen.weight = logFont.lfWeight;
     g_seen.okStyle = g_about->m_btnOk.GetXButtonStyle();
     g_seen.credits = static_cast<int>(::SendDlgItemMessageA(dialog, 1068, LB_GETCOUNT, 0, 0));
+    g_seen.creditLines.clear();
+    for (int i = 0; i < g_seen.credits; ++i) {
+        ::SendDlgItemMessageA(dialog, 1068, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        g_seen.creditLines.push_back(text);
+    }
+    ::GetDlgItemTextA(dialog, IDC_ABOUT_LINK, text, sizeof text);
+    g_seen.link = text;
     ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
 }  // namespace
 
-TEST(AboutBox, ShowsTheVersionInBoldWithAFlatOkButton)
+void ShowAbout()
 {
     CAboutDlg about;
     g_about = &about;
@@ -53,6 +67,11 @@ TEST(AboutBox, ShowsTheVersionInBoldWithAFlatOkButton)
     EXPECT_EQ(about.DoModal(), IDOK);
     ::KillTimer(nullptr, timer);
     g_about = nullptr;
+}
+
+TEST(AboutBox, ShowsTheVersionInBoldWithAFlatOkButton)
+{
+    ShowAbout();
 
     EXPECT_EQ(g_seen.version, "Tavrelin v3.10");
     EXPECT_EQ(g_seen.title, "Tavrelin v3.10") << "no application: the program's own name";
@@ -62,4 +81,29 @@ TEST(AboutBox, ShowsTheVersionInBoldWithAFlatOkButton)
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     EXPECT_NE(g_seen.copyright.find(std::to_string(now.wYear)), std::string::npos);
+}
+
+// The credits, the copyright line and the link's text are those of the interface language.
+TEST(AboutBox, ItsTextsAreThoseOfTheLanguage)
+{
+    const WORD before = AfxGetResourceLanguage();
+    for (int language : {1033, 1031, 1049}) {
+        SCOPED_TRACE(language);
+        AfxSetResourceLanguage(WORD(language));
+        SetThreadInterfaceLanguage(language);
+        ShowAbout();
+        std::vector<std::string> credits;
+        for (int id : {IDS_ABOUT_CREDIT_COMPILER, IDS_ABOUT_CREDIT_MODELS, IDS_ABOUT_CREDIT_EDITOR,
+                       IDS_ABOUT_CREDIT_BARS, IDS_ABOUT_CREDIT_TESTERS})
+            credits.push_back(FindInterfaceText(id));
+        EXPECT_EQ(g_seen.creditLines, credits);
+        EXPECT_EQ(g_seen.link, FindInterfaceText(IDS_ABOUT_WRITE));
+        SYSTEMTIME now{};
+        ::GetLocalTime(&now);
+        char copyright[160] = {};
+        std::snprintf(copyright, sizeof copyright, FindInterfaceText(IDS_ABOUT_COPYRIGHT), int(now.wYear));
+        EXPECT_EQ(g_seen.copyright, copyright);
+    }
+    SetThreadInterfaceLanguage(0);
+    AfxSetResourceLanguage(before);
 }

@@ -40,6 +40,8 @@
 #include "CXTPToolBar.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "COutputPane.h"
+#include "CXTFlatTabCtrl.h"
 #include "LoadText.h"
 #include "ResourceIds.h"
 #include "UiTestProbes.h"
@@ -258,6 +260,29 @@ TEST_F(AppTest, RussianSavesTheEnglishLayoutLoadsItsOwnAndRetitles)
     EXPECT_EQ(CloseAndRun(), 0);
     russian = ReadFileText(LayoutFile("_ru"));
     EXPECT_EQ(russian.find("Stale"), std::string::npos) << "closing saves under the language in force";
+}
+
+// The output pane's tabs are named in the language started in; German kept the English names.
+TEST_F(AppTest, TheOutputTabsAreNamedInEachLanguage)
+{
+    std::vector<std::string> english;
+    for (int language : {1033, 1031, 1049}) {
+        SCOPED_TRACE(language);
+        Start(language);
+        CXTFlatTabCtrl* pTabs = app->Frame()->GetOutputPane()->GetTabCtrl();
+        ASSERT_NE(pTabs, nullptr);
+        const std::vector<std::string> tabs = {static_cast<const char*>(pTabs->GetItemText(0)),
+                                               static_cast<const char*>(pTabs->GetItemText(1))};
+        EXPECT_EQ(tabs, (std::vector<std::string>{static_cast<const char*>(LoadText(IDS_OUTPUT_TAB_BUILD)),
+                                                  static_cast<const char*>(LoadText(IDS_OUTPUT_TAB_FIND))}));
+        if (language == 1033)
+            english = tabs;
+        else
+            EXPECT_TRUE(tabs[0] != english[0] && tabs[1] != english[1]) << "translated";
+        EXPECT_EQ(CloseAndRun(), 0);
+        app.reset();
+        DeleteTestProfile();
+    }
 }
 
 TEST_F(AppTest, LayoutLackingAPaneGetsItBackAsAtFirstStart)

@@ -1,6 +1,7 @@
 // The main window's menus as they open: their items' states in each situation (documents, the
 // active project, a running job), a disabled item chosen, the model commands' dialogs, the
-// recent files and the open windows listed, and the panes' context menu.
+// recent files and the open windows listed, and the panes' context menu; the status texts of
+// the listed entries and of the editor's context menu, and the find box's tip.
 #include <gtest/gtest.h>
 
 #include <Scintilla.h>
@@ -19,12 +20,15 @@
 #include "CTavrelinView.h"
 #include "CXTPCommandBars.h"
 #include "CXTPControl.h"
+#include "CXTPControlComboBox.h"
 #include "CXTPControls.h"
 #include "CXTPDockingPane.h"
 #include "CXTPDockingPaneOwner.h"
 #include "CXTPHookManager.h"
 #include "CXTPMenuBar.h"
 #include "CXTPPopupBar.h"
+#include "CXTPStatusBar.h"
+#include "FrameControls.h"
 #include "LoadText.h"
 #include "../../ui/commandbars/TrackedPopupProbe.h"
 #include "UiTestProbes.h"
@@ -290,4 +294,127 @@ TEST_F(MenusTest, ThePanesMenuShowsItsItemsEnabled)
                                   reinterpret_cast<LPARAM>(static_cast<CXTPDockingPaneBase*>(pPane)));
     });
     EXPECT_EQ(states, (std::vector<BOOL>{TRUE, TRUE})) << "Auto Hide, Hide";
+}
+
+namespace {
+
+// The status bar's text for each command of the menu tracked, read by a timer, which then
+// closes it: "id text" per command.
+CXTPStatusBar* g_trackedStatus = nullptr;
+std::vector<std::pair<int, std::string>> g_trackedTexts;
+
+void CALLBACK ReadTrackedStatusTexts(HWND, UINT, UINT_PTR nIdEvent, DWORD)
+{
+    ::KillTimer(nullptr, nIdEvent);
+    if (XTPHookManager()->GetTrackedCount() > 0) {
+        CXTPCommandBar* pPopup = XTPHookManager()->GetTrackedAt(0);
+        for (int i = 0; i < pPopup->GetControlCount(); i++) {
+            pPopup->SetSelected(i, TRUE);
+            g_trackedTexts.emplace_back(pPopup->GetControl(i)->GetID(),
+                                        static_cast<const char*>(g_trackedStatus->GetPaneText(0)));
+        }
+    }
+    XTPHookManager()->CancelTracking();
+}
+
+std::string Formatted(UINT nFormat, const std::string& name)
+{
+    CString text;
+    text.Format(LoadText(nFormat), name.c_str());
+    return static_cast<const char*>(text);
+}
+
+}  // namespace
+
+TEST_F(MenusTest, ListedEntriesTheFindBoxsTextAndTheEditorsMenuTellWhatTheyDoInEachLanguage)
+{
+    const std::string solution = root + "\\Varnok Projects\\SolMod\\Mod.tvs";
+    for (int language : {1033, 1031, 1049}) {
+        SCOPED_TRACE(language);
+        Start(language);
+        OpenSolution("A.d\r\n");
+        app->Frame()->GetRecentProjects()->Add(solution.c_str());
+        const std::string script = folder + "A.d";  // the recent file
+        CTavrelinView* view = OpenScript(script);
+        ASSERT_NE(view, nullptr);
+        CXTPStatusBar* pStatus = app->Frame()->GetStatusBar();
+        const std::string ready = static_cast<const char*>(LoadText(AFX_IDS_IDLEMESSAGE));
+
+        // The first entry of each list, selected: its text in the status bar.
+        const struct {
+            int nPlaceholder;
+            const char* name;
+            std::string expected;  // empty: the prompt with the entry's caption
+            UINT nFormat;
+        } lists[] = {
+            {XTP_ID_TOOLBARLIST, "View/Toolbars", "", IDS_PROMPT_TOOLBAR},
+            {ID_FILE_MRU_FILE1, "File/recent files", Formatted(IDS_PROMPT_RECENT_FILE, script), 0},
+            {ID_RECENT_SOLUTIONS, "File/Recent Solutions", Formatted(IDS_PROMPT_RECENT_SOLUTION, solution), 0},
+            {ID_SET_ACTIVE_PROJECT, "Project/Set Active Project", Formatted(IDS_PROMPT_ACTIVE_PROJECT, "Varnok"), 0},
+        };
+        for (const auto& list : lists) {
+            CXTPControl* pPlaceholder = OpenMenuOf(list.nPlaceholder);
+            ASSERT_NE(pPlaceholder, nullptr) << list.name;
+            CXTPCommandBar* pMenu = pPlaceholder->GetParent();
+            CXTPControl* pEntry = pMenu->GetControl(pPlaceholder->GetIndex() + 1);
+            ASSERT_NE(pEntry, nullptr) << list.name;
+            ASSERT_TRUE(pEntry->IsTemporary()) << list.name << ": an entry the list put there";
+            pMenu->SetSelected(pEntry->GetIndex(), TRUE);
+            const std::string expected =
+                list.nFormat ? Formatted(list.nFormat, static_cast<const char*>(pEntry->GetCaption())) : list.expected;
+            const std::string shown = static_cast<const char*>(pStatus->GetPaneText(0));
+            EXPECT_EQ(shown, expected) << list.name;
+            EXPECT_NE(shown, ready) << list.name;
+            CloseMenus();
+        }
+
+        // The text part of the toolbar's find box shows the box's tip, through the thread's tooltip.
+        CXTPControlComboBox* pFind = FindFindCombo(app->Frame()->GetCommandBars());
+        ASSERT_NE(pFind, nullptr);
+        ASSERT_NE(pFind->GetEditCtrl(), nullptr);
+        const HWND hEdit = pFind->GetEditCtrl()->GetSafeHwnd();
+        ASSERT_NE(hEdit, nullptr);
+        CRect rcEdit;
+        ::GetClientRect(hEdit, &rcEdit);
+        MSG msg = {};
+        msg.hwnd = hEdit;
+        msg.message = WM_MOUSEMOVE;
+        msg.lParam = MAKELPARAM(rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
+        msg.pt = rcEdit.CenterPoint();
+        ::ClientToScreen(hEdit, &msg.pt);
+        pFind->GetParent()->PreTranslateMessage(&msg);
+        char tip[160] = {};
+        TTTOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.lpszText = tip;
+        ASSERT_TRUE(::SendMessageA(AfxGetToolTipWindow(), TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)));
+        EXPECT_EQ(reinterpret_cast<HWND>(ti.uId), hEdit) << "the text window is the tool";
+        const CString findPrompt = LoadText(ID_FIND_COMBO);
+        EXPECT_EQ(std::string(tip), static_cast<const char*>(findPrompt.Mid(findPrompt.Find('\n') + 1)));
+        EXPECT_NE(std::string(tip), "");
+
+        // Every command of the editor's context menu, selected: its own text, none the idle one.
+        g_trackedStatus = pStatus;
+        g_trackedTexts.clear();
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, ReadTrackedStatusTexts);
+        RECT rc;
+        ::GetWindowRect(view->GetCtrl().m_hWnd, &rc);
+        ::SendMessageA(view->GetCtrl().m_hWnd, WM_CONTEXTMENU, WPARAM(view->GetCtrl().m_hWnd),
+                       MAKELPARAM(rc.left + 20, rc.top + 20));
+        ::KillTimer(nullptr, nTimer);
+        ASSERT_EQ(g_trackedTexts.size(), 14u) << "the editor's menu was tracked";
+        for (const auto& item : g_trackedTexts) {
+            EXPECT_NE(item.second, "") << item.first;
+            EXPECT_NE(item.second, ready) << item.first;
+        }
+        const CString cut = LoadText(ID_EDIT_CUT);
+        EXPECT_EQ(g_trackedTexts.front().second, static_cast<const char*>(cut.Left(cut.Find('\n'))));
+        EXPECT_EQ(g_trackedTexts[11].first, ID_WRAP_LINES);
+        EXPECT_EQ(g_trackedTexts[11].second, static_cast<const char*>(LoadText(IDS_PROMPT_WRAP_LINES)));
+
+        EXPECT_EQ(CloseAndRun(), 0);
+        app.reset();
+        ResetSolutionConfig();
+        DeleteTestProfile();
+    }
 }

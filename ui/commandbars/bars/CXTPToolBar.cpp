@@ -19,6 +19,7 @@
 #include "CXTPControl.h"
 #include "CXTPControlCloseButton.h"
 #include "CXTPControlExpandButton.h"
+#include "CXTPControlField.h"
 #include "CXTPControlPopup.h"
 #include "CXTPPopupBar.h"
 #include "CXTPControls.h"
@@ -607,10 +608,15 @@ void CXTPToolBar::DrawCommandBar(CDC* pDC)
 
 INT_PTR CXTPToolBar::OnToolHitTest(POINT point, TOOLINFOA_T* pTI) const
 {
-    // A window hosted in the bar answers for itself.
-    const INT_PTR nHit = CXTPCommandBar::OnToolHitTest(point, pTI);
-    if (nHit != -1)
-        return nHit;
+    // A window hosted in the bar answers for itself; the text window of a field (the find box's)
+    // is part of its control and shows the control's tip.
+    HWND hChild = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+    if (hChild == m_hWnd || !dynamic_cast<CXTPControlFieldCtrl*>(CWnd::FromHandlePermanent(hChild))) {
+        hChild = nullptr;
+        const INT_PTR nHit = CXTPCommandBar::OnToolHitTest(point, pTI);
+        if (nHit != -1)
+            return nHit;
+    }
     CXTPHookManager* pHookManager = XTPHookManager();
     if (pHookManager->IsLocked() || (m_bTracking == 2 && m_barPosition != xtpBarPopup))
         return -1;
@@ -632,8 +638,14 @@ INT_PTR CXTPToolBar::OnToolHitTest(POINT point, TOOLINFOA_T* pTI) const
         strTip += " (" + strShortcut + ")";
     if (pTI) {
         pTI->hwnd = m_hWnd;
-        pTI->uId = static_cast<UINT_PTR>(pControl->GetID());
-        pTI->rect = pControl->GetRect();
+        if (hChild) {
+            // The tooltip hears the moves over the field's own window: that window is the tool.
+            pTI->uId = reinterpret_cast<UINT_PTR>(hChild);
+            pTI->uFlags |= TTF_IDISHWND;
+        } else {
+            pTI->uId = static_cast<UINT_PTR>(pControl->GetID());
+            pTI->rect = pControl->GetRect();
+        }
         // The framework frees the copy once the tooltip has taken the text.
         pTI->lpszText = static_cast<char*>(std::calloc(static_cast<size_t>(strTip.GetLength()) + 1, 1));
         if (pTI->lpszText)

@@ -45,6 +45,14 @@ CMDIFrameWnd* MDIFrameOf(const CXTPControl* pControl)
 
 }  // namespace
 
+CString CXTPControlExpandingList::FormatPrompt(UINT nIDFormat, const CString& strName)
+{
+    CString strFormat, strPrompt;
+    XTPResourceManager()->LoadString(&strFormat, nIDFormat);
+    strPrompt.Format(strFormat, static_cast<const char*>(strName));
+    return strPrompt;
+}
+
 void CXTPControlExpandingList::OnLayoutMode(DWORD /*dwMode*/)
 {
     if (!m_pParent || m_pParent->GetType() != xtpBarTypePopup || !m_pControls)
@@ -163,6 +171,7 @@ int CXTPControlToolbars::Expand()
             pBar->GetTitle().IsEmpty())
             continue;
         CXTPControl* pItem = InsertItem(GetID(), pBar->GetTitle(), nPlace, new CXTPControlToolBarVisible);
+        pItem->SetDescription(FormatPrompt(IDS_PROMPT_TOOLBAR, pBar->GetTitle()));
         pItem->SetParameter(XTP_TOOLBAR_ITEM_PARAMETER);
         pItem->SetTag(static_cast<DWORD_PTR>(i));
         pItem->SetChecked(pBar->IsVisible());
@@ -204,6 +213,11 @@ UINT CXTPControlRecentFileList::GetLastItemId() const
     return kLastRecentFile;
 }
 
+UINT CXTPControlRecentFileList::GetItemPromptId() const
+{
+    return IDS_PROMPT_RECENT_FILE;
+}
+
 BOOL CXTPControlRecentFileList::IsOwnItem(const CXTPControl* pControl) const
 {
     const UINT nId = static_cast<UINT>(pControl->GetID());
@@ -233,7 +247,8 @@ int CXTPControlRecentFileList::Expand()
         CString strCaption;
         strCaption.Format("&%d ", static_cast<int>((pList->m_nStart + static_cast<UINT>(i) + 1) % 10));
         strCaption += EscapeAmpersands(strName);
-        InsertItem(static_cast<int>(GetFirstItemId()) + i, strCaption, nPlace);
+        CXTPControl* pItem = InsertItem(static_cast<int>(GetFirstItemId()) + i, strCaption, nPlace);
+        pItem->SetDescription(FormatPrompt(GetItemPromptId(), (*pList)[i]));
         nCount++;
     }
     return nCount;

@@ -31,6 +31,8 @@ protected:
     // A temporary, manually updated button (pItem, or a plain one) put at the next place after
     // the placeholder; takes over pItem's reference.
     CXTPControl* InsertItem(int nId, const CString& strCaption, int& nPlace, CXTPControl* pItem = nullptr);
+    // An item's status text: the string nIDFormat with the item's name (or path) for its "%s".
+    static CString FormatPrompt(UINT nIDFormat, const CString& strName);
     void RemoveItems();
     // The index just after the placeholder in its collection.
     int PlaceAfter() const;
@@ -86,6 +88,8 @@ protected:
     virtual CRecentFileList* GetRecentList() const;
     virtual UINT GetFirstItemId() const;
     virtual UINT GetLastItemId() const;
+    // The status text of an item, with the file's full path for its "%s".
+    virtual UINT GetItemPromptId() const;
 };
 
 // The tab-group commands that apply to the active document window of a tabbed MDI frame.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "CWinThread.h"
 #include "CWnd.h"
@@ -407,6 +408,61 @@ CString CXTPPaintManager::StripMnemonics(const CString& strText)
         }
     }
     return strResult;
+}
+
+void CXTPPaintManager::DrawMnemonicText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat)
+{
+    // The shown text and the index of its marked letter.
+    CString strShown;
+    int nMark = -1;
+    BOOL bDoubleByte = FALSE;
+    const int nLength = strText.GetLength();
+    for (int i = 0; i < nLength; i++) {
+        bDoubleByte |= ::IsDBCSLeadByte(static_cast<BYTE>(strText[i]));
+        if (strText[i] == '&' && i + 1 < nLength) {
+            i++;  // "&&" shows one '&'
+            if (strText[i] != '&' && nMark < 0)
+                nMark = strShown.GetLength();
+        }
+        strShown += strText[i];
+    }
+    // Some fonts (Wine's own at menu sizes) draw their glyphs narrower than they measure, while
+    // DrawText puts the underline where the measure says: it slid off its letter, past the text's
+    // end for a last letter.
+    const int nShown = strShown.GetLength();
+    std::vector<int> arrEnds(static_cast<size_t>(std::max(nShown, 1)));
+    SIZE szText{};
+    if (nMark < 0 || nMark >= nShown || bDoubleByte || (nFormat & (DT_NOPREFIX | DT_CALCRECT)) ||
+        !(nFormat & DT_SINGLELINE) ||
+        !::GetTextExtentExPointA(*pDC, strShown, nShown, 0, nullptr, arrEnds.data(), &szText) ||
+        szText.cx > rc.Width()) {
+        // Nothing marked, or shortened with an ellipsis: the platform draws it.
+        ::DrawTextA(*pDC, strText, nLength, &rc, nFormat);
+        return;
+    }
+    std::vector<int> arrAdvances(arrEnds.size());
+    for (size_t i = 0; i < arrEnds.size(); i++)
+        arrAdvances[i] = arrEnds[i] - (i > 0 ? arrEnds[i - 1] : 0);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(*pDC, &tm);
+    const int x = (nFormat & DT_RIGHT)    ? rc.right - szText.cx
+                  : (nFormat & DT_CENTER) ? rc.left + (rc.Width() - szText.cx) / 2
+                                          : rc.left;
+    const int y = (nFormat & DT_VCENTER)  ? rc.top + rc.Height() / 2 - tm.tmHeight / 2
+                  : (nFormat & DT_BOTTOM) ? rc.bottom - tm.tmHeight
+                                          : rc.top;
+    const UINT nAlign = ::SetTextAlign(*pDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ::ExtTextOutA(*pDC, x, y, (nFormat & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rc, strShown, static_cast<UINT>(nShown),
+                  arrAdvances.data());
+    ::SetTextAlign(*pDC, nAlign);
+    // As DrawText underlines: a pixel below the base line, the letter's width less one.
+    const int nLeft = x + (nMark > 0 ? arrEnds[static_cast<size_t>(nMark - 1)] : 0);
+    CRect rcLine(nLeft, y + tm.tmAscent + 1, x + arrEnds[static_cast<size_t>(nMark)] - 1, y + tm.tmAscent + 2);
+    if (!(nFormat & DT_NOCLIP))
+        rcLine.IntersectRect(rcLine, rc);
+    HBRUSH hBrush = ::CreateSolidBrush(pDC->GetTextColor());
+    ::FillRect(*pDC, rcLine, hBrush);
+    ::DeleteObject(hBrush);
 }
 
 CString CXTPPaintManager::PrepareRTLCaption(const CString& strText)

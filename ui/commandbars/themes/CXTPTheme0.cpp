@@ -119,7 +119,7 @@ void CXTPTheme0::DrawImage(CDC* pDC, CPoint pt, CSize sz, CXTPImageManagerIcon* 
 CSize CXTPTheme0::DrawMenuText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat, BOOL bDraw)
 {
     if (bDraw) {
-        ::DrawTextA(*pDC, strText, strText.GetLength(), &rc, nFormat);
+        DrawMnemonicText(pDC, strText, rc, nFormat);
         return CSize(0, 0);
     }
     CRect rcCalc = rc;

@@ -119,10 +119,10 @@ CSize CXTPTheme1::DrawCaptionText(CDC* pDC, const CString& strText, CRect rc, UI
         const COLORREF clrOld = pDC->SetTextColor(GetColor(COLOR_BTNHIGHLIGHT));
         CRect rcShadow = rc;
         rcShadow.OffsetRect(1, 1);
-        ::DrawTextA(*pDC, strText, strText.GetLength(), &rcShadow, nFormat | DT_SINGLELINE | DT_VCENTER);
+        DrawMnemonicText(pDC, strText, rcShadow, nFormat | DT_SINGLELINE | DT_VCENTER);
         pDC->SetTextColor(clrOld);
     }
-    ::DrawTextA(*pDC, strText, strText.GetLength(), &rc, nFormat | DT_SINGLELINE | DT_VCENTER);
+    DrawMnemonicText(pDC, strText, rc, nFormat | DT_SINGLELINE | DT_VCENTER);
     return rc.Size();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../base/images/ImageFixtures.h"
 #include "../CommandBarsFixture.h"
 #include "CXTPControlComboBox.h"
@@ -392,3 +394,51 @@ TEST(Theme0, StartsWithFadedAndShadowedIconsAndCastsShadows)
 }
 
 }  // namespace
+
+namespace {
+
+struct MenuTextTheme : CXTPTheme0 {
+    using CXTPTheme0::DrawMenuText;
+};
+
+}  // namespace
+
+// Under fonts whose glyphs are drawn narrower than measured (Wine's own at menu sizes) the
+// underline of a marked letter lay right of it, past the caption's end for a last letter.
+TEST(Theme0, AMarkedLettersUnderlineEndsUnderTheCaption)
+{
+    MenuTextTheme theme;
+    // The last in code page 1251: "Стил&ь".
+    const char* const captions[] = {"abc&d", "Gehe zu Zei&le", "\xD1\xF2\xE8\xEB&\xFC"};
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        DibCanvas canvas(200, 24);
+        CFont* pOld = canvas.dc.SelectObject(theme.GetCommandBarFont(xtpBarPopup, FALSE));
+        canvas.dc.SetTextColor(RGB(0, 0, 0));
+        canvas.dc.SetBkMode(TRANSPARENT);
+        MenuTextTheme::DrawMenuText(&canvas.dc, caption, CRect(4, 0, 196, 24),
+                                    DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER, TRUE);
+        canvas.dc.SelectObject(pOld);
+        // No letter here reaches below the base line: the lowest row with ink is the underline.
+        int nLowest = -1, nTextRight = -1, nLineLeft = 200, nLineRight = -1;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 200; x++)
+                if (canvas.dc.GetPixel(x, y) == RGB(0, 0, 0))
+                    nLowest = y;
+        ASSERT_GT(nLowest, 0) << "the caption and its underline are drawn";
+        for (int y = 0; y < nLowest; y++)
+            for (int x = 0; x < 200; x++)
+                if (canvas.dc.GetPixel(x, y) == RGB(0, 0, 0))
+                    nTextRight = std::max(nTextRight, x);
+        for (int x = 0; x < 200; x++) {
+            if (canvas.dc.GetPixel(x, nLowest) == RGB(0, 0, 0)) {
+                nLineLeft = std::min(nLineLeft, x);
+                nLineRight = std::max(nLineRight, x);
+            }
+        }
+        EXPECT_GT(nLineRight - nLineLeft, 0) << "an underline, not a dot";
+        // Its last letter's advance may reach a pixel past the letter's ink.
+        EXPECT_LE(nLineRight, nTextRight + 1) << "the underline ends under the letters";
+        EXPECT_GT(nLineLeft, 6) << "under the marked letter, not the first";
+    }
+}
