@@ -53,7 +53,7 @@ public:
     virtual ~zCIdeServices() = default;
 
     virtual zTBuildSettings& GetSettings() = 0;
-    // The active project's folder, ending in "\".
+    // The active project's folder, ending in "\"; empty while no project is active.
     virtual zSTRING GetProjectFolder() = 0;
 
     // Output pane. file may be null; line -1 means no source position.

@@ -8,6 +8,7 @@ int g_partialCompile = 0;
 zSTRING g_jobProjectName;
 zSTRING g_jobSourceDir;
 zSTRING g_jobDestDir;
+zSTRING g_jobSearchDir;
 int g_jobTestIndex = 0;
 zSTRING g_jobTestFile;
 int g_insertSpace = 0;

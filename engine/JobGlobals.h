@@ -30,6 +30,9 @@ extern int g_partialCompile;
 extern zSTRING g_jobProjectName;
 extern zSTRING g_jobSourceDir;  // the folder part of the source path, trailing "\" kept
 extern zSTRING g_jobDestDir;
+// Where a model job outside any solution also looks for a source that is not where it is
+// named: the working folder chosen for it. Empty when the job has a project.
+extern zSTRING g_jobSearchDir;
 extern int g_jobTestIndex;
 extern zSTRING g_jobTestFile;
 extern int g_insertSpace;

@@ -763,6 +763,12 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
                        lFlags | OFN_OVERWRITEPROMPT, filter, m_pMainWnd);
     if (!title.IsEmpty())
         dialog.m_ofn.lpstrTitle = title;
+    // Where the program works (a project's folder, else the one it started in), not the
+    // folder the system saw a file chosen in last: a closed solution's folder is left.
+    char current[MAX_PATH + 1] = {};
+    const DWORD length = ::GetCurrentDirectoryA(sizeof current, current);
+    if (fileName.Find('\\') < 0 && length > 0 && length < sizeof current)
+        dialog.m_ofn.lpstrInitialDir = current;
     if (dialog.DoModal() != IDOK)
         return FALSE;
     fileName = dialog.GetPathName();

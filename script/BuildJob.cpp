@@ -215,13 +215,17 @@ void CopyBuildSettings()
     g_insertSpace = settings.InsertSpace;
 
     // Model jobs work below the game folder that holds the source's ANIMS folder;
-    // a source outside one keeps the project folder.
+    // a source outside one keeps the project folder, and without a project its own
+    // folder: a name the model gives is then found beside it or in the working folder.
     const std::size_t anims = IsModelJob(g_jobMode) ? UpperCopy(g_jobSourceDir).find("\\ANIMS") : std::string::npos;
+    const zSTRING projectFolder = host->GetProjectFolder();
+    const bool projectless = IsModelJob(g_jobMode) && projectFolder.empty();
+    g_jobSearchDir = projectless ? g_jobDestDir : zSTRING();
     if (anims != std::string::npos) {
         SetRootDirectory(g_jobSourceDir.substr(0, anims));
         g_currentDirectory = "\\ANIMS\\";
     } else {
-        SetRootDirectory(host->GetProjectFolder());
+        SetRootDirectory(projectless ? g_jobSourceDir : projectFolder);
         g_currentDirectory = "\\";
     }
     host->GetInsertFileList().clear();

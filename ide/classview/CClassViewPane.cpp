@@ -168,14 +168,26 @@ void CClassViewPane::FillTree()
     m_wndTree.DeleteAllItems();
     m_nGeneration = g_typedInfo.GetGeneration();
     m_groups = BuildClassViewGroups(g_typedInfo);
+    m_roots.clear();
     for (const ClassViewGroup& group : m_groups) {
         const HTREEITEM hRoot =
             InsertTreeItem(m_wndTree, TVI_ROOT, LoadText(group.textId), kClassViewRootImage, nullptr, TRUE);
+        m_roots.push_back(hRoot);
         if (hRoot)
             m_pending[hRoot] = {&group, nullptr};
     }
     m_wndTree.SendMessage(WM_SETREDRAW, TRUE);
     m_wndTree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CClassViewPane::UpdateTexts()
+{
+    if (!m_wndTree.GetSafeHwnd())
+        return;
+    for (std::size_t i = 0; i < m_roots.size() && i < m_groups.size(); ++i) {
+        if (m_roots[i])
+            m_wndTree.SetItemText(m_roots[i], LoadText(m_groups[i].textId));
+    }
 }
 
 void CClassViewPane::FillChildren(HTREEITEM hItem)

@@ -29,6 +29,8 @@ public:
     // Rebuilds the tree from g_typedInfo; the items point into its records until the next build.
     // Only the roots go in at once: an item's children when it is first opened or asked for.
     void FillTree();
+    // The group roots' labels again, in the interface language now in force.
+    void UpdateTexts();
     // Puts in the children of a root or class item that has none in yet; nothing for any other
     // item, or once the model was cleared without the tree being refilled.
     void FillChildren(HTREEITEM hItem);
@@ -68,5 +70,7 @@ private:
         const zCTypedClass* pClass;
     };
     std::vector<ClassViewGroup> m_groups;
+    // The group roots, in the order of m_groups.
+    std::vector<HTREEITEM> m_roots;
     std::unordered_map<HTREEITEM, PendingChildren> m_pending;
 };

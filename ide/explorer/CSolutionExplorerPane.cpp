@@ -413,6 +413,21 @@ void CSolutionExplorerPane::ClearTree()
     RunOnPaneThread([&] { m_wndTree.DeleteAllItems(); });
 }
 
+void CSolutionExplorerPane::UpdateTexts()
+{
+    RunOnPaneThread([&] {
+        const HTREEITEM solution = m_wndTree.GetRootItem();
+        if (!solution)
+            return;
+        m_wndTree.SetItemText(solution, FormatText(IDS_EXPLORER_SOLUTION, g_solutionConfig.SolutionName));
+        for (HTREEITEM child = m_wndTree.GetChildItem(solution); child; child = m_wndTree.GetNextSiblingItem(child)) {
+            const SolutionItemData* record = m_wndTree.GetRecord(child);
+            if (record && record->kind == kItemProject)
+                m_wndTree.SetItemText(child, FormatText(IDS_EXPLORER_PROJECT, record->project));
+        }
+    });
+}
+
 void CSolutionExplorerPane::BuildTreesForLoading()
 {
     RunOnPaneThread([&] {

@@ -39,6 +39,8 @@ public:
     void RefillActiveProject();
     void ClearActiveProject();
     void ClearTree();
+    // The solution's and the projects' labels again, in the interface language now in force.
+    void UpdateTexts();
     // The project file's "SolutionExplorer" section: when loading, first the trees of all the
     // solution's projects; then the expansion state ("TreeState").
     void ExchangeTree(CXTPPropExchange* px);

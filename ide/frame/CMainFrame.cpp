@@ -428,6 +428,10 @@ void CMainFrame::ReloadMenus()
     }
     if (m_wndOutput.GetSafeHwnd())
         m_wndOutput.UpdateTabTitles();
+    if (m_wndSolutionExplorer.GetSafeHwnd())
+        m_wndSolutionExplorer.UpdateTexts();
+    if (m_wndClassView.GetSafeHwnd())
+        m_wndClassView.UpdateTexts();
     // The indicators are as wide as their texts, which are the new language's now: sized for
     // the old ones they cut the script view's "Folding level" short. The idle text follows.
     for (UINT nID : kIndicators) {
@@ -627,8 +631,12 @@ CXTPControlComboBox* CMainFrame::GetFindCombo() const
 
 void CMainFrame::OnPlatformExecute(NMHDR* pNotify, LRESULT* pResult)
 {
+    const int before = g_solutionConfig.Platform;
     if (OnPlatformComboExecute(pNotify) && pResult)
         *pResult = 1;
+    // The class view and completion offer the engine functions of the game now chosen.
+    if (g_solutionConfig.Platform != before && !g_solutionConfig.ProjectName.empty())
+        RebuildClassView(TRUE);
 }
 
 void CMainFrame::OnUpdatePlatform(CCmdUI* pCmdUI)

@@ -18,6 +18,7 @@
 
 BEGIN_MESSAGE_MAP(CListCtrlForFlatTab, CXTListCtrl)
     ON_WM_WINDOWPOSCHANGED()
+    ON_WM_HSCROLL()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_SETFOCUS()
     ON_WM_RBUTTONDOWN()
@@ -431,6 +432,32 @@ void CListCtrlForFlatTab::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     Default();
     (void)lpwndpos;
     FitColumn();
+}
+
+void CListCtrlForFlatTab::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    // The report list's own step is a pixel or so; a list's is a character.
+    if (nSBCode == SB_LINELEFT || nSBCode == SB_LINERIGHT) {
+        const int step = AverageCharWidth();
+        Scroll(CSize(nSBCode == SB_LINELEFT ? -step : step, 0));
+        return;
+    }
+    (void)nPos;
+    (void)pScrollBar;
+    Default();
+}
+
+int CListCtrlForFlatTab::AverageCharWidth() const
+{
+    const HDC dc = ::GetDC(m_hWnd);
+    const HFONT font = GetFont();
+    const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    return std::max(static_cast<int>(metrics.tmAveCharWidth), 1);
 }
 
 // Row colours

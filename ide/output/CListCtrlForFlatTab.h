@@ -79,6 +79,7 @@ public:
     LRESULT OnOutputCustomDraw(NMLVCUSTOMDRAW* pDraw);
 
     void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnSetFocus(CWnd* pOldWnd);
     void OnRButtonDown(UINT nFlags, CPoint point);
@@ -106,6 +107,8 @@ private:
     void FitColumn();
     // Measures the rows from first on into m_nWidestRow.
     void MeasureRows(int first);
+    // The list font's average character width, the sideways arrows' step.
+    int AverageCharWidth() const;
 
     int m_nMeasuredRows = 0;  // the rows measured so far
     int m_nWidestRow = 0;     // the longest measured row's text, in pixels

@@ -12,6 +12,10 @@ zTBuildSettings& CTavrelinIdeServices::GetSettings()
 
 zSTRING CTavrelinIdeServices::GetProjectFolder()
 {
+    // Without a project the record still holds the last solution's name: a folder built from
+    // it would send jobs and relative names into a solution that is closed.
+    if (g_solutionConfig.ProjectName.empty())
+        return zSTRING();
     CString folder;
     ::GetProjectFolder(folder);
     return zSTRING(static_cast<const char*>(folder));

@@ -15,7 +15,6 @@
 #include "zCModelAni.h"
 #include "zCModelPrototype.h"
 #include "zCObjectFactory.h"
-#include "zCOption.h"
 #include "zCPolygon.h"
 #include "zCProgMeshProto.h"
 #include "zFILE.h"
@@ -746,13 +745,18 @@ void zCModelPrototype::LoadAsc(zCModelAni** outAni, const zSTRING& fileName, con
         zPATH path(fileName);
         const zSTRING part = path.GetFile();
         // Named where it was looked for: beside the job's folders first, then below the
-        // program's animations folder.
+        // folders a source may lie in.
         const zSTRING first = input->GetFullPath();
-        const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
-        if (anims.empty())
-            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND, part));
-        else if (input->SearchFile(part, anims, true) != 0)
-            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_AT, part, first, anims));
+        std::vector<zSTRING> folders;
+        if (SearchModelSource(*input, part, folders) != 0) {
+            if (folders.empty())
+                g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND, part));
+            else if (folders.size() == 1)
+                g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_AT, part, first, folders[0]));
+            else
+                g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_ASC_NOT_FOUND_AT_EITHER, part, first,
+                                                                   folders[0], folders[1]));
+        }
     }
     zCAscFile ascFile;
     if (input->Open(false) != 0 || !ascFile.Load(*input, input->GetFullPath())) {

@@ -16,7 +16,6 @@
 #include "zCModelPrototype.h"
 #include "zCMorphMeshProto.h"
 #include "zCObjectFactory.h"
-#include "zCOption.h"
 #include "zCProgMeshBuilder.h"
 #include "zCProgMeshProto.h"
 #include "zERROR.h"
@@ -108,8 +107,8 @@ zCMesh* LoadMorphSource(const zSTRING& ascName, const zSTRING& folder, float& fp
     if (!input) {
         input = zMakeFile(ascName);
         if (!input->Exists()) {
-            const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
-            if (part.empty() || anims.empty() || input->SearchFile(part, anims, true) != 0) {
+            std::vector<zSTRING> folders;
+            if (part.empty() || SearchModelSource(*input, part, folders) != 0) {
                 g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MORPH_SOURCE_NOT_FOUND, ascName));
                 return nullptr;
             }

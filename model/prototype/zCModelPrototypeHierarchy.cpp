@@ -216,11 +216,16 @@ int zCModelPrototype::LoadMdl(zSTRING& name)
     zSTRING ascName = name;
     ascName.Upper();
     std::unique_ptr<zFILE> asc = zMakeFile(ascName);
-    const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
-    if (!g_options || asc->SearchFile(ascName, anims, true) != 0) {
-        // The folder searched is named: a source outside it is found only once moved there.
-        g_errorReporter.Report(zERR_ERROR, anims.empty() ? FormatResString(IDS_ASC_NOT_FOUND, ascName)
-                                                         : FormatResString(IDS_ASC_NOT_FOUND_IN, ascName, anims));
+    std::vector<zSTRING> folders;
+    if (SearchModelSource(*asc, ascName, folders) != 0) {
+        // The folders searched are named: a source outside them is found only once moved there.
+        if (folders.empty())
+            g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ASC_NOT_FOUND, ascName));
+        else if (folders.size() == 1)
+            g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_ASC_NOT_FOUND_IN, ascName, folders[0]));
+        else
+            g_errorReporter.Report(zERR_ERROR,
+                                   FormatResString(IDS_ASC_NOT_FOUND_IN_EITHER, ascName, folders[0], folders[1]));
         return 0;
     }
     if (g_errorReporter.GetFilterLevel() >= 2)

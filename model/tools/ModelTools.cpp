@@ -13,6 +13,7 @@
 #include "zCRnd_D3D.h"
 #include "zCTexture.h"
 #include "zFILE.h"
+#include "zFileSystem.h"
 #include "zPATH.h"
 
 std::uint16_t g_meshFileVersion = 3;
@@ -75,6 +76,22 @@ void SetProgressStepFromScript()
         ide->SetProgressStep(kFullProgress / count);
     else
         ide->SetProgressPos(kFullProgress);
+}
+
+int SearchModelSource(zFILE& file, const zSTRING& name, std::vector<zSTRING>& searched)
+{
+    searched.clear();
+    if (!g_jobSearchDir.empty())
+        searched.push_back(g_jobSearchDir);
+    const zSTRING anims = g_options ? g_options->GetDirString(DIR_ANIMS) : zSTRING();
+    // A working folder that is the program's own is looked through once.
+    if (!anims.empty() && (searched.empty() || UpperCopy(searched[0]) != UpperCopy(anims)))
+        searched.push_back(anims);
+    for (const zSTRING& folder : searched) {
+        if (file.SearchFile(name, folder, true) == 0)
+            return 0;
+    }
+    return zERR_FILE_NOT_FOUND;
 }
 
 zSTRING CompiledModelPath(const zSTRING& fileName)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ModelServices.h"
 #include "zCArray.h"
@@ -33,6 +34,10 @@ void StartModelJobAfresh();
 void SwitchPlatform();
 // Sizes the progress steps by the ASC files the open model script names.
 void SetProgressStepFromScript();
+// Looks for a model source that is not where it is named below the folders it may lie in:
+// the working folder of a job outside any solution, then the program's animations folder.
+// 0 when found, the file then naming it; the folders looked in go to searched either way.
+int SearchModelSource(zFILE& file, const zSTRING& name, std::vector<zSTRING>& searched);
 // A bare file name (as the batch driver passes it) in the compiled-models folder;
 // a name with a folder as it stands.
 zSTRING CompiledModelPath(const zSTRING& fileName);

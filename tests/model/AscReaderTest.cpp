@@ -194,6 +194,44 @@ TEST_F(AscReaderTest, AMissingSourceNamesTheFolderSearched)
     zCOption::SetStartDirectory("");
 }
 
+TEST_F(AscReaderTest, AJobOutsideASolutionAlsoLooksBelowItsWorkingFolder)
+{
+    zCOption::SetStartDirectory("\\DATA");
+    options.Init("", 0);
+    const zSTRING savedSearch = g_jobSearchDir;
+    g_jobSearchDir = "\\WORK\\Anims\\";
+    const std::string first = zMakeFile("\\ELSEWHERE\\NOBODY.ASC")->GetFullPath();
+
+    // Neither there nor below either folder: both are named, the working folder first.
+    EXPECT_FALSE(RunJob([&] { proto->LoadAsc(nullptr, "\\ELSEWHERE\\NOBODY.ASC", "", 0, 0, 6, -1.0f); }));
+    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC (looked for as '" + first +
+                        "', then in '\\WORK\\Anims\\' and in '\\DATA\\ANIMS\\' with their subfolders)"))
+        << ::testing::PrintToString(Texts());
+    host.Clear();
+    zSTRING name = "Nobody.ASC";
+    EXPECT_EQ(proto->LoadMdl(name), 0);
+    EXPECT_TRUE(HasLine("ASC not found: NOBODY.ASC (looked for in '\\WORK\\Anims\\' and in '\\DATA\\ANIMS\\' with "
+                        "their subfolders)"))
+        << ::testing::PrintToString(Texts());
+
+    // One below the working folder, where a decompile puts its sources, is read.
+    box.Write("WORK/Anims/asc_static/NOBODY.ASC", StaticModel());
+    host.Clear();
+    EXPECT_TRUE(RunJob([&] { proto->LoadAsc(nullptr, "\\ELSEWHERE\\NOBODY.ASC", "", 0, 0, 6, -1.0f); }))
+        << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(NodeNames().empty());
+
+    // The program's own animations folder as the working folder is looked through once.
+    g_jobSearchDir = "\\data\\anims\\";
+    host.Clear();
+    EXPECT_FALSE(RunJob([&] { proto->LoadAsc(nullptr, "\\ELSEWHERE\\OTHER.ASC", "", 0, 0, 6, -1.0f); }));
+    EXPECT_TRUE(HasLine("ASC not found: OTHER.ASC (looked for as '" + zMakeFile("\\ELSEWHERE\\OTHER.ASC")->GetFullPath() +
+                        "', then in '\\data\\anims\\' and its subfolders)"))
+        << ::testing::PrintToString(Texts());
+    g_jobSearchDir = savedSearch;
+    zCOption::SetStartDirectory("");
+}
+
 TEST_F(AscReaderTest, MorphFramesStayPlainMeshesInAChain)
 {
     const std::string frames = "\t*MATERIAL_REF 0\r\n\t*MESH_ANIMATION {\r\n" + BoxMesh(0, 0, 0) + BoxMesh(0, 0, 1) +

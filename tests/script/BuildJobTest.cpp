@@ -526,6 +526,28 @@ TEST_F(BuildJobTest, TheSettingsCopy)
     // Model jobs work below the folder that holds ANIMS.
     EXPECT_EQ(g_rootDirectory, "C:\\GAME");
     EXPECT_EQ(g_currentDirectory, "\\ANIMS\\");
+    EXPECT_EQ(g_jobSearchDir, "");
+
+    // Outside any folder of that name: the project's folder; with no project the source's own,
+    // and the working folder is looked through for what is not beside it.
+    struct {
+        const char* projectFolder;
+        const char* root;
+        const char* searched;
+    } const cases[] = {{"C:\\Sol\\PrjA\\", "C:\\SOL\\PRJA", ""}, {"", "C:\\ELSEWHERE", "D:\\Out\\"}};
+    settings.Source = "C:\\Elsewhere\\Humans.mds";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projectFolder);
+        host.projectFolder = c.projectFolder;
+        CopyBuildSettings();
+        EXPECT_EQ(g_rootDirectory, c.root);
+        EXPECT_EQ(g_currentDirectory, "\\");
+        EXPECT_EQ(g_jobSearchDir, c.searched);
+    }
+    // A script job keeps to its project's folder.
+    settings.BuildMode = zJOB_COMPILE_SCRIPTS;
+    CopyBuildSettings();
+    EXPECT_EQ(g_jobSearchDir, "");
 }
 
 // Records the tool entries the worker calls instead of running them.

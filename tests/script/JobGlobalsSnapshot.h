@@ -21,6 +21,7 @@ public:
         g_jobProjectName = jobProjectName;
         g_jobSourceDir = jobSourceDir;
         g_jobDestDir = jobDestDir;
+        g_jobSearchDir = jobSearchDir;
         g_jobTestIndex = jobTestIndex;
         g_jobTestFile = jobTestFile;
         g_insertSpace = insertSpace;
@@ -39,6 +40,7 @@ private:
     zSTRING jobProjectName = g_jobProjectName;
     zSTRING jobSourceDir = g_jobSourceDir;
     zSTRING jobDestDir = g_jobDestDir;
+    zSTRING jobSearchDir = g_jobSearchDir;
     int jobTestIndex = g_jobTestIndex;
     zSTRING jobTestFile = g_jobTestFile;
     int insertSpace = g_insertSpace;

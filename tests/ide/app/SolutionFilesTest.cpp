@@ -11,6 +11,8 @@
 
 #include "AppFixture.h"
 #include "CChildFrame.h"
+#include "CListCtrlForFlatTab.h"
+#include "COutputPane.h"
 #include "CDocument.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
@@ -275,6 +277,75 @@ TEST_F(SolutionFilesTest, OpenSolutionLoadsTheChosenFileAndItsProject)
     EXPECT_EQ(g_solutionConfig.ProjectName, "A");
     EXPECT_EQ(OpenFiles().size(), 2u);
     EXPECT_EQ(std::string((*Frame()->GetRecentProjects())[0]), SolutionFile("Mod"));
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Close Solution leaves the closed solution's folder: the program works in the folder it
+// started in again, File > Open starts there, and a model compiled from elsewhere is looked for
+// beside itself and in the working folder chosen, never in a project folder without a name.
+TEST_F(SolutionFilesTest, CloseSolutionLeavesTheSolutionsFolderForTheStartFolder)
+{
+    WriteFixture("Mod");
+    StartApp();
+    const std::string start = static_cast<const char*>(g_solutionConfig.StartDirectory);
+    // Opened through its dialog: the system notes the folder a file was chosen in.
+    g_dialogAnswer = SolutionFile("Mod");
+    g_dialogHook = ::SetWindowsHookExA(WH_CBT, AnswerFileDialog, nullptr, ::GetCurrentThreadId());
+    Command(142);
+    ::UnhookWindowsHookEx(g_dialogHook);
+    ASSERT_EQ(g_solutionConfig.ProjectName, "A");
+    prompts->answers = {IDNO, IDNO, IDNO};
+    Command(143);
+    ASSERT_EQ(g_solutionConfig.Projects.GetSize(), 0);
+    char current[MAX_PATH + 1] = {};
+    ::GetCurrentDirectoryA(sizeof current, current);
+    EXPECT_EQ(Upper(current), Upper(start));
+
+    std::string shown;
+    g_dialogSteps.push_back({"", [&](HWND dialog) {
+                                 char folder[MAX_PATH + 1] = {};
+                                 ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+                                 shown = folder;
+                                 ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                             }});
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 20, PlayNextDialog);
+    Command(ID_FILE_OPEN);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(Upper(shown), Upper(start));
+
+    // A model script outside any solution and any animations folder, naming a mesh that is
+    // nowhere.
+    const std::string elsewhere = root + "\\Elsewhere", work = root + "\\Work";
+    ::CreateDirectoryA(elsewhere.c_str(), nullptr);
+    ::CreateDirectoryA(work.c_str(), nullptr);
+    WriteFileText(elsewhere + "\\Hum.mds", "Model (\"Hum\")\r\n{\r\n  meshAndTree (\"Missing.asc\")\r\n}\r\n");
+    g_dialogSteps.push_back({"", [&](HWND dialog) {
+                                 ::SetDlgItemTextA(dialog, 1047, (elsewhere + "\\Hum.mds").c_str());
+                                 ::SetDlgItemTextA(dialog, 1048, work.c_str());
+                                 ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                             }});
+    timer = ::SetTimer(nullptr, 0, 20, PlayNextDialog);
+    Command(ID_TOOLS_COMPILE_DYNAMIC);
+    ::KillTimer(nullptr, timer);
+    WaitForSummary();
+    CListCtrlForFlatTab& rows = Frame()->GetOutputPane()->GetBuildList();
+    const std::string expected = Upper("ASC not found: MISSING.ASC (looked for as '" + elsewhere +
+                                           "\\MISSING.ASC', then in '" + work + "\\Anims\\' and in '" + start +
+                                           "\\ANIMS\\' with their subfolders)");
+    std::vector<std::string> texts;
+    bool named = false;
+    for (int i = 0; i < rows.GetItemCount(); i++) {
+        texts.push_back(static_cast<const char*>(rows.GetItemText(i, 0)));
+        named = named || Upper(texts.back()).find(expected) != std::string::npos;
+        EXPECT_EQ(Upper(texts.back()).find("\\PRJ\\"), std::string::npos) << texts.back();
+    }
+    EXPECT_TRUE(named) << ::testing::PrintToString(texts);
 }
 
 // A floating pane stays above the main window when the solution opened through the Open

@@ -360,6 +360,30 @@ TEST_F(OutputPaneTest, ARowLongerThanThePaneCanBeScrolledToItsEndAndTheNextBuild
     EXPECT_FALSE(Build().GetStyle() & WS_HSCROLL);
 }
 
+TEST_F(OutputPaneTest, ASidewaysArrowClickMovesALongRowByAboutACharacter)
+{
+    pane->ClearBuild();
+    pane->AddBuildMessage(1, "a.d", ("wide " + std::string(300, 'x')).c_str(), 3, 0);
+    pane->ReportBuildSummary(0);
+    Pump();
+    const HDC dc = ::GetDC(Build().m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, Build().GetFont());
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Build().m_hWnd, dc);
+    ASSERT_GT(metrics.tmAveCharWidth, 3) << "a step of a few pixels would not tell";
+
+    // Through the window's own handling, as the arrow of its scroll bar sends it.
+    const int start = ::GetScrollPos(Build().m_hWnd, SB_HORZ);
+    Build().SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    Build().SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    const int twice = ::GetScrollPos(Build().m_hWnd, SB_HORZ) - start;
+    EXPECT_NEAR(twice, 2 * metrics.tmAveCharWidth, 2);
+    Build().SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_NEAR(::GetScrollPos(Build().m_hWnd, SB_HORZ) - start, metrics.tmAveCharWidth, 2);
+}
+
 TEST_F(OutputPaneTest, ClearingAnEmptyListLeavesItsPaintAlone)
 {
     frame->ShowWindow(SW_SHOWNA);

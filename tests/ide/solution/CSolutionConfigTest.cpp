@@ -132,6 +132,9 @@ TEST(SolutionFolders, FollowRootSolutionAndActiveProject)
     g_solutionConfig.ProjectName.clear();
     GetProjectFolder(folder);
     EXPECT_EQ(folder, CString("C:\\Tools\\Varnok Projects\\SolMod\\Prj\\"));
+    // No project, no folder for the engine side: jobs and relative names would land in a
+    // closed solution's folder otherwise.
+    EXPECT_EQ(std::string(GetTavrelinIdeServices().GetProjectFolder().c_str()), "");
     g_solutionConfig.ProjectsRoot = root;
     g_solutionConfig.SolutionName = solution;
     g_solutionConfig.ProjectName = project;
