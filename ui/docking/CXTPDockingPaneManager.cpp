@@ -393,6 +393,12 @@ void CXTPDockingPaneManager::SyncPaneHolders()
         CXTPDockingPaneBase* pContainer = info.pPane ? info.pPane->m_pParentContainer : nullptr;
         if (!pContainer || pContainer->GetType() == DPT_AUTOHIDE)
             continue;
+        // A hidden group is neither place: its pin docks it back where it was, and its slide-out
+        // window is no floating frame. It is where a closed pane of it comes back to.
+        if (info.pPane->IsHidden()) {
+            info.pLastHolder = pContainer;
+            continue;
+        }
         if (IsFloatingSite(pContainer->GetDockingSiteWnd()))
             info.pFloatingHolder = pContainer;
         else
