@@ -341,10 +341,12 @@ TEST(DockingPaneAutoHidePanel, ThePanelsNextWindowIsADropTargetAgain)
 }
 
 // A slid-out group docks back where it was, by its pin or by a double click on its caption, as
-// the user does it: in its place at its size, with its tabs in their order.
+// the user does it: in its place at its size, with its tabs in their order. Layouts saved by
+// earlier versions name the hidden group as the panes' docking place: the group docks at the
+// edge of its side then, which is where it was here.
 TEST(DockingPaneAutoHidePanel, ThePinOrACaptionDoubleClickDocksTheSlidOutGroupBack)
 {
-    for (const char* how : {"pin", "caption"}) {
+    for (const char* how : {"pin", "caption", "pin, no place recorded"}) {
         ManagerSite site;
         CXTPDockingPaneTabbedContainer* pDocked = ManagerSite::GroupOf(site.classView);
         const CRect rcDocked = pDocked->GetScreenRect();
@@ -364,15 +366,19 @@ TEST(DockingPaneAutoHidePanel, ThePinOrACaptionDoubleClickDocksTheSlidOutGroupBa
             return pWnd && pWnd->m_nStep == pWnd->m_nStepCount - 1;
         })) << how << ": slid out";
         CXTPDockingPaneTabbedContainer* pHidden = ManagerSite::GroupOf(site.classView);
+        if (std::string(how) == "pin, no place recorded")
+            for (DockingPaneInfo& info : *site.manager.GetPaneList())
+                if (info.pPane->IsHidden())
+                    info.pDockingHolder = pHidden;
         CPoint pt;
-        if (std::string(how) == "pin") {
+        if (std::string(how) != "caption") {
             pt = pHidden->FindCaptionButton(XTP_IDS_DOCKINGPANE_AUTOHIDE)->GetRect().CenterPoint();
         } else {
             pt = CPoint(8, site.manager.GetPaintManager()->GetCaptionHeight() / 2);
             ASSERT_EQ(pHidden->HitTest(pt), -2) << "on the caption";
         }
         ::ClientToScreen(pHidden->GetPaneHwnd(), &pt);
-        EXPECT_TRUE(ClickAndWait(pt, how == std::string("pin") ? 1 : 2, [&] { return !site.classView->IsHidden(); }))
+        EXPECT_TRUE(ClickAndWait(pt, how == std::string("caption") ? 2 : 1, [&] { return !site.classView->IsHidden(); }))
             << how;
         site.Layout();
 
