@@ -161,6 +161,7 @@ void CXTPDockingPaneLayout::HidePane(CXTPDockingPaneBase* pElement)
     }
     pPanel->AddGroup(pElement);
 }
+
 void CXTPDockingPaneLayout::TakeDockedExtent(CXTPDockingPaneBase* pElement, int nDirection)
 {
     // A pane slides out at its own preferred size, which is still the one it was made or loaded

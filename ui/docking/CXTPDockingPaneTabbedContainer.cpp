@@ -730,10 +730,8 @@ void CXTPDockingPaneTabbedContainer::OnLButtonDblClk(UINT /*nFlags*/, CPoint poi
     if (ButtonAt(point) || !m_pLayout)
         return;
     const int nHit = HitTest(point);
-    if (nHit == -2) {
-        if (!(IsSlidOut() && m_pSelectedPane && (m_pSelectedPane->GetOptions() & DPO_NOHIDE)))
-            m_pLayout->ToggleDocking(this);
-    }
+    if (nHit == -2)
+        m_pLayout->ToggleDocking(this);
     else if (nHit >= 0 && nHit < static_cast<int>(m_lstPanes.size()))
         m_pLayout->ToggleDocking(m_lstPanes[nHit]);
 }

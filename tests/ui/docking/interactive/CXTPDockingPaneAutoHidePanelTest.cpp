@@ -378,8 +378,8 @@ TEST(DockingPaneAutoHidePanel, ThePinOrACaptionDoubleClickDocksTheSlidOutGroupBa
             ASSERT_EQ(pHidden->HitTest(pt), -2) << "on the caption";
         }
         ::ClientToScreen(pHidden->GetPaneHwnd(), &pt);
-        EXPECT_TRUE(ClickAndWait(pt, how == std::string("caption") ? 2 : 1, [&] { return !site.classView->IsHidden(); }))
-            << how;
+        const int nClicks = how == std::string("caption") ? 2 : 1;
+        EXPECT_TRUE(ClickAndWait(pt, nClicks, [&] { return !site.classView->IsHidden(); })) << how;
         site.Layout();
 
         EXPECT_FALSE(site.explorer->IsHidden()) << how;
@@ -410,8 +410,13 @@ TEST(DockingPaneAutoHidePanel, ASlidOutGroupsCaptionDragsNothing)
     std::vector<INPUT> inputs = {MouseInput(pt, MOUSEEVENTF_LEFTDOWN)};
     for (int i = 1; i <= 10; ++i)
         inputs.push_back(MouseInput(CPoint(pt.x + 30 * i, pt.y + 20 * i)));
-    inputs.push_back(MouseInput(CPoint(pt.x + 300, pt.y + 200), MOUSEEVENTF_LEFTUP));
-    SendAndWait(inputs, [] { return ::GetAsyncKeyState(VK_LBUTTON) >= 0 && ::GetCapture() == nullptr; });
+    const CPoint ptEnd(pt.x + 300, pt.y + 200);
+    inputs.push_back(MouseInput(ptEnd, MOUSEEVENTF_LEFTUP));
+    SendAndWait(inputs, [&] {
+        CPoint ptNow;
+        ::GetCursorPos(&ptNow);
+        return ptNow == ptEnd && ::GetAsyncKeyState(VK_LBUTTON) >= 0 && ::GetCapture() == nullptr;
+    });
     Pump();
     EXPECT_TRUE(site.tools->IsHidden());
     EXPECT_EQ(site.frame.Count(DPA_FLOATED) + site.frame.Count(DPA_DOCKED), 0);
