@@ -140,6 +140,7 @@ void CXTPDockingPaneLayout::HidePane(CXTPDockingPaneBase* pElement)
         m_pAutoHidePanels[nDirection] = pNew;
     }
     auto* pPanel = static_cast<CXTPDockingPaneAutoHidePanel*>(m_pAutoHidePanels[nDirection]);
+    TakeDockedExtent(pElement, nDirection);
     if (pElement->GetType() == DPT_PANE) {
         auto* pGroup = dynamic_cast<CXTPDockingPaneTabbedContainer*>(CreatePaneOfType(DPT_TABBED, this));
         if (!pGroup)
@@ -160,6 +161,26 @@ void CXTPDockingPaneLayout::HidePane(CXTPDockingPaneBase* pElement)
     }
     pPanel->AddGroup(pElement);
 }
+
+void CXTPDockingPaneLayout::TakeDockedExtent(CXTPDockingPaneBase* pElement, int nDirection)
+{
+    // A pane slides out at its own preferred size, which is still the one it was made or loaded
+    // with: the user resizes its group, not the pane.
+    CXTPDockingPaneBase* pDocked = pElement->GetType() == DPT_PANE ? pElement->m_pParentContainer : pElement;
+    if (!pDocked || !pDocked->GetPaneHwnd() || pDocked->m_rcWindow.IsRectEmpty())
+        return;
+    const BOOL bHoriz = nDirection == DPD_TOP || nDirection == DPD_BOTTOM;
+    const LONG nExtent = bHoriz ? pDocked->m_rcWindow.Height() : pDocked->m_rcWindow.Width();
+    CXTPDockingPaneBaseList panes;
+    if (pElement->GetType() == DPT_PANE)
+        panes.push_back(pElement);
+    else
+        pElement->FindPane(DPT_PANE, &panes);
+    for (CXTPDockingPaneBase* pPane : panes)
+        if (!(static_cast<CXTPDockingPane*>(pPane)->GetOptions() & DPO_NOHIDE))
+            (bHoriz ? pPane->m_szDocking.cy : pPane->m_szDocking.cx) = nExtent;
+}
+
 void CXTPDockingPaneLayout::Purge()
 {
     std::set<CXTPDockingPaneBase*> marked;

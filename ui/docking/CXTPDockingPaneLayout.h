@@ -37,6 +37,8 @@ public:
     // The frame's layout pass: panels take their strips, then client and tree share rc.
     void RepositionPanes(CWnd* pSite, CRect rc, AFX_SIZEPARENTPARAMS* lpLayout);
     int GetAutoHideDirection(CXTPDockingPaneBase* pElement) const;
+    // Moves the element into the auto-hide panel of its side; its panes will slide out at the
+    // size it had docked.
     void HidePane(CXTPDockingPaneBase* pElement);
     // Drops tab groups no record refers to and containers left empty.
     void Purge();
@@ -91,4 +93,6 @@ private:
     void Save(CXTPPropExchange* pPX);
     BOOL Load(CXTPPropExchange* pPX);
     void DeleteElement(CXTPDockingPaneBase* pElement);
+    // The hiding panes' preferred size across that side: the extent their group has docked.
+    void TakeDockedExtent(CXTPDockingPaneBase* pElement, int nDirection);
 };

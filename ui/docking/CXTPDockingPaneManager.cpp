@@ -320,7 +320,7 @@ void CXTPDockingPaneManager::ToggleDocking(CXTPDockingPaneBase* pElement)
         return;
     if (pElement->GetType() == DPT_PANE) {
         auto* pPane = static_cast<CXTPDockingPane*>(pElement);
-        TogglePaneDocking(pPane, GetPaneHolder(pPane, !IsFloatingPane(pPane)));
+        TogglePaneDocking(pPane, ToggleHolder(pPane));
         return;
     }
     if (pElement->GetType() != DPT_TABBED && pElement->GetType() != DPT_SPLITTER)
@@ -340,7 +340,7 @@ void CXTPDockingPaneManager::ToggleDocking(CXTPDockingPaneBase* pElement)
     CXTPDockingPaneBase* pWent = nullptr;
     for (CXTPDockingPaneBase* pBase : panes) {
         auto* pPane = static_cast<CXTPDockingPane*>(pBase);
-        CXTPDockingPaneBase* pOwn = GetPaneHolder(pPane, !IsFloatingPane(pPane));
+        CXTPDockingPaneBase* pOwn = ToggleHolder(pPane);
         if (TogglePaneDocking(pPane, pOwn ? pOwn : pWent)) {
             pWent = pPane->m_pParentContainer;
         } else {
@@ -369,12 +369,28 @@ BOOL CXTPDockingPaneManager::TogglePaneDocking(CXTPDockingPane* pPane, CXTPDocki
         m_bAttachingPane = TRUE;
         AttachPane(pPane, pHolder);
         m_bAttachingPane = FALSE;
+    } else if (bFloating && pPane->IsHidden() && m_pLayout) {
+        // Slid out with no place to go back to: docked at the edge of its side.
+        m_bAttachingPane = TRUE;
+        DockPane(pPane, static_cast<XTPDockingPaneDirection>(m_pLayout->GetAutoHideDirection(pPane)), nullptr);
+        SyncPaneHolders();
+        m_bAttachingPane = FALSE;
     } else {
         CXTPDockingPaneBase* pGroup = pPane->m_pParentContainer;
         FloatPane(pPane, pGroup ? pGroup->GetScreenRect() : pPane->GetScreenRect());
     }
     NotifyOwner(bFloating ? DPA_DOCKED : DPA_FLOATED, pPane, pHolder);
     return TRUE;
+}
+
+CXTPDockingPaneBase* CXTPDockingPaneManager::ToggleHolder(CXTPDockingPane* pPane)
+{
+    CXTPDockingPaneBase* pHolder = GetPaneHolder(pPane, !IsFloatingPane(pPane));
+    // Layouts saved while the hidden group itself was taken for the panes' docking place name it:
+    // there is no place to go back to then.
+    if (pHolder && pHolder->m_pParentContainer && pHolder->m_pParentContainer->GetType() == DPT_AUTOHIDE)
+        return nullptr;
+    return pHolder;
 }
 
 CXTPDockingPaneBase* CXTPDockingPaneManager::GetPaneHolder(CXTPDockingPane* pPane, BOOL bFloating)
@@ -393,6 +409,12 @@ void CXTPDockingPaneManager::SyncPaneHolders()
         CXTPDockingPaneBase* pContainer = info.pPane ? info.pPane->m_pParentContainer : nullptr;
         if (!pContainer || pContainer->GetType() == DPT_AUTOHIDE)
             continue;
+        // A hidden group is neither place: its pin docks it back where it was, and its slide-out
+        // window is no floating frame. It is where a closed pane of it comes back to.
+        if (info.pPane->IsHidden()) {
+            info.pLastHolder = pContainer;
+            continue;
+        }
         if (IsFloatingSite(pContainer->GetDockingSiteWnd()))
             info.pFloatingHolder = pContainer;
         else

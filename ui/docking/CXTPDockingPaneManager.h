@@ -111,6 +111,8 @@ private:
     void InsertDocked(CXTPDockingPaneBase* pElement, XTPDockingPaneDirection dir, CXTPDockingPaneBase* pNeighbour);
     // Repaints every tab group and splitter window of the current layout.
     void RedrawPanes();
+    // Where docking toggles a pane to: its recorded holder, unless that is a hidden group.
+    CXTPDockingPaneBase* ToggleHolder(CXTPDockingPane* pPane);
 
     CSize m_szSiteLaidOut;  // the site's client size at the last layout pass
 };

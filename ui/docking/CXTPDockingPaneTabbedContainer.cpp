@@ -593,7 +593,7 @@ void CXTPDockingPaneTabbedContainer::OnCaptionButtonAction(int nID)
             pOwner->NotifyOwner(DPA_CLOSED, pPane, this);
         }
     } else if (nID == XTP_IDS_DOCKINGPANE_AUTOHIDE) {
-        if (m_hWnd && dynamic_cast<CXTPDockingPaneAutoHideWnd*>(GetParentFrame())) {
+        if (IsSlidOut()) {
             pOwner->ToggleDocking(this);
             return;
         }
@@ -603,6 +603,11 @@ void CXTPDockingPaneTabbedContainer::OnCaptionButtonAction(int nID)
         pOwner->ToggleAutoHide(pOwner->IsHideGroupOnButton() ? static_cast<CXTPDockingPaneBase*>(this) : pPane);
         pOwner->NotifyOwner(DPA_HIDDEN, pPane, this);
     }
+}
+
+BOOL CXTPDockingPaneTabbedContainer::IsSlidOut() const
+{
+    return m_hWnd && dynamic_cast<CXTPDockingPaneAutoHideWnd*>(GetParentFrame()) != nullptr;
 }
 
 void CXTPDockingPaneTabbedContainer::FocusSelected()
@@ -645,7 +650,8 @@ void CXTPDockingPaneTabbedContainer::OnLButtonDown(UINT /*nFlags*/, CPoint point
     if (CXTPTabManager::OnLButtonDown(hWnd, point, TRUE))
         return;
     const int nHit = HitTest(point);
-    if (nHit == -2) {
+    // Slid out, the group stays where it is: a drag would take the press of a double click.
+    if (nHit == -2 && !IsSlidOut()) {
         CPoint ptScreen = point;
         ClientToScreen(&ptScreen);
         if (m_pLayout && m_pLayout->GetDragContext())

@@ -108,6 +108,8 @@ private:
     void CheckHotButtons(CPoint pt);
     void EndTracking();
     void FocusSelected();
+    // The group shows in its panel's slide-out window.
+    BOOL IsSlidOut() const;
     // The site frame lays out at once.
     void RecalcSiteNow();
     CXTPDockingPaneCaptionButton* ButtonAt(CPoint pt) const;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AfxResource.h"
 #include "COutputPane.h"
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
@@ -93,6 +94,11 @@ void AppTest::SetUp()
     SourceFile("");
     ::SetCurrentDirectoryA((root + "\\Ide").c_str());
     DeleteTestProfile();
+    // The interface language is the process's: a test that ended in another one leaves it to
+    // the next, whose texts are English as at a first start.
+    const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    AfxSetResourceLanguage(kEnglish);
+    ::SetThreadLocale(MAKELCID(kEnglish, SORT_DEFAULT));
 }
 
 void AppTest::TearDown()

@@ -1,10 +1,13 @@
 // Auto-hide panels and slide-out windows on a real manager: hiding from the pane menu's call,
 // two rows per side, hover against click, the slide back reversed by a return, the limits of
-// the resized edge, the ghost resize, a quit message taken during a live resize, and OLE data
-// dragged over tabs.
+// the resized edge, the ghost resize, a quit message taken during a live resize, OLE data
+// dragged over tabs, docking a slid-out group back by real clicks, and the slide-out's size.
 #include "CXTPDockingPaneAutoHidePanel.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "COleDropTarget.h"
 #include "CXTPDockingPaneAutoHideWnd.h"
@@ -335,4 +338,117 @@ TEST(DockingPaneAutoHidePanel, ThePanelsNextWindowIsADropTargetAgain)
     ASSERT_NE(site.panel->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(registered(site.panel->GetSafeHwnd()));
     Pump();
+}
+
+// A slid-out group docks back where it was, by its pin or by a double click on its caption, as
+// the user does it: in its place at its size, with its tabs in their order. Layouts saved by
+// earlier versions name the hidden group as the panes' docking place: the group docks at the
+// edge of its side then, which is where it was here.
+TEST(DockingPaneAutoHidePanel, ThePinOrACaptionDoubleClickDocksTheSlidOutGroupBack)
+{
+    for (const char* how : {"pin", "caption", "pin, no place recorded"}) {
+        ManagerSite site;
+        CXTPDockingPaneTabbedContainer* pDocked = ManagerSite::GroupOf(site.classView);
+        const CRect rcDocked = pDocked->GetScreenRect();
+        const std::vector<CXTPDockingPane*> tabs = pDocked->m_lstPanes;
+        ASSERT_EQ(tabs.size(), 2u);
+        site.manager.ToggleAutoHide(site.classView);
+        site.Layout();
+        CXTPDockingPaneAutoHidePanel* pPanel = PanelOf(site, DPD_LEFT);
+        ASSERT_NE(pPanel, nullptr);
+        ASSERT_TRUE(site.explorer->IsHidden());
+
+        CPoint ptTab = TabOf(pPanel, site.classView);
+        pPanel->ClientToScreen(&ptTab);
+        ::SetForegroundWindow(site.frame.GetSafeHwnd());
+        ASSERT_TRUE(ClickAndWait(ptTab, 1, [&] {
+            CXTPDockingPaneAutoHideWnd* pWnd = pPanel->m_pActiveWnd;
+            return pWnd && pWnd->m_nStep == pWnd->m_nStepCount - 1;
+        })) << how << ": slid out";
+        CXTPDockingPaneTabbedContainer* pHidden = ManagerSite::GroupOf(site.classView);
+        if (std::string(how) == "pin, no place recorded")
+            for (DockingPaneInfo& info : *site.manager.GetPaneList())
+                if (info.pPane->IsHidden())
+                    info.pDockingHolder = pHidden;
+        CPoint pt;
+        if (std::string(how) != "caption") {
+            pt = pHidden->FindCaptionButton(XTP_IDS_DOCKINGPANE_AUTOHIDE)->GetRect().CenterPoint();
+        } else {
+            pt = CPoint(8, site.manager.GetPaintManager()->GetCaptionHeight() / 2);
+            ASSERT_EQ(pHidden->HitTest(pt), -2) << "on the caption";
+        }
+        ::ClientToScreen(pHidden->GetPaneHwnd(), &pt);
+        const int nClicks = how == std::string("caption") ? 2 : 1;
+        EXPECT_TRUE(ClickAndWait(pt, nClicks, [&] { return !site.classView->IsHidden(); })) << how;
+        site.Layout();
+
+        EXPECT_FALSE(site.explorer->IsHidden()) << how;
+        CXTPDockingPaneTabbedContainer* pBack = ManagerSite::GroupOf(site.classView);
+        ASSERT_NE(pBack, nullptr) << how;
+        EXPECT_EQ(pBack->m_lstPanes, tabs) << how;
+        EXPECT_EQ(pBack->GetSelectedPane(), site.classView) << how;
+        EXPECT_EQ(pBack->GetScreenRect(), rcDocked) << how;
+        EXPECT_EQ(pPanel->m_pActiveWnd, nullptr) << how;
+        EXPECT_EQ(pPanel->GetSafeHwnd(), nullptr) << how << ": the emptied strip goes";
+        EXPECT_EQ(site.frame.Count(DPA_DOCKED), 2) << how;
+    }
+}
+
+// Pressed and dragged, the caption of a slid-out group moves nothing: the group stays hidden.
+TEST(DockingPaneAutoHidePanel, ASlidOutGroupsCaptionDragsNothing)
+{
+    HiddenSite site;
+    CXTPDockingPaneAutoHideWnd* pWnd = site.Open(site.tools);
+    ASSERT_NE(pWnd, nullptr);
+    for (int i = 0; i < pWnd->m_nStepCount; ++i)
+        pWnd->SendMessage(WM_TIMER, CXTPDockingPaneAutoHideWnd::kTimerSlideOut, 0);
+    CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.tools);
+    CPoint pt(8, site.manager.GetPaintManager()->GetCaptionHeight() / 2);
+    ASSERT_EQ(pGroup->HitTest(pt), -2);
+    ::ClientToScreen(pGroup->GetPaneHwnd(), &pt);
+    ::SetForegroundWindow(site.frame.GetSafeHwnd());
+    std::vector<INPUT> inputs = {MouseInput(pt, MOUSEEVENTF_LEFTDOWN)};
+    for (int i = 1; i <= 10; ++i)
+        inputs.push_back(MouseInput(CPoint(pt.x + 30 * i, pt.y + 20 * i)));
+    const CPoint ptEnd(pt.x + 300, pt.y + 200);
+    inputs.push_back(MouseInput(ptEnd, MOUSEEVENTF_LEFTUP));
+    SendAndWait(inputs, [&] {
+        CPoint ptNow;
+        ::GetCursorPos(&ptNow);
+        return ptNow == ptEnd && ::GetAsyncKeyState(VK_LBUTTON) >= 0 && ::GetCapture() == nullptr;
+    });
+    Pump();
+    EXPECT_TRUE(site.tools->IsHidden());
+    EXPECT_EQ(site.frame.Count(DPA_FLOATED) + site.frame.Count(DPA_DOCKED), 0);
+}
+
+// A group slides out at the size it docked at across its side, not at the size its panes were
+// made with (120 high, 230 wide); the group's size is what dragging its splitter sets.
+TEST(DockingPaneAutoHidePanel, AGroupSlidesOutAtItsDockedSize)
+{
+    for (int nDirection : {DPD_BOTTOM, DPD_LEFT}) {
+        ManagerSite site;
+        const BOOL bHoriz = nDirection == DPD_BOTTOM;
+        CXTPDockingPane* pPane = bHoriz ? site.output : site.classView;
+        CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(pPane);
+        (bHoriz ? pGroup->m_szDocking.cy : pGroup->m_szDocking.cx) = bHoriz ? 210 : 320;
+        site.Layout();
+        const CRect rcDocked = pGroup->GetScreenRect();
+        const int nDocked = bHoriz ? rcDocked.Height() : rcDocked.Width();
+        ASSERT_EQ(nDocked, bHoriz ? 210 : 320);
+
+        site.manager.ToggleAutoHide(pPane);
+        site.Layout();
+        CXTPDockingPaneAutoHidePanel* pPanel = PanelOf(site, nDirection);
+        ASSERT_NE(pPanel, nullptr);
+        pPanel->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(TabOf(pPanel, pPane).x, TabOf(pPanel, pPane).y));
+        CXTPDockingPaneAutoHideWnd* pWnd = pPanel->m_pActiveWnd;
+        ASSERT_NE(pWnd, nullptr);
+        for (int i = 0; i < pWnd->m_nStepCount; ++i)
+            pWnd->SendMessage(WM_TIMER, CXTPDockingPaneAutoHideWnd::kTimerSlideOut, 0);
+        CRect rcOut;
+        pWnd->GetWindowRect(&rcOut);
+        EXPECT_NEAR(bHoriz ? rcOut.Height() : rcOut.Width(), nDocked, 4) << nDirection;
+        Pump();
+    }
 }

@@ -129,3 +129,40 @@ inline void PressControl(HWND hFocus, BOOL bDown)
         Pump();
     }
 }
+
+// Real mouse input at a screen point: a move there with the button events given.
+inline INPUT MouseInput(POINT ptScreen, DWORD dwButton = 0)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (ptScreen.x * 65536 + ::GetSystemMetrics(SM_CXSCREEN) / 2) / ::GetSystemMetrics(SM_CXSCREEN);
+    input.mi.dy = (ptScreen.y * 65536 + ::GetSystemMetrics(SM_CYSCREEN) / 2) / ::GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | dwButton;
+    return input;
+}
+
+// Sends the input through the queue, as a user's arrives, and pumps until done() holds, 5 s at
+// the most on a loaded machine; done()'s last value.
+template <class Done>
+bool SendAndWait(std::vector<INPUT> inputs, Done done)
+{
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    const DWORD start = ::GetTickCount();
+    while (!done() && ::GetTickCount() - start < 5000) {
+        ::Sleep(10);
+        Pump();
+    }
+    return done();
+}
+
+// Real clicks at a screen point; two make a double click.
+template <class Done>
+bool ClickAndWait(POINT ptScreen, int nClicks, Done done)
+{
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < nClicks; ++i) {
+        inputs.push_back(MouseInput(ptScreen, MOUSEEVENTF_LEFTDOWN));
+        inputs.push_back(MouseInput(ptScreen, MOUSEEVENTF_LEFTUP));
+    }
+    return SendAndWait(inputs, done);
+}
