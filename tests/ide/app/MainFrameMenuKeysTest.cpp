@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "AppFixture.h"
@@ -56,17 +55,19 @@ protected:
         }
         ::UnhookWindowsHookEx(hHook);
     }
+    static INPUT Key(WORD vk, bool bUp)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+        return input;
+    }
     // A key pressed and released.
     template <class Done>
     void Press(WORD vk, Done done)
     {
-        std::vector<INPUT> inputs(2);
-        for (INPUT& input : inputs) {
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = vk;
-        }
-        inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInputs(inputs, vk, done);
+        SendInputs({Key(vk, false), Key(vk, true)}, vk, done);
     }
 
     // Opens the menu of the menu bar that holds the item with the id as the keyboard does, and
@@ -197,14 +198,8 @@ TEST_F(MenuKeysTest, AltAndATitlesLetterOpensThatMenuInEnglishGermanAndRussian)
             const SHORT key = static_cast<unsigned char>(letter) < 0x80 ? ::VkKeyScanA(letter) : -1;
             const auto opened = [&] { return pMenuBar->GetPopupedIndex() == i; };
             if (key != -1) {
-                std::vector<INPUT> inputs(4);
-                const WORD keys[4] = {VK_MENU, static_cast<WORD>(key & 0xFF), static_cast<WORD>(key & 0xFF), VK_MENU};
-                for (int k = 0; k < 4; k++) {
-                    inputs[k].type = INPUT_KEYBOARD;
-                    inputs[k].ki.wVk = keys[k];
-                    inputs[k].ki.dwFlags = k >= 2 ? KEYEVENTF_KEYUP : 0;
-                }
-                SendInputs(inputs, VK_MENU, opened);
+                const WORD vk = static_cast<WORD>(key & 0xFF);
+                SendInputs({Key(VK_MENU, false), Key(vk, false), Key(vk, true), Key(VK_MENU, true)}, VK_MENU, opened);
             } else {
                 MSG msg = {::GetFocus(), WM_SYSCHAR, static_cast<unsigned char>(letter), (1 << 29) | 1, 0, {0, 0}};
                 if (!app->PreTranslateMessage(&msg))

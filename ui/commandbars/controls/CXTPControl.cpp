@@ -443,7 +443,8 @@ void CXTPControl::Execute()
         return;
     // Chosen by a key, the command waits until the key is used up: a dialog it opens would
     // take the key as its own.
-    XTPKeyboardHook()->RunAfterKey([this, pBar, bCloseSubMenu, holdControl, holdBar] { SendExecute(pBar, bCloseSubMenu); });
+    XTPKeyboardHook()->RunAfterKey(
+        [this, pBar, bCloseSubMenu, holdControl, holdBar] { SendExecute(pBar, bCloseSubMenu); });
 }
 
 void CXTPControl::SendExecute(CXTPCommandBar* pBar, BOOL bCloseSubMenu)

@@ -27,8 +27,6 @@ public:
     // Offers a message to the sinks in registration order; the first nonzero answer, else 0.
     int OfferMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
 
-    // Whether a sink is handling a key the hook offered it.
-    BOOL IsOfferingKey() const { return m_nOfferedKey != 0; }
     // Runs the work once the key being offered is used up: its repeats and its release are
     // swallowed, and the work waits until the key is up. A dialog the work opens so gets only
     // keys pressed after it opened (inside the hook the key is still the thread's next input).

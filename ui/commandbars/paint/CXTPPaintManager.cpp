@@ -10,6 +10,7 @@
 #include "CXTPDrawHelpers.h"
 #include "CXTPUxTheme.h"
 #include "CXTSystemData.h"
+#include "Dib32.h"
 #include "TextInkSpan.h"
 
 namespace {
@@ -31,40 +32,6 @@ CurrentHolder& Holder()
 }
 
 void (*g_pfnPause)(DWORD) = ::Sleep;
-
-// A 32-bit top-down DIB section selected into a memory DC.
-struct Dib32 {
-    HDC hdc = nullptr;
-    HBITMAP hBitmap = nullptr;
-    HGDIOBJ hOld = nullptr;
-    DWORD* pBits = nullptr;
-
-    explicit Dib32(CSize size)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = size.cx;
-        bmi.bmiHeader.biHeight = -size.cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* pv = nullptr;
-        hdc = ::CreateCompatibleDC(nullptr);
-        hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
-        pBits = static_cast<DWORD*>(pv);
-        if (hBitmap)
-            hOld = ::SelectObject(hdc, hBitmap);
-    }
-    ~Dib32()
-    {
-        if (hOld)
-            ::SelectObject(hdc, hOld);
-        if (hBitmap)
-            ::DeleteObject(hBitmap);
-        ::DeleteDC(hdc);
-    }
-    Dib32(const Dib32&) = delete;
-    Dib32& operator=(const Dib32&) = delete;
-};
 
 BOOL IsLetter(char ch)
 {

@@ -6,12 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "Dib32.h"
+
 namespace {
 
 // Whole fonts and captions: a bar's few titles and buttons, measured on every layout.
 const size_t kMaxRemembered = 256;
 
-TextInkSpan Measure(HDC hDC, HFONT hFont, const CString& strText, SIZE szText)
+TextInkSpan Measure(HFONT hFont, const CString& strText, SIZE szText)
 {
     const TextInkSpan extent = {0, szText.cx};
     // Room for overhangs on both sides.
@@ -19,32 +21,19 @@ TextInkSpan Measure(HDC hDC, HFONT hFont, const CString& strText, SIZE szText)
     const int cx = szText.cx + 2 * nMargin, cy = szText.cy;
     if (cx <= 0 || cy <= 0)
         return extent;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HDC hMem = hBitmap ? ::CreateCompatibleDC(hDC) : nullptr;
-    if (!hMem) {
-        if (hBitmap)
-            ::DeleteObject(hBitmap);
+    Dib32 dib(CSize(cx, cy));
+    if (!dib.pBits)
         return extent;
-    }
-    const auto* pPixels = static_cast<const DWORD*>(pBits);
-    std::memset(pBits, 0xFF, static_cast<size_t>(cx) * static_cast<size_t>(cy) * sizeof(DWORD));
-    HGDIOBJ hOldBitmap = ::SelectObject(hMem, hBitmap);
-    HGDIOBJ hOldFont = ::SelectObject(hMem, hFont);
-    ::SetBkMode(hMem, TRANSPARENT);
-    ::SetTextColor(hMem, RGB(0, 0, 0));
-    ::TextOutA(hMem, nMargin, 0, strText, strText.GetLength());
+    std::memset(dib.pBits, 0xFF, static_cast<size_t>(cx) * static_cast<size_t>(cy) * sizeof(DWORD));
+    HGDIOBJ hOldFont = ::SelectObject(dib.hdc, hFont);
+    ::SetBkMode(dib.hdc, TRANSPARENT);
+    ::SetTextColor(dib.hdc, RGB(0, 0, 0));
+    ::TextOutA(dib.hdc, nMargin, 0, strText, strText.GetLength());
     ::GdiFlush();
     int nLeft = -1, nRight = -1;
     for (int x = 0; x < cx; x++) {
         for (int y = 0; y < cy; y++) {
-            if ((pPixels[y * cx + x] & 0xFFFFFF) != 0xFFFFFF) {
+            if ((dib.pBits[y * cx + x] & 0xFFFFFF) != 0xFFFFFF) {
                 if (nLeft < 0)
                     nLeft = x;
                 nRight = x + 1;
@@ -52,10 +41,7 @@ TextInkSpan Measure(HDC hDC, HFONT hFont, const CString& strText, SIZE szText)
             }
         }
     }
-    ::SelectObject(hMem, hOldFont);
-    ::SelectObject(hMem, hOldBitmap);
-    ::DeleteDC(hMem);
-    ::DeleteObject(hBitmap);
+    ::SelectObject(dib.hdc, hOldFont);
     return nLeft < 0 ? extent : TextInkSpan{nLeft - nMargin, nRight - nMargin};
 }
 
@@ -77,7 +63,7 @@ TextInkSpan GetTextInkSpan(HDC hDC, const CString& strText)
     const auto found = remembered.find(key);
     if (found != remembered.end())
         return found->second;
-    const TextInkSpan span = Measure(hDC, hFont, strText, szText);
+    const TextInkSpan span = Measure(hFont, strText, szText);
     if (remembered.size() >= kMaxRemembered)
         remembered.clear();
     remembered.emplace(std::move(key), span);
