@@ -436,22 +436,25 @@ void CXTPControl::Execute()
         if (pOwner && pOwner->GetID() != 0)
             pCommandBars->SetCommandUsed(static_cast<UINT>(pOwner->GetID()));
     }
+    // The site as it is while the menu is open: closing it may take a popup's site away.
+    CWnd* pTarget = pBar->GetSite();
+    const HWND hTarget = pTarget ? pTarget->GetSafeHwnd() : nullptr;
     const BOOL bCloseSubMenu = m_bCloseSubMenuOnClick;
     if (bCloseSubMenu)
         XTPHookManager()->CancelTracking();
-    if (m_nId == 0)
+    if (m_nId == 0 || !hTarget)
         return;
     // Chosen by a key, the command waits until the key is used up: a dialog it opens would
     // take the key as its own.
-    XTPKeyboardHook()->RunAfterKey(
-        [this, pBar, bCloseSubMenu, holdControl, holdBar] { SendExecute(pBar, bCloseSubMenu); });
+    XTPKeyboardHook()->RunAfterKey([this, pBar, hTarget, bCloseSubMenu, holdControl, holdBar] {
+        // The site may have gone while the key was held.
+        if (::IsWindow(hTarget))
+            SendExecute(pBar, CWnd::FromHandle(hTarget), bCloseSubMenu);
+    });
 }
 
-void CXTPControl::SendExecute(CXTPCommandBar* pBar, BOOL bCloseSubMenu)
+void CXTPControl::SendExecute(CXTPCommandBar* pBar, CWnd* pTarget, BOOL bCloseSubMenu)
 {
-    CWnd* pTarget = pBar->GetSite();
-    if (!pTarget || !pTarget->GetSafeHwnd())
-        return;
     NMXTPCONTROL notify = {};
     notify.hdr.hwndFrom = nullptr;
     notify.hdr.idFrom = static_cast<UINT_PTR>(m_nId);

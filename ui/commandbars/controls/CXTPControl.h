@@ -151,7 +151,7 @@ protected:
     void ClickToolBarButton(CRect rcActive = CRect(0, 0, 0, 0));
     CXTPCommandBars* GetCommandBarsOfParent() const;
     // Sends the command to the bar's site and refreshes the bar that stays open.
-    void SendExecute(CXTPCommandBar* pBar, BOOL bCloseSubMenu);
+    void SendExecute(CXTPCommandBar* pBar, CWnd* pTarget, BOOL bCloseSubMenu);
 
     DWORD m_dwReserved = 0;
     DWORD_PTR m_nTag = 0;
