@@ -87,6 +87,23 @@ protected:
         pMenu->OnKeyDown(VK_RETURN);
     }
 
+    // The Window menu's list of windows as it shows when the menu opens, "(active)" after the
+    // checked one.
+    std::vector<std::string> WindowsListed()
+    {
+        CXTPControl* pWindows = OpenMenuOf(35000);
+        if (!pWindows)
+            return {"no window list"};
+        std::vector<std::string> windows;
+        for (const std::string& item : Shown(pWindows->GetParent())) {
+            const std::string caption = item.substr(item.find(' ') + 1);
+            if (caption.size() > 2 && caption[0] == '&' && std::isdigit(static_cast<unsigned char>(caption[1])))
+                windows.push_back(caption + (item[0] == '*' ? " (active)" : ""));
+        }
+        CloseMenus();
+        return windows;
+    }
+
     CTavrelinView* OpenScript(const std::string& path)
     {
         auto* doc = dynamic_cast<CScintillaDoc*>(app->OpenDocumentFile(path.c_str()));
@@ -272,16 +289,17 @@ TEST_F(MenusTest, FileListsTheRecentFilesAndWindowTheOpenWindows)
     EXPECT_EQ(ActivePath(), root + "\\Ide\\Two.d");
 
     ASSERT_NE(OpenScript(root + "\\Ide\\One.d"), nullptr);
-    CXTPControl* pWindows = OpenMenuOf(35000);
-    ASSERT_NE(pWindows, nullptr);
-    std::vector<std::string> windows;
-    for (const std::string& item : Shown(pWindows->GetParent())) {
-        const std::string caption = item.substr(item.find(' ') + 1);
-        if (caption.size() > 2 && caption[0] == '&' && std::isdigit(static_cast<unsigned char>(caption[1])))
-            windows.push_back(caption + (item[0] == '*' ? " (active)" : ""));
-    }
-    EXPECT_EQ(windows, (std::vector<std::string>{"&1 Two.d", "&2 One.d (active)"}));
-    CloseMenus();
+    EXPECT_EQ(WindowsListed(), (std::vector<std::string>{"&1 Two.d", "&2 One.d (active)"}));
+
+    // A third opened, then the first one closed: the menu, opened again, lists the two left.
+    CTavrelinView* pThree = OpenScript(root + "\\Ide\\Three.d");
+    ASSERT_NE(pThree, nullptr);
+    CDocument* pTwo = app->OpenDocumentFile((root + "\\Ide\\Two.d").c_str());  // open already: found
+    ASSERT_NE(pTwo, nullptr);
+    pTwo->OnCloseDocument();
+    app->Frame()->MDIActivate(pThree->GetParentFrame());
+    Pump();
+    EXPECT_EQ(WindowsListed(), (std::vector<std::string>{"&1 One.d", "&2 Three.d (active)"}));
 }
 
 TEST_F(MenusTest, ThePanesMenuShowsItsItemsEnabled)

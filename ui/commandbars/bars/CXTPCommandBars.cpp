@@ -635,19 +635,22 @@ CXTPMenuBar* CXTPCommandBars::SetMenu(const char* lpszName, UINT nID)
 
 BOOL CXTPCommandBars::TranslateMenuMnemonic(MSG* pMsg)
 {
+    // The letter as the keyboard layout types it (a Cyrillic title's on a Russian layout), taken
+    // from the character, not the key. The key's own press went on to the window, which so learns
+    // that Alt was not pressed alone and opens no menu of its own when Alt is released.
     CXTPCommandBar* pMenuBar = m_pMenuBar;
-    if (pMsg->message != WM_SYSKEYDOWN || !(pMsg->lParam & (1 << 29)) || !pMenuBar || !pMenuBar->IsVisible())
+    if (pMsg->message != WM_SYSCHAR || !(pMsg->lParam & (1 << 29)) || !pMenuBar || !pMenuBar->IsVisible())
         return FALSE;
     CXTPHookManager* pHookManager = XTPHookManager();
     if (pHookManager->IsLocked() || pHookManager->GetTrackedCount() > 0)
         return FALSE;
     if (GetForegroundFrame() != m_pFrame || (m_bIgnoreShiftMenuKey && ::GetKeyState(VK_SHIFT) < 0))
         return FALSE;
-    const UINT nChar = ::MapVirtualKeyA(static_cast<UINT>(pMsg->wParam), 2);
-    if (nChar == 0)
+    const char ch = static_cast<char>(pMsg->wParam & 0xFF);
+    if (ch == 0)
         return FALSE;
     BOOL bAmbiguous = FALSE;
-    const int nIndex = pMenuBar->FindAccel(static_cast<char>(nChar & 0xFF), bAmbiguous);
+    const int nIndex = pMenuBar->FindAccel(ch, bAmbiguous);
     CXTPControl* pControl = pMenuBar->GetControl(nIndex);
     if (!pControl)
         return FALSE;

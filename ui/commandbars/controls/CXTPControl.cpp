@@ -1,6 +1,8 @@
 // The control base: texts, states, execution, the button's press loop and customize drag and resize.
 #include "CXTPControl.h"
 
+#include <memory>
+
 #include "CArchive.h"
 #include "CDC.h"
 #include "CWnd.h"
@@ -13,6 +15,7 @@
 #include "CXTPHoldRef.h"
 #include "CXTPHookManager.h"
 #include "CXTPImageManager.h"
+#include "CXTPKeyboardHook.h"
 #include "CXTPPaintManager.h"
 #include "CXTPMenuSound.h"
 #include "CXTPPopupBar.h"
@@ -421,11 +424,9 @@ void CXTPControl::Execute()
         return;
     }
 
-    // The command handler may remove this control or its bar; both stay alive until we return.
-    CHoldRef holdControl(this);
-    CHoldRef holdBar(pBar);
-
-    CWnd* pTarget = pBar->GetSite();
+    // The command handler may remove this control or its bar; both stay alive until it returns.
+    auto holdControl = std::make_shared<CHoldRef>(this);
+    auto holdBar = std::make_shared<CHoldRef>(pBar);
     if (CXTPCommandBars* pCommandBars = pBar->GetCommandBars()) {
         if (m_nId != 0)
             pCommandBars->SetCommandUsed(static_cast<UINT>(m_nId));
@@ -435,12 +436,25 @@ void CXTPControl::Execute()
         if (pOwner && pOwner->GetID() != 0)
             pCommandBars->SetCommandUsed(static_cast<UINT>(pOwner->GetID()));
     }
-    BOOL bCloseSubMenu = m_bCloseSubMenuOnClick;
+    // The site as it is while the menu is open: closing it may take a popup's site away.
+    CWnd* pTarget = pBar->GetSite();
+    const HWND hTarget = pTarget ? pTarget->GetSafeHwnd() : nullptr;
+    const BOOL bCloseSubMenu = m_bCloseSubMenuOnClick;
     if (bCloseSubMenu)
         XTPHookManager()->CancelTracking();
-
-    if (m_nId == 0 || !pTarget || !pTarget->GetSafeHwnd())
+    if (m_nId == 0 || !hTarget)
         return;
+    // Chosen by a key, the command waits until the key is used up: a dialog it opens would
+    // take the key as its own.
+    XTPKeyboardHook()->RunAfterKey([this, pBar, hTarget, bCloseSubMenu, holdControl, holdBar] {
+        // The site may have gone while the key was held.
+        if (::IsWindow(hTarget))
+            SendExecute(pBar, CWnd::FromHandle(hTarget), bCloseSubMenu);
+    });
+}
+
+void CXTPControl::SendExecute(CXTPCommandBar* pBar, CWnd* pTarget, BOOL bCloseSubMenu)
+{
     NMXTPCONTROL notify = {};
     notify.hdr.hwndFrom = nullptr;
     notify.hdr.idFrom = static_cast<UINT_PTR>(m_nId);

@@ -150,6 +150,8 @@ protected:
     // The press-and-release loop of a toolbar button; executes when released over the control.
     void ClickToolBarButton(CRect rcActive = CRect(0, 0, 0, 0));
     CXTPCommandBars* GetCommandBarsOfParent() const;
+    // Sends the command to the bar's site and refreshes the bar that stays open.
+    void SendExecute(CXTPCommandBar* pBar, CWnd* pTarget, BOOL bCloseSubMenu);
 
     DWORD m_dwReserved = 0;
     DWORD_PTR m_nTag = 0;

@@ -3,6 +3,8 @@
 #include "CXTPControlExpandingList.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "CMDIFrameWnd.h"
 #include "CRecentFileList.h"
@@ -134,20 +136,32 @@ int CXTPControlWindowList::Expand()
         else if (nActiveId >= 0xFF00 && nActiveId <= 0xFF0E)
             g_nFirstChildId = AFX_IDM_FIRST_MDICHILD;  // back, after a frame of another numbering
     }
+    // The children as they are now, in the order of their ids. A closed child leaves a gap in
+    // the ids where the client does not number its children anew (Wine), so the ids are not
+    // walked until the first one missing.
+    std::vector<std::pair<UINT, HWND>> arrChildren;
+    for (HWND hChild = ::GetWindow(hClient, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        const UINT nId = static_cast<UINT>(::GetDlgCtrlID(hChild));
+        if (nId >= g_nFirstChildId && (::GetWindowLongA(hChild, GWL_EXSTYLE) & WS_EX_MDICHILD) &&
+            ::IsWindowVisible(hChild))
+            arrChildren.emplace_back(nId, hChild);
+    }
+    std::sort(arrChildren.begin(), arrChildren.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    CString strDescription;
+    XTPResourceManager()->LoadString(&strDescription, IDS_WINDOW_LIST_ITEM);
     int nPlace = PlaceAfter();
     int nCount = 0;
-    for (UINT nId = g_nFirstChildId; nCount < kMaxWindows; nId++) {
-        const HWND hChild = ::GetDlgItem(hClient, static_cast<int>(nId));
-        if (!hChild)
+    for (const auto& [nId, hChild] : arrChildren) {
+        if (nCount == kMaxWindows)
             break;
-        if (!::IsWindowVisible(hChild))
-            continue;
         char szTitle[257] = {};
         ::GetWindowTextA(hChild, szTitle, 256);
         CString strCaption;
         strCaption.Format("&%i %s", nCount + 1, szTitle);
         CXTPControl* pItem = InsertItem(static_cast<int>(nId), strCaption, nPlace);
         pItem->SetChecked(hChild == hActive);
+        pItem->SetDescription(strDescription);
         nCount++;
     }
     return nCount;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "CXTPWindowHookSink.h"
@@ -26,13 +27,26 @@ public:
     // Offers a message to the sinks in registration order; the first nonzero answer, else 0.
     int OfferMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
 
+    // Runs the work once the key being offered is used up: its repeats and its release are
+    // swallowed, and the work waits until the key is up. A dialog the work opens so gets only
+    // keys pressed after it opened (inside the hook the key is still the thread's next input).
+    // Outside the hook the work runs at once.
+    void RunAfterKey(std::function<void()> fnWork);
+
 private:
     static LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK CallWndProc(int nCode, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK RunDeferred(HWND hWnd, UINT nMessage, UINT_PTR nTimer, DWORD dwTime);
+    void Unhook();
+    int OfferKey(WPARAM wParam, LPARAM lParam);
 
     HHOOK m_hHookKeyboard = nullptr;
     HHOOK m_hHookCallWnd = nullptr;
     std::vector<CXTPWindowHookSink*> m_arrSinks;
+    UINT m_nOfferedKey = 0;
+    UINT m_nHeldKey = 0;  // the key whose work waits
+    UINT_PTR m_nDeferTimer = 0;
+    std::vector<std::function<void()>> m_arrDeferred;
 };
 
 // The calling thread's keyboard hook object, made on first use.

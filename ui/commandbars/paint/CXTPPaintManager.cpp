@@ -11,6 +11,8 @@
 #include "CXTPDrawHelpers.h"
 #include "CXTPUxTheme.h"
 #include "CXTSystemData.h"
+#include "Dib32.h"
+#include "TextInkSpan.h"
 
 namespace {
 
@@ -31,40 +33,6 @@ CurrentHolder& Holder()
 }
 
 void (*g_pfnPause)(DWORD) = ::Sleep;
-
-// A 32-bit top-down DIB section selected into a memory DC.
-struct Dib32 {
-    HDC hdc = nullptr;
-    HBITMAP hBitmap = nullptr;
-    HGDIOBJ hOld = nullptr;
-    DWORD* pBits = nullptr;
-
-    explicit Dib32(CSize size)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = size.cx;
-        bmi.bmiHeader.biHeight = -size.cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* pv = nullptr;
-        hdc = ::CreateCompatibleDC(nullptr);
-        hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
-        pBits = static_cast<DWORD*>(pv);
-        if (hBitmap)
-            hOld = ::SelectObject(hdc, hBitmap);
-    }
-    ~Dib32()
-    {
-        if (hOld)
-            ::SelectObject(hdc, hOld);
-        if (hBitmap)
-            ::DeleteObject(hBitmap);
-        ::DeleteDC(hdc);
-    }
-    Dib32(const Dib32&) = delete;
-    Dib32& operator=(const Dib32&) = delete;
-};
 
 BOOL IsLetter(char ch)
 {
@@ -287,12 +255,16 @@ CSize CXTPPaintManager::DrawControlText(CDC* pDC, const CString& strText, CRect 
     const CString strCaption = StripMnemonics(strText);
     SIZE szText = {};
     ::GetTextExtentPoint32A(*pDC, strCaption, strCaption.GetLength(), &szText);
-    const CSize szResult(szText.cx + (bTriangle ? 5 : 0), szText.cy);
+    // Measured and centred by its ink, so that the blank between captions side by side is the
+    // same whatever letters they end and start with.
+    const TextInkSpan ink = GetTextInkSpan(*pDC, strCaption);
+    const int nInk = ink.nRight - ink.nLeft;
+    const CSize szResult(nInk + (bTriangle ? 5 : 0), szText.cy);
     if (!bDraw)
         return szResult;
 
     const int x = rc.left + (rc.Width() - szResult.cx) / 2, y = rc.top + (rc.Height() - szResult.cy) / 2;
-    CRect rcText(x, y, x + szText.cx, y + szText.cy);
+    CRect rcText(x - ink.nLeft, y, x - ink.nLeft + szText.cx, y + szText.cy);
     const UINT nFormat = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
     const int nOldMode = ::SetBkMode(*pDC, TRANSPARENT);
     const COLORREF clrText = ::GetTextColor(*pDC);
@@ -306,7 +278,7 @@ CSize CXTPPaintManager::DrawControlText(CDC* pDC, const CString& strText, CRect 
     ::DrawTextA(*pDC, strCaption, -1, &rcText, nFormat);
     ::SetBkMode(*pDC, nOldMode);
     if (bTriangle) {
-        const int m = y + szText.cy / 2, left = rcText.right + 1;
+        const int m = y + szText.cy / 2, left = x + nInk + 1;
         Triangle(pDC, CPoint(left, m - 1), CPoint(left + 4, m - 1), CPoint(left + 2, m + 1), clrText);
     }
     return szResult;

@@ -193,15 +193,16 @@ TEST_F(MenuBar, AltAloneSelectsTheFirstItemShiftAltDoesNot)
 TEST_F(MenuBar, AltWithALetterOpensASubmenuOrRunsACommand)
 {
     CXTPMenuBar* pMenuBar = LoadBar();
-    auto altKey = [&](WORD vk) {
+    // The character Alt and the key type: any case, as the keyboard layout gives it.
+    auto altKey = [&](char ch) {
         MSG msg = {};
         msg.hwnd = frame->GetSafeHwnd();
-        msg.message = WM_SYSKEYDOWN;
-        msg.wParam = vk;
+        msg.message = WM_SYSCHAR;
+        msg.wParam = static_cast<unsigned char>(ch);
         msg.lParam = 1 << 29;
         return frame->PreTranslateMessage(&msg);
     };
-    EXPECT_TRUE(altKey('E'));
+    EXPECT_TRUE(altKey('e'));
     EXPECT_EQ(1, pMenuBar->GetPopupedIndex());
     CXTPCommandBar* pEdit = pMenuBar->GetControl(1)->GetCommandBar();
     ASSERT_NE(nullptr, pEdit);
@@ -213,7 +214,7 @@ TEST_F(MenuBar, AltWithALetterOpensASubmenuOrRunsACommand)
     EXPECT_TRUE(altKey('H'));
     PumpFor(20);
     EXPECT_EQ(std::vector<UINT>{102}, frame->m_arrCommands);
-    EXPECT_FALSE(altKey('Q')) << "no item with that letter";
+    EXPECT_FALSE(altKey('q')) << "no item with that letter";
 }
 
 TEST_F(MenuBar, AMaximisedChildAddsItsButtonsAndRestoringRemovesThem)

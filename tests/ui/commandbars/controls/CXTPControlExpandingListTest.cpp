@@ -125,6 +125,52 @@ TEST(ExpandingLists, TheWindowListNumbersNineVisibleChildrenFromEachFirstChildId
     }
 }
 
+TEST(ExpandingLists, TheWindowListShowsTheChildrenLeftAfterOneClosesWithTheirStatusText)
+{
+    // Each of three closed in turn: the list shows the two others, numbered from 1, in the
+    // order of their ids, whatever gap the closed one left.
+    for (int nClosed = 0; nClosed < 3; nClosed++) {
+        SCOPED_TRACE(nClosed);
+        auto* pFrame = new NumberedMDIFrame(AFX_IDM_FIRST_MDICHILD);
+        ASSERT_TRUE(pFrame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+        pFrame->ShowWindow(SW_SHOWNA);
+        ASSERT_TRUE(pFrame->InitCommandBars());
+        std::vector<CMDIChildWnd*> children;
+        for (int i = 1; i <= 3; i++) {
+            auto* pChild = new CMDIChildWnd;
+            const std::string title = "Doc " + std::to_string(i);
+            ASSERT_TRUE(pChild->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                       CRect(0, 0, 100, 80), pFrame));
+            children.push_back(pChild);
+        }
+        Menu menu(pFrame->GetCommandBars(), XTP_ID_WINDOWLIST);
+        menu.Open();
+        ASSERT_EQ(Shown(menu.pPopup).size(), 6u) << "three listed";
+        children[static_cast<size_t>(nClosed)]->MDIDestroy();
+        HWND hActive = reinterpret_cast<HWND>(::SendMessageA(pFrame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+        menu.Open();
+        std::vector<std::string> listed;
+        for (int i = 2; i < menu.pPopup->GetControlCount() - 2; i++) {
+            CXTPControl* pItem = menu.pPopup->GetControl(i);
+            const HWND hChild = ::GetDlgItem(pFrame->m_hWndMDIClient, pItem->GetID());
+            listed.push_back(std::string(pItem->GetCaption()) + (pItem->GetChecked() ? " (active)" : ""));
+            EXPECT_EQ(pItem->GetChecked(), hChild == hActive) << pItem->GetCaption();
+            EXPECT_STREQ(pItem->GetDescription(), "Activates this window") << "its status text";
+        }
+        std::vector<std::string> expected;
+        for (int i = 0, n = 1; i < 3; i++) {
+            if (i == nClosed)
+                continue;
+            CString title;
+            children[static_cast<size_t>(i)]->GetWindowText(title);
+            const bool active = children[static_cast<size_t>(i)]->GetSafeHwnd() == hActive;
+            expected.push_back("&" + std::to_string(n++) + " " + std::string(title) + (active ? " (active)" : ""));
+        }
+        EXPECT_EQ(listed, expected);
+        pFrame->DestroyWindow();
+    }
+}
+
 TEST(ExpandingLists, TheToolbarsListTagsEachListedToolbarWithItsPlaceInTheList)
 {
     CXTPFrameWnd* pFrame = new CXTPFrameWnd;

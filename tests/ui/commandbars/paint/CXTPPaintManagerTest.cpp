@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -387,4 +388,36 @@ TEST(PaintManager, ControlTextMeasuresDrawsEmbossesAndAddsTheTriangle)
             EXPECT_GE(ink.rbegin()->first, (120 - size.cx) / 2 + plainWidth + 1);
         }
     }
+}
+
+TEST(PaintManager, CaptionsSideBySideStandEvenlyApartWhateverTheirLetters)
+{
+    // The menu bar's titles, each in a box its measure and the bar's padding give, one after
+    // another: the blank between one's ink and the next one's is the same for all, within a
+    // pixel, also after the letters that reach past their advance (the w of View and Window).
+    CXTPTheme1 manager;
+    const char* const captions[] = {"&File",  "&Edit",    "&View",     "&Project", "&Build",
+                                    "&Tools", "&Options", "&Language", "&Window",  "&Help"};
+    std::vector<std::pair<int, int>> inks;  // first and last column of each one's ink
+    int x = 0;
+    for (const char* caption : captions) {
+        DibCanvas canvas(500, 30);  // each alone: a neighbour's ink may reach into its box
+        canvas.dc.SelectObject(&manager.m_fontRegular);
+        const CSize size = manager.DrawControlText(&canvas.dc, caption, CRect(), FALSE, FALSE, FALSE);
+        const CRect rc(x, 0, x + size.cx + 6, 30);
+        manager.DrawControlText(&canvas.dc, caption, rc, TRUE, FALSE, FALSE);
+        std::set<int> columns;
+        for (int cx = 0; cx < 500; cx++)
+            for (int cy = 0; cy < 30; cy++)
+                if (canvas.dc.GetPixel(cx, cy) != RGB(255, 255, 255))
+                    columns.insert(cx);
+        ASSERT_FALSE(columns.empty()) << caption;
+        inks.emplace_back(*columns.begin(), *columns.rbegin());
+        x = rc.right;
+    }
+    std::vector<int> gaps;
+    for (size_t i = 1; i < inks.size(); i++)
+        gaps.push_back(inks[i].first - inks[i - 1].second);
+    EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()), 1)
+        << ::testing::PrintToString(gaps);
 }
