@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "CWinThread.h"
 #include "CWnd.h"
@@ -400,21 +399,17 @@ void CXTPPaintManager::DrawMnemonicText(CDC* pDC, const CString& strText, CRect 
     }
     // Some fonts (Wine's own at menu sizes) draw their glyphs narrower than they measure, while
     // DrawText puts the underline where the measure says: it slid off its letter, past the text's
-    // end for a last letter.
+    // end for a last letter. The text is drawn as it is; the line goes under the letter's ink.
     const int nShown = strShown.GetLength();
-    std::vector<int> arrEnds(static_cast<size_t>(std::max(nShown, 1)));
     SIZE szText{};
     if (nMark < 0 || nMark >= nShown || bDoubleByte || (nFormat & (DT_NOPREFIX | DT_CALCRECT)) ||
-        !(nFormat & DT_SINGLELINE) ||
-        !::GetTextExtentExPointA(*pDC, strShown, nShown, 0, nullptr, arrEnds.data(), &szText) ||
+        !(nFormat & DT_SINGLELINE) || !::GetTextExtentPoint32A(*pDC, strShown, nShown, &szText) ||
         szText.cx > rc.Width()) {
         // Nothing marked, or shortened with an ellipsis: the platform draws it.
         ::DrawTextA(*pDC, strText, nLength, &rc, nFormat);
         return;
     }
-    std::vector<int> arrAdvances(arrEnds.size());
-    for (size_t i = 0; i < arrEnds.size(); i++)
-        arrAdvances[i] = arrEnds[i] - (i > 0 ? arrEnds[i - 1] : 0);
+    ::DrawTextA(*pDC, strShown, nShown, &rc, nFormat | DT_NOPREFIX);
     TEXTMETRICA tm{};
     ::GetTextMetricsA(*pDC, &tm);
     const int x = (nFormat & DT_RIGHT)    ? rc.right - szText.cx
@@ -423,13 +418,18 @@ void CXTPPaintManager::DrawMnemonicText(CDC* pDC, const CString& strText, CRect 
     const int y = (nFormat & DT_VCENTER)  ? rc.top + rc.Height() / 2 - tm.tmHeight / 2
                   : (nFormat & DT_BOTTOM) ? rc.bottom - tm.tmHeight
                                           : rc.top;
-    const UINT nAlign = ::SetTextAlign(*pDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ::ExtTextOutA(*pDC, x, y, (nFormat & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rc, strShown, static_cast<UINT>(nShown),
-                  arrAdvances.data());
-    ::SetTextAlign(*pDC, nAlign);
-    // As DrawText underlines: a pixel below the base line, the letter's width less one.
-    const int nLeft = x + (nMark > 0 ? arrEnds[static_cast<size_t>(nMark - 1)] : 0);
-    CRect rcLine(nLeft, y + tm.tmAscent + 1, x + arrEnds[static_cast<size_t>(nMark)] - 1, y + tm.tmAscent + 2);
+    // The letter's ink ends where the ink of the text up to it ends. The line is as wide as the
+    // letter's advance less one, as DrawText draws it, centred under the ink: narrow letters
+    // (l, i) get a line, not a dot.
+    const CString strLetter = strShown.Mid(nMark, 1);
+    const TextInkSpan head = GetTextInkSpan(*pDC, strShown.Left(nMark + 1));
+    const TextInkSpan letter = GetTextInkSpan(*pDC, strLetter);
+    SIZE szLetter{};
+    ::GetTextExtentPoint32A(*pDC, strLetter, 1, &szLetter);
+    const int nInk = letter.nRight - letter.nLeft;
+    const int nWidth = std::max(nInk, static_cast<int>(szLetter.cx) - 1);
+    const int nLeft = x + head.nRight - nInk - (nWidth - nInk) / 2;
+    CRect rcLine(nLeft, y + tm.tmAscent + 1, nLeft + nWidth, y + tm.tmAscent + 2);
     if (!(nFormat & DT_NOCLIP))
         rcLine.IntersectRect(rcLine, rc);
     HBRUSH hBrush = ::CreateSolidBrush(pDC->GetTextColor());

@@ -154,7 +154,7 @@ public:
     static void DrawCheckMark(CDC* pDC, CRect rc, COLORREF clr, BOOL bShape);
     static CString StripMnemonics(const CString& strText);
     // A single-line caption drawn as DrawText draws it, but a marked letter's underline lies under
-    // that letter whatever the font: the glyphs are placed at their measured advances.
+    // that letter's ink whatever the font measures.
     static void DrawMnemonicText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat);
     static CString PrepareRTLCaption(const CString& strText);
 
