@@ -440,5 +440,22 @@ TEST(Theme0, AMarkedLettersUnderlineEndsUnderTheCaption)
         // Its last letter's advance may reach a pixel past the letter's ink.
         EXPECT_LE(nLineRight, nTextRight + 1) << "the underline ends under the letters";
         EXPECT_GT(nLineLeft, 6) << "under the marked letter, not the first";
+
+        // The letters stand as the platform draws the caption without its mark: not moved apart.
+        CString strPlain(caption);
+        strPlain.Replace("&", "");
+        DibCanvas plain(200, 24);
+        pOld = plain.dc.SelectObject(theme.GetCommandBarFont(xtpBarPopup, FALSE));
+        plain.dc.SetTextColor(RGB(0, 0, 0));
+        plain.dc.SetBkMode(TRANSPARENT);
+        CRect rcPlain(4, 0, 196, 24);
+        ::DrawTextA(plain.dc, strPlain, strPlain.GetLength(), &rcPlain,
+                    DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        plain.dc.SelectObject(pOld);
+        int nDiffering = 0;
+        for (int y = 0; y < nLowest; y++)
+            for (int x = 0; x < 200; x++)
+                nDiffering += canvas.dc.GetPixel(x, y) != plain.dc.GetPixel(x, y);
+        EXPECT_EQ(nDiffering, 0) << "pixels of the letters placed otherwise";
     }
 }
