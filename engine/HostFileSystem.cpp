@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "HostListingKeeper.h"
 #include "HostJobView.h"
@@ -342,6 +343,7 @@ namespace {
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
 std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
+std::atomic<zTHostStampReader> g_stampReader{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -729,6 +731,142 @@ zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector)
     return g_targetInspector.exchange(inspector);
 }
 
+namespace {
+
+#ifndef _WIN32
+void StampOf(const struct stat& st, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.isDirectory = S_ISDIR(st.st_mode);
+    stamp.size = st.st_size;
+#ifdef __APPLE__
+    stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    stamp.hasId = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.index = static_cast<std::uint64_t>(st.st_ino);
+}
+#else
+void StampOf(const struct _stat64& st, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    stamp.size = st.st_size;
+    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
+}
+#endif
+
+} // namespace
+
+bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b)
+{
+    if (a.exists != b.exists)
+        return false;
+    if (!a.exists)
+        return true;
+    if (a.hasId && b.hasId && (a.device != b.device || a.index != b.index))
+        return false;
+    return a.isDirectory == b.isDirectory && a.size == b.size && a.modified == b.modified;
+}
+
+zTHostStampReader HostSetStampReader(zTHostStampReader reader)
+{
+    return g_stampReader.exchange(reader);
+}
+
+bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)
+{
+    stamp = zTHostFileStamp();
+    if (const zTHostStampReader reader = g_stampReader.load())
+        return reader(hostPath, stamp);
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_stat64(hostPath.c_str(), &st) != 0)
+#else
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0)
+#endif
+        return errno == ENOENT || errno == ENOTDIR;
+    StampOf(st, stamp);
+    return true;
+}
+
+bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed)
+{
+#ifdef __linux__
+    // One flush per file system: syncfs writes every file of it that waits.
+    std::set<std::uint64_t> flushed;
+    for (const std::string& path : hostPaths) {
+        std::string dir, name;
+        SplitHostPath(path, dir, name);
+        if (dir.empty())
+            dir = ".";
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0) {
+            failed = path;
+            return false;
+        }
+        if (!flushed.insert(static_cast<std::uint64_t>(st.st_dev)).second)
+            continue;
+        const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = folder != -1 && syncfs(folder) == 0;
+        const int error = errno;
+        if (folder != -1)
+            close(folder);
+        if (!synced) {
+            errno = error;
+            failed = path;
+            return false;
+        }
+    }
+    return true;
+#else
+    // Each file on its own: flushed side by side, the flushes share the journal's commits.
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    bool whole = true;
+    int failedError = 0;
+    const auto flushSome = [&] {
+        for (std::size_t i = next++; i < hostPaths.size(); i = next++) {
+            const std::string& path = hostPaths[i];
+#ifdef _WIN32
+            // The runtime's commit is the system's flush, which wants the file open for writing.
+            const int file = _open(path.c_str(), _O_RDWR | _O_BINARY);
+            const bool synced = file != -1 && _commit(file) == 0;
+            const int error = errno;
+            if (file != -1)
+                _close(file);
+#else
+            const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const bool synced = file != -1 && fsync(file) == 0;
+            const int error = errno;
+            if (file != -1)
+                close(file);
+#endif
+            if (!synced) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (whole || path < failed) {
+                    failed = path;
+                    failedError = error;
+                }
+                whole = false;
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(hostPaths.size() / 16, 7);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(flushSome);
+    flushSome();
+    for (std::thread& thread : threads)
+        thread.join();
+    errno = failedError;
+    return whole;
+#endif
+}
+
 bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
 {
     target = zTHostTarget();
@@ -741,6 +879,7 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
         return true;
     target.isDirectory = (st.st_mode & _S_IFDIR) != 0;
     target.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
+    StampOf(st, target.stamp);
 #else
     if (!FollowLinksOfLastComponent(hostPath, target.finalPath))
         return false;
@@ -750,6 +889,7 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
     target.isDirectory = S_ISDIR(st.st_mode);
     target.isReadOnly = (st.st_mode & S_IWUSR) == 0;
     target.names = S_ISREG(st.st_mode) ? static_cast<unsigned>(st.st_nlink) : 1;
+    StampOf(st, target.stamp);
 #endif
     target.exists = true;
     return true;

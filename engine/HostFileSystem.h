@@ -106,12 +106,39 @@ zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
 // links of its last component are followed (as HostFollowLinks), whether something is there,
 // a folder, read-only, and how many names the file has (hard links; 1 where they cannot be
 // counted). False with errno set when the links cannot be followed.
+// Which file a name holds: enough to tell later whether it still holds that one. Size and
+// modification time at the platform's full resolution; the file's id where it is cheap.
+struct zTHostFileStamp {
+    bool exists = false;
+    bool isDirectory = false;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // in the platform's finest unit
+    bool hasId = false;
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+};
+// Whether two stamps are of one unchanged file; the ids count only when both have one.
+bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b);
+// The stamp of what the name holds now, links followed; a missing name is a stamp of nothing.
+// False with errno set when the name cannot be looked at.
+bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp);
+// The C runtime on Windows gives whole seconds: the program installs a reader through the
+// system. Installs one (null restores the default) and returns the previous one.
+using zTHostStampReader = bool (*)(const std::string& hostPath, zTHostFileStamp& stamp);
+zTHostStampReader HostSetStampReader(zTHostStampReader reader);
+
+// Puts the bytes of the files on the disk: off Windows one call per file system where the
+// platform has one, else each file; on Windows each file. False with errno set and the file
+// refused in failed.
+bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
+
 struct zTHostTarget {
     std::string finalPath;
     bool exists = false;
     bool isDirectory = false;
     bool isReadOnly = false;
     unsigned names = 1;
+    zTHostFileStamp stamp;  // of the file it stands for
 };
 bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target);
 // The C runtime on Windows sees no links and cannot count names: the program installs an

@@ -186,9 +186,9 @@ bool UndoEnd(const zTJobEnd& end)
         const zTJobEndFile& file = end.files[i];
         if (file.inPlace)
             continue;
-        // Put in, the new file no longer waits under its scratch name; its older file was set
-        // aside before it went in.
-        const bool newIn = !Exists(file.scratch) && (file.aside.empty() ? Exists(file.target) : Exists(file.aside));
+        // Put in, the new file no longer waits under its scratch name, whatever became of its
+        // older file (one another program took away had none to set aside).
+        const bool newIn = !Exists(file.scratch) && Exists(file.target);
         if (newIn && !Move(file.target, file.scratch) && !(HostRemoveFile(file.target) || errno == ENOENT)) {
             if (!file.aside.empty())
                 ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
@@ -477,6 +477,7 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
         looked.finalPath = before->final;
         looked.exists = before->existed;
         looked.names = before->inPlace ? 2 : 1;
+        looked.stamp = before->seen;
     } else if (target) {
         looked = *target;
     } else {
@@ -512,6 +513,7 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     written.final = looked.finalPath.empty() ? targetHostPath : looked.finalPath;
     written.existed = looked.exists;
     written.inPlace = looked.exists && looked.names > 1;
+    written.seen = looked.stamp;
     written.order = nextOrder++;
     folder.byFolded[FoldedUpper(name)].push_back(name);
     std::string scratchFolder, scratchKey, scratchName;
@@ -567,6 +569,10 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
     Removed& removed = folders[folderKey].removed[nameKey];
     removed.path = hostPath;
     removed.isDirectory = isDirectory;
+    if (!isDirectory) {
+        const Bypass bypass;
+        HostReadStamp(hostPath, removed.seen);
+    }
 }
 
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
@@ -931,6 +937,7 @@ bool zCJobChange::Commit()
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
+    zSTRING refusedNote;
     int refusedOperation = zFILE_OP_WRITE;
     int refusedError = 0;
     const auto refuse = [&](const std::string& file, int operation) {
@@ -944,6 +951,23 @@ bool zCJobChange::Commit()
         errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
         return refuse(file, zFILE_OP_WRITE);
     };
+    // The end acts only on the older files the job saw: one changed, removed or put there
+    // meanwhile is another program's, and refuses the end before anything moves.
+    const auto changedMeanwhile = [&](const std::string& file) {
+        refusedNote = FormatResString(IDS_JOB_CHANGED_WHILE_RUNNING, zSTRING(file.c_str()));
+        errno = EEXIST;
+        return refuse(file, zFILE_OP_WRITE);
+    };
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        zTHostFileStamp now;
+        if (files[i]->existed && HostReadStamp(files[i]->final, now) && !HostSameStamp(now, files[i]->seen))
+            changedMeanwhile(files[i]->target);
+    }
+    for (std::size_t i = 0; i < removedFiles.size() && refusedFile.empty(); ++i) {
+        zTHostFileStamp now;
+        if (HostReadStamp(removedFiles[i]->path, now) && !HostSameStamp(now, removedFiles[i]->seen))
+            changedMeanwhile(removedFiles[i]->path);
+    }
     // A folder that takes no record (read-only, say) must not stop every job: the end is made
     // as well as it can be without, and the user is told what a kill during it could leave.
     const std::string recordFolder = RecordFolder();
@@ -980,15 +1004,33 @@ bool zCJobChange::Commit()
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
-        if (!entry.inPlace && !(Step() && Move(entry.scratch, entry.target)))
-            refuse(files[i]->target, zFILE_OP_WRITE);
+        if (!entry.inPlace && !(Step() && Move(entry.scratch, entry.target))) {
+            // Absent when the job first wrote it, the target was put there meanwhile.
+            if (errno == EEXIST && !files[i]->existed)
+                changedMeanwhile(files[i]->target);
+            else
+                refuse(files[i]->target, zFILE_OP_WRITE);
+        }
     }
+    // The new bytes are on the disk before the mark vouches for them: a rename to a new name
+    // carries none of them, and a power cut would leave the mark over empty files.
+    std::vector<std::string> moved;
+    for (const zTJobEndFile& entry : end.files) {
+        if (!entry.inPlace)
+            moved.push_back(entry.target);
+    }
+    std::string unflushed;
+    if (refusedFile.empty() && !moved.empty() && !(Step() && HostFlushFiles(moved, unflushed)))
+        refuse(unflushed.empty() ? moved.front() : unflushed, zFILE_OP_WRITE);
     if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted())))
         refuse(record.GetPath(), zFILE_OP_WRITE);
 
     if (!refusedFile.empty()) {
         errno = refusedError;
-        ReportFileError(refusedOperation, refusedFile, zERR_ERROR);
+        if (!refusedNote.empty())
+            g_errorReporter.Report(zERR_ERROR, refusedNote);
+        else
+            ReportFileError(refusedOperation, refusedFile, zERR_ERROR);
         Rollback(!UndoEnd(end));
         return false;
     }

@@ -87,11 +87,13 @@ private:
         std::string final;    // the file the target stands for, when it was recorded
         bool existed = false;  // something was there then
         bool inPlace = false;  // a file with other names
+        zTHostFileStamp seen;  // of the file it stands for, when the job first wrote it
         std::uint64_t order = 0;
     };
     struct Removed {
         std::string path;
         bool isDirectory = false;
+        zTHostFileStamp seen;  // of a file, when the job removed it
     };
     struct Folder {
         std::unordered_map<std::string, Written> written;  // by name key

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "CFile.h"
@@ -56,6 +57,26 @@ bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
     return true;
 }
 
+// The attributes' size and last write time, at the system's 100 ns: the runtime's stat gives
+// whole seconds, and a file rewritten within one would pass for unchanged.
+bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        errno = ErrnoOf(error);
+        return false;
+    }
+    stamp.exists = true;
+    stamp.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    stamp.modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 // A job's end replaces many files in a row: what each target stands for and how many names it
 // has are asked once, when the job records the file, in one open.
 bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
@@ -76,7 +97,7 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     target.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     target.isReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     target.names = names > 1 ? static_cast<unsigned>(names) : 1;
-    return true;
+    return ReadEngineFileStamp(target.finalPath, target.stamp);
 }
 
 }  // namespace
@@ -86,4 +107,5 @@ void InstallEngineFileReplace()
     HostSetReplaceHandler(&ReplaceEngineFile);
     HostSetLinkResolver(&FollowEngineFileLinks);
     HostSetTargetInspector(&InspectEngineFileTarget);
+    HostSetStampReader(&ReadEngineFileStamp);
 }

@@ -165,12 +165,115 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
         EXPECT_EQ(g_errorReporter.GetErrorCount(), errors + 1);
         const std::vector<std::string> texts = Texts();
         ASSERT_GE(texts.size(), 3u);
-        EXPECT_NE(texts[texts.size() - 3].find("zDISK: "), std::string::npos) << texts[texts.size() - 3];
+        EXPECT_NE(texts[texts.size() - 3].find(refusedAt < 0 ? "changed while the job ran" : "zDISK: "),
+                  std::string::npos)
+            << texts[texts.size() - 3];
         EXPECT_EQ(texts[texts.size() - 2], "1 error(s), 0 warning(s)");
         EXPECT_NE(texts.back().find("none of its files took their places"), std::string::npos) << texts.back();
         EXPECT_TRUE(records.Names("").empty());
     }
     EXPECT_EQ(actionsRun, 1);
+}
+
+// The end acts only on the older files the job saw: a target another program changed, removed
+// or replaced by a folder while the job ran, a file it removed that changed meanwhile, or a
+// name the job found free and another program took, refuses the end before anything moves.
+// Every file stays as the other program left it, and the error names the file.
+TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const FileSandbox&)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"a target rewritten", "a.d", [](const FileSandbox& b) { b.Write("a.d", "other, longer a"); }},
+#ifndef _WIN32
+        // Of the same size: told by its time at full resolution, or by its id.
+        {"a target rewritten, same size", "a.d", [](const FileSandbox& b) { b.Write("a.d", "other a"); }},
+#endif
+        {"a target removed", "a.d", [](const FileSandbox& b) { std::filesystem::remove(b.Path("a.d")); }},
+        {"a target replaced by a folder", "a.d",
+         [](const FileSandbox& b) {
+             std::filesystem::remove(b.Path("a.d"));
+             b.MakeDir("a.d");
+         }},
+#ifndef _WIN32
+        {"a target replaced by another file", "a.d",
+         [](const FileSandbox& b) {
+             b.Write("a.d.other", "older a");
+             std::filesystem::rename(b.Path("a.d.other"), b.Path("a.d"));
+         }},
+#endif
+        {"a removed file rewritten", "gone.d", [](const FileSandbox& b) { b.Write("gone.d", "kept by another"); }},
+        {"a new file's name taken", "n.d", [](const FileSandbox& b) { b.Write("n.d", "another's"); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("gone.d", "gone");
+        host.Clear();
+        const int errors = g_errorReporter.GetErrorCount();
+        bool finished = true;
+        Tree expected;
+        {
+            zCJobChange change;
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\n.d", "new n");
+            ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+            {
+                const zCJobChange::Bypass bypass;
+                test.meanwhile(box);
+                // What the other program left, without the job's scratch files.
+                for (const auto& entry : box.Tree()) {
+                    if (entry.first.find(".~") == std::string::npos)
+                        expected.insert(entry);
+                }
+            }
+            finished = change.Finish();
+        }
+        EXPECT_FALSE(finished);
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(g_errorReporter.GetErrorCount(), errors + 1);
+        EXPECT_TRUE(HasLine("'" + box.Native(test.file) + "' changed while the job ran"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+    }
+}
+
+// The undo sees every file that went in, by its scratch file no longer waiting: a target another
+// program took away just before its turn had no older file to set aside, and its new file still
+// goes back out when a later file is refused.
+TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
+{
+    box.Write("a.d", "older a");
+    box.Write("b.d", "older b");
+    bool finished = true;
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        // The record, a.d set aside, b.d set aside, a.d put in, b.d put in.
+        steps = 0;
+        zCJobChange::SetEndStepHook([this] {
+            const int step = steps++;
+            if (step == 1)
+                std::filesystem::remove(box.Path("a.d"));
+            if (step == 4) {
+                errno = EACCES;
+                return false;
+            }
+            return true;
+        });
+        finished = change.Finish();
+    }
+    EXPECT_FALSE(finished);
+    const Tree expected = {{"b.d", "older b"}};
+    EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
 }
 
 // A record folder that takes no record (gone, or read-only where the program is installed)

@@ -31,7 +31,7 @@ class ProgramHandlers {
 public:
     ProgramHandlers()
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
-          targets(HostSetTargetInspector(nullptr))
+          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -40,6 +40,7 @@ public:
         HostSetReplaceHandler(replace);
         HostSetLinkResolver(links);
         HostSetTargetInspector(targets);
+        HostSetStampReader(stamps);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
     ProgramHandlers& operator=(const ProgramHandlers&) = delete;
@@ -48,6 +49,7 @@ private:
     zTHostReplaceHandler replace;
     zTHostLinkResolver links;
     zTHostTargetInspector targets;
+    zTHostStampReader stamps;
 };
 
 }  // namespace
