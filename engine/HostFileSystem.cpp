@@ -344,6 +344,8 @@ std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
 std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
 std::atomic<zTHostStampReader> g_stampReader{nullptr};
+std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
+std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -791,6 +793,53 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)
         return errno == ENOENT || errno == ENOTDIR;
     StampOf(st, stamp);
     return true;
+}
+
+zTHostLinkMaker HostSetLinkMaker(zTHostLinkMaker maker)
+{
+    return g_linkMaker.exchange(maker);
+}
+
+zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename)
+{
+    return g_replacingRename.exchange(rename);
+}
+
+bool HostLinkFile(const std::string& existingHostPath, const std::string& newHostPath)
+{
+    bool linked = false;
+    if (const zTHostLinkMaker maker = g_linkMaker.load()) {
+        linked = maker(existingHostPath, newHostPath);
+    } else {
+#ifdef _WIN32
+        errno = ENOSYS;
+#else
+        linked = link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
+#endif
+    }
+    const int error = errno;
+    HostForgetListingOf(newHostPath);
+    errno = error;
+    return linked;
+}
+
+bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    bool renamed = false;
+    if (const zTHostReplacingRename rename = g_replacingRename.load()) {
+        renamed = rename(fromHostPath, toHostPath);
+    } else {
+#ifdef _WIN32
+        errno = ENOSYS;
+#else
+        renamed = std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+#endif
+    }
+    const int error = errno;
+    HostForgetListingOf(fromHostPath);
+    HostForgetListingOf(toHostPath);
+    errno = error;
+    return renamed;
 }
 
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed)

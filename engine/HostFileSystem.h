@@ -127,6 +127,18 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp);
 using zTHostStampReader = bool (*)(const std::string& hostPath, zTHostFileStamp& stamp);
 zTHostStampReader HostSetStampReader(zTHostStampReader reader);
 
+// Gives the file a second name (a hard link); never replaces. Fails with errno set: EPERM,
+// ENOTSUP, EXDEV, ENOSYS and the like where the file system or the platform has no hard links
+// (on Windows the C runtime has none: the program installs a handler through the system).
+bool HostLinkFile(const std::string& existingHostPath, const std::string& newHostPath);
+using zTHostLinkMaker = bool (*)(const std::string& existingHostPath, const std::string& newHostPath);
+zTHostLinkMaker HostSetLinkMaker(zTHostLinkMaker maker);
+// One rename onto an existing name, replacing the file there (only that name: other names of
+// it keep its bytes). Without a handler on Windows it fails with ENOSYS.
+bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toHostPath);
+using zTHostReplacingRename = bool (*)(const std::string& fromHostPath, const std::string& toHostPath);
+zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename);
+
 // Puts the bytes of the files on the disk: off Windows one call per file system where the
 // platform has one, else each file; on Windows each file. False with errno set and the file
 // refused in failed.

@@ -18,8 +18,11 @@ namespace {
 
 thread_local zCJobChange* t_change = nullptr;
 
-// An older file set aside at the end; unlike a scratch file, never taken for a leftover.
-const char kAsideEnding[] = ".old";
+// The small folder of an end's own in each folder whose older files it replaces or removes:
+// the older files keep a name there until the mark. Under Wine a name made in a folder of two
+// thousand files costs a look through all of them; one made in this folder costs nothing.
+const char kEndFolderStem[] = "end";
+const char kEndFolderEnding[] = ".job";
 // A whole new file kept for the user beside a target it could not be copied into.
 const char kKeptEnding[] = ".new";
 
@@ -148,6 +151,49 @@ std::string FolderOf(const std::string& hostPath)
     return hostPath.substr(0, cut);
 }
 
+std::string NameOf(const std::string& hostPath)
+{
+    std::size_t start = hostPath.size();
+    while (start > 0 && !IsSeparator(hostPath[start - 1]))
+        --start;
+    return hostPath.substr(start);
+}
+
+// Whether the folder is one an end made for its older files.
+bool IsEndFolder(const std::string& hostPath)
+{
+    std::string stem;
+    return HostNameBesideOf(NameOf(hostPath), kEndFolderEnding, stem) && stem == kEndFolderStem;
+}
+
+// Whether two names hold one unchanged file (an older file and its second name, say).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    zTHostFileStamp first, second;
+    return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
+}
+
+// Removes the end's own folders of the older files, once empty; true when none stays.
+bool RemoveEndFolders(const zTJobEnd& end)
+{
+    std::vector<std::string> made;
+    const auto note = [&made](const std::string& aside) {
+        const std::string folder = FolderOf(aside);
+        if (!aside.empty() && IsEndFolder(folder) && std::find(made.begin(), made.end(), folder) == made.end())
+            made.push_back(folder);
+    };
+    for (const zTJobEndFile& file : end.files)
+        note(file.aside);
+    for (const zTJobEndRemoval& removal : end.removed)
+        note(removal.aside);
+    bool whole = true;
+    for (const std::string& folder : made) {
+        if (!HostRemoveDir(folder) && errno != ENOENT)
+            whole = false;
+    }
+    return whole;
+}
+
 // The deepest folder that holds every path.
 std::string CommonFolder(const std::vector<std::string>& paths)
 {
@@ -181,22 +227,32 @@ void ReportOlderKept(int operation, const std::string& hostPath, const std::stri
 bool UndoEnd(const zTJobEnd& end)
 {
     bool whole = true;
-    std::vector<bool> blocked(end.files.size(), false);
+    std::vector<bool> handled(end.files.size(), false);
     for (std::size_t i = end.files.size(); i-- > 0;) {
         const zTJobEndFile& file = end.files[i];
         if (file.inPlace)
             continue;
         // Put in, the new file no longer waits under its scratch name, whatever became of its
         // older file (one another program took away had none to set aside).
-        const bool newIn = !Exists(file.scratch) && Exists(file.target);
-        if (newIn && !Move(file.target, file.scratch) && !(HostRemoveFile(file.target) || errno == ENOENT)) {
-            if (!file.aside.empty())
+        if (Exists(file.scratch) || !Exists(file.target))
+            continue;
+        handled[i] = true;
+        const bool olderAside = !file.aside.empty() && Exists(file.aside);
+        // The older file takes its name back in one replacing rename, the new one going with it.
+        if (olderAside && HostRenameReplacing(file.aside, file.target))
+            continue;
+        if (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT) {
+            if (olderAside && !Move(file.aside, file.target)) {
                 ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
-            else
-                ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-            blocked[i] = true;
-            whole = false;
+                whole = false;
+            }
+            continue;
         }
+        if (olderAside)
+            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+        else
+            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+        whole = false;
     }
     for (std::size_t i = end.files.size(); i-- > 0;) {
         const zTJobEndFile& file = end.files[i];
@@ -217,14 +273,17 @@ bool UndoEnd(const zTJobEnd& end)
             ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
         whole = false;
     }
+    // The new file still waits: the older one kept its name too (a second name), or was moved
+    // aside and comes back.
     for (std::size_t i = end.files.size(); i-- > 0;) {
         const zTJobEndFile& file = end.files[i];
-        if (file.inPlace || blocked[i] || file.aside.empty() || !Exists(file.aside))
+        if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
             continue;
-        if (!Move(file.aside, file.target)) {
-            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
-            whole = false;
-        }
+        if (Exists(file.target) ? SameFile(file.aside, file.target) && (HostRemoveFile(file.aside) || errno == ENOENT)
+                                : Move(file.aside, file.target))
+            continue;
+        ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+        whole = false;
     }
     for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
         if (Exists(removal->aside) && !Move(removal->aside, removal->path)) {
@@ -232,6 +291,7 @@ bool UndoEnd(const zTJobEnd& end)
             whole = false;
         }
     }
+    RemoveEndFolders(end);
     return whole;
 }
 
@@ -255,6 +315,8 @@ bool FinishEnd(const zTJobEnd& end)
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
             whole = false;
     }
+    if (!RemoveEndFolders(end))
+        whole = false;
     for (const std::string& folder : end.folders) {
         if (!Step())
             continue;
@@ -915,18 +977,30 @@ bool zCJobChange::Commit()
 
     zTJobEnd end;
     std::vector<std::string> paths;
+    // The end's own folder of each folder it replaces or removes files in, in the order needed.
+    std::vector<std::string> endFolders;
+    std::unordered_map<std::string, std::string> endFolderOf;  // folder key -> end folder
+    const auto asideOf = [&](const std::string& hostPath) {
+        const std::string folder = FolderOf(hostPath);
+        std::string& made = endFolderOf[PathKey(folder)];
+        if (made.empty()) {
+            made = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
+            endFolders.push_back(made);
+        }
+        return HostJoinPath(made, NameOf(hostPath));
+    };
     for (const Written* file : files) {
         zTJobEndFile entry;
         entry.target = file->final;
         entry.scratch = file->scratch;
         entry.inPlace = file->inPlace;
         if (file->existed)
-            entry.aside = HostNameBeside(file->final, kAsideEnding);
+            entry.aside = asideOf(file->final);
         end.files.push_back(entry);
         paths.push_back(file->final);
     }
     for (const Removed* file : removedFiles) {
-        end.removed.push_back({file->path, HostNameBeside(file->path, kAsideEnding)});
+        end.removed.push_back({file->path, asideOf(file->path)});
         paths.push_back(file->path);
     }
     for (const Removed* folder : removedFolders) {
@@ -973,6 +1047,13 @@ bool zCJobChange::Commit()
     const std::string recordFolder = RecordFolder();
     if (!recordFolder.empty() && !record.IsOpen() && !record.Create(recordFolder))
         ReportFileError(zFILE_OP_CREATE, recordFolder, zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
+    // Listed before they are made, so that a kill leaves none the next start does not know.
+    for (std::size_t i = 0; i < endFolders.size() && refusedFile.empty(); ++i) {
+        if (record.IsOpen())
+            record.NoteFolder(endFolders[i]);
+        if (!(Step() && HostMakeDir(endFolders[i])))
+            refuse(endFolders[i], zFILE_OP_CREATE);
+    }
     // A target with other names keeps them: its older bytes are copied aside, not moved.
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
@@ -992,9 +1073,19 @@ bool zCJobChange::Commit()
         if (!(Step() && Move(end.removed[i].path, end.removed[i].aside)) && errno != ENOENT)
             refuse(end.removed[i].path, zFILE_OP_REMOVE_FILE);
     }
+    // An older file keeps its name and gets a second one, so that the new file goes in by one
+    // rename onto a name that exists (cheap under Wine, where a new name costs a look through
+    // the folder); where the file system has no hard links it moves aside instead.
+    std::vector<bool> linked(files.size(), false);
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
-        if (!entry.inPlace && !entry.aside.empty() && !(Step() && Move(entry.target, entry.aside)) && errno != ENOENT)
+        if (entry.inPlace || entry.aside.empty())
+            continue;
+        if (!Step())
+            refuse(files[i]->target, zFILE_OP_WRITE);
+        else if (HostLinkFile(entry.target, entry.aside))
+            linked[i] = true;
+        else if (!Move(entry.target, entry.aside) && errno != ENOENT)
             refuse(files[i]->target, zFILE_OP_WRITE);
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
@@ -1004,7 +1095,8 @@ bool zCJobChange::Commit()
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
-        if (!entry.inPlace && !(Step() && Move(entry.scratch, entry.target))) {
+        if (!entry.inPlace &&
+            !(Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)))) {
             // Absent when the job first wrote it, the target was put there meanwhile.
             if (errno == EEXIST && !files[i]->existed)
                 changedMeanwhile(files[i]->target);

@@ -49,6 +49,26 @@ bool ReplaceEngineFile(const std::string& written, const std::string& target, zT
     return false;
 }
 
+// A job's end gives each older file a second name in a small folder of its own until its mark.
+bool LinkEngineFile(const std::string& existing, const std::string& link)
+{
+    if (::CreateHardLinkA(link.c_str(), existing.c_str(), nullptr))
+        return true;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? ENOTSUP : ErrnoOf(error);
+    return false;
+}
+
+// Onto a name that exists, where the system looks for no new name; the end flushes the bytes
+// itself, so nothing writes through here.
+bool RenameEngineFileReplacing(const std::string& from, const std::string& to)
+{
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    errno = ErrnoOf(::GetLastError());
+    return false;
+}
+
 // Under Wine a link looks like a plain file, and the replacing move would replace the link
 // itself; the file is written beside, and in place of, the one the link points to.
 bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
@@ -108,4 +128,6 @@ void InstallEngineFileReplace()
     HostSetLinkResolver(&FollowEngineFileLinks);
     HostSetTargetInspector(&InspectEngineFileTarget);
     HostSetStampReader(&ReadEngineFileStamp);
+    HostSetLinkMaker(&LinkEngineFile);
+    HostSetReplacingRename(&RenameEngineFileReplacing);
 }

@@ -257,13 +257,13 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
         zCJobChange change;
         WriteFile("\\a.d", "new a");
         WriteFile("\\b.d", "new b");
-        // The record, a.d set aside, b.d set aside, a.d put in, b.d put in.
+        // The end's folder, the record, a.d set aside, b.d set aside, a.d put in, b.d put in.
         steps = 0;
         zCJobChange::SetEndStepHook([this] {
             const int step = steps++;
-            if (step == 1)
+            if (step == 2)
                 std::filesystem::remove(box.Path("a.d"));
-            if (step == 4) {
+            if (step == 5) {
                 errno = EACCES;
                 return false;
             }
@@ -421,8 +421,9 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
         zCJobChange change;
         WriteFile("\\OUT.DAT", std::string(2500, 'n'));
         std::optional<DiskRoom> room;
-        // The older bytes are copied aside and the record written before the copy into the file.
-        OnStep(2, [&room] {
+        // The end's folder is made, the older bytes copied into it and the record written before
+        // the copy into the file.
+        OnStep(3, [&room] {
             room.emplace(1000);
             return true;
         });
@@ -433,9 +434,9 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     beside.erase("OUT.DAT");
     beside.erase("game");
     ASSERT_EQ(beside.size(), 2u) << ::testing::PrintToString(beside);
-    const bool olderFirst = beside.begin()->find(".old") != std::string::npos;
-    const std::string olderName = olderFirst ? *beside.begin() : *beside.rbegin();
-    const std::string newName = olderFirst ? *beside.rbegin() : *beside.begin();
+    const bool folderFirst = beside.begin()->find(".job") != std::string::npos;
+    const std::string olderName = (folderFirst ? *beside.begin() : *beside.rbegin()) + "/OUT.DAT";
+    const std::string newName = folderFirst ? *beside.rbegin() : *beside.begin();
     EXPECT_EQ(box.Read(olderName), older);
     EXPECT_EQ(box.Read(newName), std::string(2500, 'n'));
     EXPECT_TRUE(HasLine("'" + box.Native(olderName) + "'")) << ::testing::PrintToString(Texts());

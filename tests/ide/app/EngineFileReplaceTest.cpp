@@ -31,7 +31,8 @@ class ProgramHandlers {
 public:
     ProgramHandlers()
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
-          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr))
+          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)),
+          linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -41,6 +42,8 @@ public:
         HostSetLinkResolver(links);
         HostSetTargetInspector(targets);
         HostSetStampReader(stamps);
+        HostSetLinkMaker(linkMaker);
+        HostSetReplacingRename(replacing);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
     ProgramHandlers& operator=(const ProgramHandlers&) = delete;
@@ -50,6 +53,8 @@ private:
     zTHostLinkResolver links;
     zTHostTargetInspector targets;
     zTHostStampReader stamps;
+    zTHostLinkMaker linkMaker;
+    zTHostReplacingRename replacing;
 };
 
 }  // namespace
