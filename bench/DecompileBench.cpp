@@ -3,7 +3,8 @@
 // removed, the scripts and their list written), with the job change (the files taking
 // their places together at the job's end, as a user's decompile does) and without it
 // (each file in its place as it is closed): alternated rounds after one untimed decompile
-// each, both medians and their ratio printed; no goal is set. Beside them the end of the
+// each, both medians and their ratio printed; goal: with at most 1.1 times without (1.15 for
+// the Windows build under Wine, whose end alone is at most a third of the job). Beside them the end of the
 // job alone (the call that puts its files in their places and makes its removals), on
 // the same clock, with the number of files it placed.
 //   DecompileBench [UNITS]   on the bench clock
@@ -149,6 +150,8 @@ int RaceWindowsBuild(const std::string& program, int rounds, int units)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "job",
                            static_cast<int>(sides[side][4].Median()));
+        ReportJobChangeGoals(builds[side], sides[side][0].Median(), sides[side][1].Median(), sides[side][3].Median(),
+                             side == 1);
     }
     return 0;
 }
@@ -171,6 +174,7 @@ int main(int argc, char** argv)
     std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
     PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
     PrintJobEndFigures("decompile", bench.ends.Median(), times[0].Median(), "job", bench.placed);
+    ReportJobChangeGoals("decompile", times[0].Median(), times[1].Median(), bench.ends.Median(), false);
     if (!bench.ok)
         std::printf("THE COMPILE OR A DECOMPILE FAILED\n");
     return bench.ok ? 0 : 1;

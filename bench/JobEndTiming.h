@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "zCJobChange.h"
 
 struct zTTimedJobEnd {
@@ -78,4 +79,18 @@ inline void PrintJobEndFigures(const char* what, double endMs, double wholeMs, c
     std::printf("%s: the job's end alone (its files put in their places) %8.1f ms, %.1f%% of the %s; "
                 "%d files placed\n",
                 what, endMs, 100.0 * endMs / std::max(wholeMs, 1e-9), whole, placed);
+}
+
+// The goals of a job's change, against the same job without it in the same run: at most 1.1
+// times natively and 1.15 times in the Windows build under Wine, where the end alone is also at
+// most a third of the job. Each printed with "met" or "MISSED".
+inline bool ReportJobChangeGoals(const char* what, double withMs, double withoutMs, double endMs, bool underWine)
+{
+    const std::string whole = std::string(what) + ": the job with the change / without";
+    bool met = ReportRatio(whole.c_str(), withMs, withoutMs, underWine ? 1.15 : 1.1);
+    if (underWine) {
+        const std::string end = std::string(what) + ": the end alone / the job";
+        met = ReportRatio(end.c_str(), endMs, withMs, 1.0 / 3) && met;
+    }
+    return met;
 }

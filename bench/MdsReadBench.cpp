@@ -4,7 +4,8 @@
 // yardstick of the larger: both read on the bench clock, alternated rounds after one
 // untimed read each, medians compared; goal: the time per animation of the larger at
 // most 1.2 times the smaller's. Beside them the larger is read without the job change
-// (each file in its place as it is closed): both times and their ratio, with no goal.
+// (each file in its place as it is closed): goal: with at most 1.1 times without (1.15 for the
+// Windows build under Wine, whose end alone is at most a third of the read).
 // The end of the larger read's job alone (the call that puts its files in their places)
 // is printed beside, on the same clock, with the number of files it placed.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
@@ -279,6 +280,8 @@ int RaceWindowsBuild(const std::string& program, int rounds)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "read",
                            static_cast<int>(sides[side][4].Median()));
+        ReportJobChangeGoals(builds[side], sides[side][0].Median(), sides[side][2].Median(), sides[side][3].Median(),
+                             side == 1);
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();
@@ -337,6 +340,7 @@ int main(int argc, char** argv)
                 times[1].Median(), times[0].Median(), BenchClockStep());
     PrintJobChangeFigures(" 2000 anis", times[1].Median(), times[2].Median());
     PrintJobEndFigures(" 2000 anis", ends.Median(), times[1].Median(), "read", placed);
+    ReportJobChangeGoals(" 2000 anis", times[1].Median(), times[2].Median(), ends.Median(), false);
     if (errors[0] + errors[1] + errors[2] != 0) {
         std::printf("THE COMPILE REPORTED ERRORS: %d, %d, %d\n", errors[0], errors[1], errors[2]);
         return 1;
