@@ -345,6 +345,7 @@ std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
 std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
 std::atomic<zTHostStampReader> g_stampReader{nullptr};
 std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
+std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
@@ -793,6 +794,21 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)
         return errno == ENOENT || errno == ENOTDIR;
     StampOf(st, stamp);
     return true;
+}
+
+std::string HostFoldName(const std::string& name)
+{
+    if (const zTHostNameFolder folder = g_nameFolder.load())
+        return folder(name);
+    std::string folded = name;
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
+}
+
+zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder)
+{
+    return g_nameFolder.exchange(folder);
 }
 
 zTHostLinkMaker HostSetLinkMaker(zTHostLinkMaker maker)

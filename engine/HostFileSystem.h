@@ -139,6 +139,13 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
 using zTHostReplacingRename = bool (*)(const std::string& fromHostPath, const std::string& toHostPath);
 zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename);
 
+// A name as the file system folds its letter case, to tell whether two names are one: ASCII
+// letters upper-cased, unless the program installs the system's folding (Windows, where
+// "café" and "CAFÉ" are one name). Installs one (null restores the default), returns the last.
+std::string HostFoldName(const std::string& name);
+using zTHostNameFolder = std::string (*)(const std::string& name);
+zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
+
 // Puts the bytes of the files on the disk: off Windows one call per file system where the
 // platform has one, else each file; on Windows each file. False with errno set and the file
 // refused in failed.

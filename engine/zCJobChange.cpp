@@ -69,7 +69,8 @@ std::string FoldedUpper(const std::string& text)
     return folded;
 }
 
-// One spelling per place: one separator, none at the end; on Windows any ASCII case.
+// One spelling per place: one separator, none at the end; on Windows any letter case, folded
+// as the file system folds it.
 std::string PathKey(const std::string& hostPath)
 {
     std::string key;
@@ -82,13 +83,13 @@ std::string PathKey(const std::string& hostPath)
                 continue;
             c = '/';
         }
-#ifdef _WIN32
-        c = FoldUpper(c);
-#endif
         key += c;
     }
     while (key.size() > 1 && key.back() == '/')
         key.pop_back();
+#ifdef _WIN32
+    key = HostFoldName(key);
+#endif
     return key;
 }
 
@@ -896,7 +897,7 @@ bool zCJobChange::AdjustListing(const std::string& hostDir, std::vector<zTHostDi
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string nameKey = entries[i].name;
 #ifdef _WIN32
-        nameKey = FoldedUpper(nameKey);
+        nameKey = HostFoldName(nameKey);
 #endif
         if (folder.removed.count(nameKey) != 0 || folder.scratches.count(nameKey) != 0)
             continue;

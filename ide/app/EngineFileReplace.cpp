@@ -49,6 +49,25 @@ bool ReplaceEngineFile(const std::string& written, const std::string& target, zT
     return false;
 }
 
+// The file system folds letter case beyond ASCII: "café.d" and "CAFÉ.d" are one file, and one
+// entry of a job.
+std::string FoldEngineFileName(const std::string& name)
+{
+    const int size = static_cast<int>(name.size());
+    const int wide = size > 0 ? ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0) : 0;
+    if (wide <= 0)
+        return name;
+    std::wstring text(static_cast<std::size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, &text[0], wide);
+    ::CharUpperBuffW(&text[0], static_cast<DWORD>(wide));
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return name;
+    std::string folded(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), wide, &folded[0], bytes, nullptr, nullptr);
+    return folded;
+}
+
 // A job's end gives each older file a second name in a small folder of its own until its mark.
 bool LinkEngineFile(const std::string& existing, const std::string& link)
 {
@@ -130,4 +149,5 @@ void InstallEngineFileReplace()
     HostSetStampReader(&ReadEngineFileStamp);
     HostSetLinkMaker(&LinkEngineFile);
     HostSetReplacingRename(&RenameEngineFileReplacing);
+    HostSetNameFolder(&FoldEngineFileName);
 }

@@ -21,6 +21,7 @@
 #include "HeldFile.h"
 #include "HostFileSystem.h"
 #include "IdeServices.h"
+#include "zCJobChange.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
 
@@ -32,7 +33,8 @@ public:
     ProgramHandlers()
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
           targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)),
-          linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr))
+          linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr)),
+          folder(HostSetNameFolder(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -44,6 +46,7 @@ public:
         HostSetStampReader(stamps);
         HostSetLinkMaker(linkMaker);
         HostSetReplacingRename(replacing);
+        HostSetNameFolder(folder);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
     ProgramHandlers& operator=(const ProgramHandlers&) = delete;
@@ -55,6 +58,7 @@ private:
     zTHostStampReader stamps;
     zTHostLinkMaker linkMaker;
     zTHostReplacingRename replacing;
+    zTHostNameFolder folder;
 };
 
 }  // namespace
@@ -74,6 +78,55 @@ TEST_F(AppTest, AReaderHoldingTheOldFileForAMomentDoesNotFailAnEngineWrite)
     }
     EXPECT_EQ(ReadFileText(path), "the new build");
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat"}));
+}
+
+// One file is one entry of a job, its letter case folded as the file system folds it, beyond
+// ASCII too: removed as "café.d" and written as "CAFÉ.d", it ends as one file with the new
+// bytes, and an end refused after it went in brings the older bytes back; written and then
+// removed under the other spelling, it is gone.
+TEST_F(AppTest, AJobFoldsLetterCaseAsTheFileSystemDoes)
+{
+    // In the ANSI code page (1252): "caf\xE9" is "café", "CAF\xC9" is "CAFÉ".
+    const std::string lower = root + "\\caf\xE9.d";
+    const std::string upper = root + "\\CAF\xC9.d";
+    ProgramHandlers handlers;
+    const auto write = [](const std::string& path) {
+        zFILE_VDFS file(path.c_str());
+        ASSERT_EQ(file.Create(), 0);
+        EXPECT_EQ(file.Write("new"), 0);
+        EXPECT_EQ(file.Close(), 0);
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused after it went in" : "ended well");
+        WriteFileText(lower, "older");
+        {
+            zCJobChange change;
+            ASSERT_TRUE(HostRemoveFile(lower));
+            write(upper);
+            // The first step after the new file went in.
+            if (refused) {
+                zCJobChange::SetEndStepHook([&upper] {
+                    if (ReadFileText(upper) != "new")
+                        return true;
+                    errno = EACCES;
+                    return false;
+                });
+            }
+            EXPECT_EQ(change.Finish(), !refused);
+            zCJobChange::SetEndStepHook(nullptr);
+        }
+        EXPECT_EQ(NamesIn(root).size(), 2u) << ::testing::PrintToString(NamesIn(root));
+        EXPECT_EQ(ReadFileText(lower), refused ? "older" : "new");
+        DeleteFileA(lower.c_str());
+    }
+    WriteFileText(lower, "older");
+    {
+        zCJobChange change;
+        write(upper);
+        ASSERT_TRUE(HostRemoveFile(lower));
+        EXPECT_TRUE(change.Finish());
+    }
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide"}));
 }
 
 // A project's compiled file linked into the game's folder (the link made on the host's side,
