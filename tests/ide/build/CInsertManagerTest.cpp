@@ -273,13 +273,24 @@ TEST_F(InsertInJobTest, AKillBetweenTheCopiesIsFinishedOrUndoneAtTheNextStart)
         rows.rows.clear();
         const std::string child = std::to_string(killAt) + "|" + root;
         ::SetEnvironmentVariableA(kKillChild, child.c_str());
+        // The child runs its one test whatever shard this one is.
+        char shards[32] = {}, shard[32] = {};
+        const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards, sizeof shards) &&
+                             ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", shard, sizeof shard);
+        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
+        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
         std::string commandLine = std::string("\"") + exe + "\" --gtest_filter=InsertInJobChild.*";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(::CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                     &process));
+        const bool started =
+            ::CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
         ::SetEnvironmentVariableA(kKillChild, nullptr);
+        if (sharded) {
+            ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards);
+            ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", shard);
+        }
+        ASSERT_TRUE(started);
         DWORD code = STILL_ACTIVE;
         if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
             ::GetExitCodeProcess(process.hProcess, &code);
