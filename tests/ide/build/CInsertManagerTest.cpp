@@ -74,7 +74,7 @@ protected:
         manager.m_arrFiles.RemoveAll();
         RemoveTree();
     }
-    // Leftovers of an earlier run would make the shell ask before replacing.
+    // Leftovers of an earlier run would stand among the files a test compares.
     void RemoveTree()
     {
         const std::string from = root.substr(0, root.size() - 1) + '\0';
