@@ -303,10 +303,10 @@ void CInsertManager::InsertFilesInGame(int kind)
     std::optional<zCJobChange> own;
     if (!zCJobChange::Active())
         own.emplace();
-    const std::string game = static_cast<const char*>(gameFolder);
+    const std::string gameRoot = static_cast<const char*>(gameFolder);
     for (const char *fromPath = from.c_str(), *toPath = to.c_str(); *fromPath && *toPath;
          fromPath += std::strlen(fromPath) + 1, toPath += std::strlen(toPath) + 1) {
-        if (!MakeFolders(game, toPath) || !CopyIntoGame(fromPath, toPath))
+        if (!MakeFolders(gameRoot, toPath) || !CopyIntoGame(fromPath, toPath))
             break;
     }
     if (own)
