@@ -393,7 +393,7 @@ TEST_F(InsertManagerTest, AFileThatCannotBeCopiedIsAnErrorNamingItAndTheGameKeep
     const auto errors = Rows(zMSG_ERROR);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
     EXPECT_NE(errors[0].find("\"" + models + "_compiled\\Missing.MDM\""), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("not found"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("No such file"), std::string::npos) << errors[0];
     EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
 }
 
