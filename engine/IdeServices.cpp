@@ -2,6 +2,8 @@
 #include "IdeServices.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "ResourceIds.h"
 #include "ResString.h"
@@ -21,14 +23,58 @@ void zSetIdeServices(zCIdeServices* services)
     g_ideServices = services;
 }
 
+namespace {
+// The files a job handed to the game, by kind in the order first handed.
+struct zTWaitingInsert {
+    zCIdeServices* host = nullptr;
+    std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
+};
+
+// Lives as long as the job's change keeps the action that would insert it.
+thread_local std::weak_ptr<zTWaitingInsert> t_waiting;
+
+void InsertNow(zTWaitingInsert& waiting)
+{
+    std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
+    kinds.swap(waiting.kinds);
+    for (auto& kind : kinds) {
+        waiting.host->GetInsertFileList() = std::move(kind.second);
+        waiting.host->InsertFilesInGame(kind.first);
+    }
+}
+} // namespace
+
 void InsertFilesInGameAtCommit(zCIdeServices& host, int kind)
 {
     std::vector<zSTRING> files;
     files.swap(host.GetInsertFileList());
-    zCJobChange::AtCommit([&host, kind, files] {
-        host.GetInsertFileList() = files;
-        host.InsertFilesInGame(kind);
-    });
+    std::shared_ptr<zTWaitingInsert> waiting = t_waiting.lock();
+    if (!zCJobChange::Active() || (waiting && waiting->host != &host)) {
+        zTWaitingInsert now;
+        now.host = &host;
+        now.kinds.push_back({kind, std::move(files)});
+        zCJobChange::AtCommit([now]() mutable { InsertNow(now); });
+        return;
+    }
+    if (!waiting) {
+        waiting = std::make_shared<zTWaitingInsert>();
+        waiting->host = &host;
+        t_waiting = waiting;
+        zCJobChange::AtCommit([waiting] { InsertNow(*waiting); });
+    }
+    for (auto& waitingKind : waiting->kinds) {
+        if (waitingKind.first == kind) {
+            waitingKind.second.insert(waitingKind.second.end(), files.begin(), files.end());
+            return;
+        }
+    }
+    waiting->kinds.push_back({kind, std::move(files)});
+}
+
+void InsertWaitingFilesInGame()
+{
+    if (const std::shared_ptr<zTWaitingInsert> waiting = t_waiting.lock())
+        InsertNow(*waiting);
 }
 
 zSTRING zCHeadlessIde::GetProjectFolder()

@@ -77,9 +77,14 @@ public:
     virtual void UpdateAfterDecompile() = 0;
 };
 
-// Hands the listed files to the game, as InsertFilesInGame does; in a job only once the
-// job's files are in place, and never when they are dropped. The list is emptied now.
+// Hands the listed files to the game, as InsertFilesInGame does; the list is emptied now. In a
+// job they wait for InsertWaitingFilesInGame, so that their copies join the job's change and take
+// their places with its files or not at all; never when the job is dropped. Those it did not
+// take go in once the job's files are in place. Outside a job at once.
 void InsertFilesInGameAtCommit(zCIdeServices& host, int kind);
+// Called in a job that ends well, just before its change is finished: the waiting files are
+// copied into the game inside that change, each kind once.
+void InsertWaitingFilesInGame();
 
 // The host, or null while there is none (messages are then dropped).
 zCIdeServices* zGetIdeServices();

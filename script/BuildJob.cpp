@@ -266,6 +266,7 @@ int BuildThread(void*)
 
     // What the job writes takes its place only when the job ends well; the summary
     // counts a file that could not take it.
+    const int errorsAtStart = g_errorReporter.GetErrorCount();
     zCJobChange change;
     const int result = zRunJobGuarded([&] {
         CopyBuildSettings();
@@ -278,6 +279,9 @@ int BuildThread(void*)
         // A stop chosen after the job's last poll still keeps its files from their places.
         if (CheckBuildStop(1))
             return 0;
+        // The copies into the game take their places with the job's files or not at all.
+        if (g_errorReporter.GetErrorCount() == errorsAtStart)
+            InsertWaitingFilesInGame();
         change.Finish();
         host->ReportBuildSummary(0);
         return 0;

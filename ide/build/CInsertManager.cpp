@@ -1,9 +1,10 @@
 // Insert in game: the list of built files and their copy into the game's working folders.
 #include "CInsertManager.h"
 
-#include <shellapi.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "BuildOptions.h"
 #include "CPathInGame.h"
@@ -11,8 +12,12 @@
 #include "CTavrelinIdeServices.h"
 #include "CWinApp.h"
 #include "CXTPResourceManager.h"
+#include "HostFileSystem.h"
 #include "JobGlobals.h"
 #include "ResourceIds.h"
+#include "zCJobChange.h"
+#include "zERROR.h"
+#include "zFileSystem.h"
 
 namespace {
 const char kAskClass[] = "TavrelinInsertAsk";
@@ -26,19 +31,80 @@ struct AskRequest {
     BOOL ok = FALSE;
 };
 
-// The warning row of a copy into the target that failed; with the file the disk had no room for.
-void ReportCopyFailed(const CString& target, const CString* full)
+// The warning row of a copy into the target that the disk had no room for.
+void ReportNoRoom(const CString& target, const CString& full)
 {
-    CString format, text;
+    CString format, text, cause;
     XTPResourceManager()->LoadString(&format, IDS_INSERT_COPY_FAILED);
     text.Format(format, static_cast<const char*>(target));
-    if (full) {
-        CString cause;
-        XTPResourceManager()->LoadString(&format, IDS_FILE_ERROR_NAMED_DISK_FULL);
-        cause.Format(format, static_cast<const char*>(*full));
-        text += " " + cause;
-    }
+    XTPResourceManager()->LoadString(&format, IDS_FILE_ERROR_NAMED_DISK_FULL);
+    cause.Format(format, static_cast<const char*>(full));
+    text += " " + cause;
     GetTavrelinIdeServices().AddBuildMessage(zMSG_WARNING, nullptr, zSTRING(static_cast<const char*>(text)), -1, false);
+}
+
+// An error naming the file and why, errno telling; false.
+bool Refused(int operation, const std::string& path)
+{
+    ReportFileError(operation, zSTRING(path.c_str()), zERR_ERROR);
+    return false;
+}
+
+// Every folder of the target's path below the game's folder, made where missing.
+bool MakeFolders(const std::string& gameFolder, const std::string& target)
+{
+    for (std::size_t slash = target.find('\\', gameFolder.size()); slash != std::string::npos;
+         slash = target.find('\\', slash + 1)) {
+        const std::string folder = target.substr(0, slash);
+        zTHostFileInfo info;
+        if (HostGetInfo(folder, info) && info.isDirectory)
+            continue;
+        if (!HostMakeDir(folder))
+            return Refused(zFILE_OP_CREATE, folder);
+    }
+    return true;
+}
+
+// Through the host functions: in a job the copy waits beside the target for the job's end,
+// and reads the job's own new file. False after an error naming the file and why.
+bool CopyIntoGame(const std::string& from, const std::string& to)
+{
+    std::FILE* source = HostOpenFile(from, "rb");
+    if (!source)
+        return Refused(zFILE_OP_OPEN, from);
+    std::FILE* target = HostOpenFile(to, "wb");
+    if (!target) {
+        const int error = errno;
+        std::fclose(source);
+        errno = error;
+        return Refused(zFILE_OP_CREATE, to);
+    }
+    char block[65536];
+    bool copied = true;
+    int operation = zFILE_OP_WRITE;
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, source);
+        if (got == 0) {
+            copied = !std::ferror(source);
+            operation = zFILE_OP_READ;
+            break;
+        }
+        if (std::fwrite(block, 1, got, target) != got) {
+            copied = false;
+            break;
+        }
+    }
+    int error = errno;
+    std::fclose(source);
+    if (std::fclose(target) != 0 && copied) {
+        copied = false;
+        operation = zFILE_OP_WRITE;
+        error = errno;
+    }
+    if (copied)
+        return true;
+    errno = operation == zFILE_OP_READ ? error : WriteFailureErrno(error, zSTRING(to.c_str()));
+    return Refused(operation, operation == zFILE_OP_READ ? from : to);
 }
 
 bool FolderExists(const CString& folder)
@@ -148,11 +214,12 @@ std::string CInsertManager::BuildPathList(const CString& folder, const CStringAr
 CString CInsertManager::FirstTargetWithoutRoom(const std::string& from, const std::string& to, ULONGLONG room,
                                               ULONGLONG cluster)
 {
+    // Through the host functions: in a job a file it wrote counts as the job left it.
     const auto clusters = [cluster](const char* path) -> ULONGLONG {
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        zTHostFileInfo info;
+        if (!HostGetInfo(path, info))
             return 0;
-        const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const ULONGLONG size = static_cast<ULONGLONG>(info.size);
         return cluster > 1 ? (size + cluster - 1) / cluster * cluster : size;
     };
     ULONGLONG needed = 0;
@@ -205,50 +272,45 @@ void CInsertManager::InsertFilesInGame(int kind)
         return;
     }
 
-    // One folder at a time, each made when missing.
-    CString target = gameFolder;
-    const CString below = TargetSubfolder(kind);
-    for (int from = 0, slash; (slash = below.Find('\\', from)) >= 0; from = slash + 1) {
-        target += below.Mid(from, slash + 1 - from);
-        ::CreateDirectoryA(target, nullptr);
-    }
-
+    const CString target = gameFolder + TargetSubfolder(kind);
     CString source;
     if (kind == 0 || kind == 1)
         GetProjectFolder(source);
     else if (kind == 2)
         source = g_solutionConfig.Destination.c_str();
 
-    std::string from = BuildPathList(source, m_arrFiles);
-    std::string to = BuildPathList(target, m_arrFiles);
-    // The shell writes over a game's file in place: on a disk without room for the new bytes
-    // the older file is lost and a cut one is left for the game. Nothing is copied then.
+    const std::string from = BuildPathList(source, m_arrFiles);
+    const std::string to = BuildPathList(target, m_arrFiles);
+    // Nothing is copied onto a disk without room for every file.
     ULARGE_INTEGER room = {};
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-    if (::GetDiskFreeSpaceExA(target, &room, nullptr, nullptr)) {
+    const CString rootFolder = FolderExists(target) ? target : gameFolder;
+    if (::GetDiskFreeSpaceExA(rootFolder, &room, nullptr, nullptr)) {
         const ULONGLONG cluster =
-            ::GetDiskFreeSpaceA(target, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)
+            ::GetDiskFreeSpaceA(rootFolder, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)
                 ? static_cast<ULONGLONG>(sectorsPerCluster) * bytesPerSector
                 : 1;
         const CString full = FirstTargetWithoutRoom(from, to, room.QuadPart, cluster);
         if (!full.IsEmpty()) {
-            ReportCopyFailed(target, &full);
+            ReportNoRoom(target, full);
             m_arrFiles.RemoveAll();
             return;
         }
     }
 
-    SHFILEOPSTRUCTA op = {};
-    CWinApp* app = AfxGetApp();
-    CWnd* main = app ? app->GetMainWnd() : nullptr;
-    op.hwnd = main ? main->GetSafeHwnd() : nullptr;
-    op.wFunc = FO_COPY;
-    op.pFrom = from.c_str();
-    op.pTo = to.c_str();
-    op.fFlags = FOF_MULTIDESTFILES;
-    const int result = ::SHFileOperationA(&op);
-    if (result != 0 || op.fAnyOperationsAborted)
-        ReportCopyFailed(target, nullptr);
+    // The game's files are all older or all new: in a job the copies are part of its change,
+    // else of one of their own.
+    std::optional<zCJobChange> own;
+    if (!zCJobChange::Active())
+        own.emplace();
+    const std::string gameRoot = static_cast<const char*>(gameFolder);
+    for (const char *fromPath = from.c_str(), *toPath = to.c_str(); *fromPath && *toPath;
+         fromPath += std::strlen(fromPath) + 1, toPath += std::strlen(toPath) + 1) {
+        if (!MakeFolders(gameRoot, toPath) || !CopyIntoGame(fromPath, toPath))
+            break;
+    }
+    if (own)
+        own->Finish();
     m_arrFiles.RemoveAll();
 }
 

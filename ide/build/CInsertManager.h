@@ -23,9 +23,11 @@ public:
     int FindFile(const char* text) const;
 
     // Copies every listed file of the kind (0 compiled scripts, 1 output-unit library,
-    // 2 models) into the game in one shell copy and empties the list. Runs on the build
-    // worker; a missing game folder is asked for on the user-interface thread. A copy that
-    // fails is reported as a warning row.
+    // 2 models) into the game and empties the list. Runs on the build worker; a missing game
+    // folder is asked for on the user-interface thread. The copies are part of the thread's
+    // job change, else of one of their own: all take their places or none does. A disk
+    // without room for them is a warning row and nothing is copied; a file that cannot be
+    // copied is an error naming it and why.
     void InsertFilesInGame(int kind);
 
     // The game (a zTPlatform) whose folder receives the files: Platform, the other game when

@@ -24,6 +24,7 @@
 #include "ReporterCapture.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
+#include "zCJobChange.h"
 #include "zCOption.h"
 #include "zCParser.h"
 #include "zFileSystem.h"
@@ -52,6 +53,7 @@ public:
     {
         for (const zSTRING& file : GetInsertFileList())
             inserted.push_back(std::to_string(kind) + " " + static_cast<const std::string&>(file));
+        insertedInJob.push_back(zCJobChange::Active() != nullptr);
         zCHeadlessIde::InsertFilesInGame(kind);
     }
 
@@ -78,6 +80,7 @@ public:
     int holdAtStep = 0;  // counted from 1 over the steps since steps was last set to 0
     int steps = 0;
     std::vector<std::string> inserted;
+    std::vector<bool> insertedInJob;  // per kind handed over: whether its copies joined the job's change
     int openAtFatal = -1;  // files open when the last fatal message came
 
 private:
@@ -188,6 +191,8 @@ TEST_F(BuildJobTest, CompileOnItsOwnThreadWritesTheDatAndTheOutputUnits)
     EXPECT_TRUE(project.Exists("Varnok.dat"));
     EXPECT_TRUE(project.Exists("ou.bin"));
     EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
+    // Inside the job's change: the game's pair takes its places with the project's, or none does.
+    EXPECT_EQ(host.insertedInJob, (std::vector<bool>{true, true}));
     EXPECT_EQ(host.GetSettings().Decompilate, 1);
     EXPECT_EQ(g_parser->GetSymbol("C_NPC")->GetContent(), 256);
     // A new project has no library yet, and that is no fault: the build makes it. The

@@ -1,5 +1,6 @@
-// Insert in game: which game folder and target the built files go to, the copy itself, the
-// question for a missing game folder (on the user-interface thread) and a failed copy.
+// Insert in game: which game folder and target the built files go to, the copy itself as part
+// of the job's change, the question for a missing game folder (on the user-interface thread)
+// and a failed copy.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,7 +8,10 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +19,12 @@
 #include "CInsertManager.h"
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
+#include "HostFileSystem.h"
+#include "IdeServices.h"
 #include "ImportStandIn.h"
 #include "UiTestProbes.h"
+#include "zCJobChange.h"
+#include "zERROR.h"
 
 namespace {
 
@@ -66,7 +74,7 @@ protected:
         manager.m_arrFiles.RemoveAll();
         RemoveTree();
     }
-    // Leftovers of an earlier run would make the shell ask before replacing.
+    // Leftovers of an earlier run would stand among the files a test compares.
     void RemoveTree()
     {
         const std::string from = root.substr(0, root.size() - 1) + '\0';
@@ -77,7 +85,265 @@ protected:
         ::SHFileOperationA(&op);
     }
     void Write(const std::string& path) { std::ofstream(path) << "data"; }
+    std::vector<std::string> Rows(int kind) const
+    {
+        std::vector<std::string> texts;
+        for (const auto& row : rows.rows) {
+            if (row.first == kind)
+                texts.push_back(row.second);
+        }
+        return texts;
+    }
+
+    // The engine's lines reach the rows, as in the program while a job runs.
+    struct HostOutput {
+        HostOutput() : previous(zGetIdeServices()), level(g_errorReporter.GetFilterLevel())
+        {
+            zSetIdeServices(&GetTavrelinIdeServices());
+            g_errorReporter.SetFilterLevel(8);
+        }
+        ~HostOutput()
+        {
+            g_errorReporter.SetFilterLevel(level);
+            zSetIdeServices(previous);
+        }
+        zCIdeServices* previous;
+        int level;
+    };
 };
+
+// Every file below the folder with its bytes; folders end in a backslash.
+using Tree = std::map<std::string, std::string>;
+void ReadTree(const std::string& folder, const std::string& below, Tree& tree)
+{
+    WIN32_FIND_DATAA found = {};
+    const HANDLE find = ::FindFirstFileA((folder + below + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[below + name + "\\"];
+            ReadTree(folder, below + name + "\\", tree);
+        } else {
+            std::ifstream in(folder + below + name, std::ios::binary);
+            tree[below + name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+}
+Tree ReadTree(const std::string& folder)
+{
+    Tree tree;
+    ReadTree(folder, "", tree);
+    return tree;
+}
+
+void WriteThroughHost(const std::string& path, const std::string& bytes)
+{
+    std::FILE* file = HostOpenFile(path, "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    ASSERT_EQ(std::fclose(file), 0);
+}
+
+// F7 of the main scripts with insert in game on: the job writes the ".dat" and "ou.bin",
+// hands each to the game, and ends; its records are kept in the folder given.
+bool RunCompileJob(const std::string& project, const std::string& records)
+{
+    zCJobChange::SetRecordFolder(records);
+    CTavrelinIdeServices& services = GetTavrelinIdeServices();
+    zCJobChange change;
+    WriteThroughHost(project + "Varnok.dat", "new dat");
+    services.GetInsertFileList().push_back("Varnok.dat");
+    InsertFilesInGameAtCommit(services, 0);
+    WriteThroughHost(project + "ou.bin", "new ou.bin, longer");
+    services.GetInsertFileList().push_back("ou.bin");
+    InsertFilesInGameAtCommit(services, 1);
+    InsertWaitingFilesInGame();
+    return change.Finish();
+}
+
+const char kKillChild[] = "TAVRELIN_INSERT_KILL_AT";
+
+// The copies into the game are part of the job's change: all of its files take their places,
+// the game's and the project's, or none does.
+class InsertInJobTest : public InsertManagerTest {
+protected:
+    void SetUp() override
+    {
+        InsertManagerTest::SetUp();
+        records = root + "Records\\";
+        ::CreateDirectoryA(records.c_str(), nullptr);
+        g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
+        g_solutionConfig.BuildMode = zJOB_COMPILE_SCRIPTS;
+        std::ofstream(project + "Varnok.dat") << "old dat";
+        std::ofstream(project + "ou.bin") << "old ou.bin";
+    }
+    void TearDown() override
+    {
+        zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+        InsertManagerTest::TearDown();
+    }
+    // The game as the job finds it: its own older pair.
+    void MakeGame()
+    {
+        for (const char* folder : {"_work\\", "_work\\data\\", "_work\\data\\Scripts\\",
+                                   "_work\\data\\Scripts\\_compiled\\", "_work\\data\\Scripts\\Content\\",
+                                   "_work\\data\\Scripts\\Content\\Cutscene\\"})
+            ::CreateDirectoryA((game1 + folder).c_str(), nullptr);
+        std::ofstream(compiled() + "Varnok.dat") << "older game dat";
+        std::ofstream(cutscene() + "ou.bin") << "older game ou.bin";
+    }
+    std::string compiled() const { return game1 + "_work\\data\\Scripts\\_compiled\\"; }
+    std::string cutscene() const { return game1 + "_work\\data\\Scripts\\Content\\Cutscene\\"; }
+    // The project's pair and the game's, as they are now.
+    std::vector<std::string> Pairs() const
+    {
+        const Tree project = ReadTree(this->project);
+        const Tree game = ReadTree(game1);
+        const auto at = [](const Tree& tree, const std::string& name) {
+            const auto found = tree.find(name);
+            return found == tree.end() ? std::string("(none)") : found->second;
+        };
+        return {at(project, "Varnok.dat"), at(project, "ou.bin"), at(game, "_work\\data\\Scripts\\_compiled\\Varnok.dat"),
+                at(game, "_work\\data\\Scripts\\Content\\Cutscene\\ou.bin")};
+    }
+
+    std::string records;
+};
+
+TEST_F(InsertInJobTest, ANormalInsertCopiesBothFilesAndLeavesNothingBeside)
+{
+    const HostOutput output;
+    for (const bool gameHasFolders : {false, true}) {
+        SCOPED_TRACE(gameHasFolders ? "into the game's files" : "into a game without its folders");
+        if (gameHasFolders)
+            MakeGame();
+        EXPECT_TRUE(RunCompileJob(project, records));
+        EXPECT_EQ(Pairs(), (std::vector<std::string>{"new dat", "new ou.bin, longer", "new dat", "new ou.bin, longer"}));
+        Tree game = ReadTree(game1);
+        EXPECT_EQ(game.size(), 8u) << ::testing::PrintToString(game);  // six folders, two files
+        EXPECT_EQ(ReadTree(project).size(), 2u) << ::testing::PrintToString(ReadTree(project));
+        EXPECT_TRUE(ReadTree(records).empty());
+        EXPECT_TRUE(rows.rows.empty()) << ::testing::PrintToString(rows.rows);
+    }
+}
+
+// Another program holds the game's ".dat" with read sharing only: nothing changes, in the game
+// or in the project, and the one error names the file and why.
+TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIsAnError)
+{
+    const HostOutput output;
+    MakeGame();
+    const Tree gameBefore = ReadTree(game1);
+    const Tree projectBefore = ReadTree(project);
+    const int errorsBefore = g_errorReporter.GetErrorCount();
+    const HANDLE held = ::CreateFileA((compiled() + "Varnok.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const bool finished = RunCompileJob(project, records);
+    ::CloseHandle(held);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
+    EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
+    EXPECT_TRUE(ReadTree(records).empty());
+    EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
+    const auto errors = Rows(zMSG_ERROR);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
+    EXPECT_NE(errors[0].find("\"" + compiled() + "Varnok.dat\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("denied"), std::string::npos) << errors[0];
+}
+
+// Killed at each step of the end (a child process of this test): the next start finishes or
+// undoes it, with its line, and both pairs are all older or all new.
+TEST_F(InsertInJobTest, AKillBetweenTheCopiesIsFinishedOrUndoneAtTheNextStart)
+{
+    const HostOutput output;
+    MakeGame();
+    const std::vector<std::string> older = Pairs();
+    const std::vector<std::string> newer = {"new dat", "new ou.bin, longer", "new dat", "new ou.bin, longer"};
+    char exe[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    for (int killAt = 0;; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        rows.rows.clear();
+        const std::string child = std::to_string(killAt) + "|" + root;
+        ::SetEnvironmentVariableA(kKillChild, child.c_str());
+        // The child runs its one test whatever shard this one is.
+        char shards[32] = {}, shard[32] = {};
+        const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards, sizeof shards) &&
+                             ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", shard, sizeof shard);
+        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
+        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
+        std::string commandLine = std::string("\"") + exe + "\" --gtest_filter=InsertInJobChild.*";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        const bool started =
+            ::CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        ::SetEnvironmentVariableA(kKillChild, nullptr);
+        if (sharded) {
+            ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards);
+            ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", shard);
+        }
+        ASSERT_TRUE(started);
+        DWORD code = STILL_ACTIVE;
+        if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+            ::GetExitCodeProcess(process.hProcess, &code);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        if (code == 0) {
+            EXPECT_EQ(Pairs(), newer);
+            EXPECT_GT(killAt, 2);
+            break;
+        }
+        ASSERT_EQ(code, 3u);
+        zCJobChange::SetRecordFolder(records);
+        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+        zCJobChange::SetRecordFolder(std::string());
+        const std::vector<std::string> pairs = Pairs();
+        const bool isNew = pairs == newer;
+        EXPECT_TRUE(isNew || pairs == older) << ::testing::PrintToString(pairs);
+        EXPECT_EQ(ReadTree(game1).size(), 8u) << ::testing::PrintToString(ReadTree(game1));
+        EXPECT_EQ(ReadTree(project).size(), 2u) << ::testing::PrintToString(ReadTree(project));
+        EXPECT_TRUE(ReadTree(records).empty());
+        ASSERT_EQ(rows.rows.size(), 1u) << ::testing::PrintToString(rows.rows);
+        EXPECT_NE(rows.rows[0].second.find(isNew ? "the new ones" : "older"), std::string::npos) << rows.rows[0].second;
+        // Back to the older pair for the next kill.
+        std::ofstream(project + "Varnok.dat") << "old dat";
+        std::ofstream(project + "ou.bin") << "old ou.bin";
+        MakeGame();
+        ASSERT_EQ(Pairs(), older);
+    }
+}
+
+// The child of the test above: the job killed at the step its parent gives.
+TEST(InsertInJobChild, KilledAtAStepOfTheEnd)
+{
+    char value[MAX_PATH * 2] = {};
+    if (!::GetEnvironmentVariableA(kKillChild, value, sizeof value))
+        GTEST_SKIP() << "run by its parent only";
+    const std::string given = value;
+    const int killAt = std::stoi(given.substr(0, given.find('|')));
+    const std::string root = given.substr(given.find('|') + 1);
+    g_solutionConfig.ProjectsRoot = root.c_str();
+    g_solutionConfig.SolutionName = "Mod";
+    g_solutionConfig.ProjectName = "Menu";
+    g_solutionConfig.PathVarnok = (root + "Game1\\").c_str();
+    g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
+    g_solutionConfig.BuildMode = zJOB_COMPILE_SCRIPTS;
+    int steps = 0;
+    zCJobChange::SetEndStepHook([&steps, killAt] {
+        if (steps++ == killAt)
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        return true;
+    });
+    ::ExitProcess(RunCompileJob(root + "SolMod\\PrjMenu\\", root + "Records\\") ? 0 : 1);
+}
 
 TEST_F(InsertManagerTest, CopiesEveryListedFileToTheTargetOfItsKindAndPlatform)
 {
@@ -112,15 +378,22 @@ TEST_F(InsertManagerTest, CopiesEveryListedFileToTheTargetOfItsKindAndPlatform)
     EXPECT_TRUE(rows.rows.empty());
 }
 
-TEST_F(InsertManagerTest, AFailedCopyIsAWarningRowAndTheListIsEmptiedAllTheSame)
+// Outside a job the copies make a change of their own: a file that cannot be copied leaves the
+// game as it was, the folders made for it included.
+TEST_F(InsertManagerTest, AFileThatCannotBeCopiedIsAnErrorNamingItAndTheGameKeepsItsFiles)
 {
+    const HostOutput output;
     g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
-    g_solutionConfig.BuildMode = zJOB_COMPILE_SCRIPTS;
-    manager.m_arrFiles.Add("Missing.dat");
-    manager.InsertFilesInGame(0);
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.rows[0].first, zMSG_WARNING);
-    EXPECT_NE(rows.rows[0].second.find("_compiled"), std::string::npos) << rows.rows[0].second;
+    g_solutionConfig.BuildMode = zJOB_COMPILE_MODELS;
+    Write(models + "A.MDL");
+    manager.m_arrFiles.Add("A.MDL");
+    manager.m_arrFiles.Add("_compiled\\Missing.MDM");
+    manager.InsertFilesInGame(2);
+    EXPECT_FALSE(Exists(game1 + "_work"));
+    const auto errors = Rows(zMSG_ERROR);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
+    EXPECT_NE(errors[0].find("\"" + models + "_compiled\\Missing.MDM\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("No such file"), std::string::npos) << errors[0];
     EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
 }
 
