@@ -48,6 +48,16 @@ protected:
             WriteFileText(folder + "S" + std::to_string(i) + ".d", "FUNC VOID F" + std::to_string(i) + " () { };\r\n");
     }
 
+    // A project of one fine script, built: its .dat is there for F8.
+    void StartWithABuiltScript()
+    {
+        StartWithSolution("Fine.d\r\n");
+        WriteFileText(folder + "Fine.d", kFineScript);
+        PressKey(VK_F7);
+        ASSERT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+        Run();
+    }
+
     // The message loop's work: keys through the frame's table, then the idle pass.
     void Run() { PumpMessagesThrough(app.get()); }
     void Idle()
@@ -329,11 +339,7 @@ CXTPControl* StandardBarControl(CMainFrame* frame, UINT id)
 // and shows Stop off and Build on again.
 TEST_F(BuildCommandsTest, AJobsEndShowsAtOnceThatNoneRuns)
 {
-    StartWithSolution("Fine.d\r\n");
-    WriteFileText(folder + "Fine.d", kFineScript);
-    PressKey(VK_F7);
-    ASSERT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
-    Run();
+    ASSERT_NO_FATAL_FAILURE(StartWithABuiltScript());
     app->m_nAnswer = IDOK;
     CMainFrame* frame = app->Frame();
     CXTPControl* stop = StandardBarControl(frame, ID_BUILD_STOP);
@@ -372,11 +378,7 @@ TEST_F(BuildCommandsTest, AJobsEndShowsAtOnceThatNoneRuns)
 // F8 over a read-only list says why the list cannot be written.
 TEST_F(BuildCommandsTest, F8OverAReadOnlyListSaysWhyTheListCannotBeWritten)
 {
-    StartWithSolution("Fine.d\r\n");
-    WriteFileText(folder + "Fine.d", kFineScript);
-    PressKey(VK_F7);
-    ASSERT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
-    Run();
+    ASSERT_NO_FATAL_FAILURE(StartWithABuiltScript());
     const std::string list = folder + "Varnok.src";
     ASSERT_TRUE(::SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_READONLY));
     app->m_nAnswer = IDOK;
