@@ -432,8 +432,9 @@ TEST_F(ModelScriptLoaderTest, TheCompiledLineComesOnlyOnceTheEndHasPutTheFilesIn
         zCJobChange::SetEndStepHook(nullptr);
         const std::vector<std::string> lines = Texts();
         const auto ok = std::find(lines.begin(), lines.end(), "Compiling Model 'HERO.MDS' OK.");
-        const auto summary = std::find_if(lines.begin(), lines.end(),
-                                          [](const std::string& line) { return line.find("error(s), ") != std::string::npos; });
+        const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("error(s), ") != std::string::npos;
+        });
         ASSERT_NE(summary, lines.end()) << ::testing::PrintToString(lines);
         if (refused) {
             EXPECT_EQ(ok, lines.end()) << ::testing::PrintToString(lines);
