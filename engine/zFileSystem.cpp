@@ -171,6 +171,11 @@ int WriteFailureErrno(int errorNumber, const zSTRING& path)
     return errorNumber;
 }
 
+zSTRING FileErrorMessage(int errorNumber)
+{
+    return MessageOf(FileErrorCode(errorNumber), errorNumber);
+}
+
 int ReportFileError(int operationWordId, const zSTRING& name, int level, const zSTRING& note)
 {
     const int errorNumber = errno;
@@ -180,7 +185,7 @@ int ReportFileError(int operationWordId, const zSTRING& name, int level, const z
     zSTRING word = LoadResString(operationWordId);
     while (!word.empty() && word.back() == ' ')
         word.pop_back();
-    zSTRING text = FormatResString(IDS_DISK_ERROR_FORMAT, MessageOf(code, errorNumber), word);
+    zSTRING text = FormatResString(IDS_DISK_ERROR_FORMAT, FileErrorMessage(errorNumber), word);
     // The table's line break would split the line from the name that follows it.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();

@@ -56,6 +56,9 @@ int FileErrorCode(int errorNumber);
 // write's own reasons stay as they are.
 int WriteFailureErrno(int errorNumber, const zSTRING& path);
 
+// What the disk-error report says of an errno value ("Permission denied. (EACCES)").
+zSTRING FileErrorMessage(int errorNumber);
+
 // Reports the failure that errno describes as "zDISK: <message> in <operation>",
 // followed by the quoted name when there is one and by the note when there is one, at the
 // given level (level 1 only while the filter level is at least 8), and returns its code.

@@ -554,9 +554,15 @@ std::unique_ptr<zFILE> zCParserDecompiler::OpenSourceList(const zSTRING& srcList
                            ? HostOpenFile(HostJoinPath(listFolderHost, SplitPath(srcListPath).back()), "ab")
                            : nullptr;
     if (!probe) {
-        if (listFound == ProjectFolder::kLink)
+        // A link has its own line saying why; anything else is said here.
+        const int cause = listFound == ProjectFolder::kFound ? errno : ENOENT;
+        if (listFound == ProjectFolder::kLink) {
             project.ReportLink();
-        parser.CountedError(FormatResString(IDS_SOURCE_LIST_FAILED, srcListPath), -1, -1);
+            parser.CountedError(FormatResString(IDS_SOURCE_LIST_FAILED, srcListPath), -1, -1);
+        } else {
+            parser.CountedError(FormatResString(IDS_SOURCE_LIST_FAILED_BECAUSE, srcListPath, FileErrorMessage(cause)),
+                                -1, -1);
+        }
         return nullptr;
     }
     std::fclose(probe);

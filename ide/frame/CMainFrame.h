@@ -212,6 +212,13 @@ protected:
     void ReportBuildNotStarted(const CString& cause);
     // Asks a running job to stop and serves this thread's windows until its thread has ended.
     void WaitForBuildThread();
+    // Whether a job holds the build, so that the command (its id) cannot start one now: while a
+    // job runs it does nothing; while a stopped or ended job's thread still ends it is kept and
+    // runs once that thread has ended.
+    bool WaitsForJob(UINT nID);
+    void RemoveProgressPane();
+    UINT m_nCommandAfterJob = 0;  // the command kept by WaitsForJob, 0 when none
+    bool m_bBuildExiting = false;  // the frame goes: an ended job changes nothing more
     HANDLE m_hBuildThread = nullptr;  // the last job's thread, kept until it is known to have ended
     WPARAM m_nJobNumber = 0;          // of the last job started, counted from 1
     // The decompile started by F8 until it has written the project's new list or ended without:

@@ -60,6 +60,13 @@ bool IsJobRunning()
     return g_solutionConfig.IsBuildBusy();
 }
 
+// Build, Decompile and the model tools are offered also while a stopped or ended job's thread still
+// ends: chosen then, they run once it has ended.
+bool MayStartJob()
+{
+    return g_solutionConfig.BuildJobThread == 0;
+}
+
 bool HasActiveProject()
 {
     return !g_solutionConfig.ProjectName.empty();
@@ -113,6 +120,7 @@ void CMainFrame::InitBuildCommands()
 
 void CMainFrame::ExitBuildCommands()
 {
+    m_bBuildExiting = true;
     WaitForBuildThread();
     if (m_pProjectHost && GetEditorProjectHost() == m_pProjectHost.get())
         SetEditorProjectHost(nullptr);
@@ -181,10 +189,31 @@ void CMainFrame::WaitForBuildThread()
         return;
     g_solutionConfig.BuildJobThread = 0;
     // The worker hands its rows and questions to windows of this thread: they are served meanwhile.
-    while (::MsgWaitForMultipleObjects(1, &m_hBuildThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+    // The job's end, served meanwhile, may have closed the handle.
+    while (m_hBuildThread &&
+           ::MsgWaitForMultipleObjects(1, &m_hBuildThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
         DispatchPendingMessages();
-    ::CloseHandle(m_hBuildThread);
-    m_hBuildThread = nullptr;
+    if (m_hBuildThread) {
+        ::CloseHandle(m_hBuildThread);
+        m_hBuildThread = nullptr;
+    }
+}
+
+bool CMainFrame::WaitsForJob(UINT nID)
+{
+    if (g_solutionConfig.BuildJobThread != 0)
+        return true;
+    if (g_solutionConfig.BuildThreadLive == 0)
+        return false;
+    // The last one asked for runs once the ending job's thread has ended (OnBuildJobEnded).
+    m_nCommandAfterJob = nID;
+    return true;
+}
+
+void CMainFrame::RemoveProgressPane()
+{
+    m_wndStatusBar.RemoveIndicator(ID_PROGRESS_PANE);
+    m_nBuildState = 0;
 }
 
 void CMainFrame::OnUpdateProgressPane(CCmdUI*)
@@ -195,7 +224,7 @@ void CMainFrame::OnUpdateProgressPane(CCmdUI*)
 
 void CMainFrame::OnBuildCompile()
 {
-    if (!HasActiveProject() || GetSrcManager()->GetCount() == 0 || IsJobRunning())
+    if (!HasActiveProject() || GetSrcManager()->GetCount() == 0 || WaitsForJob(ID_BUILD_COMPILE))
         return;
     SaveModifiedDocuments();
     // The compiler reads the list from disk: an old one would build what the user removed.
@@ -224,16 +253,14 @@ void CMainFrame::ReportBuildNotStarted(const CString& cause)
 
 void CMainFrame::OnUpdateBuildCompile(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(HasActiveProject() && GetSrcManager()->GetCount() > 0 && !IsJobRunning());
-    if (m_nBuildState == 2) {
-        m_wndStatusBar.RemoveIndicator(ID_PROGRESS_PANE);
-        m_nBuildState = 0;
-    }
+    pCmdUI->Enable(HasActiveProject() && GetSrcManager()->GetCount() > 0 && MayStartJob());
+    if (m_nBuildState == 2)
+        RemoveProgressPane();
 }
 
 void CMainFrame::OnBuildDecompile()
 {
-    if (!HasActiveProject() || IsJobRunning() || !IsDecompileProject())
+    if (!HasActiveProject() || !IsDecompileProject() || WaitsForJob(ID_BUILD_DECOMPILE))
         return;
     CSrcManager* list = GetSrcManager();
     // The job's clean-up takes every script of the project folder, listed or not.
@@ -260,7 +287,7 @@ void CMainFrame::OnBuildDecompile()
 
 void CMainFrame::OnUpdateBuildDecompile(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(HasActiveProject() && !IsJobRunning() && IsDecompileProject());
+    pCmdUI->Enable(HasActiveProject() && MayStartJob() && IsDecompileProject());
 }
 
 void CMainFrame::StopBuild()
@@ -291,7 +318,7 @@ void CMainFrame::OnModelTool(UINT nID)
     enum { kConvert, kCompile, kDecompile };
     const int tool = static_cast<int>(nID - ID_TOOLS_MODEL_FIRST) / 3;
     const int kind = static_cast<int>(nID - ID_TOOLS_MODEL_FIRST) % 3;
-    if (tool > kDecompile || IsJobRunning() || HasActiveProject())
+    if (tool > kDecompile || HasActiveProject() || WaitsForJob(nID))
         return;
     g_solutionConfig.ModelKind = kind;
     std::unique_ptr<CModelToolDialog> dialog;
@@ -320,7 +347,7 @@ void CMainFrame::OnModelTool(UINT nID)
 
 void CMainFrame::OnUpdateModelTool(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!IsJobRunning() && !HasActiveProject());
+    pCmdUI->Enable(MayStartJob() && !HasActiveProject());
 }
 
 void CMainFrame::OnInsertFilesOptions()
@@ -344,18 +371,37 @@ LRESULT CMainFrame::OnDecompileWritten(WPARAM job, LPARAM)
 
 LRESULT CMainFrame::OnBuildJobEnded(WPARAM job, LPARAM)
 {
-    if (job == 0 || job != m_nDecompileJob)
+    if (job != 0 && job == m_nDecompileJob) {
+        // The decompile ended without writing the new list: the project is shown as it was, and
+        // nothing marks it changed.
+        CSrcManager* list = GetSrcManager();
+        list->RemoveAll();
+        for (int i = 0; i < static_cast<int>(m_listBeforeDecompile.size()); ++i)
+            list->InsertAt(i, m_listBeforeDecompile[i]);
+        ForgetListBeforeDecompile();
+        if (m_wndSolutionExplorer.GetSafeHwnd())
+            m_wndSolutionExplorer.RefillActiveProject();
+        RebuildClassView(FALSE);
+    }
+    if (job == 0 || job != m_nJobNumber || m_bBuildExiting)
         return 0;
-    // The decompile ended without writing the new list: the project is shown as it was, and
-    // nothing marks it changed.
-    CSrcManager* list = GetSrcManager();
-    list->RemoveAll();
-    for (int i = 0; i < static_cast<int>(m_listBeforeDecompile.size()); ++i)
-        list->InsertAt(i, m_listBeforeDecompile[i]);
-    ForgetListBeforeDecompile();
-    if (m_wndSolutionExplorer.GetSafeHwnd())
-        m_wndSolutionExplorer.RefillActiveProject();
-    RebuildClassView(FALSE);
+    // Its thread is past its last step and ends in a moment.
+    if (m_hBuildThread) {
+        ::WaitForSingleObject(m_hBuildThread, INFINITE);
+        ::CloseHandle(m_hBuildThread);
+        m_hBuildThread = nullptr;
+    }
+    // No input need follow the end: the progress goes and the bars show the commands' states now,
+    // not at the next idle moment.
+    if (m_nBuildState != 0)
+        RemoveProgressPane();
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->OnIdle(0);
+    const UINT command = m_nCommandAfterJob;
+    m_nCommandAfterJob = 0;
+    // A close waits for the job: nothing starts after it.
+    if (command && !m_bClosing)
+        PostMessage(WM_COMMAND, command);
     return 0;
 }
 

@@ -37,7 +37,7 @@ void zCModelToolServices::DecompileMdl(zSTRING& fileName)
     if (writer.WritePrototype(*proto, proto->fileName)) {
         if (zCIdeServices* ide = zGetIdeServices())
             ide->SetProgressPos(kFullProgress);
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, display));
+        ReportWrittenAtEnd(FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, display));
     } else {
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, display));
     }
@@ -53,7 +53,7 @@ void zCModelToolServices::DecompileModelScript(zSTRING& fileName)
     const int loaded = proto->LoadModelScript(fileName);
     if (loaded && !g_modelLoadError) {
         if (WriteModelAscSet(*proto))
-            g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, proto->fileName));
+            ReportWrittenAtEnd(FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, proto->fileName));
         else
             g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, proto->fileName));
     }

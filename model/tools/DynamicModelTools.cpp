@@ -28,7 +28,7 @@ void zCModelToolServices::ConvertModelScript(zSTRING& fileName)
     const int loaded = proto->LoadModelScript(fileName);
     // Errors while it was written leave the converted file unwritten: no OK for it.
     if (loaded && !g_modelLoadError && g_errorReporter.GetErrorCount() == errorsBefore)
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_CONVERTED_OK, proto->modelProtoName));
+        ReportWrittenAtEnd(FormatResString(IDS_MODEL_CONVERTED_OK, proto->modelProtoName));
     if (g_modelLoadError)
         ReportLoadError();
     frame.End(zTOOL_END_PROGRESS | zTOOL_END_EMPTY_STAMPS | zTOOL_END_INSERT);
@@ -46,7 +46,7 @@ void zCModelToolServices::CompileModelScript(zSTRING& fileName)
     if (g_modelLoadError)
         ReportLoadError();
     else if (loaded && g_errorReporter.GetErrorCount() == errorsBefore)
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_COMPILING_MODEL_OK, proto->fileName));
+        ReportWrittenAtEnd(FormatResString(IDS_COMPILING_MODEL_OK, proto->fileName));
     else if (loaded)
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_COMPILING_MODEL_FAILED, proto->fileName));
     frame.End(zTOOL_END_CACHE_OUT | zTOOL_END_INSERT);

@@ -8,10 +8,12 @@
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "JobGlobals.h"
+#include "zCJobChange.h"
 #include "zCModelResourceManager.h"
 #include "zCOption.h"
 #include "zCRnd_D3D.h"
 #include "zCTexture.h"
+#include "zERROR.h"
 #include "zFILE.h"
 #include "zFileSystem.h"
 #include "zPATH.h"
@@ -108,6 +110,11 @@ void RecordInsertFile(zSTRING path)
         return;
     path.Delete("Anims\\", 3);
     ide->GetInsertFileList().push_back(path);
+}
+
+void ReportWrittenAtEnd(const zSTRING& text)
+{
+    zCJobChange::AtCommit([text] { g_errorReporter.Report(zERR_MESSAGE, text); });
 }
 
 void FinishFileStep()

@@ -48,6 +48,9 @@ int ReadCompiledMdl(zCModelPrototype& proto, const zSTRING& fileName, int startM
 // With insert-in-game on, appends the path from after its first "Anims\" (spelt so)
 // to the insert list.
 void RecordInsertFile(zSTRING path);
+// The line that says an entry's files were written: in a job once they have taken their places
+// at its end (a job whose end is refused wrote none), else at once.
+void ReportWrittenAtEnd(const zSTRING& text);
 // The end of one file's work in a long job: polls Build/Stop Build (a stop ends the
 // job here) and steps the progress bar.
 void FinishFileStep();

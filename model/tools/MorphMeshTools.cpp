@@ -81,7 +81,7 @@ void zCModelToolServices::CompileMorphMesh(zSTRING& fileName)
         MorphToolFrame frame;
         // A script that gives no morph mesh writes nothing: no .MMB for later runs to trust.
         if (frame.Proto()->LoadMMS(fileName) && frame.Proto()->SaveMMB(MmbName(fileName)))
-            g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MORPH_COMPILING_OK, fileName));
+            ReportWrittenAtEnd(FormatResString(IDS_MORPH_COMPILING_OK, fileName));
         else
             g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MORPH_COMPILE_FAILED, fileName));
         frame.ReleaseProto();
@@ -110,7 +110,7 @@ void zCModelToolServices::ConvertMorphMesh(zSTRING& fileName)
             g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MORPH_CONVERT_FAILED, name));
             return;
         }
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_CONVERTED_OK, name));
+        ReportWrittenAtEnd(FormatResString(IDS_MODEL_CONVERTED_OK, name));
         if (zCIdeServices* ide = zGetIdeServices())
             ide->SetProgressPos(kFullProgress);
     }
@@ -131,7 +131,7 @@ void zCModelToolServices::DecompileMorphMesh(zSTRING& fileName)
     const bool script = proto->SaveMMS(groups);
     const bool ascFiles = proto->WriteMorphAscFiles(groups);
     if (script && ascFiles)
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, name));
+        ReportWrittenAtEnd(FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, name));
     else
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MORPH_DECOMPILE_FAILED, name));
 }

@@ -86,7 +86,7 @@ void zCModelToolServices::ConvertMdl(zSTRING& fileName)
     zCBinChunkFile output;
     if (output.Create(outPath) == 0 && WriteMdl(output, proto)) {
         RecordInsertFile(outPath);
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_CONVERTING_MODEL_OK, display));
+        ReportWrittenAtEnd(FormatResString(IDS_CONVERTING_MODEL_OK, display));
         SetFullProgress();
     }
     frame.End(zTOOL_END_EMPTY_STAMPS | zTOOL_END_INSERT);
@@ -130,7 +130,7 @@ void zCModelToolServices::CompileMdl(zSTRING& fileName)
             RecordInsertFile(outPath);
     }
     if (compiled) {
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_COMPILING_MODEL_ASC_OK, ascName));
+        ReportWrittenAtEnd(FormatResString(IDS_COMPILING_MODEL_ASC_OK, ascName));
         SetFullProgress();
     } else {
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_COMPILING_MODEL_ASC_FAILED, ascName));

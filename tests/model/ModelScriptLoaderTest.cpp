@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -400,6 +401,49 @@ TEST_F(ModelScriptLoaderTest, ACompileEndedByAFatalReportLeavesNothingToTheNextC
     EXPECT_FALSE(HasLine("already exists")) << ::testing::PrintToString(Texts());
     EXPECT_NE(box.Read("DATA/ANIMS/_compiled/HERO.MDM"), "");
     EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/.MDM"));
+}
+
+// The OK line claims the compiled files: it comes once they have taken their places at the job's
+// end, before the summary, and never for an end that was refused.
+TEST_F(ModelScriptLoaderTest, TheCompiledLineComesOnlyOnceTheEndHasPutTheFilesInPlace)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    g_jobMode = zJOB_COMPILE_MODELS;
+    g_platform = zPLATFORM_SECOND_GAME;
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "end refused" : "end made");
+        host.Clear();
+        if (refused) {
+            zCJobChange::SetEndStepHook([] {
+                errno = EACCES;
+                return false;
+            });
+        }
+        {
+            zCJobChange change;
+            ASSERT_TRUE(RunJob([&] {
+                zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+                zGetModelServices()->CompileModelScript(script);
+                change.Finish();
+                host.ReportBuildSummary(0);
+            }));
+            change.Drop();
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        const std::vector<std::string> lines = Texts();
+        const auto ok = std::find(lines.begin(), lines.end(), "Compiling Model 'HERO.MDS' OK.");
+        const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("error(s), ") != std::string::npos;
+        });
+        ASSERT_NE(summary, lines.end()) << ::testing::PrintToString(lines);
+        if (refused) {
+            EXPECT_EQ(ok, lines.end()) << ::testing::PrintToString(lines);
+            EXPECT_EQ(summary->rfind("1 error(s), ", 0), 0u) << *summary;
+        } else {
+            EXPECT_EQ(ok + 1, summary) << ::testing::PrintToString(lines);
+            EXPECT_TRUE(box.Exists("DATA/ANIMS/_compiled/HERO.MSB"));
+        }
+    }
 }
 
 TEST_F(ModelScriptLoaderTest, AScriptWhoseReadingReportsAnErrorLeavesTheOlderBinaryScript)

@@ -20,6 +20,7 @@
 #include "JobGlobalsSnapshot.h"
 #include "SymbolFileFixture.h"
 #include "zCParser.h"
+#include "zCJobChange.h"
 #include "zCParserDecompiler.h"
 #include "zERROR.h"
 
@@ -452,14 +453,31 @@ TEST_F(DecompileTest, RefusesAProjectFolderThatIsNotAnAbsolutePathBelowARoot)
     EXPECT_FALSE(box.Exists("Varnok.src"));
 }
 
-TEST_F(DecompileTest, ASourceListThatCannotBeWrittenIsAnErrorAndNothingIsRemoved)
+// The line says why, as the disk-error report words it.
+TEST_F(DecompileTest, ASourceListThatCannotBeWrittenIsAnErrorWithItsCauseAndNothingIsRemoved)
 {
     box.Write("Story/NPC/Old.d", "old");
-    zCParser parser;
-    EXPECT_EQ(parser.Decompile("Missing\\Varnok.src"), -1);
-    EXPECT_TRUE(HasLine("Error: Cannot create the source list 'Missing\\Varnok.src'."));
-    EXPECT_TRUE(box.Exists("Story/NPC/Old.d"));
-    EXPECT_EQ(host.GetErrorCount(), 1);
+    box.Write("Varnok.src", "Story\\NPC\\Old.d\n");
+    box.MakeReadOnly("Varnok.src");
+    const struct {
+        const char* list;
+        const char* line;
+    } cases[] = {
+        {"Missing\\Varnok.src",
+         "Error: Cannot create the source list 'Missing\\Varnok.src'. No such file or directory. (ENOENT)"},
+        {"Varnok.src", "Error: Cannot create the source list 'Varnok.src'. Permission denied. (EACCES)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        host.Clear();
+        // In a job, as F8 runs it: a read-only file is refused there.
+        zCJobChange change;
+        zCParser parser;
+        EXPECT_EQ(parser.Decompile(c.list), -1);
+        EXPECT_TRUE(HasLine(c.line)) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(box.Exists("Story/NPC/Old.d"));
+        EXPECT_EQ(host.GetErrorCount(), 1);
+    }
 }
 
 TEST_F(DecompileTest, NamesThatWouldLeaveTheirFolderAreRefusedAndTheFileKeepsItsNumber)

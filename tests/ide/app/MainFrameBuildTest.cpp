@@ -16,7 +16,12 @@
 #include "CSrcManager.h"
 #include "CTavrelinIdeServices.h"
 #include "CTavrelinView.h"
+#include "CXTPCommandBars.h"
+#include "CXTPControl.h"
+#include "CXTPControls.h"
+#include "CXTPToolBar.h"
 #include "DiskFlushFault.h"
+#include "HeldFile.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -41,6 +46,16 @@ protected:
         StartWithSolution(list);
         for (int i = 0; i < 200; i++)
             WriteFileText(folder + "S" + std::to_string(i) + ".d", "FUNC VOID F" + std::to_string(i) + " () { };\r\n");
+    }
+
+    // A project of one fine script, built: its .dat is there for F8.
+    void StartWithABuiltScript()
+    {
+        StartWithSolution("Fine.d\r\n");
+        WriteFileText(folder + "Fine.d", kFineScript);
+        PressKey(VK_F7);
+        ASSERT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+        Run();
     }
 
     // The message loop's work: keys through the frame's table, then the idle pass.
@@ -93,9 +108,8 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     EXPECT_FALSE(view->GetDocument()->IsModified());
     EXPECT_NE(ReadFileText(folder + "Bad.d").find("BROKEN;"), std::string::npos);
     EXPECT_EQ(ReadFileText(folder + "Varnok.src").rfind("// Tavrelin workspace file", 0), 0u);
-    EXPECT_TRUE(HasProgressPane()) << "until the next idle moment";
-    Idle();
-    EXPECT_FALSE(HasProgressPane());
+    Run();
+    EXPECT_FALSE(HasProgressPane()) << "gone with the job's end, no idle moment needed";
     EXPECT_EQ(app->Frame()->m_nBuildState, 0);
 
     // The error's row: the last red one, before the summary and the closing line.
@@ -180,15 +194,18 @@ TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
     const UINT tools[] = {32834, 32835, 32836, 32837, 32838, 32839, 32840, 32841, 32842};
     const struct {
         const char* state;
-        bool project, listed, dat, running;
+        bool project, listed, dat, running, ending;
         bool compile, decompile, stop, options, tools;
     } cases[] = {
-        {"no project", false, false, false, false, false, false, false, false, true},
-        {"no project, a job runs", false, false, false, true, false, false, true, false, false},
-        {"an empty project", true, false, false, false, false, false, false, true, false},
-        {"a listed project", true, true, false, false, true, false, false, true, false},
-        {"a project with a .dat", true, false, true, false, false, true, false, true, false},
-        {"a job runs", true, true, true, true, false, false, true, true, false},
+        {"no project", false, false, false, false, false, false, false, false, false, true},
+        {"no project, a job runs", false, false, false, true, false, false, false, true, false, false},
+        // Chosen then, a command waits for the stopped job's thread.
+        {"no project, a stopped job ends", false, false, false, false, true, false, false, false, false, true},
+        {"an empty project", true, false, false, false, false, false, false, false, true, false},
+        {"a listed project", true, true, false, false, false, true, false, false, true, false},
+        {"a project with a .dat", true, false, true, false, false, false, true, false, true, false},
+        {"a job runs", true, true, true, true, false, false, false, true, true, false},
+        {"a stopped job ends", true, true, true, false, true, true, true, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -201,6 +218,7 @@ TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
         else
             ::DeleteFileA((folder + "Varnok.dat").c_str());
         g_solutionConfig.BuildJobThread = c.running ? 1 : 0;
+        g_solutionConfig.BuildThreadLive = c.running || c.ending ? 1 : 0;
         EXPECT_EQ(IsEnabled(frame, ID_BUILD_COMPILE), c.compile);
         EXPECT_EQ(IsEnabled(frame, ID_BUILD_DECOMPILE), c.decompile);
         EXPECT_EQ(IsEnabled(frame, ID_BUILD_STOP), c.stop);
@@ -210,6 +228,7 @@ TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
         EXPECT_TRUE(IsEnabled(frame, ID_INSERT_FILES_OPTIONS));
     }
     g_solutionConfig.BuildJobThread = 0;
+    g_solutionConfig.BuildThreadLive = 0;
 }
 
 TEST_F(BuildCommandsTest, StopBuildEndsTheJobWithTheBreakSummary)
@@ -255,33 +274,123 @@ public:
 
 }  // namespace
 
-// A stopped job whose thread is still at work holds the build: its commands stay off and a start
-// that comes anyway starts nothing. Once the thread has ended, the next job runs to its end.
-TEST_F(BuildCommandsTest, AStoppedJobHoldsTheBuildUntilItsThreadHasEnded)
-{
-    StartWithManyScripts();
-    CMainFrame* frame = app->Frame();
+namespace {
+
+// A stopped job whose thread is still at work holds the build: no job starts beside it. A key
+// pressed meanwhile is not lost: its command runs once the thread has ended.
+class StoppedJobTest : public BuildCommandsTest {
+protected:
+    void PressWhileAStoppedJobEnds(UINT key)
+    {
+        StartWithManyScripts();
+        // Whatever it holds: F8 is offered for a project with one.
+        WriteFileText(folder + "Varnok.dat", "older");
+        CMainFrame* frame = app->Frame();
+        GetTavrelinIdeServices().SetFrameTarget(&job);
+        frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
+        ASSERT_EQ(::WaitForSingleObject(job.reached, 20000), WAIT_OBJECT_0);
+        frame->SendMessage(WM_COMMAND, ID_BUILD_STOP);
+        EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+        EXPECT_FALSE(IsEnabled(frame, ID_BUILD_STOP));
+
+        PressKey(key);
+        frame->StartBuildThread(zJOB_COMPILE_SCRIPTS);  // as the script view's test starts its job
+        EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u) << "a job was started beside the stopped one";
+        EXPECT_EQ(app->m_nPrompts, 0);
+        ::SetEvent(job.release);
+    }
     HoldAtFirstStep job;
-    GetTavrelinIdeServices().SetFrameTarget(&job);
-    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
-    ASSERT_EQ(::WaitForSingleObject(job.reached, 20000), WAIT_OBJECT_0);
-    frame->SendMessage(WM_COMMAND, ID_BUILD_STOP);
-    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+};
 
-    EXPECT_FALSE(IsEnabled(frame, ID_BUILD_COMPILE));
-    EXPECT_FALSE(IsEnabled(frame, ID_BUILD_STOP));
-    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
-    frame->StartBuildThread(zJOB_COMPILE_SCRIPTS);  // as the script view's test starts its job
-    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u) << "a job was started";
+}  // namespace
 
-    ::SetEvent(job.release);
+TEST_F(StoppedJobTest, F7PressedWhileAStoppedJobEndsBuildsOnceItHasEnded)
+{
+    PressWhileAStoppedJobEnds(VK_F7);
+    // The stopped job's break line, then the next job's summary.
+    std::string summary;
+    for (int i = 0; i < 3 && ReadFileText(folder + "Varnok.dat") == "older"; i++)
+        summary = WaitForSummary();
+    EXPECT_EQ(summary, "0 error(s), 0 warning(s)");
+    EXPECT_NE(ReadFileText(folder + "Varnok.dat"), "older");
+}
+
+TEST_F(StoppedJobTest, F8PressedWhileAStoppedJobEndsAsksOnceItHasEnded)
+{
+    PressWhileAStoppedJobEnds(VK_F8);
     EXPECT_EQ(WaitForSummary(), "Break building: 0 error(s), 0 warning(s)");
-    EXPECT_TRUE(IsEnabled(frame, ID_BUILD_COMPILE));
-    EXPECT_EQ(::GetFileAttributesA((folder + "Varnok.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    Run();
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->m_nLastPrompt, 32880u);
+    EXPECT_EQ(ReadFileText(folder + "Varnok.dat"), "older");
+}
 
-    frame->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
-    EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
-    EXPECT_NE(::GetFileAttributesA((folder + "Varnok.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+namespace {
+
+CXTPControl* StandardBarControl(CMainFrame* frame, UINT id)
+{
+    auto* bar = dynamic_cast<CXTPToolBar*>(frame->GetCommandBars()->GetToolBar(128));
+    return bar ? bar->GetControls()->FindControl(id) : nullptr;
+}
+
+}  // namespace
+
+// However a job ends, its end alone (no input, no idle moment after it) takes the progress away
+// and shows Stop off and Build on again.
+TEST_F(BuildCommandsTest, AJobsEndShowsAtOnceThatNoneRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithABuiltScript());
+    app->m_nAnswer = IDOK;
+    CMainFrame* frame = app->Frame();
+    CXTPControl* stop = StandardBarControl(frame, ID_BUILD_STOP);
+    CXTPControl* build = StandardBarControl(frame, ID_BUILD_COMPILE);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NE(build, nullptr);
+    const struct {
+        const char* end;
+        UINT key;
+        bool listHeld;  // open elsewhere without leave to replace it: F8 is refused at its end
+    } cases[] = {{"F7 ends well", VK_F7, false}, {"F8 refused at its end", VK_F8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        HoldAtFirstStep job;
+        GetTavrelinIdeServices().SetFrameTarget(&job);
+        HeldFile held(folder + "Varnok.src", FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        if (!c.listHeld)
+            held.LetGo();
+        PressKey(c.key);
+        ASSERT_EQ(::WaitForSingleObject(job.reached, 20000), WAIT_OBJECT_0);
+        app->OnIdle(0);
+        ASSERT_TRUE(stop->GetEnabled()) << "while the job runs";
+        ASSERT_FALSE(build->GetEnabled());
+        ASSERT_TRUE(HasProgressPane());
+        ::SetEvent(job.release);
+        const std::string summary = WaitForSummary();
+        EXPECT_EQ(summary.rfind(c.listHeld ? "1 error(s), " : "0 error(s), ", 0), 0u) << summary;
+        Run();
+        EXPECT_FALSE(HasProgressPane());
+        EXPECT_FALSE(stop->GetEnabled());
+        EXPECT_TRUE(build->GetEnabled());
+        GetTavrelinIdeServices().SetFrameTarget(nullptr);
+    }
+}
+
+// F8 over a read-only list says why the list cannot be written.
+TEST_F(BuildCommandsTest, F8OverAReadOnlyListSaysWhyTheListCannotBeWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithABuiltScript());
+    const std::string list = folder + "Varnok.src";
+    ASSERT_TRUE(::SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_READONLY));
+    app->m_nAnswer = IDOK;
+    PressKey(VK_F8);
+    EXPECT_EQ(WaitForSummary().rfind("1 error(s), ", 0), 0u);
+    ::SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_NORMAL);
+    CListCtrlForFlatTab& lines = app->Frame()->GetOutputPane()->GetBuildList();
+    bool said = false;
+    for (int i = 0; i < lines.GetItemCount(); i++)
+        said = said || std::string(lines.GetItemText(i, 0)) ==
+                           "Error: Cannot create the source list 'Varnok.src'. Permission denied. (EACCES)";
+    EXPECT_TRUE(said);
 }
 
 TEST_F(BuildCommandsTest, F8AsksBeforeTheScriptsGoAndRefreshesTheProjectAfterwards)
