@@ -76,8 +76,8 @@ public:
     // that handle shares, and Windows over one that does not share deletion. Such a reader lets
     // go within milliseconds, so the rename is tried again for about a second before it counts
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
-    // remove (RemoveScratch, for a file CreateScratchBeside made). A link whose target is missing would be replaced: RefusedTarget tells, before
-    // anything is written. A file with other names (hard links) would lose them to the move:
+    // remove (RemoveScratch, for a file CreateScratchBeside made). A link whose target is missing
+    // would be replaced: RefusedTarget tells, before anything is written. A file with other names (hard links) would lose them to the move:
     // written, put on the disk first, is copied into it in place and removed. That copy keeps
     // the file's older bytes until it is whole and puts them back when it fails, so the file is
     // then as it was. Only where even that fails is it left damaged: its older bytes stay beside
@@ -99,8 +99,9 @@ public:
     // Told of each scratch file CreateScratchBeside makes, before a byte is written to it, and
     // once it is done with: in its target's place, removed by RemoveScratch, or kept for the
     // user beside a damaged target. A program that keeps a record of them can have its next
-    // start remove what a kill left. Called on the writer's thread; paths as CreateScratchBeside
-    // gave them. Told of files it was not told were made too (ReplaceWithWritten's own callers).
+    // start remove what a kill left. Called on the writer's thread, with paths as
+    // CreateScratchBeside gave them; ScratchDone may also name a file the caller of
+    // ReplaceWithWritten made itself, never told as made.
     class ScratchObserver {
     public:
         virtual void ScratchMade(const char* scratch) = 0;
