@@ -168,7 +168,7 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         error->m_strFileName = lpszPathName;
         ReportSaveLoadException(lpszPathName, error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         error->Delete();
-        ::DeleteFileA(temp);
+        CFile::RemoveScratch(temp);
         return FALSE;
     }
     error->Delete();
@@ -181,7 +181,7 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         file.Close();
     } catch (CException* e) {
         file.Abort();
-        ::DeleteFileA(temp);
+        CFile::RemoveScratch(temp);
         // The user knows the document by its own name, not the scratch file's.
         if (CFileException* fe = dynamic_cast<CFileException*>(e))
             fe->m_strFileName = lpszPathName;
@@ -200,7 +200,7 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName)
         replace.m_strKeptFileName = damage.m_strKeptFileName;
         replace.m_strKeptOlderFileName = damage.m_strKeptOlderFileName;
         if (!kept)
-            ::DeleteFileA(temp);
+            CFile::RemoveScratch(temp);
         ReportSaveLoadException(lpszPathName, &replace, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }

@@ -507,10 +507,17 @@ void ScratchPlaceOf(const char* path, CString& folder, CString& prefix)
     prefix = ScratchPrefix(folder, name);
 }
 
-void ReleaseScratch(const char* scratch)
+std::atomic<CFile::ScratchObserver*> g_scratchObserver{nullptr};
+
+// done: the file is in place, gone or the user's, and the observer is told so.
+void ReleaseScratch(const char* scratch, bool done)
 {
-    std::lock_guard<std::mutex> guard(ScratchLock());
-    HeldScratch().erase(Folded(scratch));
+    {
+        std::lock_guard<std::mutex> guard(ScratchLock());
+        HeldScratch().erase(Folded(scratch));
+    }
+    if (CFile::ScratchObserver* observer = done ? g_scratchObserver.load() : nullptr)
+        observer->ScratchDone(scratch);
 }
 
 // A name that cannot be opened although its folder holds it: a link whose target is missing
@@ -745,7 +752,7 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
         CString keptOlder;
         const BOOL copied = CopyIntoPlace(written, target, keptNew, keptOlder);
         const DWORD error = ::GetLastError();
-        ReleaseScratch(written);
+        ReleaseScratch(written, copied || !keptNew.IsEmpty());
         if (!keptNew.IsEmpty()) {
             if (writtenKept)
                 *writtenKept = TRUE;
@@ -762,13 +769,14 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         if (::MoveFileExA(written, target, flags | MOVEFILE_REPLACE_EXISTING)) {
-            ReleaseScratch(written);
+            ReleaseScratch(written, true);
             return TRUE;
         }
         const DWORD error = ::GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
             ::GetTickCount64() - start >= kRetryMilliseconds) {
-            ReleaseScratch(written);
+            // Still there: done with once the caller has removed it.
+            ReleaseScratch(written, false);
             ::SetLastError(error);
             return FALSE;
         }
@@ -782,21 +790,40 @@ BOOL CFile::CreateScratchBeside(const char* path, CString& scratch)
     CString folder;
     CString prefix;
     ScratchPlaceOf(path, folder, prefix);
-    std::lock_guard<std::mutex> guard(ScratchLock());
-    RemoveLeftoverScratchFiles(folder, prefix);
-    for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
-        const CString candidate = folder + NewScratchName(prefix);
-        const HANDLE made = ::CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (made != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(made);
-            HeldScratch().insert(Folded(candidate));
-            scratch = candidate;
-            return TRUE;
+    {
+        std::lock_guard<std::mutex> guard(ScratchLock());
+        RemoveLeftoverScratchFiles(folder, prefix);
+        for (int attempt = 0; attempt < kScratchAttempts && scratch.IsEmpty(); ++attempt) {
+            const CString candidate = folder + NewScratchName(prefix);
+            const HANDLE made =
+                ::CreateFileA(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (made != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(made);
+                HeldScratch().insert(Folded(candidate));
+                scratch = candidate;
+            } else if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+                return FALSE;
+            }
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return FALSE;
     }
-    return FALSE;
+    if (scratch.IsEmpty())
+        return FALSE;
+    if (ScratchObserver* observer = g_scratchObserver.load())
+        observer->ScratchMade(scratch);
+    return TRUE;
+}
+
+BOOL CFile::RemoveScratch(const char* scratch)
+{
+    const BOOL removed = ::DeleteFileA(scratch) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    // One that stays is left to the observer's record, for the next start to remove.
+    ReleaseScratch(scratch, removed != FALSE);
+    return removed;
+}
+
+CFile::ScratchObserver* CFile::SetScratchObserver(ScratchObserver* observer)
+{
+    return g_scratchObserver.exchange(observer);
 }
 
 void CFile::RemoveLeftoversOf(const char* path)
@@ -859,7 +886,7 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
     }
     CFileException opening;
     if (!file.Open(scratch, openFlags, &opening)) {
-        ::DeleteFileA(scratch);
+        RemoveScratch(scratch);
         SetFileError(error, opening.m_cause, opening.m_lOsError, path);
         return FALSE;
     }
@@ -873,7 +900,7 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
                      fileError ? fileError->m_lOsError : -1, path);
         e->Delete();
         file.Abort();
-        ::DeleteFileA(scratch);
+        RemoveScratch(scratch);
         return FALSE;
     }
     BOOL kept = FALSE;
@@ -885,7 +912,7 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
             error->m_strKeptOlderFileName = damage.m_strKeptOlderFileName;
         }
         if (!kept)
-            ::DeleteFileA(scratch);
+            RemoveScratch(scratch);
         return FALSE;
     }
     return TRUE;

@@ -76,8 +76,8 @@ public:
     // that handle shares, and Windows over one that does not share deletion. Such a reader lets
     // go within milliseconds, so the rename is tried again for about a second before it counts
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
-    // remove. A link whose target is missing would be replaced: RefusedTarget tells, before
-    // anything is written. A file with other names (hard links) would lose them to the move:
+    // remove (RemoveScratch, for a file CreateScratchBeside made). A link whose target is missing
+    // would be replaced: RefusedTarget tells, before anything is written. A file with other names (hard links) would lose them to the move:
     // written, put on the disk first, is copied into it in place and removed. That copy keeps
     // the file's older bytes until it is whole and puts them back when it fails, so the file is
     // then as it was. Only where even that fails is it left damaged: its older bytes stay beside
@@ -93,6 +93,25 @@ public:
     // same path killed half way are removed first, but not read-only ones nor those another
     // writer of this process holds. FALSE when none can be made, GetLastError() telling why.
     static BOOL CreateScratchBeside(const char* path, CString& scratch);
+    // Removes a scratch file CreateScratchBeside made that is not to take its target's place
+    // (a write that failed) and lets it go. FALSE when it is still there.
+    static BOOL RemoveScratch(const char* scratch);
+    // Told of each scratch file CreateScratchBeside makes, before a byte is written to it, and
+    // once it is done with: in its target's place, removed by RemoveScratch, or kept for the
+    // user beside a damaged target. A program that keeps a record of them can have its next
+    // start remove what a kill left. Called on the writer's thread, with paths as
+    // CreateScratchBeside gave them; ScratchDone may also name a file the caller of
+    // ReplaceWithWritten made itself, never told as made.
+    class ScratchObserver {
+    public:
+        virtual void ScratchMade(const char* scratch) = 0;
+        virtual void ScratchDone(const char* scratch) = 0;
+
+    protected:
+        ~ScratchObserver() = default;
+    };
+    // One observer, installed for the whole process; null for none. The one before.
+    static ScratchObserver* SetScratchObserver(ScratchObserver* observer);
     // Removes what writes of path killed half way left beside it, as CreateScratchBeside does
     // before a write: for files written only now and then (the window layout, at exit).
     static void RemoveLeftoversOf(const char* path);

@@ -117,7 +117,8 @@ public:
     void UpdateAfterDecompile();
     // At start-up, before a job can run: jobs keep the record of their end beside the program,
     // where its layout files are, and what a kill during a job's end left there is finished or
-    // undone. TRUE when that wrote a line into the Build pane.
+    // undone; the program's own writes are recorded there from then on, as a job's files are.
+    // TRUE when that wrote a line into the Build pane.
     BOOL RecoverInterruptedJobs();
     // 0 no progress pane, 1 a job was started and the pane shows, 2 the job ended, the pane is to go.
     int m_nBuildState = 0;

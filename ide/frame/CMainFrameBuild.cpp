@@ -18,6 +18,7 @@
 #include "CSrcManager.h"
 #include "CTavrelinIdeServices.h"
 #include "CWinApp.h"
+#include "CWriteRecords.h"
 #include "DispatchPendingMessages.h"
 #include "EditorProjectHost.h"
 #include "JobGlobals.h"
@@ -423,6 +424,8 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     const int slash = m_strExeBase.ReverseFind('\\');
     const CString folder = slash < 0 ? CString() : m_strExeBase.Left(slash);
     zCJobChange::SetRecordFolder(static_cast<const char*>(folder));
+    // The program's writes before and outside jobs are kept under the same record.
+    CWriteRecords::Installed().SetFolder(static_cast<const char*>(folder));
     CListCtrlForFlatTab& lines = m_wndOutput.GetBuildList();
     const int before = lines.GetItemCount();
     zCJobChange::RecoverInterrupted();

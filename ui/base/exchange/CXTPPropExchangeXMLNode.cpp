@@ -336,7 +336,7 @@ public:
     ~CTemporaryFile()
     {
         if (!m_strPath.IsEmpty())
-            DeleteFileA(m_strPath);
+            CFile::RemoveScratch(m_strPath);
     }
     CTemporaryFile(const CTemporaryFile&) = delete;
     CTemporaryFile& operator=(const CTemporaryFile&) = delete;
