@@ -220,13 +220,39 @@ void ReportOlderKept(int operation, const std::string& hostPath, const std::stri
     ReportFileError(operation, hostPath, zERR_ERROR, FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(aside.c_str())));
 }
 
+// What an undo could not bring back: each file left for the user and where, and the file it
+// left damaged, if any.
+struct zTJobUndo {
+    std::vector<zTJobWaiting> waiting;
+    std::string damaged;
+};
+
+// Whether the target still holds what the end left there; unknown (a record of the first
+// version, a target copied into) counts as so.
+bool StillLeft(const zTJobEndFile& file)
+{
+    zTHostFileStamp now;
+    return !file.stamped || file.inPlace || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
+}
+
+// A target changed since the job left it: left as it is, and said.
+void ReportChangedSince(const std::string& target)
+{
+    g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(target.c_str())));
+}
+
 // Brings every older file of an end back, whatever part of it was made, in the reverse order
 // of the end: the files put in go back out to their scratch names, the targets copied into in
 // place get their older bytes again, then the older files return. What was not made is left
-// alone, so it may run again after a kill. False when something could not be brought back
-// (each said).
-bool UndoEnd(const zTJobEnd& end)
+// alone, so it may run again after a kill, and so is a target changed since the end left it.
+// False when something could not be brought back (each said, and noted in undo).
+bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
 {
+    const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
+        ReportOlderKept(operation, target, where);
+        undo.waiting.push_back({target, where});
+        return false;
+    };
     bool whole = true;
     std::vector<bool> handled(end.files.size(), false);
     for (std::size_t i = end.files.size(); i-- > 0;) {
@@ -239,18 +265,23 @@ bool UndoEnd(const zTJobEnd& end)
             continue;
         handled[i] = true;
         const bool olderAside = !file.aside.empty() && Exists(file.aside);
+        if (!StillLeft(file)) {
+            ReportChangedSince(file.target);
+            if (olderAside)
+                undo.waiting.push_back({file.target, file.aside});
+            whole = whole && !olderAside;
+            continue;
+        }
         // The older file takes its name back in one replacing rename, the new one going with it.
         if (olderAside && HostRenameReplacing(file.aside, file.target))
             continue;
         if (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT) {
-            if (olderAside && !Move(file.aside, file.target)) {
-                ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
-                whole = false;
-            }
+            if (olderAside && !Move(file.aside, file.target))
+                whole = keep(zFILE_OP_WRITE, file.target, file.aside);
             continue;
         }
         if (olderAside)
-            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            whole = keep(zFILE_OP_WRITE, file.target, file.aside);
         else
             ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
         whole = false;
@@ -267,11 +298,15 @@ bool UndoEnd(const zTJobEnd& end)
         // Both stay, and are the user's: the scratch file goes under a name of its own.
         const std::string kept = HostNameBeside(file.target, kKeptEnding);
         errno = error;
-        if (Move(file.scratch, kept))
+        if (Move(file.scratch, kept)) {
             ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
                             FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
-        else
-            ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
+            undo.waiting.push_back({file.target, file.aside});
+            undo.waiting.push_back({file.target, kept});
+            undo.damaged = file.target;
+        } else {
+            keep(zFILE_OP_WRITE, file.target, file.aside);
+        }
         whole = false;
     }
     // The new file still waits: the older one kept its name too (a second name), or was moved
@@ -283,54 +318,86 @@ bool UndoEnd(const zTJobEnd& end)
         if (Exists(file.target) ? SameFile(file.aside, file.target) && (HostRemoveFile(file.aside) || errno == ENOENT)
                                 : Move(file.aside, file.target))
             continue;
-        ReportOlderKept(zFILE_OP_WRITE, file.target, file.aside);
-        whole = false;
+        whole = keep(zFILE_OP_WRITE, file.target, file.aside);
     }
     for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
-        if (Exists(removal->aside) && !Move(removal->aside, removal->path)) {
-            ReportOlderKept(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
-            whole = false;
-        }
+        if (Exists(removal->aside) && !Move(removal->aside, removal->path))
+            whole = keep(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
     }
     RemoveEndFolders(end);
     return whole;
 }
 
-// The rest of an end whose files are all in place: the older files go, then the folders.
-// False when something could not be removed (each said).
-bool FinishEnd(const zTJobEnd& end)
+// Removes an end's leftover, a file or a folder; gone already is fine.
+bool RemoveLeftover(const std::string& hostPath)
 {
-    bool whole = true;
+    zTHostFileInfo info;
+    if (!HostGetInfo(hostPath, info))
+        return errno == ENOENT || errno == ENOTDIR;
+    if (!info.isDirectory)
+        return RemoveOlder(hostPath);
+    if (HostRemoveDir(hostPath))
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveDir(hostPath))
+        return true;
+    // One the new tree fills stays.
+    return error == ENOTEMPTY || error == EEXIST;
+}
+
+// The rest of an end whose files are all in place: the older files go, then the folders.
+// What could not be removed is said as a warning (the job's files are in place) and listed in
+// leftovers, the end's own folders that keep them included.
+void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
+{
+    const auto leave = [&leftovers](const std::string& path) {
+        ReportFileError(zFILE_OP_REMOVE_FILE, path, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+        leftovers.push_back(path);
+    };
     for (const zTJobEndRemoval& removal : end.removed) {
-        if (!(Step() && RemoveOlder(removal.aside))) {
-            ReportFileError(zFILE_OP_REMOVE_FILE, removal.aside, zERR_ERROR);
-            whole = false;
-        }
+        if (!(Step() && RemoveOlder(removal.aside)))
+            leave(removal.aside);
     }
     for (const zTJobEndFile& file : end.files) {
-        const bool removed = file.aside.empty() || (Step() && RemoveOlder(file.aside));
-        if (!removed) {
-            ReportFileError(zFILE_OP_REMOVE_FILE, file.aside, zERR_ERROR);
-            whole = false;
-        }
+        if (!file.aside.empty() && !(Step() && RemoveOlder(file.aside)))
+            leave(file.aside);
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
-            whole = false;
+            leftovers.push_back(file.scratch);
     }
-    if (!RemoveEndFolders(end))
-        whole = false;
-    for (const std::string& folder : end.folders) {
-        if (!Step())
-            continue;
-        bool removed = HostRemoveDir(folder);
-        if (!removed && (errno == EACCES || errno == EPERM) && HostMakeWritable(folder))
-            removed = HostRemoveDir(folder);
-        // One the new tree fills stays.
-        if (!removed && errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
-            ReportFileError(zFILE_OP_REMOVE_DIR, folder, zERR_ERROR);
-            whole = false;
+    if (!leftovers.empty()) {
+        for (const std::string& aside : std::vector<std::string>(leftovers)) {
+            const std::string folder = FolderOf(aside);
+            if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
+                leftovers.push_back(folder);
         }
     }
-    return whole;
+    RemoveEndFolders(end);
+    for (const std::string& folder : end.folders) {
+        if (Step() && !RemoveLeftover(folder)) {
+            ReportFileError(zFILE_OP_REMOVE_DIR, folder, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+            leftovers.push_back(folder);
+        }
+    }
+}
+
+// The rest of a committed end whose item cannot be read: the older files in its own folders go.
+void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
+{
+    for (const std::string& endFolder : madeFolders) {
+        std::vector<zTHostDirEntry> entries;
+        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
+            continue;
+        const std::size_t before = leftovers.size();
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string older = HostJoinPath(endFolder, entry.name);
+            if (!RemoveLeftover(older)) {
+                ReportFileError(zFILE_OP_REMOVE_FILE, older, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+                leftovers.push_back(older);
+            }
+        }
+        if (leftovers.size() != before || !RemoveLeftover(endFolder))
+            leftovers.push_back(endFolder);
+    }
 }
 
 // Removes what a job made beside its files and that did not take a place: its scratch files,
@@ -343,10 +410,101 @@ void RemoveMade(const std::vector<std::string>& files, const std::vector<std::st
         HostRemoveDir(*made);
 }
 
-void SayRecovered(int messageId, const std::string& folder)
+void Say(const zSTRING& line)
 {
     if (zCIdeServices* host = zGetIdeServices())
-        host->AddBuildMessage(zMSG_PLAIN, nullptr, FormatResString(messageId, zSTRING(folder.c_str())), -1, false);
+        host->AddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
+}
+
+std::string (*g_speller)(const std::string&) = nullptr;
+
+// As the disk spells it: a script job's paths may come upper-cased.
+std::string SpelledOnDisk(const std::string& hostPath)
+{
+    std::string (*speller)(const std::string&) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        speller = g_speller;
+    }
+    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+}
+
+// The scratch file the record lists as made for a target, if any.
+const std::string* ScratchOf(const std::vector<std::string>& madeFiles, const std::string& target)
+{
+    const std::string key = PathKey(target);
+    for (const std::string& made : madeFiles) {
+        std::string stem;
+        if (HostNameBesideOf(NameOf(made), ".tmp", stem) && PathKey(HostJoinPath(FolderOf(made), stem)) == key)
+            return &made;
+    }
+    return nullptr;
+}
+
+// An end whose item cannot be read may have begun its renames: each file in the end's own
+// folders the record lists is the older file of the one of its name in the folder above. It
+// goes back where its new file went in (its scratch no longer waits) or its place is empty;
+// one of no new file was removed, and goes back unless something stands there. putBack says
+// whether anything went back.
+bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool& putBack)
+{
+    bool whole = true;
+    std::unordered_set<std::string> withOlder;
+    for (const std::string& endFolder : contents.madeFolders) {
+        std::vector<zTHostDirEntry> entries;
+        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            if (entry.isDirectory)
+                continue;
+            const std::string older = HostJoinPath(endFolder, entry.name);
+            const std::string target = HostJoinPath(FolderOf(endFolder), entry.name);
+            const std::string* scratch = ScratchOf(contents.madeFiles, target);
+            const bool standing = Exists(target);
+            withOlder.insert(PathKey(target));
+            bool done = false;
+            if (!standing) {
+                done = Move(older, target);
+                putBack = putBack || done;
+            } else if (!contents.endDamaged || (scratch && Exists(*scratch) && SameFile(older, target))) {
+                // A copy made before the end began, or a second name of the file that still stands.
+                done = RemoveOlder(older);
+            } else if (!scratch) {
+                // Something stands where the job removed a file: it stays, and so does the older one.
+                done = false;
+            } else if (!Exists(*scratch)) {
+                done = HostRenameReplacing(older, target);
+                putBack = putBack || done;
+            } else {
+                // Copied aside for a copy into the target, which may have begun.
+                done = HostCopyInPlace(older, target) && RemoveOlder(older);
+                putBack = putBack || done;
+            }
+            if (!done) {
+                ReportOlderKept(zFILE_OP_WRITE, target, older);
+                undo.waiting.push_back({target, older});
+                whole = false;
+            }
+        }
+    }
+    // A new file that went in where there was none (its last scratch no longer waits) goes back
+    // out to its scratch name.
+    std::unordered_map<std::string, std::string> lastScratch;
+    for (const std::string& made : contents.madeFiles) {
+        std::string stem;
+        if (contents.endDamaged && HostNameBesideOf(NameOf(made), ".tmp", stem))
+            lastScratch[PathKey(HostJoinPath(FolderOf(made), stem))] = made;
+    }
+    for (const auto& last : lastScratch) {
+        std::string stem;
+        HostNameBesideOf(NameOf(last.second), ".tmp", stem);
+        const std::string target = HostJoinPath(FolderOf(last.second), stem);
+        zTHostFileInfo info;
+        if (withOlder.count(last.first) == 0 && !Exists(last.second) && HostGetInfo(target, info) &&
+            !info.isDirectory && Move(target, last.second))
+            putBack = true;
+    }
+    return whole;
 }
 
 } // namespace
@@ -397,6 +555,12 @@ void zCJobChange::SetRecordFolder(const std::string& hostDir)
     g_recordFolder = hostDir;
 }
 
+void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath))
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_speller = speller;
+}
+
 void zCJobChange::SetEndStepHook(std::function<bool()> hook)
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
@@ -436,7 +600,9 @@ void zCJobChange::Drop()
     const bool say = HasPending() || stopped || endRefused || failed;
     Rollback(false);
     atCommit.clear();
-    if (say)
+    if (say && !damagedFile.empty())
+        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
+    else if (say)
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
 }
 
@@ -997,6 +1163,8 @@ bool zCJobChange::Commit()
         entry.inPlace = file->inPlace;
         if (file->existed)
             entry.aside = asideOf(file->final);
+        entry.stamped = true;
+        entry.older = file->seen;
         end.files.push_back(entry);
         paths.push_back(file->final);
     }
@@ -1065,6 +1233,12 @@ bool zCJobChange::Commit()
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
             refuseWrite(files[i]->target, entry.aside);
     }
+    // What the job leaves at each target: its new file, whose rename keeps size, time and id.
+    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+        zTJobEndFile& entry = end.files[i];
+        if (!entry.inPlace && !HostReadStamp(entry.scratch, entry.left))
+            refuse(files[i]->target, zFILE_OP_WRITE);
+    }
     // From here on a kill leaves what the record says.
     if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end))))
         refuse(record.GetPath(), zFILE_OP_WRITE);
@@ -1074,6 +1248,11 @@ bool zCJobChange::Commit()
         if (!(Step() && Move(end.removed[i].path, end.removed[i].aside)) && errno != ENOENT)
             refuse(end.removed[i].path, zFILE_OP_REMOVE_FILE);
     }
+    // A rename refused (a file another program holds, say): the file could not take its place.
+    const auto notInPlace = [&](const std::string& file) {
+        refusedNote = FormatResString(IDS_JOB_NOT_IN_PLACE, zSTRING(file.c_str()), FileErrorMessage(errno));
+        return refuse(file, zFILE_OP_WRITE);
+    };
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
     // the folder); where the file system has no hard links it moves aside instead.
@@ -1087,7 +1266,7 @@ bool zCJobChange::Commit()
         else if (HostLinkFile(entry.target, entry.aside))
             linked[i] = true;
         else if (!Move(entry.target, entry.aside) && errno != ENOENT)
-            refuse(files[i]->target, zFILE_OP_WRITE);
+            notInPlace(files[i]->target);
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
@@ -1102,7 +1281,7 @@ bool zCJobChange::Commit()
             if (errno == EEXIST && !files[i]->existed)
                 changedMeanwhile(files[i]->target);
             else
-                refuse(files[i]->target, zFILE_OP_WRITE);
+                notInPlace(files[i]->target);
         }
     }
     // The new bytes are on the disk before the mark vouches for them: a rename to a new name
@@ -1124,10 +1303,20 @@ bool zCJobChange::Commit()
             g_errorReporter.Report(zERR_ERROR, refusedNote);
         else
             ReportFileError(refusedOperation, refusedFile, zERR_ERROR);
-        Rollback(!UndoEnd(end));
+        zTJobUndo undo;
+        const bool whole = UndoEnd(end, undo);
+        // Kept, the record says what waits and is not replayed.
+        if (!whole && record.IsOpen())
+            record.NoteWaiting(undo.waiting);
+        damagedFile = undo.damaged;
+        Rollback(!whole);
         return false;
     }
-    const bool whole = FinishEnd(end);
+    std::vector<std::string> leftovers;
+    FinishEnd(end, leftovers);
+    if (!leftovers.empty() && record.IsOpen())
+        record.NoteLeftovers(leftovers);
+    const bool whole = leftovers.empty();
     for (const Written* file : written)
         HostReleaseBeside(file->scratch);
     // The scratch files of names that lost to another name of their file.
@@ -1182,31 +1371,99 @@ int zCJobChange::RecoverInterrupted()
         // Held: a job of another instance still runs.
         if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
             continue;
-        std::vector<std::string> paths = contents.madeFiles;
-        paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
-        const std::string jobFolder = contents.hasEnd ? contents.end.folder : CommonFolder(paths);
+        if (RecoverOne(record, contents))
+            ++handled;
+    }
+    return handled;
+}
+
+bool zCJobChange::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents)
+{
+    std::vector<std::string> paths = contents.madeFiles;
+    paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
+    for (const zTJobWaiting& thing : contents.waiting)
+        paths.push_back(thing.target);
+    const std::string jobFolder = SpelledOnDisk(contents.hasEnd ? contents.end.folder : CommonFolder(paths));
+    const auto sayWaiting = [&jobFolder](const std::vector<zTJobWaiting>& waiting) {
+        for (const zTJobWaiting& thing : waiting)
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()), zSTRING(thing.target.c_str()),
+                                zSTRING(thing.where.c_str())));
+    };
+    // An undo that was not whole is not replayed over what came later: it says what still waits.
+    if (contents.hasWaiting) {
+        std::vector<zTJobWaiting> still;
+        for (const zTJobWaiting& thing : contents.waiting) {
+            if (Exists(thing.where))
+                still.push_back(thing);
+            else if (IsEndFolder(FolderOf(thing.where)))
+                HostRemoveDir(FolderOf(thing.where));
+        }
+        if (still.empty()) {
+            record.Remove();
+            return false;
+        }
+        sayWaiting(still);
+        return true;
+    }
+    if (contents.hasLeftovers) {
         bool whole = true;
-        int said = IDS_JOB_RECOVERED_WAITING;
-        if (contents.committed) {
-            whole = FinishEnd(contents.end);
-            // Its new files fill the folders it made.
-            RemoveMade(contents.madeFiles, std::vector<std::string>());
-            said = IDS_JOB_RECOVERED_NEW;
-        } else {
-            // Without a whole end the job had not begun its renames: only what it made goes.
-            if (contents.hasEnd) {
-                whole = UndoEnd(contents.end);
-                said = IDS_JOB_RECOVERED_OLD;
-            }
-            if (whole)
-                RemoveMade(contents.madeFiles, contents.madeFolders);
+        for (const std::string& leftover : contents.leftovers) {
+            const bool stood = Exists(leftover);
+            if (!RemoveLeftover(leftover))
+                whole = false;
+            else if (stood)
+                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(leftover.c_str())));
         }
         if (whole)
             record.Remove();
-        if (!paths.empty() || contents.hasEnd) {
-            SayRecovered(said, jobFolder);
-            ++handled;
-        }
+        return true;
     }
-    return handled;
+    if (paths.empty() && !contents.hasEnd) {
+        record.Remove();
+        return false;
+    }
+    zTJobUndo undo;
+    bool whole = true;
+    int said = IDS_JOB_RECOVERED_WAITING;
+    if (contents.committed) {
+        std::vector<std::string> leftovers;
+        if (contents.hasEnd)
+            FinishEnd(contents.end, leftovers);
+        else
+            FinishByEndFolders(contents.madeFolders, leftovers);
+        // Its new files fill the folders it made.
+        RemoveMade(contents.madeFiles, std::vector<std::string>());
+        if (leftovers.empty())
+            record.Remove();
+        else
+            record.NoteLeftovers(leftovers);
+        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolder.c_str())));
+        return true;
+    }
+    if (contents.hasEnd) {
+        whole = UndoEnd(contents.end, undo);
+        said = IDS_JOB_RECOVERED_OLD;
+    } else {
+        // Without a whole end, its renames may still have begun: the end's folders tell.
+        bool putBack = false;
+        whole = UndoByEndFolders(contents, undo, putBack);
+        if (putBack || contents.endDamaged)
+            said = IDS_JOB_RECOVERED_OLD;
+    }
+    if (!whole) {
+        // Kept, and never replayed: an end item that cannot be read takes no more items.
+        if (!contents.endDamaged) {
+            record.NoteWaiting(undo.waiting);
+        } else {
+            zCJobRecord kept;
+            if (kept.Create(RecordFolder()) && kept.NoteWaiting(undo.waiting))
+                record.Remove();
+        }
+        sayWaiting(undo.waiting);
+        return true;
+    }
+    RemoveMade(contents.madeFiles, contents.madeFolders);
+    record.Remove();
+    Say(FormatResString(said, zSTRING(jobFolder.c_str())));
+    return true;
 }

@@ -55,6 +55,8 @@ public:
     // that each job's files are all new or all old, and says which in the output, one line a
     // job. Records of jobs still running (of another instance) stay. The records handled.
     static int RecoverInterrupted();
+    // Spells a folder as the disk does, for the recovery's lines (null: as given).
+    static void SetSpeller(std::string (*speller)(const std::string& hostPath));
     // For tests: called before each step of an end that touches the disk; false refuses
     // the step, errno telling why.
     static void SetEndStepHook(std::function<bool()> hook);
@@ -120,6 +122,8 @@ private:
     // False when a step was refused: everything is old again then, and said so.
     bool Commit();
     void Rollback(bool keepRecord);
+    // Finishes, undoes or says what waits of one record taken over; whether it said anything.
+    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents);
     // Leaves the thread to the change that was there before.
     void Leave();
 
@@ -134,6 +138,7 @@ private:
     bool finishTried = false;
     bool writeRefused = false;  // a file the job may not write, refused as outside a job
     bool endRefused = false;
+    std::string damagedFile;  // left so by an undo that was not whole
     bool finished = false;
     bool recordTried = false;
     zCJobChange* outer = nullptr;

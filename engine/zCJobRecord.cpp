@@ -23,7 +23,9 @@
 namespace {
 
 const unsigned char kMagic[4] = {'T', 'V', 'J', 'R'};
-const std::uint32_t kVersion = 1;
+// The first version kept no stamps in its end; it is still read.
+const std::uint32_t kFirstVersion = 1;
+const std::uint32_t kVersion = 2;
 const std::size_t kHeaderSize = sizeof kMagic + 4;
 const std::size_t kItemHead = 5;
 
@@ -31,6 +33,9 @@ const unsigned char kMadeFile = 'S';
 const unsigned char kMadeFolder = 'D';
 const unsigned char kEnd = 'E';
 const unsigned char kCommitted = 'C';
+const unsigned char kWaiting = 'W';
+const unsigned char kLeftovers = 'L';
+const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
 const char kRecordEnding[] = ".rec";
@@ -42,10 +47,25 @@ void PutU32(std::string& out, std::uint32_t value)
     out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+void PutU64(std::string& out, std::uint64_t value)
+{
+    PutU32(out, static_cast<std::uint32_t>(value));
+    PutU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
 void PutString(std::string& out, const std::string& text)
 {
     PutU32(out, static_cast<std::uint32_t>(text.size()));
     out += text;
+}
+
+void PutStamp(std::string& out, const zTHostFileStamp& stamp)
+{
+    out += static_cast<char>((stamp.exists ? 1 : 0) | (stamp.isDirectory ? 2 : 0) | (stamp.hasId ? 4 : 0));
+    PutU64(out, static_cast<std::uint64_t>(stamp.size));
+    PutU64(out, static_cast<std::uint64_t>(stamp.modified));
+    PutU64(out, stamp.device);
+    PutU64(out, stamp.index);
 }
 
 // Reads fields off a span, each checked against the bytes left.
@@ -79,10 +99,31 @@ public:
         left -= count;
         return true;
     }
+    bool U64(std::uint64_t& value)
+    {
+        std::uint32_t low = 0, high = 0;
+        if (!U32(low) || !U32(high))
+            return false;
+        value = static_cast<std::uint64_t>(high) << 32 | low;
+        return true;
+    }
     bool String(std::string& text)
     {
         std::uint32_t length = 0;
         return U32(length) && Bytes(length, text);
+    }
+    bool Stamp(zTHostFileStamp& stamp)
+    {
+        unsigned char flags = 0;
+        std::uint64_t size = 0, modified = 0;
+        if (!U8(flags) || flags > 7 || !U64(size) || !U64(modified) || !U64(stamp.device) || !U64(stamp.index))
+            return false;
+        stamp.exists = (flags & 1) != 0;
+        stamp.isDirectory = (flags & 2) != 0;
+        stamp.hasId = (flags & 4) != 0;
+        stamp.size = static_cast<std::int64_t>(size);
+        stamp.modified = static_cast<std::int64_t>(modified);
+        return true;
     }
     // A count of items that each take at least itemSize bytes: never more than fit.
     bool Count(std::size_t itemSize, std::uint32_t& count) { return U32(count) && count <= left / itemSize; }
@@ -99,13 +140,14 @@ bool IsPath(const std::string& text)
     return !text.empty() && text.find('\0') == std::string::npos;
 }
 
-bool ParseEnd(const unsigned char* data, std::size_t size, zTJobEnd& end)
+bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version, zTJobEnd& end)
 {
     if (size < 4 || zGetLE32(data + size - 4) != Crc32Buffer(data, size - 4, 0))
         return false;
     Reader in(data, size - 4);
     std::uint32_t count = 0;
-    if (!in.String(end.folder) || !in.Count(13, count))
+    const bool stamped = version != kFirstVersion;
+    if (!in.String(end.folder) || !in.Count(13 + (stamped ? 2 * kStampSize : 0), count))
         return false;
     end.files.resize(count);
     for (zTJobEndFile& file : end.files) {
@@ -114,6 +156,9 @@ bool ParseEnd(const unsigned char* data, std::size_t size, zTJobEnd& end)
             !IsPath(file.target) || !IsPath(file.scratch) || inPlace > 1 || (inPlace && file.aside.empty()))
             return false;
         file.inPlace = inPlace != 0;
+        file.stamped = stamped;
+        if (stamped && !(in.Stamp(file.older) && in.Stamp(file.left)))
+            return false;
     }
     if (!in.Count(8, count))
         return false;
@@ -127,6 +172,34 @@ bool ParseEnd(const unsigned char* data, std::size_t size, zTJobEnd& end)
     end.folders.resize(count);
     for (std::string& folder : end.folders) {
         if (!in.String(folder) || !IsPath(folder))
+            return false;
+    }
+    return in.Left() == 0;
+}
+
+bool ParseWaiting(const unsigned char* data, std::size_t size, std::vector<zTJobWaiting>& waiting)
+{
+    Reader in(data, size);
+    std::uint32_t count = 0;
+    if (!in.Count(8, count))
+        return false;
+    waiting.assign(count, zTJobWaiting());
+    for (zTJobWaiting& thing : waiting) {
+        if (!in.String(thing.target) || !in.String(thing.where) || !IsPath(thing.target) || !IsPath(thing.where))
+            return false;
+    }
+    return in.Left() == 0;
+}
+
+bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std::string>& paths)
+{
+    Reader in(data, size);
+    std::uint32_t count = 0;
+    if (!in.Count(4, count))
+        return false;
+    paths.assign(count, std::string());
+    for (std::string& path : paths) {
+        if (!in.String(path) || !IsPath(path))
             return false;
     }
     return in.Left() == 0;
@@ -302,6 +375,8 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
         PutString(payload, file.scratch);
         PutString(payload, file.aside);
         payload += static_cast<char>(file.inPlace ? 1 : 0);
+        PutStamp(payload, file.older);
+        PutStamp(payload, file.left);
     }
     PutU32(payload, static_cast<std::uint32_t>(end.removed.size()));
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -318,6 +393,26 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
 bool zCJobRecord::MarkCommitted()
 {
     return Append(kCommitted, std::string(), true);
+}
+
+bool zCJobRecord::NoteWaiting(const std::vector<zTJobWaiting>& waiting)
+{
+    std::string payload;
+    PutU32(payload, static_cast<std::uint32_t>(waiting.size()));
+    for (const zTJobWaiting& thing : waiting) {
+        PutString(payload, thing.target);
+        PutString(payload, thing.where);
+    }
+    return Append(kWaiting, payload, true);
+}
+
+bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
+{
+    std::string payload;
+    PutU32(payload, static_cast<std::uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        PutString(payload, path);
+    return Append(kLeftovers, payload, true);
 }
 
 bool zCJobRecord::Remove()
@@ -352,32 +447,41 @@ bool zCJobRecord::Parse(const unsigned char* data, std::size_t size, zTJobRecord
     std::uint32_t version = 0;
     if (!in.Bytes(sizeof kMagic, magic) || magic.compare(0, sizeof kMagic, reinterpret_cast<const char*>(kMagic),
                                                          sizeof kMagic) != 0 ||
-        !in.U32(version) || version != kVersion)
+        !in.U32(version) || (version != kVersion && version != kFirstVersion))
         return false;
     const unsigned char* at = data + kHeaderSize;
     // Items as far as they are whole: a kill cuts only the last.
-    while (in.Left() >= kItemHead) {
+    while (in.Left() >= 1) {
         unsigned char tag = 0;
         std::uint32_t length = 0;
         in.U8(tag);
-        in.U32(length);
-        at += kItemHead;
         std::string payload;
-        if (!in.Bytes(length, payload))
+        if (!in.U32(length) || !in.Bytes(length, payload)) {
+            // An end begun but cut: its renames may have begun, as a whole one says.
+            contents.endDamaged = contents.endDamaged || (tag == kEnd && !contents.hasEnd);
             break;
-        const unsigned char* bytes = at;
-        at += length;
+        }
+        const unsigned char* bytes = at + kItemHead;
+        at = bytes + length;
         if ((tag == kMadeFile || tag == kMadeFolder) && IsPath(payload)) {
             (tag == kMadeFile ? contents.madeFiles : contents.madeFolders).push_back(payload);
-        } else if (tag == kEnd && !contents.hasEnd) {
+        } else if (tag == kEnd && !contents.hasEnd && !contents.endDamaged) {
+            // Whole but damaged, it is skipped: a committed mark may still follow.
             zTJobEnd end;
-            if (!ParseEnd(bytes, length, end))
-                break;
-            contents.end = std::move(end);
-            contents.hasEnd = true;
-        } else if (tag == kCommitted && contents.hasEnd && length == 0) {
+            contents.hasEnd = ParseEnd(bytes, length, version, end);
+            contents.endDamaged = !contents.hasEnd;
+            if (contents.hasEnd)
+                contents.end = std::move(end);
+        } else if (tag == kCommitted && (contents.hasEnd || contents.endDamaged) && !contents.committed && length == 0) {
             contents.committed = true;
-            break;
+        } else if (tag == kWaiting) {
+            if (!ParseWaiting(bytes, length, contents.waiting))
+                break;
+            contents.hasWaiting = true;
+        } else if (tag == kLeftovers && contents.committed) {
+            if (!ParseLeftovers(bytes, length, contents.leftovers))
+                break;
+            contents.hasLeftovers = true;
         } else {
             break;
         }

@@ -7,7 +7,9 @@
 // last rename a committed mark, flushed too. The file goes when the end is done with.
 // Little-endian: the magic and version, then items of a tag byte, a 32-bit length and that
 // many bytes; the end item closes with a checksum of its bytes, so a cut or damaged end
-// reads as none (the renames had not begun).
+// reads as damaged, and the next start goes by the end's folders listed before it. An end
+// not undone whole adds what still waits and where; one whose older files could not all be
+// removed after the mark adds what is left over.
 #pragma once
 
 #include <cstddef>
@@ -15,16 +17,29 @@
 #include <string>
 #include <vector>
 
+#include "HostFileSystem.h"
+
 struct zTJobEndFile {
     std::string target;   // the file the job's target stands for (links followed)
     std::string scratch;  // the new file beside it
     std::string aside;    // the older file's name while set aside; empty: there was none
     bool inPlace = false;  // a target with other names: the new bytes are copied into it
+    // What stood at the target when the job first wrote it, and what the job leaves there
+    // (the new file, which its rename keeps); unknown in a record of the first version.
+    bool stamped = false;
+    zTHostFileStamp older;
+    zTHostFileStamp left;
 };
 
 struct zTJobEndRemoval {
     std::string path;
     std::string aside;
+};
+
+// A file an end that was not undone whole left for the user: what it is of, and where it is.
+struct zTJobWaiting {
+    std::string target;
+    std::string where;
 };
 
 struct zTJobEnd {
@@ -38,8 +53,15 @@ struct zTJobRecordContents {
     std::vector<std::string> madeFiles;    // in the order made
     std::vector<std::string> madeFolders;  // in the order made
     bool hasEnd = false;
+    bool endDamaged = false;  // an end item cut or failing its checksum
     zTJobEnd end;
     bool committed = false;
+    // Kept after an undo that was not whole: not to be replayed.
+    bool hasWaiting = false;
+    std::vector<zTJobWaiting> waiting;
+    // Only what the end could not remove after its mark is left to do.
+    bool hasLeftovers = false;
+    std::vector<std::string> leftovers;
 };
 
 class zCJobRecord {
@@ -64,6 +86,9 @@ public:
     // Both on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
+    // On the disk before they return, too.
+    bool NoteWaiting(const std::vector<zTJobWaiting>& waiting);
+    bool NoteLeftovers(const std::vector<std::string>& paths);
 
     // Lets go of the file and removes it.
     bool Remove();

@@ -100,6 +100,24 @@ protected:
         zCJobChange::AtCommit([this] { ++actionsRun; });
         (void)change;
     }
+    // Flips a byte of the end item of the one record there, if it has one, so that its checksum fails.
+    void DamageEndItem() const
+    {
+        const Names names = records.Names("");
+        ASSERT_EQ(names.size(), 1u);
+        std::string bytes = records.Read(*names.begin());
+        for (std::size_t at = 8; at + 5 <= bytes.size();) {
+            const std::size_t length = static_cast<unsigned char>(bytes[at + 1]) |
+                                       static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                                       static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 3])) << 16;
+            if (bytes[at] == 'E' && length > 0 && at + 5 + length <= bytes.size()) {
+                bytes[at + 5] = static_cast<char>(bytes[at + 5] ^ 0x55);
+                records.Write(*names.begin(), bytes);
+                return;
+            }
+            at += 5 + length;
+        }
+    }
     // The step hook: refuses the step counted so (from 0), or calls what is given at it.
     void OnStep(int at, std::function<bool()> what)
     {
@@ -165,9 +183,14 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
         EXPECT_EQ(g_errorReporter.GetErrorCount(), errors + 1);
         const std::vector<std::string> texts = Texts();
         ASSERT_GE(texts.size(), 3u);
-        EXPECT_NE(texts[texts.size() - 3].find(refusedAt < 0 ? "changed while the job ran" : "zDISK: "),
-                  std::string::npos)
-            << texts[texts.size() - 3];
+        // A refused rename says the file could not take its place, and why.
+        const std::string& refusal = texts[texts.size() - 3];
+        if (refusedAt < 0)
+            EXPECT_NE(refusal.find("changed while the job ran"), std::string::npos) << refusal;
+        else
+            EXPECT_TRUE(refusal.find("zDISK: ") != std::string::npos ||
+                        refusal.find("could not take its place: Permission denied") != std::string::npos)
+                << refusal;
         EXPECT_EQ(texts[texts.size() - 2], "1 error(s), 0 warning(s)");
         EXPECT_NE(texts.back().find("none of its files took their places"), std::string::npos) << texts.back();
         EXPECT_TRUE(records.Names("").empty());
@@ -306,14 +329,22 @@ TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
 // the next start every file is all new or all old, nothing is left beside, and the output says
 // which, naming the job's folder. Killed before its end (while writing), only what it left
 // waiting goes: a file of the same pattern it did not make stays.
+//
+// With its end item damaged (its checksum fails) the next start goes by the end's own folders
+// the record lists before it: still all new or all old, and no older file lost. Only a folder
+// the job removed may stay, empty, as the damaged item no longer names it.
 TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
 {
     MakeProject();
     box.Write("other.d.~0badf00d.tmp", "not the job's");
     const Tree before = box.Tree();
     const Tree after = Ended(before);
+    Tree afterWithSub = after;
+    afterWithSub["Sub/"];
+    for (const bool damaged : {false, true})
     for (int killedAt = -1;; ++killedAt) {
-        SCOPED_TRACE(killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt));
+        SCOPED_TRACE((damaged ? "end item damaged, " : "") +
+                     (killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt)));
         host.Clear();
         const pid_t child = fork();
         ASSERT_NE(child, -1);
@@ -330,12 +361,15 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         ASSERT_TRUE(WIFEXITED(status));
         if (WEXITSTATUS(status) == 0) {
             EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
+            Restore(before);
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 3);
+        if (damaged)
+            DamageEndItem();
         EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
         const Tree left = box.Tree();
-        const bool isNew = left == after;
+        const bool isNew = left == after || (damaged && left == afterWithSub);
         EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left);
         EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
         EXPECT_TRUE(records.Names("").empty());
@@ -362,7 +396,11 @@ TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
         ASSERT_TRUE(record.Create(records.Root()));
         ASSERT_TRUE(record.NoteFile(box.Native("a.d.~00000002.tmp")));
         end.folder = box.Root();
-        end.files.push_back({box.Native("a.d"), box.Native("a.d.~00000002.tmp"), box.Native("a.d.~00000001.old"), false});
+        zTJobEndFile file;
+        file.target = box.Native("a.d");
+        file.scratch = box.Native("a.d.~00000002.tmp");
+        file.aside = box.Native("a.d.~00000001.old");
+        end.files.push_back(file);
         ASSERT_TRUE(record.WriteEnd(end));
         bytes = records.Read(records.Path(record.GetPath()).filename().string());
         record.Remove();
@@ -444,6 +482,174 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     // Another write of the file leaves them.
     WriteFile("\\OUT.DAT", "later");
     EXPECT_EQ(box.Names("").size(), 4u);
+}
+
+// A record kept because its undo was not whole is never replayed over later work: job 1 leaves
+// "OUT.DAT" damaged (the copy into it and the way back both fail), job 2 then writes "N.d" and
+// "OUT.DAT" and ends well; the next start touches neither and says what still waits and where,
+// at each start, until nothing it names waits any more.
+TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
+{
+    box.Write("game/OUT.DAT", std::string(3000, 'o'));
+    std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("OUT.DAT"));
+    {
+        zCJobChange change;
+        WriteFile("\\N.d", "job 1");
+        WriteFile("\\OUT.DAT", std::string(2500, 'n'));
+        std::optional<DiskRoom> room;
+        // The end's folder, the older bytes copied into it, the record, then the copy into the file.
+        OnStep(3, [&room] {
+            room.emplace(1000);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        room.reset();
+    }
+    zCJobChange::SetEndStepHook(nullptr);
+    // The closing line names the damaged file, not "the older files are unchanged".
+    EXPECT_NE(Texts().back().find("'" + box.Native("OUT.DAT") + "' is damaged"), std::string::npos) << Texts().back();
+    ASSERT_EQ(records.Names("").size(), 1u);
+    Names waiting = box.Names("");
+    waiting.erase("OUT.DAT");
+    waiting.erase("game");
+    ASSERT_EQ(waiting.size(), 2u);
+
+    {
+        zCJobChange change;
+        WriteFile("\\N.d", "job 2");
+        WriteFile("\\OUT.DAT", "job 2 out");
+        EXPECT_TRUE(change.Finish());
+    }
+    const Tree later = box.Tree();
+    EXPECT_EQ(later.at("N.d"), "job 2");
+    EXPECT_EQ(later.at("game/OUT.DAT"), "job 2 out");
+    for (int start = 0; start < 2; ++start) {
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(box.Tree() == later) << FileSandbox::Differences(later, box.Tree());
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+        for (const std::string& name : waiting)
+            EXPECT_TRUE(HasLine("still waits as '" + box.Native(name)) || HasLine("still waits as '" + box.Native(name + "/OUT.DAT")))
+                << name << ::testing::PrintToString(texts);
+        EXPECT_FALSE(HasLine("has been undone"));
+        EXPECT_EQ(records.Names("").size(), 1u);
+    }
+    // The user takes both away: the record goes, and says nothing more.
+    for (const std::string& name : waiting)
+        std::filesystem::remove_all(box.Path(name));
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(records.Names("").empty());
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+}
+
+// A kill during the end, then another program changes a file the end put in: the next start
+// leaves that file as it is and names it, takes back the others, and keeps the older file
+// of the changed one, saying where, until it is gone.
+TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const FileSandbox&)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"rewritten", [](const FileSandbox& b) { b.Write("a.d", "the user's a"); }},
+        {"replaced by a folder",
+         [](const FileSandbox& b) {
+             std::filesystem::remove(b.Path("a.d"));
+             b.MakeDir("a.d");
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        host.Clear();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // The end's folder, the record, two links, two renames: killed before the flush.
+            OnStep(6, []() -> bool { _exit(3); });
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            _exit(change.Finish() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        ASSERT_EQ(box.Read("a.d"), "new a");
+        test.meanwhile(box);
+        Tree expected = box.Tree();
+        expected["b.d"] = "older b";
+        zCJobChange::RecoverInterrupted();
+        // The older a waits in the end's folder.
+        std::string olderA;
+        const auto withoutEndFolder = [&olderA](Tree tree) {
+            for (auto entry = tree.begin(); entry != tree.end();) {
+                if (entry->first.rfind("end.", 0) == 0) {
+                    if (entry->first.back() != '/')
+                        olderA = entry->first;
+                    entry = tree.erase(entry);
+                } else {
+                    ++entry;
+                }
+            }
+            return tree;
+        };
+        expected = withoutEndFolder(expected);
+        const Tree left = withoutEndFolder(box.Tree());
+        EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
+        ASSERT_FALSE(olderA.empty());
+        EXPECT_EQ(box.Read(olderA), "older a");
+        EXPECT_TRUE(HasLine("'" + box.Native("a.d") + "' changed after the job left it")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("still waits as '" + box.Native(olderA) + "'")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("has been undone"));
+        std::filesystem::remove(box.Path(olderA));
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(records.Names("").empty());
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+    }
+}
+
+// An older file whose removal is refused after the mark: the job succeeded, so a warning names
+// the file that stays and the summary counts no error; the next start removes it and says it
+// removed a leftover, not that a job was interrupted.
+TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
+{
+    box.Write("a.d", "older a");
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        // The end's folder, the record, the link, the rename, the flush, the mark: the older file's removal.
+        OnStep(6, &Refuse);
+        EXPECT_TRUE(change.Finish());
+    }
+    zCJobChange::SetEndStepHook(nullptr);
+    host.ReportBuildSummary(0);
+    EXPECT_EQ(box.Read("a.d"), "new a");
+    EXPECT_EQ(host.GetErrorCount(), 0);
+    EXPECT_EQ(host.GetWarningCount(), 1);
+    EXPECT_EQ(Texts().back(), "0 error(s), 1 warning(s)");
+    Names beside = box.Names("");
+    beside.erase("a.d");
+    ASSERT_EQ(beside.size(), 1u);
+    const std::string older = *beside.begin() + "/a.d";
+    EXPECT_TRUE(HasLine("\"" + box.Native(older) + "\"")) << ::testing::PrintToString(Texts());
+
+    host.Clear();
+    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+    EXPECT_EQ(box.Names(""), (Names{"a.d"}));
+    EXPECT_EQ(box.Read("a.d"), "new a");
+    EXPECT_TRUE(records.Names("").empty());
+    EXPECT_TRUE(HasLine("A leftover of an earlier job, '" + box.Native(older) + "', has been removed."))
+        << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("was interrupted"));
 }
 #endif
 
