@@ -225,6 +225,8 @@ void ReportOlderKept(int operation, const std::string& hostPath, const std::stri
 struct zTJobUndo {
     std::vector<zTJobWaiting> waiting;
     std::string damaged;
+    // Second names of older files that stand unchanged, which another program's hold keeps.
+    std::vector<std::string> leftovers;
 };
 
 // Whether the target still holds what the end left there; unknown (a record of the first
@@ -315,8 +317,14 @@ bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         const zTJobEndFile& file = end.files[i];
         if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
             continue;
-        if (Exists(file.target) ? SameFile(file.aside, file.target) && (HostRemoveFile(file.aside) || errno == ENOENT)
-                                : Move(file.aside, file.target))
+        if (Exists(file.target) && SameFile(file.aside, file.target)) {
+            if (!HostRemoveFile(file.aside) && errno != ENOENT) {
+                ReportFileError(zFILE_OP_REMOVE_FILE, file.aside, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+                undo.leftovers.push_back(file.aside);
+            }
+            continue;
+        }
+        if (!Exists(file.target) && Move(file.aside, file.target))
             continue;
         whole = keep(zFILE_OP_WRITE, file.target, file.aside);
     }
@@ -325,6 +333,11 @@ bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             whole = keep(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
     }
     RemoveEndFolders(end);
+    for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
+        const std::string folder = FolderOf(leftover);
+        if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
+            undo.leftovers.push_back(folder);
+    }
     return whole;
 }
 
@@ -1308,8 +1321,10 @@ bool zCJobChange::Commit()
         // Kept, the record says what waits and is not replayed.
         if (!whole && record.IsOpen())
             record.NoteWaiting(undo.waiting);
+        else if (!undo.leftovers.empty() && record.IsOpen())
+            record.NoteLeftovers(undo.leftovers);
         damagedFile = undo.damaged;
-        Rollback(!whole);
+        Rollback(!whole || !undo.leftovers.empty());
         return false;
     }
     std::vector<std::string> leftovers;
@@ -1463,7 +1478,10 @@ bool zCJobChange::RecoverOne(zCJobRecord& record, const zTJobRecordContents& con
         return true;
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
-    record.Remove();
+    if (undo.leftovers.empty())
+        record.Remove();
+    else
+        record.NoteLeftovers(undo.leftovers);
     Say(FormatResString(said, zSTRING(jobFolder.c_str())));
     return true;
 }

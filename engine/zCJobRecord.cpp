@@ -478,7 +478,7 @@ bool zCJobRecord::Parse(const unsigned char* data, std::size_t size, zTJobRecord
             if (!ParseWaiting(bytes, length, contents.waiting))
                 break;
             contents.hasWaiting = true;
-        } else if (tag == kLeftovers && contents.committed) {
+        } else if (tag == kLeftovers) {
             if (!ParseLeftovers(bytes, length, contents.leftovers))
                 break;
             contents.hasLeftovers = true;

@@ -59,7 +59,8 @@ struct zTJobRecordContents {
     // Kept after an undo that was not whole: not to be replayed.
     bool hasWaiting = false;
     std::vector<zTJobWaiting> waiting;
-    // Only what the end could not remove after its mark is left to do.
+    // Only what the end or its undo could not remove (a second name another program's hold
+    // kept, an older file after the mark) is left to do.
     bool hasLeftovers = false;
     std::vector<std::string> leftovers;
 };

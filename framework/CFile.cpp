@@ -561,14 +561,16 @@ CString FullPathName(const char* path)
 
 // The file a path names once its links are followed, and how many names (hard links) it has
 // (0 when it cannot be asked): a replace needs both, and under Wine each look costs an open.
-CString ResolvedTarget(const char* path, DWORD* names)
+// The path a file or folder has on the disk, links followed and spelled as the disk spells it;
+// empty when it cannot be asked. names as for ResolvedTarget.
+CString PathOnDisk(const char* path, DWORD* names)
 {
     if (names)
         *names = 0;
     const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return path;
+        return CString();
     BY_HANDLE_FILE_INFORMATION info = {};
     if (names && ::GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         *names = info.nNumberOfLinks;
@@ -576,14 +578,20 @@ CString ResolvedTarget(const char* path, DWORD* names)
     const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
     if (length == 0 || length >= MAX_PATH)
-        return path;
+        return CString();
     CString resolved(found);
     if (StartsWith(resolved, "\\\\?\\UNC\\"))
         resolved = CString("\\\\") + resolved.Mid(8);
     else if (StartsWith(resolved, "\\\\?\\"))
         resolved = resolved.Mid(4);
+    return resolved;
+}
+
+CString ResolvedTarget(const char* path, DWORD* names)
+{
+    const CString resolved = PathOnDisk(path, names);
     // A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
-    return resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
+    return resolved.IsEmpty() || resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
 }
 
 // Blocks from one file into another at the given places; a write the disk cut short fails as
@@ -921,5 +929,11 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
 CString CFile::FinalPathOf(const char* path, DWORD* names)
 {
     return ResolvedTarget(path, names);
+}
+
+CString CFile::SpelledOnDisk(const char* path)
+{
+    const CString spelled = PathOnDisk(path, nullptr);
+    return spelled.IsEmpty() ? CString(path) : spelled;
 }
 #endif

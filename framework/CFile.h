@@ -134,6 +134,9 @@ public:
     // it is when it names no file or a plain one. names, when given, gets the file's number of
     // names (hard links; 0 when it cannot be asked), found by the same look.
     static CString FinalPathOf(const char* path, DWORD* names = nullptr);
+    // The path of a file or folder as the disk spells it (letter case included), links
+    // followed; the path as it is when it cannot be asked.
+    static CString SpelledOnDisk(const char* path);
 #endif
 
 protected:

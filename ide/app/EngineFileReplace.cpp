@@ -9,6 +9,7 @@
 
 #include "CFile.h"
 #include "HostFileSystem.h"
+#include "zCJobChange.h"
 
 namespace {
 
@@ -139,10 +140,17 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     return ReadEngineFileStamp(target.finalPath, target.stamp);
 }
 
+// A script job's paths come upper-cased: the recovery's lines name folders as the disk does.
+std::string SpellEngineFolder(const std::string& path)
+{
+    return static_cast<const char*>(CFile::SpelledOnDisk(path.c_str()));
+}
+
 }  // namespace
 
 void InstallEngineFileReplace()
 {
+    zCJobChange::SetSpeller(&SpellEngineFolder);
     HostSetReplaceHandler(&ReplaceEngineFile);
     HostSetLinkResolver(&FollowEngineFileLinks);
     HostSetTargetInspector(&InspectEngineFileTarget);

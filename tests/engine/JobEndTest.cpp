@@ -59,6 +59,14 @@ protected:
         box.Write("linked.dat", "older linked");
 #endif
     }
+    // Leaves only a.d and b.d with the given bytes.
+    void EmptyProject(const std::string& a, const std::string& b) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("a.d", a);
+        box.Write("b.d", b);
+    }
     // Puts the project back as it was before.
     void Restore(const Tree& before) const
     {
@@ -118,6 +126,22 @@ protected:
             at += 5 + length;
         }
     }
+#ifndef _WIN32
+    // Finishes a change that writes into a file with another name, the disk's room running out
+    // just before that copy (after the end's folder, the older bytes copied into it, the record).
+    bool FinishWithRoomRunningOut(zCJobChange& change)
+    {
+        std::optional<DiskRoom> room;
+        OnStep(3, [&room] {
+            room.emplace(1000);
+            return true;
+        });
+        const bool finished = change.Finish();
+        room.reset();
+        zCJobChange::SetEndStepHook(nullptr);
+        return finished;
+    }
+#endif
     // The step hook: refuses the step counted so (from 0), or calls what is given at it.
     void OnStep(int at, std::function<bool()> what)
     {
@@ -233,10 +257,7 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
+        EmptyProject("older a", "older b");
         box.Write("gone.d", "gone");
         host.Clear();
         const int errors = g_errorReporter.GetErrorCount();
@@ -458,15 +479,7 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     {
         zCJobChange change;
         WriteFile("\\OUT.DAT", std::string(2500, 'n'));
-        std::optional<DiskRoom> room;
-        // The end's folder is made, the older bytes copied into it and the record written before
-        // the copy into the file.
-        OnStep(3, [&room] {
-            room.emplace(1000);
-            return true;
-        });
-        EXPECT_FALSE(change.Finish());
-        room.reset();
+        EXPECT_FALSE(FinishWithRoomRunningOut(change));
     }
     Names beside = box.Names("");
     beside.erase("OUT.DAT");
@@ -496,16 +509,8 @@ TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
         zCJobChange change;
         WriteFile("\\N.d", "job 1");
         WriteFile("\\OUT.DAT", std::string(2500, 'n'));
-        std::optional<DiskRoom> room;
-        // The end's folder, the older bytes copied into it, the record, then the copy into the file.
-        OnStep(3, [&room] {
-            room.emplace(1000);
-            return true;
-        });
-        EXPECT_FALSE(change.Finish());
-        room.reset();
+        EXPECT_FALSE(FinishWithRoomRunningOut(change));
     }
-    zCJobChange::SetEndStepHook(nullptr);
     // The closing line names the damaged file, not "the older files are unchanged".
     EXPECT_NE(Texts().back().find("'" + box.Native("OUT.DAT") + "' is damaged"), std::string::npos) << Texts().back();
     ASSERT_EQ(records.Names("").size(), 1u);
@@ -564,10 +569,7 @@ TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
+        EmptyProject("older a", "older b");
         host.Clear();
         const pid_t child = fork();
         ASSERT_NE(child, -1);

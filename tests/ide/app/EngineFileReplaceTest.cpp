@@ -22,10 +22,19 @@
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "zCJobChange.h"
+#include "zCJobRecord.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
 
 namespace {
+
+std::vector<std::string> TextsOf(const std::vector<zCHeadlessIde::Line>& lines)
+{
+    std::vector<std::string> texts;
+    for (const zCHeadlessIde::Line& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
 
 // The program's handlers installed for as long as the object lives.
 class ProgramHandlers {
@@ -47,6 +56,7 @@ public:
         HostSetLinkMaker(linkMaker);
         HostSetReplacingRename(replacing);
         HostSetNameFolder(folder);
+        zCJobChange::SetSpeller(nullptr);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
     ProgramHandlers& operator=(const ProgramHandlers&) = delete;
@@ -127,6 +137,70 @@ TEST_F(AppTest, AJobFoldsLetterCaseAsTheFileSystemDoes)
         EXPECT_TRUE(change.Finish());
     }
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide"}));
+}
+
+// A file another program holds without letting it be removed refuses the end where the new file
+// would take its place: the message names the file and says why, and the older file stays. Its
+// second name in the end's folder cannot go while it is held: the next start removes it.
+TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
+{
+    const std::string path = root + "\\Out.dat";
+    WriteFileText(path, "the last build");
+    const std::string records = root + "\\Records";
+    ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
+    zCJobChange::SetRecordFolder(records);
+    ProgramHandlers handlers;
+    zCIdeServices* const services = zGetIdeServices();
+    zCHeadlessIde host;
+    zSetIdeServices(&host);
+    const int filter = g_errorReporter.GetFilterLevel();
+    g_errorReporter.SetFilterLevel(8);
+    {
+        HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        zCJobChange change;
+        zFILE_VDFS file(path.c_str());
+        ASSERT_EQ(file.Create(), 0);
+        EXPECT_EQ(file.Write("the new build"), 0);
+        EXPECT_EQ(file.Close(), 0);
+        EXPECT_FALSE(change.Finish());
+    }
+    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const zCHeadlessIde::Line& line) {
+        return line.text.find("'" + path + "' could not take its place: Permission denied") != std::string::npos;
+    })) << ::testing::PrintToString(TextsOf(lines));
+    zCJobChange::RecoverInterrupted();
+    zCJobChange::SetRecordFolder(std::string());
+    g_errorReporter.SetFilterLevel(filter);
+    zSetIdeServices(services);
+    EXPECT_EQ(ReadFileText(path), "the last build");
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
+    EXPECT_TRUE(NamesIn(records).empty());
+}
+
+// A script job spells its paths upper-cased; the next start names the job's folder as the disk
+// spells it.
+TEST_F(AppTest, TheRecoveryLineSpellsTheFolderAsTheDiskDoes)
+{
+    ASSERT_TRUE(::CreateDirectoryA((root + "\\Mods").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA((root + "\\Records").c_str(), nullptr));
+    ProgramHandlers handlers;
+    zCIdeServices* const services = zGetIdeServices();
+    zCHeadlessIde host;
+    zSetIdeServices(&host);
+    {
+        zCJobRecord record;
+        ASSERT_TRUE(record.Create(root + "\\Records"));
+        ASSERT_TRUE(record.NoteFile(root + "\\MODS\\A.D.~0000ABCD.TMP"));
+    }
+    zCJobChange::SetRecordFolder(root + "\\Records");
+    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+    zCJobChange::SetRecordFolder(std::string());
+    zSetIdeServices(services);
+    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("\\Mods'"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[0].text.find("MODS"), std::string::npos) << lines[0].text;
 }
 
 // A project's compiled file linked into the game's folder (the link made on the host's side,
