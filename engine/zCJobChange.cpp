@@ -614,7 +614,8 @@ void zCJobChange::Drop()
     Rollback(false);
     atCommit.clear();
     if (say && !damagedFile.empty())
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
+        g_errorReporter.Report(zERR_MESSAGE,
+                               FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
     else if (say)
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
 }

@@ -472,7 +472,8 @@ bool zCJobRecord::Parse(const unsigned char* data, std::size_t size, zTJobRecord
             contents.endDamaged = !contents.hasEnd;
             if (contents.hasEnd)
                 contents.end = std::move(end);
-        } else if (tag == kCommitted && (contents.hasEnd || contents.endDamaged) && !contents.committed && length == 0) {
+        } else if (tag == kCommitted && (contents.hasEnd || contents.endDamaged) && !contents.committed &&
+                   length == 0) {
             contents.committed = true;
         } else if (tag == kWaiting) {
             if (!ParseWaiting(bytes, length, contents.waiting))

@@ -209,12 +209,13 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
         ASSERT_GE(texts.size(), 3u);
         // A refused rename says the file could not take its place, and why.
         const std::string& refusal = texts[texts.size() - 3];
-        if (refusedAt < 0)
+        if (refusedAt < 0) {
             EXPECT_NE(refusal.find("changed while the job ran"), std::string::npos) << refusal;
-        else
+        } else {
             EXPECT_TRUE(refusal.find("zDISK: ") != std::string::npos ||
                         refusal.find("could not take its place: Permission denied") != std::string::npos)
                 << refusal;
+        }
         EXPECT_EQ(texts[texts.size() - 2], "1 error(s), 0 warning(s)");
         EXPECT_NE(texts.back().find("none of its files took their places"), std::string::npos) << texts.back();
         EXPECT_TRUE(records.Names("").empty());
@@ -364,8 +365,9 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
     afterWithSub["Sub/"];
     for (const bool damaged : {false, true})
     for (int killedAt = -1;; ++killedAt) {
-        SCOPED_TRACE((damaged ? "end item damaged, " : "") +
-                     (killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt)));
+        const std::string step =
+            killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt);
+        SCOPED_TRACE((damaged ? "end item damaged, " : "") + step);
         host.Clear();
         const pid_t child = fork();
         ASSERT_NE(child, -1);
@@ -398,8 +400,9 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0].find("'" + box.Root() + "'"), std::string::npos) << texts[0];
         EXPECT_NE(texts[0].find(isNew ? "the new ones" : "older"), std::string::npos) << texts[0];
-        if (killedAt < 0)
+        if (killedAt < 0) {
             EXPECT_NE(texts[0].find("before its end"), std::string::npos) << texts[0];
+        }
         Restore(before);
     }
 }
@@ -535,9 +538,9 @@ TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
         EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
         const std::vector<std::string> texts = Texts();
         ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+        // The older bytes in the end's folder, the whole new file beside the target.
         for (const std::string& name : waiting)
-            EXPECT_TRUE(HasLine("still waits as '" + box.Native(name)) || HasLine("still waits as '" + box.Native(name + "/OUT.DAT")))
-                << name << ::testing::PrintToString(texts);
+            EXPECT_TRUE(HasLine("still waits as '" + box.Native(name))) << name << ::testing::PrintToString(texts);
         EXPECT_FALSE(HasLine("has been undone"));
         EXPECT_EQ(records.Names("").size(), 1u);
     }
@@ -608,7 +611,8 @@ TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
         EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
         ASSERT_FALSE(olderA.empty());
         EXPECT_EQ(box.Read(olderA), "older a");
-        EXPECT_TRUE(HasLine("'" + box.Native("a.d") + "' changed after the job left it")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("'" + box.Native("a.d") + "' changed after the job left it"))
+            << ::testing::PrintToString(Texts());
         EXPECT_TRUE(HasLine("still waits as '" + box.Native(olderA) + "'")) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine("has been undone"));
         std::filesystem::remove(box.Path(olderA));

@@ -234,7 +234,7 @@ TEST_F(InsertInJobTest, ANormalInsertCopiesBothFilesAndLeavesNothingBeside)
 }
 
 // Another program holds the game's ".dat" with read sharing only: nothing changes, in the game
-// or in the project, and the one error names the file and why.
+// or in the project, and the one error says the file could not take its place, and why.
 TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIsAnError)
 {
     const HostOutput output;
@@ -254,7 +254,7 @@ TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIs
     EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
     const auto errors = Rows(zMSG_ERROR);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
-    EXPECT_NE(errors[0].find("\"" + compiled() + "Varnok.dat\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'" + compiled() + "Varnok.dat' could not take its place"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("denied"), std::string::npos) << errors[0];
 }
 
