@@ -8,8 +8,8 @@
 // Little-endian: the magic and version, then items of a tag byte, a 32-bit length and that
 // many bytes; the end item closes with a checksum of its bytes, so a cut or damaged end
 // reads as damaged, and the next start goes by the end's folders listed before it. An end
-// not undone whole adds what still waits and where; one whose older files could not all be
-// removed after the mark adds what is left over.
+// not undone whole adds what still waits and where; one that left files it could not remove
+// (after the mark, or held by another program) adds what is left over.
 #pragma once
 
 #include <cstddef>
@@ -87,7 +87,8 @@ public:
     // Both on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
-    // On the disk before they return, too.
+    // Kept after an undo that was not whole, or with what could not be removed: on the disk
+    // before they return, too.
     bool NoteWaiting(const std::vector<zTJobWaiting>& waiting);
     bool NoteLeftovers(const std::vector<std::string>& paths);
 

@@ -559,10 +559,9 @@ CString FullPathName(const char* path)
     return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
 }
 
-// The file a path names once its links are followed, and how many names (hard links) it has
-// (0 when it cannot be asked): a replace needs both, and under Wine each look costs an open.
-// The path a file or folder has on the disk, links followed and spelled as the disk spells it;
-// empty when it cannot be asked. names as for ResolvedTarget.
+// The path a file or folder has on the disk, links followed and spelled as the disk spells it,
+// and how many names (hard links) a file has (0 when it cannot be asked); empty when the path
+// cannot be asked.
 CString PathOnDisk(const char* path, DWORD* names)
 {
     if (names)
@@ -587,6 +586,8 @@ CString PathOnDisk(const char* path, DWORD* names)
     return resolved;
 }
 
+// The file a path names once its links are followed, and how many names it has: a replace
+// needs both, and under Wine each look costs an open.
 CString ResolvedTarget(const char* path, DWORD* names)
 {
     const CString resolved = PathOnDisk(path, names);
