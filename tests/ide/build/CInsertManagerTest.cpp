@@ -257,6 +257,19 @@ protected:
         return {at(project, "Varnok.dat"), at(project, "ou.bin"), at(game, "_work\\data\\Scripts\\_compiled\\Varnok.dat"),
                 at(game, "_work\\data\\Scripts\\Content\\Cutscene\\ou.bin")};
     }
+    // A job whose end was refused: every file of the game and the project as before, no record
+    // left, one error counted and shown. Its text.
+    std::string ErrorOfARefusedEnd(bool finished, const Tree& gameBefore, const Tree& projectBefore, int errorsBefore)
+    {
+        EXPECT_FALSE(finished);
+        EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
+        EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
+        EXPECT_TRUE(ReadTree(records).empty());
+        EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
+        const auto errors = Rows(zMSG_ERROR);
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
+        return errors.size() == 1 ? errors[0] : std::string();
+    }
 
     std::string records;
 };
@@ -292,15 +305,9 @@ TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIs
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const bool finished = RunCompileJob(project, records);
     ::CloseHandle(held);
-    EXPECT_FALSE(finished);
-    EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
-    EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
-    EXPECT_TRUE(ReadTree(records).empty());
-    EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
-    const auto errors = Rows(zMSG_ERROR);
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
-    EXPECT_NE(errors[0].find("\"" + compiled() + "Varnok.dat\""), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("denied"), std::string::npos) << errors[0];
+    const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
+    EXPECT_NE(error.find("\"" + compiled() + "Varnok.dat\""), std::string::npos) << error;
+    EXPECT_NE(error.find("denied"), std::string::npos) << error;
 }
 
 // The room is checked for each kind, one after the other: the disk without room for either of
@@ -341,16 +348,9 @@ TEST_F(InsertInJobTest, ADiskWithoutRoomForEitherFileOfThePairRefusesTheEnd)
             ASSERT_TRUE(disk.IsSet());
             finished = RunCompileJob(project, records);
         }
-        EXPECT_FALSE(finished);
-        EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
-        EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
-        EXPECT_TRUE(ReadTree(records).empty());
-        EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
-        const auto errors = Rows(zMSG_ERROR);
-        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
-        EXPECT_NE(errors[0].find("The disk is full; '" + c.folder + c.file + "' could not be written."),
-                  std::string::npos)
-            << errors[0];
+        const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
+        EXPECT_NE(error.find("The disk is full; '" + c.folder + c.file + "' could not be written."), std::string::npos)
+            << error;
     }
 }
 
