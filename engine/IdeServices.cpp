@@ -37,9 +37,11 @@ void InsertNow(zTWaitingInsert& waiting)
 {
     std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
     kinds.swap(waiting.kinds);
+    // A kind refused leaves the others out too: a ".dat" without its "ou.bin" is no pair.
     for (auto& kind : kinds) {
         waiting.host->GetInsertFileList() = std::move(kind.second);
-        waiting.host->InsertFilesInGame(kind.first);
+        if (!waiting.host->InsertFilesInGame(kind.first))
+            break;
     }
 }
 } // namespace
@@ -129,10 +131,11 @@ void zCHeadlessIde::ReplaceFileInLastMessages(const zSTRING& oldName, const zSTR
     }
 }
 
-void zCHeadlessIde::InsertFilesInGame(int)
+bool zCHeadlessIde::InsertFilesInGame(int)
 {
     // No game folders without the application: the list is only emptied.
     insertFiles.clear();
+    return true;
 }
 
 void zCHeadlessIde::SetProgressStep(int step)

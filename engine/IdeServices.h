@@ -64,8 +64,10 @@ public:
 
     // Insert-in-game manager: built files waiting to be copied into the game.
     virtual std::vector<zSTRING>& GetInsertFileList() = 0;
-    // kind 0 compiled scripts, 1 output-unit library, 2 models; empties the list.
-    virtual void InsertFilesInGame(int kind) = 0;
+    // kind 0 compiled scripts, 1 output-unit library, 2 models; empties the list. False when
+    // nothing more of the job is to go to the game: the question for its folder was cancelled,
+    // or a file could not go in (said in the output).
+    virtual bool InsertFilesInGame(int kind) = 0;
 
     // Source-list manager: the number of entries of the active project's list.
     virtual int GetSourceListEntryCount() = 0;
@@ -105,7 +107,7 @@ public:
     void ReportBuildSummary(int broken) override;
     void ReplaceFileInLastMessages(const zSTRING& oldName, const zSTRING& newName) override;
     std::vector<zSTRING>& GetInsertFileList() override { return insertFiles; }
-    void InsertFilesInGame(int kind) override;
+    bool InsertFilesInGame(int kind) override;
     int GetSourceListEntryCount() override { return sourceListEntries; }
     void SetProgressStep(int step) override;
     void StepProgress() override;

@@ -31,7 +31,8 @@ struct AskRequest {
     BOOL ok = FALSE;
 };
 
-// The warning row of a copy into the target that the disk had no room for.
+// The error of a copy into the target that the disk had no room for: counted, it refuses the
+// job's end, so the game's other files and the project's stay as they were.
 void ReportNoRoom(const CString& target, const CString& full)
 {
     CString format, text, cause;
@@ -40,7 +41,7 @@ void ReportNoRoom(const CString& target, const CString& full)
     XTPResourceManager()->LoadString(&format, IDS_FILE_ERROR_NAMED_DISK_FULL);
     cause.Format(format, static_cast<const char*>(full));
     text += " " + cause;
-    GetTavrelinIdeServices().AddBuildMessage(zMSG_WARNING, nullptr, zSTRING(static_cast<const char*>(text)), -1, false);
+    g_errorReporter.Report(zERR_ERROR, zSTRING(static_cast<const char*>(text)));
 }
 
 // An error naming the file and why, errno telling; false.
@@ -261,15 +262,19 @@ BOOL CInsertManager::AskGameFolder(int game, const CString& oldFolder, CString& 
     return TRUE;
 }
 
-void CInsertManager::InsertFilesInGame(int kind)
+bool CInsertManager::InsertFilesInGame(int kind)
 {
     if (m_arrFiles.GetSize() == 0)
-        return;
+        return true;
     const int game = GameForInsert(g_solutionConfig.Platform, g_solutionConfig.BuildMode);
     CString gameFolder = game == zPLATFORM_SECOND_GAME ? g_solutionConfig.PathVarnok2 : g_solutionConfig.PathVarnok;
     if (!FolderExists(gameFolder) && !AskGameFolder(game, gameFolder, gameFolder)) {
         m_arrFiles.RemoveAll();
-        return;
+        CString text;
+        XTPResourceManager()->LoadString(&text, IDS_INSERT_CANCELLED);
+        GetTavrelinIdeServices().AddBuildMessage(zMSG_PLAIN, nullptr, zSTRING(static_cast<const char*>(text)), -1,
+                                                 false);
+        return false;
     }
 
     const CString target = gameFolder + TargetSubfolder(kind);
@@ -294,7 +299,7 @@ void CInsertManager::InsertFilesInGame(int kind)
         if (!full.IsEmpty()) {
             ReportNoRoom(target, full);
             m_arrFiles.RemoveAll();
-            return;
+            return false;
         }
     }
 
@@ -304,14 +309,14 @@ void CInsertManager::InsertFilesInGame(int kind)
     if (!zCJobChange::Active())
         own.emplace();
     const std::string gameRoot = static_cast<const char*>(gameFolder);
-    for (const char *fromPath = from.c_str(), *toPath = to.c_str(); *fromPath && *toPath;
-         fromPath += std::strlen(fromPath) + 1, toPath += std::strlen(toPath) + 1) {
-        if (!MakeFolders(gameRoot, toPath) || !CopyIntoGame(fromPath, toPath))
-            break;
-    }
+    bool copied = true;
+    for (const char *fromPath = from.c_str(), *toPath = to.c_str(); copied && *fromPath && *toPath;
+         fromPath += std::strlen(fromPath) + 1, toPath += std::strlen(toPath) + 1)
+        copied = MakeFolders(gameRoot, toPath) && CopyIntoGame(fromPath, toPath);
     if (own)
-        own->Finish();
+        copied = own->Finish() && copied;
     m_arrFiles.RemoveAll();
+    return copied;
 }
 
 CInsertManager& GetInsertManager()

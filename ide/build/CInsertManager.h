@@ -26,9 +26,10 @@ public:
     // 2 models) into the game and empties the list. Runs on the build worker; a missing game
     // folder is asked for on the user-interface thread. The copies are part of the thread's
     // job change, else of one of their own: all take their places or none does. A disk
-    // without room for them is a warning row and nothing is copied; a file that cannot be
-    // copied is an error naming it and why.
-    void InsertFilesInGame(int kind);
+    // without room for them is an error naming the file and nothing is copied; a file that
+    // cannot be copied is an error naming it and why. False then, and when the question was
+    // cancelled (said in the output): nothing more of the job is to go to the game.
+    bool InsertFilesInGame(int kind);
 
     // The game (a zTPlatform) whose folder receives the files: Platform, the other game when
     // converting models.

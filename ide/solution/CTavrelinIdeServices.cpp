@@ -73,13 +73,13 @@ CTavrelinIdeServices::CTavrelinIdeServices()
     GetInsertManager();
 }
 
-void CTavrelinIdeServices::InsertFilesInGame(int kind)
+bool CTavrelinIdeServices::InsertFilesInGame(int kind)
 {
     CInsertManager& manager = GetInsertManager();
     for (const zSTRING& name : m_insertFiles)
         manager.m_arrFiles.Add(CString(name.c_str()));
     m_insertFiles.clear();
-    manager.InsertFilesInGame(kind);
+    return manager.InsertFilesInGame(kind);
 }
 
 int CTavrelinIdeServices::GetSourceListEntryCount()

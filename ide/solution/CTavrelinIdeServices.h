@@ -41,7 +41,7 @@ public:
 
     std::vector<zSTRING>& GetInsertFileList() override { return m_insertFiles; }
     // Hands the waiting names to the insert manager, which copies them into the game.
-    void InsertFilesInGame(int kind) override;
+    bool InsertFilesInGame(int kind) override;
 
     int GetSourceListEntryCount() override;
 

@@ -42,7 +42,7 @@ public:
         host.ReplaceFileInLastMessages(oldName, newName);
     }
     std::vector<zSTRING>& GetInsertFileList() override { return host.GetInsertFileList(); }
-    void InsertFilesInGame(int kind) override { host.InsertFilesInGame(kind); }
+    bool InsertFilesInGame(int kind) override { return host.InsertFilesInGame(kind); }
     int GetSourceListEntryCount() override { return host.GetSourceListEntryCount(); }
     void SetProgressStep(int step) override { host.SetProgressStep(step); }
     void SetProgressPos(int pos) override { host.SetProgressPos(pos); }

@@ -271,7 +271,7 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
     // The tool entries hand the list to the game at their end; here it is kept.
     struct KeepInserts : StopAtStep {
         using StopAtStep::StopAtStep;
-        void InsertFilesInGame(int) override {}
+        bool InsertFilesInGame(int) override { return true; }
     } keep(host, 0);
     using Names = std::vector<std::string>;
     auto taken = [&] {

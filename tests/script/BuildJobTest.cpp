@@ -49,12 +49,12 @@ public:
         if (++steps == holdAtStep)
             Hold();
     }
-    void InsertFilesInGame(int kind) override
+    bool InsertFilesInGame(int kind) override
     {
         for (const zSTRING& file : GetInsertFileList())
             inserted.push_back(std::to_string(kind) + " " + static_cast<const std::string&>(file));
         insertedInJob.push_back(zCJobChange::Active() != nullptr);
-        zCHeadlessIde::InsertFilesInGame(kind);
+        return zCHeadlessIde::InsertFilesInGame(kind);
     }
 
     void WaitUntilHeld()

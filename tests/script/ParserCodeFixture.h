@@ -18,11 +18,11 @@
 // Keeps the names handed to the game copy, which the headless host only empties.
 class RecordingIde : public zCHeadlessIde {
 public:
-    void InsertFilesInGame(int kind) override
+    bool InsertFilesInGame(int kind) override
     {
         for (const zSTRING& name : GetInsertFileList())
             inserted.push_back(std::to_string(kind) + ":" + static_cast<const std::string&>(name));
-        zCHeadlessIde::InsertFilesInGame(kind);
+        return zCHeadlessIde::InsertFilesInGame(kind);
     }
     std::vector<std::string> inserted;
 };

@@ -82,10 +82,12 @@ protected:
     {
         char self[MAX_PATH] = {};
         ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+        // Without its last backslash, which would escape the closing quote.
+        const std::string projects = Projects().substr(0, Projects().size() - 1);
         std::string commandLine = std::string("\"") + self +
                                   "\" --gtest_filter=WriteRecordsChild.DISABLED_KilledInAWrite "
                                   "--gtest_also_run_disabled_tests " +
-                                  kKillFlag + " \"" + write.kind + "\" \"" + Records() + "\" \"" + Projects() + "\"";
+                                  kKillFlag + " \"" + write.kind + "\" \"" + Records() + "\" \"" + projects + "\"";
         // The child's one test must not fall to another shard.
         char total[16] = {}, index[16] = {};
         const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total, sizeof total) > 0;
@@ -126,7 +128,7 @@ TEST(WriteRecordsChild, DISABLED_KilledInAWrite)
         if (std::string(__argv[i]) == kKillFlag) {
             kind = __argv[i + 1];
             records = __argv[i + 2];
-            projects = __argv[i + 3];
+            projects = std::string(__argv[i + 3]) + "\\";
         }
     }
     if (kind.empty())
@@ -187,34 +189,29 @@ INSTANTIATE_TEST_SUITE_P(Writes, KilledWriteTest, ::testing::ValuesIn(kKilledWri
                              return info.index == 0 ? std::string("SourceList") : std::string("SolutionFile");
                          });
 
-// The record is there, naming the scratch file in full, before the file's bytes are; the
-// write that ends, well or not, takes it away. A folder that takes no record lets the write
-// go on as before.
+// The record is there before the file's bytes are (held by the writer, it is read only by the
+// next start: the kills above show it names the scratch file); the write that ends, well or
+// not, takes it away. A folder that takes no record lets the write go on as before.
 TEST_F(WriteRecordsTest, AWriteIsRecordedWhileItRunsAndLeavesNoRecord)
 {
     Start();
-    const std::string target = root + "\\Mod.tvs";
+    const std::string folder = root + "\\Sol";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string target = folder + "\\Mod.tvs";
     WriteFileText(target, "the older file");
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "a write whose target is held" : "a write that ends");
-        std::vector<std::string> recorded;
-        std::string scratch;
+        size_t recorded = 0;
+        bool scratch = false;
         CFileException error;
         // Held without sharing its removal, the target refuses to be replaced.
         HeldFile holder(fails ? target : std::string(), FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         const SolutionFileResult result = WriteExchangeFile(
             target.c_str(),
             [&](CXTPPropExchange* px) {
-                for (const std::string& name : NamesIn(root)) {
-                    if (IsScratchName(name, "Mod.tvs"))
-                        scratch = root + "\\" + name;
-                }
-                for (const std::string& record : RecordsIn(Records())) {
-                    const std::string bytes = ReadFileText(record);
-                    zTJobRecordContents contents;
-                    zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents);
-                    recorded.insert(recorded.end(), contents.madeFiles.begin(), contents.madeFiles.end());
-                }
+                for (const std::string& name : NamesIn(folder))
+                    scratch = scratch || IsScratchName(name, "Mod.tvs");
+                recorded = RecordsIn(Records()).size();
                 CSolutionConfig config;
                 config.SolutionName = "New";
                 ExchangeSolutionFile(px, config);
@@ -222,10 +219,10 @@ TEST_F(WriteRecordsTest, AWriteIsRecordedWhileItRunsAndLeavesNoRecord)
             &error);
         holder.LetGo();
         EXPECT_EQ(result, fails ? SolutionFileResult::writeFailed : SolutionFileResult::ok);
-        ASSERT_FALSE(scratch.empty());
-        EXPECT_EQ(recorded, std::vector<std::string>{scratch});
+        EXPECT_TRUE(scratch);
+        EXPECT_EQ(recorded, 1u);
         EXPECT_TRUE(RecordsIn(Records()).empty());
-        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Mod.tvs"}));
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"Mod.tvs"});
     }
 
     CWriteRecords::Installed().SetFolder(root + "\\missing");
@@ -235,6 +232,7 @@ TEST_F(WriteRecordsTest, AWriteIsRecordedWhileItRunsAndLeavesNoRecord)
                                     ExchangeSolutionFile(px, config);
                                 }),
               SolutionFileResult::ok);
-    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Mod.tvs"}));
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"Mod.tvs"});
+    EXPECT_FALSE(NamesIn(root).count("missing"));
     CWriteRecords::Installed().SetFolder(Records());
 }

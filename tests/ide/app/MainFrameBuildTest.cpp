@@ -366,7 +366,12 @@ TEST_F(BuildCommandsTest, AJobsEndShowsAtOnceThatNoneRuns)
         ASSERT_TRUE(HasProgressPane());
         ::SetEvent(job.release);
         const std::string summary = WaitForSummary();
-        EXPECT_EQ(summary.rfind(c.listHeld ? "1 error(s), " : "0 error(s), ", 0), 0u) << summary;
+        std::string lines;
+        CListCtrlForFlatTab& list = app->Frame()->GetOutputPane()->GetBuildList();
+        for (int i = 0; i < list.GetItemCount(); i++)
+            lines += std::string(list.GetItemText(i, 0)) + "\n";
+        // Refused at its end, F8 counts errors (how many is the end's own matter).
+        EXPECT_EQ(summary.rfind("0 error(s), ", 0) == 0, !c.listHeld) << lines;
         Run();
         EXPECT_FALSE(HasProgressPane());
         EXPECT_FALSE(stop->GetEnabled());

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -31,6 +32,50 @@ namespace {
 bool Exists(const std::string& path)
 {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Answers the game folder's question on this (the user-interface) thread while work runs on a
+// worker, as the build's worker asks it: one answer per question, OK with the folder given or
+// Cancel; a question beyond the answers is cancelled. The titles of the questions asked.
+struct FolderAnswer {
+    bool ok;
+    std::string folder;
+};
+std::vector<std::string> AnswerFolderQuestions(const std::vector<FolderAnswer>& given,
+                                               const std::function<void()>& work)
+{
+    static std::vector<FolderAnswer> answers;
+    static std::vector<std::string> titles;
+    static DWORD uiThread;
+    answers = given;
+    titles.clear();
+    uiThread = ::GetCurrentThreadId();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        ::EnumThreadWindows(uiThread, [](HWND hWnd, LPARAM) -> BOOL {
+            if (!::GetDlgItem(hWnd, 1075) || !::IsWindowVisible(hWnd))
+                return TRUE;
+            char text[256] = {};
+            ::GetWindowTextA(hWnd, text, sizeof text);
+            const FolderAnswer answer = titles.size() < answers.size() ? answers[titles.size()] : FolderAnswer{false, ""};
+            titles.push_back(text);
+            ::SetDlgItemTextA(hWnd, 1075, answer.folder.c_str());
+            const int id = answer.ok ? IDOK : IDCANCEL;
+            ::SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, id)));
+            return FALSE;
+        }, 0);
+    });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        PumpMessages();
+    }
+    worker.join();
+    ::KillTimer(nullptr, timer);
+    return titles;
 }
 
 // The rows the build would show.
@@ -212,6 +257,19 @@ protected:
         return {at(project, "Varnok.dat"), at(project, "ou.bin"), at(game, "_work\\data\\Scripts\\_compiled\\Varnok.dat"),
                 at(game, "_work\\data\\Scripts\\Content\\Cutscene\\ou.bin")};
     }
+    // A job whose end was refused: every file of the game and the project as before, no record
+    // left, one error counted and shown. Its text.
+    std::string ErrorOfARefusedEnd(bool finished, const Tree& gameBefore, const Tree& projectBefore, int errorsBefore)
+    {
+        EXPECT_FALSE(finished);
+        EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
+        EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
+        EXPECT_TRUE(ReadTree(records).empty());
+        EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
+        const auto errors = Rows(zMSG_ERROR);
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
+        return errors.size() == 1 ? errors[0] : std::string();
+    }
 
     std::string records;
 };
@@ -247,15 +305,75 @@ TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIs
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const bool finished = RunCompileJob(project, records);
     ::CloseHandle(held);
-    EXPECT_FALSE(finished);
+    const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
+    EXPECT_NE(error.find("'" + compiled() + "Varnok.dat' could not take its place"), std::string::npos) << error;
+    EXPECT_NE(error.find("denied"), std::string::npos) << error;
+}
+
+// The room is checked for each kind, one after the other: the disk without room for either of
+// the pair refuses the job's end, and the other file of the pair goes in no more than the
+// project's. The file of the game that is missing is the one that needs the room.
+TEST_F(InsertInJobTest, ADiskWithoutRoomForEitherFileOfThePairRefusesTheEnd)
+{
+    static std::string fullFolder;
+    struct NoRoomIn {
+        static BOOL WINAPI FreeSpace(LPCSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                     PULARGE_INTEGER free)
+        {
+            const bool full = std::string(folder).find(fullFolder) != std::string::npos;
+            for (PULARGE_INTEGER room : {available, total, free}) {
+                if (room)
+                    room->QuadPart = full ? 0 : 1ull << 30;
+            }
+            return TRUE;
+        }
+    };
+    const HostOutput output;
+    const struct {
+        const char* file;
+        std::string folder;
+    } cases[] = {{"Varnok.dat", compiled()}, {"ou.bin", cutscene()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("no room for ") + c.file);
+        rows.rows.clear();
+        MakeGame();
+        ASSERT_TRUE(::DeleteFileA((c.folder + c.file).c_str()));
+        fullFolder = c.folder;
+        const Tree gameBefore = ReadTree(game1);
+        const Tree projectBefore = ReadTree(project);
+        const int errorsBefore = g_errorReporter.GetErrorCount();
+        bool finished = true;
+        {
+            ImportStandIn disk("kernel32.dll", "GetDiskFreeSpaceExA", reinterpret_cast<const void*>(&NoRoomIn::FreeSpace));
+            ASSERT_TRUE(disk.IsSet());
+            finished = RunCompileJob(project, records);
+        }
+        const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
+        EXPECT_NE(error.find("The disk is full; '" + c.folder + c.file + "' could not be written."), std::string::npos)
+            << error;
+    }
+}
+
+// The game's folder is missing: its question cancelled for the ".dat" is not asked again for
+// "ou.bin", nothing of the job goes to the game, and the output says so once. The project's
+// files take their places.
+TEST_F(InsertInJobTest, AGameFolderQuestionCancelledOnceInsertsNothingOfTheJob)
+{
+    const HostOutput output;
+    MakeGame();
+    const Tree gameBefore = ReadTree(game1);
+    g_solutionConfig.PathVarnok = (root + "Gone\\").c_str();
+    bool finished = false;
+    const std::vector<std::string> asked =
+        AnswerFolderQuestions({{false, ""}, {true, game1}}, [&] { finished = RunCompileJob(project, records); });
+    EXPECT_EQ(asked.size(), 1u) << ::testing::PrintToString(asked);
+    EXPECT_TRUE(finished);
     EXPECT_TRUE(ReadTree(game1) == gameBefore) << ::testing::PrintToString(ReadTree(game1));
-    EXPECT_TRUE(ReadTree(project) == projectBefore) << ::testing::PrintToString(ReadTree(project));
+    EXPECT_EQ(Pairs(), (std::vector<std::string>{"new dat", "new ou.bin, longer", "older game dat", "older game ou.bin"}));
+    EXPECT_EQ(std::string(g_solutionConfig.PathVarnok), root + "Gone\\");
     EXPECT_TRUE(ReadTree(records).empty());
-    EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
-    const auto errors = Rows(zMSG_ERROR);
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(rows.rows);
-    EXPECT_NE(errors[0].find("'" + compiled() + "Varnok.dat' could not take its place"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("denied"), std::string::npos) << errors[0];
+    EXPECT_EQ(rows.rows, (std::vector<std::pair<int, std::string>>{
+                             {zMSG_PLAIN, "Insert in game was cancelled: no file of this job was copied into the game."}}));
 }
 
 // Killed at each step of the end (a child process of this test): the next start finishes or
@@ -427,7 +545,8 @@ TEST_F(InsertManagerTest, TheCopyStartsOnlyWhenTheGameFolderHasRoomForEveryFile)
         EXPECT_EQ(std::string(CInsertManager::FirstTargetWithoutRoom(from, c.to, c.room, 4096)), c.full) << c.what;
 }
 
-// The shell would write the files in place: a game's older file lost, a cut one left.
+// The shell would write the files in place: a game's older file lost, a cut one left. An error:
+// in a job it refuses the end.
 TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSaysWhy)
 {
     struct NoRoom {
@@ -440,6 +559,8 @@ TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSays
             return TRUE;
         }
     };
+    const HostOutput output;
+    const int errorsBefore = g_errorReporter.GetErrorCount();
     const std::string target = game2 + "_work\\data\\Anims\\";
     std::ofstream(models + "big.mdm") << std::string(9000, 'b');
     g_solutionConfig.Platform = zPLATFORM_SECOND_GAME;
@@ -448,13 +569,16 @@ TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSays
     {
         ImportStandIn disk("kernel32.dll", "GetDiskFreeSpaceExA", reinterpret_cast<const void*>(&NoRoom::FreeSpace));
         ASSERT_TRUE(disk.IsSet());
-        manager.InsertFilesInGame(2);
+        EXPECT_FALSE(manager.InsertFilesInGame(2));
     }
     EXPECT_FALSE(Exists(target + "big.mdm"));
+    EXPECT_EQ(g_errorReporter.GetErrorCount(), errorsBefore + 1);
     ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.rows[0].first, zMSG_WARNING);
-    EXPECT_EQ(rows.rows[0].second, "Copying the built files into '" + target + "' failed. The disk is full; '" +
-                                       target + "big.mdm' could not be written.");
+    EXPECT_EQ(rows.rows[0].first, zMSG_ERROR);
+    EXPECT_NE(rows.rows[0].second.find("Copying the built files into '" + target + "' failed. The disk is full; '" +
+                                       target + "big.mdm' could not be written."),
+              std::string::npos)
+        << rows.rows[0].second;
     EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
 }
 
@@ -470,42 +594,13 @@ TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
         ::DeleteFileA((game1 + "_work\\data\\Scripts\\_compiled\\Menu.dat").c_str());
         manager.m_arrFiles.Add("Menu.dat");
 
-        static std::atomic<bool> seenOnUiThread;
-        static std::string title;
-        static std::string answer;
-        static bool pressOk;
-        seenOnUiThread = false;
-        title.clear();
-        answer = game1 + "_work\\data";  // cut back to the game root
-        pressOk = ok;
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-            ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM) -> BOOL {
-                if (!::GetDlgItem(hWnd, 1075) || !::IsWindowVisible(hWnd))
-                    return TRUE;
-                char text[256] = {};
-                ::GetWindowTextA(hWnd, text, sizeof text);
-                title = text;
-                seenOnUiThread = true;
-                ::SetDlgItemTextA(hWnd, 1075, answer.c_str());
-                const int id = pressOk ? IDOK : IDCANCEL;
-                ::SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, id)));
-                return FALSE;
-            }, 0);
-        });
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            manager.InsertFilesInGame(0);
-            done = true;
-        });
-        for (int i = 0; i < 1000 && !done; ++i) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            PumpMessages();
-        }
-        worker.join();
-        ::KillTimer(nullptr, timer);
+        bool inserted = !ok;
+        // The answer is cut back to the game root.
+        const std::vector<std::string> asked = AnswerFolderQuestions(
+            {{ok, game1 + "_work\\data"}}, [&] { inserted = manager.InsertFilesInGame(0); });
 
-        EXPECT_TRUE(seenOnUiThread);
-        EXPECT_EQ(title, "Path to Varnok 2");
+        EXPECT_EQ(asked, std::vector<std::string>{"Path to Varnok 2"});
+        EXPECT_EQ(inserted, ok);
         EXPECT_EQ(manager.m_arrFiles.GetSize(), 0);
         const bool copied = Exists(game1 + "_work\\data\\Scripts\\_compiled\\Menu.dat");
         EXPECT_EQ(copied, ok);
