@@ -347,6 +347,7 @@ std::atomic<zTHostStampReader> g_stampReader{nullptr};
 std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
 std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
+std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -858,41 +859,21 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
     return renamed;
 }
 
+zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
+{
+    return g_flushObserver.exchange(observer);
+}
+
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed)
 {
-#ifdef __linux__
-    // One flush per file system: syncfs writes every file of it that waits.
-    std::set<std::uint64_t> flushed;
-    for (const std::string& path : hostPaths) {
-        std::string dir, name;
-        SplitHostPath(path, dir, name);
-        if (dir.empty())
-            dir = ".";
-        struct stat st;
-        if (stat(dir.c_str(), &st) != 0) {
-            failed = path;
-            return false;
-        }
-        if (!flushed.insert(static_cast<std::uint64_t>(st.st_dev)).second)
-            continue;
-        const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool synced = folder != -1 && syncfs(folder) == 0;
-        const int error = errno;
-        if (folder != -1)
-            close(folder);
-        if (!synced) {
-            errno = error;
-            failed = path;
-            return false;
-        }
-    }
-    return true;
-#else
-    // Each file on its own: flushed side by side, the flushes share the journal's commits.
+    // Each file on its own, never the whole file system (syncfs): that would wait for every
+    // byte other programs wrote there too, minutes while builds write to the same disk.
+    // Flushed side by side, the flushes share the journal's commits.
     std::atomic<std::size_t> next{0};
     std::mutex lock;
     bool whole = true;
     int failedError = 0;
+    const zTHostFlushObserver observer = g_flushObserver.load();
     const auto flushSome = [&] {
         for (std::size_t i = next++; i < hostPaths.size(); i = next++) {
             const std::string& path = hostPaths[i];
@@ -905,11 +886,18 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
                 _close(file);
 #else
             const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+#ifdef __linux__
+            // The bytes and what reading them back needs (size, blocks), not the times.
+            const bool synced = file != -1 && fdatasync(file) == 0;
+#else
             const bool synced = file != -1 && fsync(file) == 0;
+#endif
             const int error = errno;
             if (file != -1)
                 close(file);
 #endif
+            if (synced && observer)
+                observer(path);
             if (!synced) {
                 std::lock_guard<std::mutex> guard(lock);
                 if (whole || path < failed) {
@@ -929,7 +917,6 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
         thread.join();
     errno = failedError;
     return whole;
-#endif
 }
 
 bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)

@@ -146,10 +146,13 @@ std::string HostFoldName(const std::string& name);
 using zTHostNameFolder = std::string (*)(const std::string& name);
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 
-// Puts the bytes of the files on the disk: off Windows one call per file system where the
-// platform has one, else each file; on Windows each file. False with errno set and the file
+// Puts the bytes of each file on the disk, several at once. False with errno set and the file
 // refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
+// Told of each file flushed, on the thread that flushed it (tests). Installs one (null: none)
+// and returns the previous one.
+using zTHostFlushObserver = void (*)(const std::string& hostPath);
+zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
 
 struct zTHostTarget {
     std::string finalPath;

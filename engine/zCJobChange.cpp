@@ -779,8 +779,9 @@ void zCJobChange::OpenRecord()
 void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
 {
     OpenRecord();
-    if (record.IsOpen())
-        record.NoteFile(scratchHostPath);
+    // A record that cannot be written goes: the end makes a new one, or warns and is made without.
+    if (record.IsOpen() && !record.NoteFile(scratchHostPath))
+        record.Remove();
 }
 
 void zCJobChange::DropWritten(const std::string& folderKey, const std::string& nameKey, bool removeScratch)
@@ -1010,8 +1011,8 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
         return false;
     madeFolders.push_back(hostPath);
     OpenRecord();
-    if (record.IsOpen())
-        record.NoteFolder(hostPath);
+    if (record.IsOpen() && !record.NoteFolder(hostPath))
+        record.Remove();
     return true;
 }
 
@@ -1225,15 +1226,31 @@ bool zCJobChange::Commit()
         if (HostReadStamp(removedFiles[i]->path, now) && !HostSameStamp(now, removedFiles[i]->seen))
             changedMeanwhile(removedFiles[i]->path);
     }
-    // A folder that takes no record (read-only, say) must not stop every job: the end is made
-    // as well as it can be without, and the user is told what a kill during it could leave.
+    // A folder that takes no record (read-only, or a full disk) must not stop every job: the end
+    // is made as well as it can be without, and the user is told once what a kill during it
+    // could leave.
     const std::string recordFolder = RecordFolder();
+    bool toldNoRecord = false;
+    const auto noRecord = [&](int operation) {
+        if (!toldNoRecord)
+            ReportFileError(operation, recordFolder, zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
+        toldNoRecord = true;
+    };
     if (!recordFolder.empty() && !record.IsOpen() && !record.Create(recordFolder))
-        ReportFileError(zFILE_OP_CREATE, recordFolder, zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
+        noRecord(zFILE_OP_CREATE);
+    // A record only partly written goes, so that no start acts on it; false when it stays. One
+    // that stays with an end would undo a finished end at the next start: that refuses the end.
+    const auto recordFailed = [&] {
+        const int error = errno;
+        const bool removed = record.Remove();
+        errno = error;
+        noRecord(zFILE_OP_WRITE);
+        return removed;
+    };
     // Listed before they are made, so that a kill leaves none the next start does not know.
     for (std::size_t i = 0; i < endFolders.size() && refusedFile.empty(); ++i) {
-        if (record.IsOpen())
-            record.NoteFolder(endFolders[i]);
+        if (record.IsOpen() && !record.NoteFolder(endFolders[i]))
+            recordFailed();
         if (!(Step() && HostMakeDir(endFolders[i])))
             refuse(endFolders[i], zFILE_OP_CREATE);
     }
@@ -1242,8 +1259,8 @@ bool zCJobChange::Commit()
         const zTJobEndFile& entry = end.files[i];
         if (!entry.inPlace)
             continue;
-        if (record.IsOpen())
-            record.NoteFile(entry.aside);
+        if (record.IsOpen() && !record.NoteFile(entry.aside))
+            recordFailed();
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
             refuseWrite(files[i]->target, entry.aside);
     }
@@ -1254,7 +1271,7 @@ bool zCJobChange::Commit()
             refuse(files[i]->target, zFILE_OP_WRITE);
     }
     // From here on a kill leaves what the record says.
-    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end))))
+    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end) && !recordFailed())))
         refuse(record.GetPath(), zFILE_OP_WRITE);
     // Everything older aside first, so that nothing new is ever reached by a removal,
     // whatever letter case the file system takes for the same.
@@ -1308,7 +1325,7 @@ bool zCJobChange::Commit()
     std::string unflushed;
     if (refusedFile.empty() && !moved.empty() && !(Step() && HostFlushFiles(moved, unflushed)))
         refuse(unflushed.empty() ? moved.front() : unflushed, zFILE_OP_WRITE);
-    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted())))
+    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted() && !recordFailed())))
         refuse(record.GetPath(), zFILE_OP_WRITE);
 
     if (!refusedFile.empty()) {

@@ -2,10 +2,13 @@
 // moment leaves nothing the next start cannot finish or undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -149,6 +152,51 @@ protected:
         zCJobChange::SetEndStepHook([this, at, what] { return steps++ != at || what(); });
     }
 
+    // The bytes of the job's record as they are now (none: empty).
+    std::string RecordBytes() const
+    {
+        const Names names = records.Names("");
+        return names.size() == 1 ? records.Read(*names.begin()) : std::string();
+    }
+    std::uintmax_t RecordSize() const
+    {
+        const Names names = records.Names("");
+        return names.size() == 1 ? std::filesystem::file_size(records.Path(*names.begin())) : 0;
+    }
+    // Whether the record holds the committed mark (the record is held unshared on Windows).
+    bool RecordCommitted() const
+    {
+#ifdef _WIN32
+        return false;
+#else
+        const std::string bytes = RecordBytes();
+        zTJobRecordContents contents;
+        return zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents) &&
+               contents.committed;
+#endif
+    }
+    // The files flushed so far, told from the flushing threads.
+    static void NoteFlushed(const std::string& hostPath)
+    {
+        std::lock_guard<std::mutex> guard(flushedLock);
+        flushed.insert(hostPath);
+    }
+    // Host paths in the project, as relative names with forward slashes.
+    Names Relative(const Names& hostPaths) const
+    {
+        Names names;
+        for (const std::string& path : hostPaths)
+            names.insert(std::filesystem::path(path).lexically_relative(box.Root()).generic_string());
+        return names;
+    }
+    static Names Flushed()
+    {
+        std::lock_guard<std::mutex> guard(flushedLock);
+        return flushed;
+    }
+
+    static inline std::mutex flushedLock;
+    static inline Names flushed;
     FileSandbox box;
     FileSandbox records;
     FileLayerRoot root{box.Root()};
@@ -345,6 +393,97 @@ TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
     EXPECT_EQ(host.GetWarningCount(), 1);
     EXPECT_TRUE(HasLine("No record of the job's end could be kept there")) << ::testing::PrintToString(Texts());
 }
+
+// Every new file's bytes are flushed before the committed mark vouches for them: a rename to a
+// new name carries none of them to the disk.
+TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeTheCommittedMark)
+{
+    MakeProject();
+    flushed.clear();
+    const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
+    bool finished = false;
+    std::optional<Names> flushedAtMark;
+    {
+        zCJobChange change;
+        RunJob(change);
+        zCJobChange::SetEndStepHook([&] {
+            if (!flushedAtMark && RecordCommitted())
+                flushedAtMark = Flushed();
+            return true;
+        });
+        finished = change.Finish();
+    }
+    HostSetFlushObserver(saved);
+    EXPECT_TRUE(finished);
+    // The file with a second name takes its new bytes by a copy that flushes them itself.
+    const Names moved{"New/c.d", "a.d", "b.d"};
+    EXPECT_EQ(Relative(Flushed()), moved);
+#ifndef _WIN32
+    ASSERT_TRUE(flushedAtMark.has_value());
+    EXPECT_EQ(Relative(*flushedAtMark), moved);
+#endif
+}
+
+#ifndef _WIN32
+// A record folder on a full disk: the record is made but one of its writes fails (a scratch
+// file's note during the job, or, from any step of the end on, the end's folders, the end
+// itself or the committed mark). The end is made without a record, as where none can be made:
+// one warning names the folder, and the record that could not be written is gone.
+TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
+{
+    MakeProject();
+    const Tree before = box.Tree();
+    const Tree ended = Ended(before);
+    // The step the committed mark follows, in an end with room.
+    int markStep = -1;
+    {
+        zCJobChange change;
+        RunJob(change);
+        steps = 0;
+        zCJobChange::SetEndStepHook([&] {
+            if (markStep < 0 && RecordCommitted())
+                markStep = steps - 1;
+            ++steps;
+            return true;
+        });
+        ASSERT_TRUE(change.Finish());
+    }
+    zCJobChange::SetEndStepHook(nullptr);
+    ASSERT_GT(markStep, 5);
+    Restore(before);
+    for (int fullAt = -1; fullAt <= markStep; ++fullAt) {
+        SCOPED_TRACE(fullAt < 0 ? std::string("full during the job") : "full from step " + std::to_string(fullAt));
+        host.Clear();
+        actionsRun = 0;
+        bool finished = false;
+        {
+            std::optional<DiskRoom> room;
+            // The project's files are all shorter than this; the record's notes are not.
+            if (fullAt < 0)
+                room.emplace(40);
+            zCJobChange change;
+            RunJob(change);
+            OnStep(fullAt, [&room, this] {
+                room.emplace(RecordSize());
+                return true;
+            });
+            finished = change.Finish();
+            room.reset();
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        EXPECT_EQ(actionsRun, 1);
+        EXPECT_EQ(host.GetErrorCount(), 0);
+        EXPECT_EQ(host.GetWarningCount(), 1);
+        EXPECT_TRUE(HasLine("\"" + records.Root() + "\" No record of the job's end could be kept there"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+        Restore(before);
+    }
+}
+#endif
 
 #ifndef _WIN32
 // The program killed at each step of the end, from the first copy to the record's removal; at
