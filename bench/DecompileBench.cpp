@@ -33,6 +33,10 @@
 #include "zCParser.h"
 #include "zERROR.h"
 
+#ifdef _WIN32
+#include "EngineFileReplace.h"
+#endif
+
 namespace {
 
 constexpr int kRounds = 5;
@@ -161,6 +165,9 @@ int RaceWindowsBuild(const std::string& program, int rounds, int units)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    InstallEngineFileReplace();
+#endif
     if (argc >= 3 && std::strcmp(argv[1], "--one") == 0)
         return RunOneSide(std::atoi(argv[2]));
 #ifndef _WIN32

@@ -40,6 +40,10 @@
 #include "zERROR.h"
 #include "zFileSystem.h"
 
+#ifdef _WIN32
+#include "EngineFileReplace.h"
+#endif
+
 namespace {
 
 constexpr int kRounds = 3;
@@ -298,6 +302,9 @@ int RaceWindowsBuild(const std::string& program, int rounds)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    InstallEngineFileReplace();
+#endif
     if (argc >= 3 && std::strcmp(argv[1], "--one") == 0)
         return RunOneSide(std::atoi(argv[2]));
 #ifndef _WIN32

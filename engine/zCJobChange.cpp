@@ -2,9 +2,11 @@
 #include "zCJobChange.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +25,7 @@ thread_local zCJobChange* t_change = nullptr;
 // thousand files costs a look through all of them; one made in this folder costs nothing.
 const char kEndFolderStem[] = "end";
 const char kEndFolderEnding[] = ".job";
+const std::size_t kEndFolderFiles = 64;
 // A whole new file kept for the user beside a target it could not be copied into.
 const char kKeptEnding[] = ".new";
 
@@ -128,6 +131,38 @@ bool Move(const std::string& fromHostPath, const std::string& toHostPath)
 #else
     return HostRename(fromHostPath, toHostPath);
 #endif
+}
+
+// Runs step(i) for each index below count, on several threads when there are many: under Wine
+// each rename or link waits mostly on the emulation, not on the disk. Hands out no more after
+// the first that fails. The lowest index that failed, its errno in error; count when none did.
+std::size_t EachAtOnce(std::size_t count, const std::function<bool(std::size_t)>& step, int& error)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::size_t failed = count;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count && !stop; i = next++) {
+            if (step(i))
+                continue;
+            const int stepError = errno;
+            std::lock_guard<std::mutex> guard(lock);
+            if (i < failed) {
+                failed = i;
+                error = stepError;
+            }
+            stop = true;
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(count / 32, 7);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return failed;
 }
 
 // Removes an older file, one made read-only included; gone already is fine.
@@ -1159,17 +1194,23 @@ bool zCJobChange::Commit()
 
     zTJobEnd end;
     std::vector<std::string> paths;
-    // The end's own folder of each folder it replaces or removes files in, in the order needed.
+    // The end's own folders in each folder it replaces or removes files in, in the order needed.
+    // Each holds a few older files: under Wine every new name in a folder costs a look through
+    // all of its names, and one folder for two thousand older files cost a second.
     std::vector<std::string> endFolders;
-    std::unordered_map<std::string, std::string> endFolderOf;  // folder key -> end folder
+    std::unordered_map<std::string, std::pair<std::string, std::size_t>> endFolderOf;  // folder key -> end folder, files
     const auto asideOf = [&](const std::string& hostPath) {
         const std::string folder = FolderOf(hostPath);
-        std::string& made = endFolderOf[PathKey(folder)];
-        if (made.empty()) {
-            made = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
-            endFolders.push_back(made);
+        auto& made = endFolderOf[PathKey(folder)];
+        if (made.first.empty() || made.second == kEndFolderFiles) {
+            do
+                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
+            while (std::find(endFolders.begin(), endFolders.end(), made.first) != endFolders.end());
+            made.second = 0;
+            endFolders.push_back(made.first);
         }
-        return HostJoinPath(made, NameOf(hostPath));
+        ++made.second;
+        return HostJoinPath(made.first, NameOf(hostPath));
     };
     for (const Written* file : files) {
         zTJobEndFile entry;
@@ -1287,33 +1328,47 @@ bool zCJobChange::Commit()
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
     // the folder); where the file system has no hard links it moves aside instead.
-    std::vector<bool> linked(files.size(), false);
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
-        const zTJobEndFile& entry = end.files[i];
-        if (entry.inPlace || entry.aside.empty())
-            continue;
-        if (!Step())
-            refuse(files[i]->target, zFILE_OP_WRITE);
-        else if (HostLinkFile(entry.target, entry.aside))
-            linked[i] = true;
-        else if (!Move(entry.target, entry.aside) && errno != ENOENT)
-            notInPlace(files[i]->target);
+    std::vector<char> linked(files.size(), 0);
+    std::vector<char> stepRefused(files.size(), 0);
+    int stepError = 0;
+    std::size_t failed = files.size();
+    if (refusedFile.empty()) {
+        failed = EachAtOnce(files.size(), [&](std::size_t i) {
+            const zTJobEndFile& entry = end.files[i];
+            if (entry.inPlace || entry.aside.empty())
+                return true;
+            if (!Step()) {
+                stepRefused[i] = 1;
+                return false;
+            }
+            linked[i] = HostLinkFile(entry.target, entry.aside);
+            return linked[i] || Move(entry.target, entry.aside) || errno == ENOENT;
+        }, stepError);
+    }
+    if (failed < files.size()) {
+        errno = stepError;
+        if (stepRefused[failed])
+            refuse(files[failed]->target, zFILE_OP_WRITE);
+        else
+            notInPlace(files[failed]->target);
     }
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         const zTJobEndFile& entry = end.files[i];
         if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
             refuseWrite(files[i]->target, entry.target);
     }
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
-        const zTJobEndFile& entry = end.files[i];
-        if (!entry.inPlace &&
-            !(Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)))) {
-            // Absent when the job first wrote it, the target was put there meanwhile.
-            if (errno == EEXIST && !files[i]->existed)
-                changedMeanwhile(files[i]->target);
-            else
-                notInPlace(files[i]->target);
-        }
+    if (refusedFile.empty()) {
+        failed = EachAtOnce(files.size(), [&](std::size_t i) {
+            const zTJobEndFile& entry = end.files[i];
+            return entry.inPlace ||
+                   (Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)));
+        }, stepError);
+        errno = stepError;
+        // Absent when the job first wrote it, the target was put there meanwhile.
+        if (failed < files.size() && stepError == EEXIST && !files[failed]->existed)
+            changedMeanwhile(files[failed]->target);
+        else if (failed < files.size())
+            notInPlace(files[failed]->target);
     }
     // The new bytes are on the disk before the mark vouches for them: a rename to a new name
     // carries none of them, and a power cut would leave the mark over empty files.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -394,6 +395,44 @@ TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
     EXPECT_TRUE(HasLine("No record of the job's end could be kept there")) << ::testing::PrintToString(Texts());
 }
 
+// An end of many files in one folder: their older files spread over several folders of the
+// end's own, and the renames made several at once. Ended well every file is new and nothing
+// stays beside; refused half way through the renames every file is old again.
+TEST_F(JobEndTest, AnEndOfManyFilesInOneFolderIsWholeOrUndone)
+{
+    const int count = 150;
+    for (int i = 0; i < count + 5; ++i)
+        box.Write("f" + std::to_string(i) + ".d", "older " + std::to_string(i));
+    const Tree before = box.Tree();
+    Tree ended;
+    for (int i = 0; i < count; ++i)
+        ended["f" + std::to_string(i) + ".d"] = "new " + std::to_string(i);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "ended");
+        host.Clear();
+        std::atomic<int> stepsSeen{0};
+        bool finished = false;
+        {
+            zCJobChange change;
+            for (int i = 0; i < count; ++i)
+                WriteFile("\\f" + std::to_string(i) + ".d", "new " + std::to_string(i));
+            for (int i = count; i < count + 5; ++i)
+                ASSERT_TRUE(HostRemoveFile(Host("f" + std::to_string(i) + ".d")));
+            // Past the end's folders, the removals and the second names, amid the renames.
+            zCJobChange::SetEndStepHook([&stepsSeen, refused, count] {
+                return !refused || stepsSeen++ != 2 * count;
+            });
+            finished = change.Finish();
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        EXPECT_EQ(finished, !refused);
+        const Tree& expected = refused ? before : ended;
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(host.GetErrorCount(), refused ? 1 : 0);
+        EXPECT_TRUE(records.Names("").empty());
+    }
+}
+
 // Every new file's bytes are flushed before the committed mark vouches for them: a rename to a
 // new name carries none of them to the disk.
 TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeTheCommittedMark)
@@ -415,8 +454,12 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeTheCommittedMark)
     }
     HostSetFlushObserver(saved);
     EXPECT_TRUE(finished);
+#ifndef _WIN32
     // The file with a second name takes its new bytes by a copy that flushes them itself.
     const Names moved{"New/c.d", "a.d", "b.d"};
+#else
+    const Names moved{"New/c.d", "a.d", "b.d", "linked.dat"};
+#endif
     EXPECT_EQ(Relative(Flushed()), moved);
 #ifndef _WIN32
     ASSERT_TRUE(flushedAtMark.has_value());
