@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -864,59 +865,74 @@ zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
     return g_flushObserver.exchange(observer);
 }
 
+std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
+                           int& error)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::size_t failed = count;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count && !stop; i = next++) {
+            if (step(i))
+                continue;
+            const int stepError = errno;
+            std::lock_guard<std::mutex> guard(lock);
+            if (i < failed) {
+                failed = i;
+                error = stepError;
+            }
+            stop = true;
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(count / std::max<std::size_t>(perThread, 1), 7);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return failed;
+}
+
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed)
 {
     // Each file on its own, never the whole file system (syncfs): that would wait for every
     // byte other programs wrote there too, minutes while builds write to the same disk.
     // Flushed side by side, the flushes share the journal's commits.
-    std::atomic<std::size_t> next{0};
-    std::mutex lock;
-    bool whole = true;
-    int failedError = 0;
     const zTHostFlushObserver observer = g_flushObserver.load();
-    const auto flushSome = [&] {
-        for (std::size_t i = next++; i < hostPaths.size(); i = next++) {
-            const std::string& path = hostPaths[i];
+    int error = 0;
+    const std::size_t refused = HostEachAtOnce(hostPaths.size(), 16, [&](std::size_t i) {
+        const std::string& path = hostPaths[i];
 #ifdef _WIN32
-            // The runtime's commit is the system's flush, which wants the file open for writing.
-            const int file = _open(path.c_str(), _O_RDWR | _O_BINARY);
-            const bool synced = file != -1 && _commit(file) == 0;
-            const int error = errno;
-            if (file != -1)
-                _close(file);
+        // The runtime's commit is the system's flush, which wants the file open for writing.
+        const int file = _open(path.c_str(), _O_RDWR | _O_BINARY);
+        const bool synced = file != -1 && _commit(file) == 0;
+        const int flushError = errno;
+        if (file != -1)
+            _close(file);
 #else
-            const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
 #ifdef __linux__
-            // The bytes and what reading them back needs (size, blocks), not the times.
-            const bool synced = file != -1 && fdatasync(file) == 0;
+        // The bytes and what reading them back needs (size, blocks), not the times.
+        const bool synced = file != -1 && fdatasync(file) == 0;
 #else
-            const bool synced = file != -1 && fsync(file) == 0;
+        const bool synced = file != -1 && fsync(file) == 0;
 #endif
-            const int error = errno;
-            if (file != -1)
-                close(file);
+        const int flushError = errno;
+        if (file != -1)
+            close(file);
 #endif
-            if (synced && observer)
-                observer(path);
-            if (!synced) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (whole || path < failed) {
-                    failed = path;
-                    failedError = error;
-                }
-                whole = false;
-            }
-        }
-    };
-    const std::size_t helpers = std::min<std::size_t>(hostPaths.size() / 16, 7);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(flushSome);
-    flushSome();
-    for (std::thread& thread : threads)
-        thread.join();
-    errno = failedError;
-    return whole;
+        if (synced && observer)
+            observer(path);
+        errno = flushError;
+        return synced;
+    }, error);
+    if (refused == hostPaths.size())
+        return true;
+    failed = hostPaths[refused];
+    errno = error;
+    return false;
 }
 
 bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)

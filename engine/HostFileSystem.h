@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,11 @@ std::string HostFoldName(const std::string& name);
 using zTHostNameFolder = std::string (*)(const std::string& name);
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 
+// Runs step(i) for each index below count, on up to eight threads (one more for each perThread
+// indices), handing out no more after the first that fails. The lowest index that failed, with
+// its errno in error; count when none did.
+std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
+                           int& error);
 // Puts the bytes of each file on the disk, several at once. False with errno set and the file
 // refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);

@@ -2,7 +2,6 @@
 #include "zCJobChange.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -131,38 +130,6 @@ bool Move(const std::string& fromHostPath, const std::string& toHostPath)
 #else
     return HostRename(fromHostPath, toHostPath);
 #endif
-}
-
-// Runs step(i) for each index below count, on several threads when there are many: under Wine
-// each rename or link waits mostly on the emulation, not on the disk. Hands out no more after
-// the first that fails. The lowest index that failed, its errno in error; count when none did.
-std::size_t EachAtOnce(std::size_t count, const std::function<bool(std::size_t)>& step, int& error)
-{
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    std::size_t failed = count;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count && !stop; i = next++) {
-            if (step(i))
-                continue;
-            const int stepError = errno;
-            std::lock_guard<std::mutex> guard(lock);
-            if (i < failed) {
-                failed = i;
-                error = stepError;
-            }
-            stop = true;
-        }
-    };
-    const std::size_t helpers = std::min<std::size_t>(count / 32, 7);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    return failed;
 }
 
 // Removes an older file, one made read-only included; gone already is fine.
@@ -1328,12 +1295,13 @@ bool zCJobChange::Commit()
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
     // the folder); where the file system has no hard links it moves aside instead.
+    // Several at once in a large end: under Wine each waits mostly on the emulation, not the disk.
     std::vector<char> linked(files.size(), 0);
     std::vector<char> stepRefused(files.size(), 0);
     int stepError = 0;
     std::size_t failed = files.size();
     if (refusedFile.empty()) {
-        failed = EachAtOnce(files.size(), [&](std::size_t i) {
+        failed = HostEachAtOnce(files.size(), 32, [&](std::size_t i) {
             const zTJobEndFile& entry = end.files[i];
             if (entry.inPlace || entry.aside.empty())
                 return true;
@@ -1358,7 +1326,7 @@ bool zCJobChange::Commit()
             refuseWrite(files[i]->target, entry.target);
     }
     if (refusedFile.empty()) {
-        failed = EachAtOnce(files.size(), [&](std::size_t i) {
+        failed = HostEachAtOnce(files.size(), 32, [&](std::size_t i) {
             const zTJobEndFile& entry = end.files[i];
             return entry.inPlace ||
                    (Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)));
