@@ -885,7 +885,7 @@ std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::
             stop = true;
         }
     };
-    const std::size_t helpers = std::min<std::size_t>(count / std::max<std::size_t>(perThread, 1), 7);
+    const std::size_t helpers = perThread == 0 ? 0 : std::min<std::size_t>(count / perThread, 7);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i)
         threads.emplace_back(work);

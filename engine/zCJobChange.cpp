@@ -25,6 +25,13 @@ thread_local zCJobChange* t_change = nullptr;
 const char kEndFolderStem[] = "end";
 const char kEndFolderEnding[] = ".job";
 const std::size_t kEndFolderFiles = 64;
+#ifdef _WIN32
+// Under Wine a link or a rename waits mostly on the emulation: a large end makes several at once.
+const std::size_t kEndStepsPerThread = 32;
+#else
+// Natively they wait on the folder's lock, and side by side only spin on it: one at a time.
+const std::size_t kEndStepsPerThread = 0;
+#endif
 // A whole new file kept for the user beside a target it could not be copied into.
 const char kKeptEnding[] = ".new";
 
@@ -1295,13 +1302,12 @@ bool zCJobChange::Commit()
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
     // the folder); where the file system has no hard links it moves aside instead.
-    // Several at once in a large end: under Wine each waits mostly on the emulation, not the disk.
     std::vector<char> linked(files.size(), 0);
     std::vector<char> stepRefused(files.size(), 0);
     int stepError = 0;
     std::size_t failed = files.size();
     if (refusedFile.empty()) {
-        failed = HostEachAtOnce(files.size(), 32, [&](std::size_t i) {
+        failed = HostEachAtOnce(files.size(), kEndStepsPerThread, [&](std::size_t i) {
             const zTJobEndFile& entry = end.files[i];
             if (entry.inPlace || entry.aside.empty())
                 return true;
@@ -1326,7 +1332,7 @@ bool zCJobChange::Commit()
             refuseWrite(files[i]->target, entry.target);
     }
     if (refusedFile.empty()) {
-        failed = HostEachAtOnce(files.size(), 32, [&](std::size_t i) {
+        failed = HostEachAtOnce(files.size(), kEndStepsPerThread, [&](std::size_t i) {
             const zTJobEndFile& entry = end.files[i];
             return entry.inPlace ||
                    (Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)));
