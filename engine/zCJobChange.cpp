@@ -1279,6 +1279,23 @@ bool zCJobChange::Commit()
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
             refuseWrite(files[i]->target, entry.aside);
     }
+    // The new bytes are on the disk before any of them takes a place: a rename carries none of
+    // them on most file systems, and a power cut would leave the record over empty files, whose
+    // stamps no longer say what the job left.
+    std::vector<std::string> waiting;
+    for (const zTJobEndFile& entry : end.files) {
+        if (!entry.inPlace)
+            waiting.push_back(entry.scratch);
+    }
+    std::string unflushed;
+    if (refusedFile.empty() && !waiting.empty() && !(Step() && HostFlushFiles(waiting, unflushed))) {
+        std::string target = waiting.empty() ? std::string() : end.files.front().target;
+        for (const zTJobEndFile& entry : end.files) {
+            if (entry.scratch == unflushed)
+                target = entry.target;
+        }
+        refuseWrite(target, unflushed.empty() ? target : unflushed);
+    }
     // What the job leaves at each target: its new file, whose rename keeps size, time and id.
     for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
         zTJobEndFile& entry = end.files[i];
@@ -1344,16 +1361,6 @@ bool zCJobChange::Commit()
         else if (failed < files.size())
             notInPlace(files[failed]->target);
     }
-    // The new bytes are on the disk before the mark vouches for them: a rename to a new name
-    // carries none of them, and a power cut would leave the mark over empty files.
-    std::vector<std::string> moved;
-    for (const zTJobEndFile& entry : end.files) {
-        if (!entry.inPlace)
-            moved.push_back(entry.target);
-    }
-    std::string unflushed;
-    if (refusedFile.empty() && !moved.empty() && !(Step() && HostFlushFiles(moved, unflushed)))
-        refuse(unflushed.empty() ? moved.front() : unflushed, zFILE_OP_WRITE);
     if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted() && !recordFailed())))
         refuse(record.GetPath(), zFILE_OP_WRITE);
 

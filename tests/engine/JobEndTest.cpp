@@ -433,21 +433,23 @@ TEST_F(JobEndTest, AnEndOfManyFilesInOneFolderIsWholeOrUndone)
     }
 }
 
-// Every new file's bytes are flushed before the committed mark vouches for them: a rename to a
-// new name carries none of them to the disk.
-TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeTheCommittedMark)
+// Every new file's bytes are flushed before it takes its place, and so before the committed mark
+// vouches for them: a rename carries none of them to the disk on most file systems.
+TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
 {
     MakeProject();
     flushed.clear();
     const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
     bool finished = false;
-    std::optional<Names> flushedAtMark;
+    std::optional<Names> flushedAtFirstRename;
     {
         zCJobChange change;
         RunJob(change);
+        // The first step at which "a.d" no longer waits under its scratch name follows its
+        // rename: every new file was on the disk by then.
         zCJobChange::SetEndStepHook([&] {
-            if (!flushedAtMark && RecordCommitted())
-                flushedAtMark = Flushed();
+            if (!flushedAtFirstRename && box.Beside("a.d").empty())
+                flushedAtFirstRename = Flushed();
             return true;
         });
         finished = change.Finish();
@@ -460,11 +462,20 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeTheCommittedMark)
 #else
     const Names moved{"New/c.d", "a.d", "b.d", "linked.dat"};
 #endif
-    EXPECT_EQ(Relative(Flushed()), moved);
-#ifndef _WIN32
-    ASSERT_TRUE(flushedAtMark.has_value());
-    EXPECT_EQ(Relative(*flushedAtMark), moved);
-#endif
+    // Flushed under their scratch names, "<name>.~<8 hex digits>.tmp", before any rename.
+    const auto targets = [this](const Names& paths) {
+        Names names;
+        for (const std::string& name : Relative(paths)) {
+            const std::size_t slash = name.find_last_of('/');
+            std::string stem;
+            EXPECT_TRUE(HostNameBesideOf(name.substr(slash + 1), ".tmp", stem)) << name;
+            names.insert(name.substr(0, slash + 1) + stem);
+        }
+        return names;
+    };
+    EXPECT_EQ(targets(Flushed()), moved);
+    ASSERT_TRUE(flushedAtFirstRename.has_value());
+    EXPECT_EQ(targets(*flushedAtFirstRename), moved);
 }
 
 #ifndef _WIN32
