@@ -1214,7 +1214,8 @@ bool zCJobChange::Commit()
     int refusedOperation = zFILE_OP_WRITE;
     int refusedError = 0;
     const auto refuse = [&](const std::string& file, int operation) {
-        refusedFile = file;
+        // A step of a job without a record names no file of its own: the job's folder stands in.
+        refusedFile = file.empty() ? end.folder : file;
         refusedOperation = operation;
         refusedError = errno != 0 ? errno : EIO;
         return false;
