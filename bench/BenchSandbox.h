@@ -1,6 +1,6 @@
 // A benchmark's scratch folder under the system's temporary folder: the engine's file
-// layer is rooted in it and an object factory made; both are undone and the folder
-// removed when the sandbox goes.
+// layer is rooted in it, an object factory made, and jobs keep their records in a folder
+// beside, as the program keeps them; all undone and the folders removed when the sandbox goes.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "zCClassDef.h"
+#include "zCJobChange.h"
 #include "zCObjectFactory.h"
 #include "zFileSystem.h"
 
@@ -20,6 +21,10 @@ public:
         m_folder = std::filesystem::temp_directory_path() /
                    ("tavrelin-" + name + "-bench-" + std::to_string(random() % 100000000u));
         std::filesystem::create_directories(m_folder);
+        m_records = m_folder;
+        m_records += "-records";
+        std::filesystem::create_directories(m_records);
+        zCJobChange::SetRecordFolder(m_records.string());
         zCClassDef::SortRegistry();
         m_factory = static_cast<zCObjectFactory*>(zCObjectFactory::CreateClassInstance());
         g_objectFactory = m_factory;
@@ -30,8 +35,10 @@ public:
     {
         g_objectFactory = nullptr;
         m_factory->Release();
+        zCJobChange::SetRecordFolder(std::string());
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
+        std::filesystem::remove_all(m_records, ignored);
     }
     zCBenchSandbox(const zCBenchSandbox&) = delete;
     zCBenchSandbox& operator=(const zCBenchSandbox&) = delete;
@@ -40,5 +47,6 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    std::filesystem::path m_records;
     zCObjectFactory* m_factory = nullptr;
 };

@@ -20,7 +20,7 @@ struct zTTimedJobEnd {
     double ms = 0;          // the end alone
     int placed = 0;         // files waiting beside their targets before it that took their places
     double countMs = 0;     // the looks for them, not part of the job
-    bool finished = false;  // what Finish returned
+    bool finished = false;  // what FinishBeforeTidy returned
 };
 
 // Names of the files waiting beside their targets, "<name>.~<8 hex digits>.tmp".
@@ -53,14 +53,15 @@ inline std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::pa
     return found;
 }
 
-// Calls change.Finish() as the job would, timed alone on the clock now.
+// Makes the end as the job would, timed alone on the clock now: up to the job's summary, not
+// the older files' removal after it.
 inline zTTimedJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path& folder, double (*now)())
 {
     zTTimedJobEnd end;
     const double lookStart = now();
     const std::vector<std::filesystem::path> waiting = WaitingFiles(folder);
     const double start = now();
-    end.finished = change.Finish();
+    end.finished = change.FinishBeforeTidy();
     const double finished = now();
     end.ms = finished - start;
     std::error_code error;

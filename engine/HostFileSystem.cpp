@@ -865,6 +865,12 @@ zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
     return g_flushObserver.exchange(observer);
 }
 
+namespace {
+// Four threads at most: under Wine more wait on each other in its server, and flushes made side
+// by side share the disk's commits by four as well as by eight (measured on a 2,000-file end).
+const std::size_t kMostHelpers = 3;
+} // namespace
+
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error)
 {
@@ -885,7 +891,7 @@ std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::
             stop = true;
         }
     };
-    const std::size_t helpers = perThread == 0 ? 0 : std::min<std::size_t>(count / perThread, 7);
+    const std::size_t helpers = perThread == 0 ? 0 : std::min<std::size_t>(count / perThread, kMostHelpers);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i)
         threads.emplace_back(work);

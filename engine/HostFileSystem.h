@@ -147,7 +147,7 @@ std::string HostFoldName(const std::string& name);
 using zTHostNameFolder = std::string (*)(const std::string& name);
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 
-// Runs step(i) for each index below count, on up to eight threads (one more for each perThread
+// Runs step(i) for each index below count, on up to four threads (one more for each perThread
 // indices; 0: on this thread alone), handing out no more after the first that fails. The
 // lowest index that failed, with its errno in error; count when none did.
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,

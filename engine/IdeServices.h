@@ -77,6 +77,9 @@ public:
     // Sets the bar's position (100000 is the full bar). A host without a bar ignores it.
     virtual void SetProgressPos(int) {}
     virtual void UpdateAfterDecompile() = 0;
+    // The job's files are in their places or dropped, and its summary said: what is left of
+    // it (the older files' removal) is not waited for. A host without a bar ignores it.
+    virtual void ReportJobDone() {}
 };
 
 // Hands the listed files to the game, as InsertFilesInGame does; the list is emptied now. In a

@@ -541,6 +541,7 @@ zCJobChange::~zCJobChange()
 {
     try {
         Drop();
+        Tidy();
     } catch (...) {
         // Nothing may leave a destructor; the record lets the next start remove what is left.
     }
@@ -591,6 +592,13 @@ void zCJobChange::SetEndStepHook(std::function<bool()> hook)
 
 bool zCJobChange::Finish()
 {
+    const bool done = FinishBeforeTidy();
+    Tidy();
+    return done;
+}
+
+bool zCJobChange::FinishBeforeTidy()
+{
     if (finished)
         return false;
     finishTried = true;
@@ -608,6 +616,23 @@ bool zCJobChange::Finish()
     for (const std::function<void()>& action : actions)
         action();
     return true;
+}
+
+void zCJobChange::Tidy()
+{
+    if (!tidyWaits)
+        return;
+    tidyWaits = false;
+    const Bypass bypass;
+    std::vector<std::string> leftovers;
+    FinishEnd(placed, leftovers);
+    if (!leftovers.empty() && record.IsOpen())
+        record.NoteLeftovers(leftovers);
+    if (leftovers.empty() && Step())
+        record.Remove();
+    else
+        record.Close();
+    placed = zTJobEnd();
 }
 
 void zCJobChange::Drop()
@@ -1290,7 +1315,7 @@ bool zCJobChange::Commit()
     }
     std::string unflushed;
     if (refusedFile.empty() && !waiting.empty() && !(Step() && HostFlushFiles(waiting, unflushed))) {
-        std::string target = waiting.empty() ? std::string() : end.files.front().target;
+        std::string target = end.files.front().target;
         for (const zTJobEndFile& entry : end.files) {
             if (entry.scratch == unflushed)
                 target = entry.target;
@@ -1382,11 +1407,6 @@ bool zCJobChange::Commit()
         Rollback(!whole || !undo.leftovers.empty());
         return false;
     }
-    std::vector<std::string> leftovers;
-    FinishEnd(end, leftovers);
-    if (!leftovers.empty() && record.IsOpen())
-        record.NoteLeftovers(leftovers);
-    const bool whole = leftovers.empty();
     for (const Written* file : written)
         HostReleaseBeside(file->scratch);
     // The scratch files of names that lost to another name of their file.
@@ -1394,10 +1414,8 @@ bool zCJobChange::Commit()
         if (std::find(files.begin(), files.end(), file) == files.end())
             HostRemoveFile(file->scratch);
     }
-    if (whole && Step())
-        record.Remove();
-    else
-        record.Close();
+    placed = std::move(end);
+    tidyWaits = true;
     folders.clear();
     madeFolders.clear();
     return true;

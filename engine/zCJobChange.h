@@ -5,8 +5,8 @@
 // thread sees the disk as the job left it (pending files readable and listed, removed
 // ones gone). Finish makes the end when the job counted no error and was not stopped: it
 // writes the end's record, sets every older file aside, puts the new ones in their places,
-// marks the record committed, and only then removes the older files and the folders and
-// runs the actions deferred to the end. A step refused brings every older file back and
+// marks the record committed, runs the actions deferred to the end, and only then removes
+// the older files and the folders. A step refused brings every older file back and
 // counts as an error; any other end, or a change destroyed unfinished, drops it all. The
 // record lets the next start finish or undo an end a kill cut short (RecoverInterrupted).
 // Other threads see the disk as it is.
@@ -27,7 +27,7 @@
 class zCJobChange : public zCHostJobView {
 public:
     zCJobChange();
-    // Drops what Finish did not make.
+    // Drops what Finish did not make, and tidies what it made.
     ~zCJobChange() override;
     zCJobChange(const zCJobChange&) = delete;
     zCJobChange& operator=(const zCJobChange&) = delete;
@@ -35,6 +35,11 @@ public:
     // Commits when the job ended well, once; true then. Else Drop (or the end of the
     // change) drops it.
     bool Finish();
+    // As Finish, but the older files set aside stay until Tidy or Drop: the job's summary need
+    // not wait for their removal, which the record covers until it is done.
+    bool FinishBeforeTidy();
+    // Removes what a finished end set aside, and its record.
+    void Tidy();
     // Drops everything pending; says so in the output when anything was, when the job was
     // stopped or cut short by a fatal error, or when its end was refused.
     void Drop();
@@ -132,6 +137,9 @@ private:
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;
+    // A finished end whose older files still wait for Tidy.
+    zTJobEnd placed;
+    bool tidyWaits = false;
     std::uint64_t nextOrder = 0;
     int errorsAtStart = 0;
     bool stopped = false;

@@ -282,7 +282,7 @@ int BuildThread(void*)
         // The copies into the game take their places with the job's files or not at all.
         if (g_errorReporter.GetErrorCount() == errorsAtStart)
             InsertWaitingFilesInGame();
-        change.Finish();
+        change.FinishBeforeTidy();
         host->ReportBuildSummary(0);
         return 0;
     });
@@ -291,6 +291,9 @@ int BuildThread(void*)
 
     // Also when the application was not ready: else it would show "building" for ever.
     zCBuildMark::ClearOwn();
+    host->ReportJobDone();
+    // The older files go after the user's wait; the record covers them until they have.
+    change.Tidy();
     SetThreadInterfaceLanguage(0);
     return result;
 }

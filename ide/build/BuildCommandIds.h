@@ -14,4 +14,7 @@ enum : UINT {
     // Posted by the build worker's thread as its last step, after all its other messages; both
     // carry the job's number. Kept next to each other: the close takes them as one range.
     WM_BUILD_JOB_ENDED = WM_APP + 0x107,
+    // Posted by the build worker once the job's files are in their places or dropped and its
+    // summary said, before its thread removes the older files: the user need not wait for that.
+    WM_BUILD_JOB_DONE = WM_APP + 0x108,
 };

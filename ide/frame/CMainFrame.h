@@ -202,6 +202,7 @@ protected:
     // The job's messages, wParam its number (0: a job this frame did not start).
     LRESULT OnDecompileWritten(WPARAM wParam, LPARAM lParam);
     LRESULT OnBuildJobEnded(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBuildJobDone(WPARAM wParam, LPARAM lParam);
     // Carries out what ended jobs posted and this thread has not taken yet.
     void TakeEndedJobsMessages();
     // The worker's way to the progress bar and this frame, and the editor's way to a build.

@@ -84,6 +84,7 @@ public:
     void StepProgress() override { ::PostMessageA(m_hProgress, PBM_STEPIT, 0, 0); }
     void SetProgressPos(int pos) override { ::PostMessageA(m_hProgress, PBM_SETPOS, pos, 0); }
     void UpdateAfterDecompile() override { ::PostMessageA(m_hFrame, WM_DECOMPILE_WRITTEN, t_jobNumber, 0); }
+    void JobDone() override { ::PostMessageA(m_hFrame, WM_BUILD_JOB_DONE, t_jobNumber, 0); }
 
 private:
     HWND m_hFrame;
@@ -392,17 +393,26 @@ LRESULT CMainFrame::OnBuildJobEnded(WPARAM job, LPARAM)
         ::CloseHandle(m_hBuildThread);
         m_hBuildThread = nullptr;
     }
-    // No input need follow the end: the progress goes and the bars show the commands' states now,
-    // not at the next idle moment.
-    if (m_nBuildState != 0)
-        RemoveProgressPane();
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->OnIdle(0);
+    // Also when the job ended before it said it was done.
+    OnBuildJobDone(job, 0);
     const UINT command = m_nCommandAfterJob;
     m_nCommandAfterJob = 0;
     // A close waits for the job: nothing starts after it.
     if (command && !m_bClosing)
         PostMessage(WM_COMMAND, command);
+    return 0;
+}
+
+LRESULT CMainFrame::OnBuildJobDone(WPARAM job, LPARAM)
+{
+    if (job == 0 || job != m_nJobNumber || m_bBuildExiting)
+        return 0;
+    // No input need follow: the progress goes and the bars show the commands' states now, not
+    // at the next idle moment.
+    if (m_nBuildState != 0)
+        RemoveProgressPane();
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->OnIdle(0);
     return 0;
 }
 

@@ -111,6 +111,12 @@ void CTavrelinIdeServices::UpdateAfterDecompile()
         frame->UpdateAfterDecompile();
 }
 
+void CTavrelinIdeServices::ReportJobDone()
+{
+    if (CBuildFrameTarget* frame = Frame())
+        frame->JobDone();
+}
+
 CTavrelinIdeServices& GetTavrelinIdeServices()
 {
     static CTavrelinIdeServices services;

@@ -25,6 +25,8 @@ public:
     virtual void StepProgress() = 0;
     virtual void SetProgressPos(int pos) = 0;
     virtual void UpdateAfterDecompile() = 0;
+    // The job's wait is over; its thread may still tidy.
+    virtual void JobDone() {}
 };
 
 class CTavrelinIdeServices : public zCIdeServices {
@@ -49,6 +51,7 @@ public:
     void StepProgress() override;
     void SetProgressPos(int pos) override;
     void UpdateAfterDecompile() override;
+    void ReportJobDone() override;
 
     // The pane and the frame register themselves when they are made and leave with null
     // before they go; the worker may be calling meanwhile, so the change is locked.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuildJob.h"
@@ -56,6 +57,7 @@ public:
         insertedInJob.push_back(zCJobChange::Active() != nullptr);
         return zCHeadlessIde::InsertFilesInGame(kind);
     }
+    void ReportJobDone() override { ++jobsDone; }
 
     void WaitUntilHeld()
     {
@@ -82,6 +84,7 @@ public:
     std::vector<std::string> inserted;
     std::vector<bool> insertedInJob;  // per kind handed over: whether its copies joined the job's change
     int openAtFatal = -1;  // files open when the last fatal message came
+    int jobsDone = 0;      // told that the user's wait is over
 
 private:
     void Hold()
@@ -210,6 +213,34 @@ TEST_F(BuildJobTest, CompileOnItsOwnThreadWritesTheDatAndTheOutputUnits)
     EXPECT_EQ(CountLines("Creating binary version"), 0);
     EXPECT_TRUE(project.Read("ou.bin") == units);
     EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
+}
+
+// The user does not wait for the older files to go: the summary is said and the host told that
+// the job is done before the first of them is removed, the record covering them meanwhile.
+TEST_F(BuildJobTest, TheOlderFilesGoAfterTheSummaryAndTheWordThatTheJobIsDone)
+{
+    CopyLinkerFixture(project);
+    ASSERT_EQ(RunJobHere(), 0);
+    host.Clear();
+    host.jobsDone = 0;
+    const std::string olderDat = project.Read("Varnok.dat");
+    project.Write("Functions.d", project.Read("Functions.d") + "\r\nFUNC VOID Later ()\r\n{\r\n};\r\n");
+    // At each step of the end: whether the summary was said and the job said done.
+    std::vector<std::pair<bool, bool>> atSteps;
+    zCJobChange::SetEndStepHook([&] {
+        atSteps.emplace_back(EndsWithSummary("", 0), host.jobsDone == 1);
+        return true;
+    });
+    const int result = RunJobHere();
+    zCJobChange::SetEndStepHook(nullptr);
+    ASSERT_EQ(result, 0);
+    EXPECT_NE(project.Read("Varnok.dat"), olderDat);
+    EXPECT_EQ(host.jobsDone, 1);
+    ASSERT_GE(atSteps.size(), 3u);
+    // Up to the committed mark neither; the removals and the record's after both.
+    EXPECT_EQ(atSteps.front(), std::make_pair(false, false));
+    EXPECT_EQ(atSteps.back(), std::make_pair(true, true));
+    EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
 }
 
 // A project without a dialogue line gets its library too, on the first build only.
