@@ -1,7 +1,7 @@
 // The main window's menus as they open: their items' states in each situation (documents, the
 // active project, a running job), a disabled item chosen, the model commands' dialogs, the
 // recent files and the open windows listed, and the panes' context menu; the status texts of
-// the listed entries and of the editor's context menu, and the find box's tip.
+// the listed entries and of the editor's context menu, and the find box's tip and status text.
 #include <gtest/gtest.h>
 
 #include <Scintilla.h>
