@@ -262,6 +262,8 @@ int BuildThread(void*)
     // The marker as the job's start found it: only that value is this job's to clear.
     const zCBuildMark mark(settings.BuildJobThread);
     SetThreadInterfaceLanguage(settings.Language);
+    // The interface may have switched since the last job; no line may mix two languages.
+    zCParser::LoadBasicTexts();
     const zSTRING sourcePath = settings.Source;
 
     // What the job writes takes its place only when the job ends well; the summary

@@ -69,7 +69,7 @@ void StepProgress()
 
 } // namespace
 
-zCParser::zCParser(int preallocate)
+void zCParser::LoadBasicTexts()
 {
     g_parErrSyntax = LoadResString(IDS_PAR_ERR_SYNTAX);
     g_parErrExpected = LoadResString(IDS_PAR_ERR_EXPECTED);
@@ -82,6 +82,11 @@ zCParser::zCParser(int preallocate)
     g_parErrCompareOutsideIf = LoadResString(IDS_PAR_ERR_COMPARE_OUTSIDE_IF);
     g_parErrReturn = LoadResString(IDS_PAR_ERR_RETURN);
     g_parErrNot = LoadResString(IDS_PAR_ERR_NOT);
+}
+
+zCParser::zCParser(int preallocate)
+{
+    LoadBasicTexts();
     if (preallocate != 0)
         symtab.Allocate(preallocate);
     Reset();

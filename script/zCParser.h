@@ -61,6 +61,8 @@ public:
     zCParser& operator=(const zCParser&) = delete;
 
     // --- life and compile driver ---
+    // The basic error texts below in the calling thread's interface language.
+    static void LoadBasicTexts();
     void ClearLists();
     void Reset();
     void DefineHelpInstance();
@@ -484,8 +486,8 @@ private:
 // The one parser of the process; null until the engine has started.
 extern zCParser* g_parser;
 
-// The compiler's basic error texts, loaded by the parser's constructor in the
-// interface language of that moment.
+// The compiler's basic error texts, in the language of the job that runs: the parser's
+// constructor loads them, and each job again (zCParser::LoadBasicTexts).
 extern zSTRING g_parErrSyntax;             // "Syntax error: "
 extern zSTRING g_parErrExpected;           // "Expected "
 extern zSTRING g_parErrRedefined;          // "Redefined identifier: "

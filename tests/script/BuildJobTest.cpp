@@ -466,6 +466,29 @@ TEST_F(BuildJobTest, ATestOfOneFileOnlyParsesThatFile)
     EXPECT_TRUE(EndsWithSummary("", 0));
 }
 
+TEST_F(BuildJobTest, EachJobWritesTheCompilersTextsInTheLanguageTheInterfaceHasWhenItStarts)
+{
+    // The engine, and with it the parser, started in English.
+    project.Write("Unknown.d", "FUNC VOID Broken ()\r\n{\r\n\tnoSuchName = 1;\r\n};\r\n");
+    zTBuildSettings& settings = host.GetSettings();
+    settings.TestScript = 1;
+    settings.TestFile = "Unknown.d";
+    const struct {
+        int language;
+        const char* line;
+    } jobs[] = {
+        {zLANG_GERMAN, "Fehler: Unbekannter Bezeichner: NOSUCHNAME"},
+        {zLANG_ENGLISH, "Error: Unknown identifier: NOSUCHNAME"},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.line);
+        settings.Language = job.language;
+        host.Clear();
+        RunJobOnThread();
+        EXPECT_TRUE(HasLine(job.line)) << ::testing::PrintToString(Texts());
+    }
+}
+
 TEST_F(BuildJobTest, StopBuildWhileCompilingEndsTheJobWithTheBreakLine)
 {
     CopyLinkerFixture(project);

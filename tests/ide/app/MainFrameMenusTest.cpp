@@ -1,7 +1,7 @@
 // The main window's menus as they open: their items' states in each situation (documents, the
 // active project, a running job), a disabled item chosen, the model commands' dialogs, the
 // recent files and the open windows listed, and the panes' context menu; the status texts of
-// the listed entries and of the editor's context menu, and the find box's tip.
+// the listed entries and of the editor's context menu, and the find box's tip and status text.
 #include <gtest/gtest.h>
 
 #include <Scintilla.h>
@@ -102,6 +102,57 @@ protected:
         }
         CloseMenus();
         return windows;
+    }
+
+    // The pointer over the text part of the toolbar's find box, coming from the Open button: the
+    // box's own status text shows, and the tooltip shows the box's tip for the window that gets
+    // the pointer's messages there (the text window, or the bar while it is disabled).
+    void PointAtTheFindBox(const char* situation)
+    {
+        SCOPED_TRACE(situation);
+        app->Frame()->SetForegroundWindow();
+        CXTPControlComboBox* pFind = FindFindCombo(app->Frame()->GetCommandBars());
+        ASSERT_NE(pFind, nullptr);
+        CXTPCommandBar* pBar = pFind->GetParent();
+        CXTPControl* pOpen = pBar->GetControls()->FindControl(ID_FILE_OPEN);
+        ASSERT_NE(pOpen, nullptr);
+        ASSERT_NE(pFind->GetEditCtrl(), nullptr);
+        const HWND hEdit = pFind->GetEditCtrl()->GetSafeHwnd();
+        ASSERT_NE(hEdit, nullptr);
+        CXTPStatusBar* pStatus = app->Frame()->GetStatusBar();
+        const CString open = LoadText(ID_FILE_OPEN);
+        pBar->SetSelected(pOpen->GetIndex());
+        ASSERT_EQ(std::string(pStatus->GetPaneText(0)), static_cast<const char*>(open.Left(open.Find('\n'))));
+
+        CRect rcEdit;
+        ::GetClientRect(hEdit, &rcEdit);
+        POINT screen = rcEdit.CenterPoint();
+        ::ClientToScreen(hEdit, &screen);
+        MSG msg = {};
+        msg.hwnd = ::IsWindowEnabled(hEdit) ? hEdit : pBar->GetSafeHwnd();
+        POINT client = screen;
+        ::ScreenToClient(msg.hwnd, &client);
+        msg.message = WM_MOUSEMOVE;
+        msg.lParam = MAKELPARAM(client.x, client.y);
+        msg.pt = screen;
+        ::SendMessageA(msg.hwnd, msg.message, 0, msg.lParam);
+        pBar->PreTranslateMessage(&msg);
+
+        const CString findPrompt = LoadText(ID_FIND_COMBO);
+        const std::string status = static_cast<const char*>(findPrompt.Left(findPrompt.Find('\n')));
+        const std::string tip = static_cast<const char*>(findPrompt.Mid(findPrompt.Find('\n') + 1));
+        EXPECT_EQ(std::string(pStatus->GetPaneText(0)), status);
+        char shown[160] = {};
+        TTHITTESTINFOA hit = {};
+        hit.hwnd = msg.hwnd;
+        hit.pt = client;
+        hit.ti.cbSize = sizeof(hit.ti);
+        hit.ti.lpszText = shown;
+        EXPECT_TRUE(::SendMessageA(AfxGetToolTipWindow(), TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)))
+            << "no tip for the window the pointer's messages go to";
+        EXPECT_EQ(std::string(shown), tip);
+        EXPECT_NE(tip, "");
+        pBar->SetSelected(-1);
     }
 
     CTavrelinView* OpenScript(const std::string& path)
@@ -386,30 +437,14 @@ TEST_F(MenusTest, ListedEntriesTheFindBoxsTextAndTheEditorsMenuTellWhatTheyDoInE
             CloseMenus();
         }
 
-        // The text part of the toolbar's find box shows the box's tip, through the thread's tooltip.
-        CXTPControlComboBox* pFind = FindFindCombo(app->Frame()->GetCommandBars());
-        ASSERT_NE(pFind, nullptr);
-        ASSERT_NE(pFind->GetEditCtrl(), nullptr);
-        const HWND hEdit = pFind->GetEditCtrl()->GetSafeHwnd();
-        ASSERT_NE(hEdit, nullptr);
-        CRect rcEdit;
-        ::GetClientRect(hEdit, &rcEdit);
-        MSG msg = {};
-        msg.hwnd = hEdit;
-        msg.message = WM_MOUSEMOVE;
-        msg.lParam = MAKELPARAM(rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
-        msg.pt = rcEdit.CenterPoint();
-        ::ClientToScreen(hEdit, &msg.pt);
-        pFind->GetParent()->PreTranslateMessage(&msg);
-        char tip[160] = {};
-        TTTOOLINFOA ti = {};
-        ti.cbSize = sizeof(ti);
-        ti.lpszText = tip;
-        ASSERT_TRUE(::SendMessageA(AfxGetToolTipWindow(), TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)));
-        EXPECT_EQ(reinterpret_cast<HWND>(ti.uId), hEdit) << "the text window is the tool";
-        const CString findPrompt = LoadText(ID_FIND_COMBO);
-        EXPECT_EQ(std::string(tip), static_cast<const char*>(findPrompt.Mid(findPrompt.Find('\n') + 1)));
-        EXPECT_NE(std::string(tip), "");
+        // The find box with the script open, and with none.
+        PointAtTheFindBox("with a script");
+        app->CloseAllDocuments(FALSE);
+        Pump();
+        app->OnIdle(0);  // the controls' states follow
+        PointAtTheFindBox("without a script");
+        view = OpenScript(script);
+        ASSERT_NE(view, nullptr);
 
         // Every command of the editor's context menu, selected: its own text, none the idle one.
         g_trackedStatus = pStatus;

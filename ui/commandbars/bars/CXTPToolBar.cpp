@@ -638,8 +638,9 @@ INT_PTR CXTPToolBar::OnToolHitTest(POINT point, TOOLINFOA_T* pTI) const
         strTip += " (" + strShortcut + ")";
     if (pTI) {
         pTI->hwnd = m_hWnd;
-        if (hChild) {
+        if (hChild && ::IsWindowEnabled(hChild)) {
             // The tooltip hears the moves over the field's own window: that window is the tool.
+            // A disabled one gets none, the bar gets them: then the control's place in the bar is.
             pTI->uId = reinterpret_cast<UINT_PTR>(hChild);
             pTI->uFlags |= TTF_IDISHWND;
         } else {

@@ -13,7 +13,6 @@
 IMPLEMENT_SERIAL(CXTPControlEdit, CXTPControl, VERSIONABLE_SCHEMA | 0x11)
 
 BEGIN_MESSAGE_MAP(CXTPControlEditCtrl, CXTPControlFieldCtrl)
-    ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_WM_PAINT()
@@ -185,17 +184,6 @@ void CXTPControlEdit::ShowLabel(BOOL bShow)
         return;
     m_bShowLabel = bShow;
     DelayLayoutParent();
-}
-
-void CXTPControlEditCtrl::OnMouseMove(UINT /*nFlags*/, CPoint point)
-{
-    Default();
-    CXTPControl* pControl = GetControl();
-    CXTPCommandBar* pBar = pControl ? pControl->GetParent() : nullptr;
-    if (!pBar || !pBar->GetSafeHwnd())
-        return;
-    MapWindowPoints(pBar, &point, 1);
-    pBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
 void CXTPControlEditCtrl::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/)

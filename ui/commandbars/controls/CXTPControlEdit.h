@@ -11,7 +11,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnPaint();

@@ -9,6 +9,7 @@
 BEGIN_MESSAGE_MAP(CXTPControlFieldCtrl, CXTPEdit)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
+    ON_WM_MOUSEMOVE()
     ON_WM_DESTROY()
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
@@ -32,6 +33,19 @@ void CXTPControlFieldCtrl::OnKillFocus(CWnd* /*pNewWnd*/)
     Default();
     if (m_pField)
         m_pField->OnEditKillFocus();
+}
+
+void CXTPControlFieldCtrl::OnMouseMove(UINT /*nFlags*/, CPoint point)
+{
+    Default();
+    // The bar hears no move while the pointer is over this window: told, it selects the field's
+    // control, whose status text then shows in place of the control it saw last.
+    CXTPControl* pControl = GetControl();
+    CXTPCommandBar* pBar = pControl ? pControl->GetParent() : nullptr;
+    if (!pBar || !pBar->GetSafeHwnd())
+        return;
+    MapWindowPoints(pBar, &point, 1);
+    pBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
 void CXTPControlFieldCtrl::OnDestroy()

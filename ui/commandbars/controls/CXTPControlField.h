@@ -14,8 +14,8 @@ class CWnd;
 class CXTPControl;
 class CXTPControlField;
 
-// The edit window of a field: it reports its focus to the field and leaves its text there when
-// it goes.
+// The edit window of a field: it reports its focus to the field, the pointer's moves to the bar,
+// and leaves its text there when it goes.
 class CXTPControlFieldCtrl : public CXTPEdit {
 public:
     CXTPControlField* m_pField = nullptr;  // not owned; cleared when the control goes
@@ -28,6 +28,7 @@ protected:
 
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
+    void OnMouseMove(UINT nFlags, CPoint point);
     void OnDestroy();
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
 };
