@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "CArchive.h"
-#include "CMemFile.h"
 #include "COleDropTarget.h"
 #include "CXTPDockingPaneAutoHideWnd.h"
 #include "CXTPDockingPaneLayout.h"
 #include "CXTPDockingPanePaintManager.h"
-#include "CXTPPropExchangeArchive.h"
 #include "CXTPTabAppearance.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
@@ -520,13 +517,7 @@ TEST(DockingPaneAutoHidePanel, AResizedSlideOutDocksAndSlidesOutAgainAtItsNewWid
         nResized = WidthOf(pWnd);
         ASSERT_NEAR(nResized, nDocked + 110, 2);
 
-        CXTPDockingPaneLayout layout(&site.manager);
-        site.manager.GetLayout(&layout);
-        CArchive archive(&file, CArchive::store);
-        CXTPPropExchangeArchive px(archive);
-        EXPECT_TRUE(layout.DoPropExchange(&px));
-        archive.Close();
-
+        SaveLayout(site.manager, file);
         ASSERT_TRUE(ClickPin(site, site.explorer));
         EXPECT_EQ(ManagerSite::GroupOf(site.explorer)->GetScreenRect().Width(), nResized) << "docked";
         site.manager.ToggleAutoHide(site.explorer);
@@ -537,15 +528,8 @@ TEST(DockingPaneAutoHidePanel, AResizedSlideOutDocksAndSlidesOutAgainAtItsNewWid
             EXPECT_EQ(WidthOf(pWnd), nResized) << "slid out again: " << pPane->GetID();
         }
     }
-    file.SeekToBegin();
     ManagerSite site;
-    CXTPDockingPaneLayout layout(&site.manager);
-    {
-        CArchive archive(&file, CArchive::load);
-        CXTPPropExchangeArchive px(archive);
-        ASSERT_TRUE(layout.DoPropExchange(&px));
-    }
-    site.manager.SetLayout(&layout);
+    ASSERT_TRUE(LoadLayout(site.manager, file));
     site.Layout();
     CXTPDockingPane* pExplorer = site.manager.FindPane(200);
     ASSERT_NE(pExplorer, nullptr);
