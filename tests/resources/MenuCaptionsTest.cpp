@@ -1,15 +1,62 @@
 // The menus as compiled, in each language: every item's caption marks at most one letter, and
 // its mark stands before a letter of the caption, not before its end, a space or the key; none
-// writes an underscore.
+// writes an underscore; no two items of one menu mark the same letter.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string utf8(text.size() * 3 + 1, '\0');
+    utf8.resize(size_t(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &utf8[0], int(utf8.size()),
+                                             nullptr, nullptr)));
+    return utf8;
+}
+
+// The letter a caption marks, upper-cased as a menu's letter search compares it; 0 for none.
+wchar_t MarkedLetter(const std::wstring& caption)
+{
+    for (size_t at = 0; at + 1 < caption.size(); at++) {
+        if (caption[at] != L'&')
+            continue;
+        if (caption[at + 1] != L'&')
+            return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(
+                ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(caption[at + 1])))));
+        at++;  // "&&" shows one '&'
+    }
+    return 0;
+}
+
+// "menu: X in caption, caption" for each letter that two items of the menu or of a submenu
+// mark: the letter then only selects the first of them, and the others cannot be reached by it.
+void CollectSharedMarks(HMENU menu, const std::string& where, std::vector<std::string>& shared)
+{
+    std::map<wchar_t, std::vector<std::string>> byLetter;
+    for (int i = 0; i < ::GetMenuItemCount(menu); i++) {
+        wchar_t text[256] = {};
+        ::GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION);
+        const std::wstring caption = text;
+        if (const wchar_t letter = MarkedLetter(caption.substr(0, caption.find(L'\t'))))
+            byLetter[letter].push_back(Utf8(caption));
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            CollectSharedMarks(sub, where + "/" + Utf8(caption), shared);
+    }
+    for (const auto& [letter, captions] : byLetter) {
+        if (captions.size() < 2)
+            continue;
+        std::string line = where + ": " + Utf8(std::wstring(1, letter)) + " in";
+        for (const std::string& caption : captions)
+            line += " \"" + caption + "\"";
+        shared.push_back(line);
+    }
+}
 
 // "menu/caption: reason" for each caption of the menu and its submenus that marks wrongly.
 void CollectBadMarks(HMENU menu, const std::string& where, std::vector<std::string>& bad)
@@ -18,9 +65,7 @@ void CollectBadMarks(HMENU menu, const std::string& where, std::vector<std::stri
         wchar_t text[256] = {};
         ::GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION);
         const std::wstring caption = text;
-        std::string utf8(caption.size() * 3 + 1, '\0');
-        utf8.resize(size_t(::WideCharToMultiByte(CP_UTF8, 0, caption.c_str(), int(caption.size()), &utf8[0],
-                                                 int(utf8.size()), nullptr, nullptr)));
+        const std::string utf8 = Utf8(caption);
         const std::wstring shown = caption.substr(0, caption.find(L'\t'));
         int marks = 0;
         for (size_t at = 0; at < shown.size(); at++) {
@@ -50,28 +95,41 @@ BOOL CALLBACK AddMenuName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names)
     return TRUE;
 }
 
-TEST(MenuCaptions, EachMarksOneLetterAtMostInEachLanguage)
+// What check finds in every menu of the program and of the window library, in each language.
+template <class Check>
+void CheckEveryMenu(Check check)
 {
     std::vector<WORD> menus;
     ::EnumResourceNamesA(nullptr, reinterpret_cast<LPCSTR>(RT_MENU), AddMenuName, reinterpret_cast<LONG_PTR>(&menus));
     ASSERT_GE(menus.size(), 5u);
     for (WORD language : {1033, 1031, 1049}) {
-        std::vector<std::string> bad;
-        int found = 0;
+        std::vector<std::string> found;
+        int menusFound = 0;
         for (WORD id : menus) {
             HRSRC resource =
                 ::FindResourceExA(nullptr, reinterpret_cast<LPCSTR>(RT_MENU), MAKEINTRESOURCEA(id), language);
             if (!resource)
                 continue;
-            found++;
+            menusFound++;
             HMENU menu = ::LoadMenuIndirectW(::LockResource(::LoadResource(nullptr, resource)));
             ASSERT_NE(menu, nullptr) << id;
-            CollectBadMarks(menu, std::to_string(id), bad);
+            check(menu, std::to_string(id), found);
             ::DestroyMenu(menu);
         }
-        EXPECT_GE(found, 5) << language;
-        EXPECT_EQ(bad, std::vector<std::string>()) << language;
+        EXPECT_GE(menusFound, 5) << language;
+        EXPECT_EQ(found, std::vector<std::string>()) << language;
     }
+}
+
+TEST(MenuCaptions, EachMarksOneLetterAtMostInEachLanguage)
+{
+    CheckEveryMenu(CollectBadMarks);
+}
+
+// Items without a mark are left out: their first letter counts only where no item marks it.
+TEST(MenuCaptions, NoTwoItemsOfAMenuMarkOneLetterInAnyLanguage)
+{
+    CheckEveryMenu(CollectSharedMarks);
 }
 
 }  // namespace

@@ -380,13 +380,10 @@ void CXTPDockingPaneAutoHideWnd::ApplyResize(CRect rcEdge)
         rc.bottom = T.bottom;
         break;
     }
+    // The group's panes slide out and dock back together, at one size.
     if (m_pGroup)
-        if (CXTPDockingPane* pPane = m_pGroup->GetSelectedPane()) {
-            if (m_bHoriz)
-                pPane->m_szDocking.cy = rc.Height();
-            else
-                pPane->m_szDocking.cx = rc.Width();
-        }
+        for (CXTPDockingPane* pPane : m_pGroup->m_lstPanes)
+            (m_bHoriz ? pPane->m_szDocking.cy : pPane->m_szDocking.cx) = m_bHoriz ? rc.Height() : rc.Width();
     if (CFrameWnd* pSite = Owner() ? Owner()->GetSite() : nullptr)
         pSite->ScreenToClient(&rc);
     m_rcFull = rc;

@@ -181,6 +181,33 @@ void CXTPDockingPaneLayout::TakeDockedExtent(CXTPDockingPaneBase* pElement, int 
             (bHoriz ? pPane->m_szDocking.cy : pPane->m_szDocking.cx) = nExtent;
 }
 
+void CXTPDockingPaneLayout::GiveDockedExtent(CXTPDockingPane* pPane, CXTPDockingPaneBase* pHolder)
+{
+    if (!pPane || !pHolder || !pHolder->IsEmpty())
+        return;
+    const int nDirection = GetAutoHideDirection(pPane);
+    const BOOL bHoriz = nDirection == DPD_TOP || nDirection == DPD_BOTTOM;
+    const LONG nExtent = bHoriz ? pPane->m_szDocking.cy : pPane->m_szDocking.cx;
+    if (nExtent <= 0)
+        return;
+    // The nearest container that lays the group out across the side takes the new extent; those
+    // further out grow by as much, so that the group's neighbours there keep theirs.
+    BOOL bFirst = TRUE;
+    LONG nDelta = 0;
+    for (CXTPDockingPaneBase* pElement = pHolder; pElement; pElement = pElement->m_pParentContainer) {
+        auto* pSplitter = dynamic_cast<CXTPDockingPaneSplitterContainer*>(pElement->m_pParentContainer);
+        if (!pSplitter)
+            break;
+        if (pSplitter->IsHoriz() == bHoriz)
+            continue;
+        LONG& nLength = bHoriz ? pElement->m_szDocking.cy : pElement->m_szDocking.cx;
+        if (bFirst)
+            nDelta = nExtent - nLength;
+        bFirst = FALSE;
+        nLength += nDelta;
+    }
+}
+
 void CXTPDockingPaneLayout::Purge()
 {
     std::set<CXTPDockingPaneBase*> marked;

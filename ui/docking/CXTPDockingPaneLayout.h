@@ -40,6 +40,9 @@ public:
     // Moves the element into the auto-hide panel of its side; its panes will slide out at the
     // size it had docked.
     void HidePane(CXTPDockingPaneBase* pElement);
+    // Before a hidden pane docks back into the empty group it left: the group takes the pane's
+    // size across its side, which resizing the slide-out window may have changed.
+    void GiveDockedExtent(CXTPDockingPane* pPane, CXTPDockingPaneBase* pHolder);
     // Drops tab groups no record refers to and containers left empty.
     void Purge();
     // Saving (TRUE) or loading; a failed load leaves this layout empty or partly built.

@@ -366,6 +366,8 @@ BOOL CXTPDockingPaneManager::TogglePaneDocking(CXTPDockingPane* pPane, CXTPDocki
     if (NotifyOwner(bFloating ? DPA_DOCKING : DPA_FLOATING, pPane, pHolder))
         return FALSE;
     if (pHolder) {
+        if (pPane->IsHidden() && m_pLayout)
+            m_pLayout->GiveDockedExtent(pPane, pHolder);
         m_bAttachingPane = TRUE;
         AttachPane(pPane, pHolder);
         m_bAttachingPane = FALSE;

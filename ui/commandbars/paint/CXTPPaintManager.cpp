@@ -249,7 +249,7 @@ int CXTPPaintManager::GetToolBarCaptionOffset(BOOL bImage, CSize szButton, BOOL 
 }
 
 CSize CXTPPaintManager::DrawControlText(CDC* pDC, const CString& strText, CRect rc, BOOL bDraw, BOOL bEmbossed,
-                                        BOOL bTriangle)
+                                        BOOL bTriangle, BOOL bMark)
 {
     const CString strCaption = StripMnemonics(strText);
     SIZE szText = {};
@@ -264,17 +264,23 @@ CSize CXTPPaintManager::DrawControlText(CDC* pDC, const CString& strText, CRect 
 
     const int x = rc.left + (rc.Width() - szResult.cx) / 2, y = rc.top + (rc.Height() - szResult.cy) / 2;
     CRect rcText(x - ink.nLeft, y, x - ink.nLeft + szText.cx, y + szText.cy);
-    const UINT nFormat = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
+    // The box is the text's own: centring in it moves nothing, and the ink may reach past it.
+    auto draw = [&](CRect rcAt) {
+        if (bMark)
+            DrawMnemonicText(pDC, strText, rcAt, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+        else
+            ::DrawTextA(*pDC, strCaption, -1, &rcAt, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    };
     const int nOldMode = ::SetBkMode(*pDC, TRANSPARENT);
     const COLORREF clrText = ::GetTextColor(*pDC);
     if (bEmbossed) {
         CRect rcShadow = rcText;
         rcShadow.OffsetRect(1, 1);
         ::SetTextColor(*pDC, GetColor(COLOR_BTNHIGHLIGHT));
-        ::DrawTextA(*pDC, strCaption, -1, &rcShadow, nFormat);
+        draw(rcShadow);
         ::SetTextColor(*pDC, clrText);
     }
-    ::DrawTextA(*pDC, strCaption, -1, &rcText, nFormat);
+    draw(rcText);
     ::SetBkMode(*pDC, nOldMode);
     if (bTriangle) {
         const int m = y + szText.cy / 2, left = x + nInk + 1;

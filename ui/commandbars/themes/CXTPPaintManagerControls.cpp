@@ -81,7 +81,9 @@ CSize CXTPPaintManager::DrawControlToolBarParent(CDC* pDC, CXTPControl* pControl
         DrawImage(pDC, pt, szImage, pImage, pControl->GetSelected(), pControl->GetPressed(), pControl->GetEnabled(),
                   pControl->GetChecked(), IsPopuped(pControl), TRUE);
     } else if (bCaption) {
-        DrawControlText(pDC, strCaption, rc, TRUE, !pControl->GetEnabled(), FALSE);
+        // The menu bar's titles show their letters as the menus' items do.
+        DrawControlText(pDC, strCaption, rc, TRUE, !pControl->GetEnabled(), FALSE,
+                        pBar && pBar->GetType() == xtpBarTypeMenuBar);
     }
     return szControl;
 }

@@ -274,8 +274,11 @@ TEST_F(CommandBar, AMnemonicKeyClicksAUniqueMatchAndOnlySelectsAnAmbiguousOne)
         bar->GetControl(i)->SetCaption(captions[i]);
     bar->SetTrackingMode(TRUE, TRUE, TRUE);
 
-    bar->OnKeyDown('S');
-    EXPECT_EQ(2, bar->GetSelectedIndex());
+    // Each press of a shared letter goes on to the next item with it, round to the first again.
+    for (int nExpected : {2, 3, 2}) {
+        bar->OnKeyDown('S');
+        EXPECT_EQ(nExpected, bar->GetSelectedIndex());
+    }
     EXPECT_TRUE(frame->m_arrCommands.empty());
     EXPECT_NE(0, bar->GetTrackingMode());
 

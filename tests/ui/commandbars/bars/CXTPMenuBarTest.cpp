@@ -1,11 +1,13 @@
-// The menu bar of an MDI frame: the native menu taken over, Alt alone and Alt with a letter,
-// the maximised child's buttons and the framework's menu switches.
+// The menu bar of an MDI frame: the native menu taken over, its titles' marked letters, Alt alone
+// and Alt with a letter, the maximised child's buttons and the framework's menu switches.
 #include "CXTPMenuBar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "../../base/drawing/DibCanvas.h"
 #include "../CommandBarsFixture.h"
 #include "CMDIChildWnd.h"
 #include "CWinApp.h"
@@ -162,6 +164,63 @@ TEST_F(MenuBar, TakesTheFramesMenuAndOwnsIt)
     frame = nullptr;
     PumpFor(10);
     EXPECT_FALSE(::IsMenu(hNative));
+}
+
+// A title shows its letter as the menus' items do: underlined under the letter's ink, whether the
+// bar is tracked by the keyboard or not. Drawn once with its mark and once without, the two
+// differ in an underline alone, below the caption's letters and under its marked one.
+TEST_F(MenuBar, ATitleUnderlinesItsMarkedLetter)
+{
+    CXTPMenuBar* pMenuBar = LoadBar();
+    ASSERT_NE(nullptr, pMenuBar);
+    CXTPControl* pFile = pMenuBar->GetControl(0);
+    ASSERT_EQ(CString("&File"), pFile->GetCaption());
+    const CRect rc = pFile->GetRect();
+    CRect rcBar;
+    pMenuBar->GetClientRect(&rcBar);
+    auto print = [&](DibCanvas& canvas) {
+        pMenuBar->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc.GetSafeHdc()), PRF_CLIENT);
+    };
+    for (BOOL bKeyboard : {FALSE, TRUE}) {
+        SCOPED_TRACE(bKeyboard ? "in keyboard mode" : "idle");
+        if (bKeyboard)
+            pMenuBar->SetTrackingMode(TRUE, TRUE, TRUE);
+        pFile->SetCaption("&File");
+        DibCanvas marked(rcBar.Width(), rcBar.Height());
+        print(marked);
+        pFile->SetCaption("File");
+        DibCanvas plain(rcBar.Width(), rcBar.Height());
+        print(plain);
+        ASSERT_EQ(rc, pFile->GetRect()) << "the mark changes no size";
+
+        std::vector<CPoint> line;
+        for (int y = 0; y < rcBar.Height(); y++)
+            for (int x = 0; x < rcBar.Width(); x++)
+                if (marked.dc.GetPixel(x, y) != plain.dc.GetPixel(x, y))
+                    line.emplace_back(x, y);
+        ASSERT_FALSE(line.empty()) << "an underline";
+        const COLORREF clrText = marked.dc.GetPixel(line.front().x, line.front().y);
+        int nLeft = rc.right, nRight = rc.left, nBottom = rc.top;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                if (plain.dc.GetPixel(x, y) == clrText) {
+                    nLeft = std::min(nLeft, x);
+                    nRight = std::max(nRight, x);
+                    nBottom = std::max(nBottom, y);
+                }
+        ASSERT_LT(nLeft, nRight) << "the caption's letters";
+        for (const CPoint& pt : line) {
+            EXPECT_EQ(line.front().y, pt.y) << "one row";
+            EXPECT_EQ(clrText, marked.dc.GetPixel(pt.x, pt.y)) << "in the text's colour";
+            EXPECT_GE(pt.x, nLeft - 1) << "under the F";
+            EXPECT_LT(pt.x, (nLeft + nRight) / 2) << "under the F";
+        }
+        EXPECT_GT(line.front().y, nBottom) << "below the letters";
+        EXPECT_LE(line.front().y, nBottom + 3) << "below the letters";
+        EXPECT_GT(line.size(), 2u) << "a line, not a dot";
+    }
+    pFile->SetCaption("&File");
+    pMenuBar->SetTrackingMode(FALSE);
 }
 
 TEST_F(MenuBar, AMissingMenuGivesNoBarAndLeavesTheFramesMenu)

@@ -1,7 +1,8 @@
 // Auto-hide panels and slide-out windows on a real manager: hiding from the pane menu's call,
 // two rows per side, hover against click, the slide back reversed by a return, the limits of
 // the resized edge, the ghost resize, a quit message taken during a live resize, OLE data
-// dragged over tabs, docking a slid-out group back by real clicks, and the slide-out's size.
+// dragged over tabs, docking a slid-out group back by real clicks, and the slide-out's size,
+// also after the user resized it.
 #include "CXTPDockingPaneAutoHidePanel.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +452,91 @@ TEST(DockingPaneAutoHidePanel, AGroupSlidesOutAtItsDockedSize)
         EXPECT_NEAR(bHoriz ? rcOut.Height() : rcOut.Width(), nDocked, 4) << nDirection;
         Pump();
     }
+}
+
+namespace {
+
+// Clicks the pane's tab at the left and lets its window slide all the way out.
+CXTPDockingPaneAutoHideWnd* SlideOutLeft(ManagerSite& site, CXTPDockingPane* pPane)
+{
+    CXTPDockingPaneAutoHidePanel* pPanel = PanelOf(site, DPD_LEFT);
+    if (!pPanel)
+        return nullptr;
+    const CPoint pt = TabOf(pPanel, pPane);
+    pPanel->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    CXTPDockingPaneAutoHideWnd* pWnd = pPanel->m_pActiveWnd;
+    for (int i = 0; pWnd && i < pWnd->m_nStepCount; ++i)
+        pWnd->SendMessage(WM_TIMER, CXTPDockingPaneAutoHideWnd::kTimerSlideOut, 0);
+    Pump();
+    return pWnd;
+}
+
+int WidthOf(CXTPDockingPaneAutoHideWnd* pWnd)
+{
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    return rc.Width();
+}
+
+// A real click on the pin of the pane's slid-out group; whether the pane docked.
+bool ClickPin(ManagerSite& site, CXTPDockingPane* pPane)
+{
+    CXTPDockingPaneTabbedContainer* pHidden = ManagerSite::GroupOf(pPane);
+    CPoint pt = pHidden->FindCaptionButton(XTP_IDS_DOCKINGPANE_AUTOHIDE)->GetRect().CenterPoint();
+    ::ClientToScreen(pHidden->GetPaneHwnd(), &pt);
+    ::SetForegroundWindow(site.frame.GetSafeHwnd());
+    const bool bDocked = ClickAndWait(pt, 1, [&] { return !pPane->IsHidden(); });
+    site.Layout();
+    return bDocked;
+}
+
+}  // namespace
+
+// The user drags a slid-out group's edge 110 pixels wider and clicks its pin: the group docks at
+// the width dragged, and slides out at it again, each of its panes, also after the layout was
+// saved and loaded.
+TEST(DockingPaneAutoHidePanel, AResizedSlideOutDocksAndSlidesOutAgainAtItsNewWidth)
+{
+    CMemFile file;
+    int nResized = 0;
+    {
+        ManagerSite site;
+        ASSERT_TRUE(site.manager.IsGhostSplitter());
+        const int nDocked = ManagerSite::GroupOf(site.explorer)->GetScreenRect().Width();
+        site.manager.ToggleAutoHide(site.explorer);
+        site.Layout();
+        CXTPDockingPaneAutoHideWnd* pWnd = SlideOutLeft(site, site.explorer);
+        ASSERT_NE(pWnd, nullptr);
+        ASSERT_EQ(WidthOf(pWnd), nDocked);
+        CRect rcClient;
+        pWnd->GetClientRect(&rcClient);
+        const CPoint press(rcClient.right - 2, rcClient.top + 20);
+        ::PostMessageA(pWnd->GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 110, press.y));
+        ::PostMessageA(pWnd->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(press.x + 110, press.y));
+        pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        nResized = WidthOf(pWnd);
+        ASSERT_NEAR(nResized, nDocked + 110, 2);
+
+        SaveLayout(site.manager, file);
+        ASSERT_TRUE(ClickPin(site, site.explorer));
+        EXPECT_EQ(ManagerSite::GroupOf(site.explorer)->GetScreenRect().Width(), nResized) << "docked";
+        site.manager.ToggleAutoHide(site.explorer);
+        site.Layout();
+        for (CXTPDockingPane* pPane : {site.classView, site.explorer}) {
+            pWnd = SlideOutLeft(site, pPane);
+            ASSERT_NE(pWnd, nullptr);
+            EXPECT_EQ(WidthOf(pWnd), nResized) << "slid out again: " << pPane->GetID();
+        }
+    }
+    ManagerSite site;
+    ASSERT_TRUE(LoadLayout(site.manager, file));
+    site.Layout();
+    CXTPDockingPane* pExplorer = site.manager.FindPane(200);
+    ASSERT_NE(pExplorer, nullptr);
+    ASSERT_TRUE(pExplorer->IsHidden());
+    CXTPDockingPaneAutoHideWnd* pWnd = SlideOutLeft(site, pExplorer);
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_EQ(WidthOf(pWnd), nResized) << "slid out after a reload";
+    ASSERT_TRUE(ClickPin(site, pExplorer));
+    EXPECT_EQ(ManagerSite::GroupOf(pExplorer)->GetScreenRect().Width(), nResized) << "docked after a reload";
 }

@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CArchive.h"
 #include "CMemFile.h"
 #include "CXTPDockingPaneDragContext.h"
-#include "CXTPDockingPaneLayout.h"
 #include "CXTPDockingPanePaintManager.h"
-#include "CXTPPropExchangeArchive.h"
 #include "ManagerSite.h"
 #include "ZOrderProbe.h"
 
@@ -219,23 +216,11 @@ TEST(DockingPaneMiniWnd, SavedRectangleCollapsedStateAndHeightReload)
         ASSERT_NE(pFrame, nullptr);
         pFrame->GetWindowRect(&rcSaved);
         pFrame->Collapse();
-        CXTPDockingPaneLayout layout(&site.manager);
-        site.manager.GetLayout(&layout);
-        CArchive archive(&file, CArchive::store);
-        CXTPPropExchangeArchive px(archive);
-        EXPECT_TRUE(layout.DoPropExchange(&px));
-        archive.Close();
+        SaveLayout(site.manager, file);
     }
-    file.SeekToBegin();
     ManagerSite site;
     site.manager.SetThemedMiniFrames(TRUE);
-    CXTPDockingPaneLayout layout(&site.manager);
-    {
-        CArchive archive(&file, CArchive::load);
-        CXTPPropExchangeArchive px(archive);
-        ASSERT_TRUE(layout.DoPropExchange(&px));
-    }
-    site.manager.SetLayout(&layout);
+    ASSERT_TRUE(LoadLayout(site.manager, file));
     CXTPDockingPane* pOutput = site.manager.FindPane(202);
     ASSERT_NE(pOutput, nullptr);
     CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(pOutput);

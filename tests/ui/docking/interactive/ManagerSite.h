@@ -5,13 +5,19 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
+#include "CArchive.h"
 #include "CFrameWnd.h"
+#include "CMemFile.h"
 #include "CXTPDockingPane.h"
+#include "CXTPDockingPaneLayout.h"
 #include "CXTPDockingPaneManager.h"
 #include "CXTPDockingPaneSplitterContainer.h"
 #include "CXTPDockingPaneTabbedContainer.h"
+#include "CXTPPropExchangeArchive.h"
 
 struct Notice {
     WPARAM code;
@@ -100,6 +106,32 @@ struct ManagerSite {
     CXTPDockingPane* classView = nullptr;
     CXTPDockingPane* explorer = nullptr;
 };
+
+// The manager's layout saved into the file, as for the next start.
+inline void SaveLayout(CXTPDockingPaneManager& manager, CMemFile& file)
+{
+    CXTPDockingPaneLayout layout(&manager);
+    manager.GetLayout(&layout);
+    CArchive archive(&file, CArchive::store);
+    CXTPPropExchangeArchive px(archive);
+    EXPECT_TRUE(layout.DoPropExchange(&px));
+    archive.Close();
+}
+
+// The layout saved in the file loaded from its start and set in the manager; whether it loaded.
+inline bool LoadLayout(CXTPDockingPaneManager& manager, CMemFile& file)
+{
+    file.SeekToBegin();
+    CXTPDockingPaneLayout layout(&manager);
+    {
+        CArchive archive(&file, CArchive::load);
+        CXTPPropExchangeArchive px(archive);
+        if (!layout.DoPropExchange(&px))
+            return false;
+    }
+    manager.SetLayout(&layout);
+    return true;
+}
 
 // Queues what a drag will read: the pointer at each point, then the release at the last.
 inline void PostDrag(HWND hWnd, std::initializer_list<POINT> points, BOOL bRelease = TRUE)
