@@ -578,6 +578,11 @@ void zCJobChange::SetRecordFolder(const std::string& hostDir)
     g_recordFolder = hostDir;
 }
 
+bool zCJobChange::IsEndFolderName(const std::string& name)
+{
+    return IsEndFolder(name);
+}
+
 void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath))
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);

@@ -60,6 +60,9 @@ public:
     // that each job's files are all new or all old, and says which in the output, one line a
     // job. Records of jobs still running (of another instance) stay. The records handled.
     static int RecoverInterrupted();
+    // Whether a folder's name is that of an end's own folder, where the older files of an end
+    // keep a name until the next start finishes or undoes it: no clean-up may touch them.
+    static bool IsEndFolderName(const std::string& name);
     // Spells a folder as the disk does, for the recovery's lines (null: as given).
     static void SetSpeller(std::string (*speller)(const std::string& hostPath));
     // For tests: called before each step of an end that touches the disk; false refuses

@@ -226,7 +226,10 @@ ProjectFolder* s_project = nullptr;
 // the project folder's own entries that hold the build's outputs (keepOutputs).
 bool LeftByCleanUp(const zTHostDirEntry& entry, bool keepOutputs)
 {
-    return entry.isLink || (keepOutputs && IsKeptOutputName(entry.name));
+    // An earlier job's end folder may hold the only copy of an older script, kept for the next
+    // start's undo.
+    return entry.isLink || (keepOutputs && IsKeptOutputName(entry.name)) ||
+           (entry.isDirectory && zCJobChange::IsEndFolderName(entry.name));
 }
 
 // Whether the clean-up would remove a script in the folder or below it.

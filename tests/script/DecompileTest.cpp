@@ -365,9 +365,11 @@ TEST_F(DecompileTest, AProgramWithoutDeclarationsGivesAListWithItsHeaderOnly)
 TEST_F(DecompileTest, RemovesEveryScriptOfTheProjectFolderAndNothingElse)
 {
     // A mod made into a solution: its scripts lie in folders of its own, two deep,
-    // that no placement row or rule names, beside an earlier decompile's files.
+    // that no placement row or rule names, beside an earlier decompile's files and an
+    // earlier job's end folder, whose older script the next start may still put back.
     const char* const kept[] = {"Project.tvp", "Varnok.dat", "OU.BIN", "ou.csl", "Other.src", "notes.txt",
-                                "Backup.dat/Old.d", "Mod/Quests/readme.txt", "Mod/Textures/Hero.tga"};
+                                "Backup.dat/Old.d", "Mod/Quests/readme.txt", "Mod/Textures/Hero.tga",
+                                "Story/end.~0a1b2c3d.job/Old.d"};
     const char* const removed[] = {"Mine.d", "7.d", "Mod/Quests/Chapter1/DIA_Diego_Old.d",
                                    "Mod/Quests/Chapter1/B_OLD.D", "Mod/Npc/Guards/Gate/Guard.d",
                                    "Story/NPC/Old.d", "Visualfx/Old.d"};
@@ -415,7 +417,8 @@ TEST_F(DecompileTest, OldScriptsAreFoundExactlyWhereTheCleanUpWouldRemoveThem)
     } cases[] = {
         {"an empty folder", {}, false},
         {"outputs and other files only",
-         {"Project.tvp", "Varnok.dat", "OU.BIN", "notes.txt", "Backup.dat/Old.d", "Mod/Textures/Hero.tga"},
+         {"Project.tvp", "Varnok.dat", "OU.BIN", "notes.txt", "Backup.dat/Old.d", "Mod/Textures/Hero.tga",
+          "Story/end.~0a1b2c3d.job/Old.d"},
          false},
         {"a script at the top", {"notes.txt", "Mine.d"}, true},
         {"a script deep in a folder of the mod's own", {"Mod/readme.txt", "Mod/Quests/Chapter1/B_OLD.D"}, true},
