@@ -367,13 +367,26 @@ bool RemoveLeftover(const std::string& hostPath)
     return error == ENOTEMPTY || error == EEXIST;
 }
 
+std::string (*g_speller)(const std::string&) = nullptr;
+
+// As the disk spells it: a script job's paths may come upper-cased.
+std::string SpelledOnDisk(const std::string& hostPath)
+{
+    std::string (*speller)(const std::string&) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        speller = g_speller;
+    }
+    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+}
+
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
 void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
     const auto leave = [&leftovers](const std::string& path) {
-        ReportFileError(zFILE_OP_REMOVE_FILE, path, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+        ReportFileError(zFILE_OP_REMOVE_FILE, SpelledOnDisk(path), zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -436,19 +449,6 @@ void Say(const zSTRING& line)
 {
     if (zCIdeServices* host = zGetIdeServices())
         host->AddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
-}
-
-std::string (*g_speller)(const std::string&) = nullptr;
-
-// As the disk spells it: a script job's paths may come upper-cased.
-std::string SpelledOnDisk(const std::string& hostPath)
-{
-    std::string (*speller)(const std::string&) = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        speller = g_speller;
-    }
-    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
 }
 
 // The scratch file the record lists as made for a target, if any.
@@ -1258,7 +1258,7 @@ bool zCJobChange::Commit()
     // The end acts only on the older files the job saw: one changed, removed or put there
     // meanwhile is another program's, and refuses the end before anything moves.
     const auto changedMeanwhile = [&](const std::string& file) {
-        refusedNote = FormatResString(IDS_JOB_CHANGED_WHILE_RUNNING, zSTRING(file.c_str()));
+        refusedNote = FormatResString(IDS_JOB_CHANGED_WHILE_RUNNING, zSTRING(SpelledOnDisk(file).c_str()));
         errno = EEXIST;
         return refuse(file, zFILE_OP_WRITE);
     };
@@ -1344,7 +1344,8 @@ bool zCJobChange::Commit()
     }
     // A rename refused (a file another program holds, say): the file could not take its place.
     const auto notInPlace = [&](const std::string& file) {
-        refusedNote = FormatResString(IDS_JOB_NOT_IN_PLACE, zSTRING(file.c_str()), FileErrorMessage(errno));
+        const zSTRING why = FileErrorMessage(errno);
+        refusedNote = FormatResString(IDS_JOB_NOT_IN_PLACE, zSTRING(SpelledOnDisk(file).c_str()), why);
         return refuse(file, zFILE_OP_WRITE);
     };
     // An older file keeps its name and gets a second one, so that the new file goes in by one
@@ -1400,7 +1401,7 @@ bool zCJobChange::Commit()
         if (!refusedNote.empty())
             g_errorReporter.Report(zERR_ERROR, refusedNote);
         else
-            ReportFileError(refusedOperation, refusedFile, zERR_ERROR);
+            ReportFileError(refusedOperation, SpelledOnDisk(refusedFile), zERR_ERROR);
         zTJobUndo undo;
         const bool whole = UndoEnd(end, undo);
         // Kept, the record says what waits and is not replayed.

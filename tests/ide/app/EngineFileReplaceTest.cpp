@@ -140,8 +140,9 @@ TEST_F(AppTest, AJobFoldsLetterCaseAsTheFileSystemDoes)
 }
 
 // A file another program holds without letting it be removed refuses the end where the new file
-// would take its place: the message names the file and says why, and the older file stays. Its
-// second name in the end's folder cannot go while it is held: the next start removes it.
+// would take its place: the message names the file as the disk spells it (a script job's paths
+// come upper-cased) and says why, and the older file stays. Its second name in the end's folder
+// cannot go while it is held: the next start removes it.
 TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
 {
     const std::string path = root + "\\Out.dat";
@@ -159,7 +160,7 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
         HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         ASSERT_TRUE(reader.IsOpen());
         zCJobChange change;
-        zFILE_VDFS file(path.c_str());
+        zFILE_VDFS file((root + "\\OUT.DAT").c_str());
         ASSERT_EQ(file.Create(), 0);
         EXPECT_EQ(file.Write("the new build"), 0);
         EXPECT_EQ(file.Close(), 0);
@@ -167,7 +168,8 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
     }
     const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const zCHeadlessIde::Line& line) {
-        return line.text.find("'" + path + "' could not take its place: Permission denied") != std::string::npos;
+        return line.text.find("\\Out.dat' could not take its place: Permission denied") != std::string::npos &&
+               line.text.find("OUT.DAT") == std::string::npos;
     })) << ::testing::PrintToString(TextsOf(lines));
     zCJobChange::RecoverInterrupted();
     zCJobChange::SetRecordFolder(std::string());
