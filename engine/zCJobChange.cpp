@@ -386,7 +386,10 @@ std::string SpelledOnDisk(const std::string& hostPath)
 void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
     const auto leave = [&leftovers](const std::string& path) {
-        ReportFileError(zFILE_OP_REMOVE_FILE, SpelledOnDisk(path), zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+        const int error = errno;
+        const std::string named = SpelledOnDisk(path);
+        errno = error;
+        ReportFileError(zFILE_OP_REMOVE_FILE, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -1397,11 +1400,12 @@ bool zCJobChange::Commit()
         refuse(record.GetPath(), zFILE_OP_WRITE);
 
     if (!refusedFile.empty()) {
+        const std::string named = SpelledOnDisk(refusedFile);
         errno = refusedError;
         if (!refusedNote.empty())
             g_errorReporter.Report(zERR_ERROR, refusedNote);
         else
-            ReportFileError(refusedOperation, SpelledOnDisk(refusedFile), zERR_ERROR);
+            ReportFileError(refusedOperation, named, zERR_ERROR);
         zTJobUndo undo;
         const bool whole = UndoEnd(end, undo);
         // Kept, the record says what waits and is not replayed.
