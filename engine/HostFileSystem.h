@@ -103,10 +103,6 @@ using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& fi
 // Installs a resolver (null restores the default) and returns the previous one.
 zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
 
-// What a file about to be replaced is, found in one look: the file it stands for once the
-// links of its last component are followed (as HostFollowLinks), whether something is there,
-// a folder, read-only, and how many names the file has (hard links; 1 where they cannot be
-// counted). False with errno set when the links cannot be followed.
 // Which file a name holds: enough to tell later whether it still holds that one. Size and
 // modification time at the platform's full resolution; the file's id where it is cheap.
 struct zTHostFileStamp {
@@ -160,6 +156,10 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
 using zTHostFlushObserver = void (*)(const std::string& hostPath);
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
 
+// What a file about to be replaced is, found in one look: the file it stands for once the
+// links of its last component are followed (as HostFollowLinks), whether something is there,
+// a folder, read-only, and how many names the file has (hard links; 1 where they cannot be
+// counted). False with errno set when the links cannot be followed.
 struct zTHostTarget {
     std::string finalPath;
     bool exists = false;

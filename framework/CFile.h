@@ -77,8 +77,9 @@ public:
     // go within milliseconds, so the rename is tried again for about a second before it counts
     // as failed: FALSE then, GetLastError() telling why, and written is left for the caller to
     // remove (RemoveScratch, for a file CreateScratchBeside made). A link whose target is missing
-    // would be replaced: RefusedTarget tells, before anything is written. A file with other names (hard links) would lose them to the move:
-    // written, put on the disk first, is copied into it in place and removed. That copy keeps
+    // would be replaced: RefusedTarget tells, before anything is written. A file with other
+    // names (hard links) would lose them to the move: written, put on the disk first, is
+    // copied into it in place and removed. That copy keeps
     // the file's older bytes until it is whole and puts them back when it fails, so the file is
     // then as it was. Only where even that fails is it left damaged: its older bytes stay beside
     // it as "<path>.old" and the whole new file as "<path>.new" (".<n>.old", ".<n>.new" where
