@@ -101,7 +101,9 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     ASSERT_TRUE(view->GetDocument()->IsModified());
     Idle();
 
-    PressKey(VK_F7);
+    // Chosen without serving the messages after it: a job this short may be done, and its
+    // progress gone, by the time they are served. The key itself is pressed below.
+    app->Frame()->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
     EXPECT_TRUE(HasProgressPane());
     EXPECT_EQ(app->Frame()->GetStatusBar()->CommandToIndex(ID_PROGRESS_PANE), 1);
     EXPECT_EQ(WaitForSummary(), "1 error(s), 0 warning(s)");
