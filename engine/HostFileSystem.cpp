@@ -349,6 +349,7 @@ std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
 std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
 std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
+std::atomic<zTHostFlushingRename> g_flushingRename{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
 // moment one is made to the moment it is let go, and every removal of a leftover.
@@ -863,6 +864,31 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
 {
     return g_flushObserver.exchange(observer);
+}
+
+bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
+{
+    const zTHostFlushingRename rename = g_flushingRename.load();
+    if (!rename) {
+        errno = ENOSYS;
+        return false;
+    }
+    const bool renamed = rename(fromHostPath, toHostPath, replace, g_flushObserver.load());
+    const int error = errno;
+    HostForgetListingOf(fromHostPath);
+    HostForgetListingOf(toHostPath);
+    errno = error;
+    return renamed;
+}
+
+bool HostRenamesFlush()
+{
+    return g_flushingRename.load() != nullptr;
+}
+
+zTHostFlushingRename HostSetFlushingRename(zTHostFlushingRename rename)
+{
+    return g_flushingRename.exchange(rename);
 }
 
 namespace {

@@ -155,6 +155,16 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
 // and returns the previous one.
 using zTHostFlushObserver = void (*)(const std::string& hostPath);
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
+// A written file's bytes put on the disk and the file put in its place, through one open: onto
+// the name, replacing the file there, or else to a name that must be new (EEXIST when taken).
+// The observer is told between the flush and the rename. Only the program has a handler (under
+// Wine each open is a round trip to its server, and a flush of its own would open every file a
+// second time); without one this fails with ENOSYS, and HostRenamesFlush says so beforehand.
+bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHostPath, bool replace);
+bool HostRenamesFlush();
+using zTHostFlushingRename = bool (*)(const std::string& fromHostPath, const std::string& toHostPath, bool replace,
+                                      zTHostFlushObserver observer);
+zTHostFlushingRename HostSetFlushingRename(zTHostFlushingRename rename);
 
 // What a file about to be replaced is, found in one look: the file it stands for once the
 // links of its last component are followed (as HostFollowLinks), whether something is there,

@@ -139,6 +139,23 @@ bool Move(const std::string& fromHostPath, const std::string& toHostPath)
 #endif
 }
 
+// The file's bytes put on the disk and the file in its place through one open (the program's
+// way): onto the name, replacing, or as Move to a new name, waiting as it does for a reader.
+bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
+{
+#ifdef _WIN32
+    const auto start = std::chrono::steady_clock::now();
+    while (!HostFlushAndRename(fromHostPath, toHostPath, replace)) {
+        if (replace || errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+#else
+    return HostFlushAndRename(fromHostPath, toHostPath, replace);
+#endif
+}
+
 // Removes an older file, one made read-only included; gone already is fine.
 bool RemoveOlder(const std::string& hostPath)
 {
@@ -1315,14 +1332,16 @@ bool zCJobChange::Commit()
     }
     // The new bytes are on the disk before any of them takes a place: a rename carries none of
     // them on most file systems, and a power cut would leave the record over empty files, whose
-    // stamps no longer say what the job left.
+    // stamps no longer say what the job left. Where the renames flush each file as they move it,
+    // in the same open, that is theirs to do.
+    const bool renamesFlush = HostRenamesFlush();
     std::vector<std::string> waiting;
     for (const zTJobEndFile& entry : end.files) {
         if (!entry.inPlace)
             waiting.push_back(entry.scratch);
     }
     std::string unflushed;
-    if (refusedFile.empty() && !waiting.empty() && !(Step() && HostFlushFiles(waiting, unflushed))) {
+    if (refusedFile.empty() && !waiting.empty() && !renamesFlush && !(Step() && HostFlushFiles(waiting, unflushed))) {
         std::string target = end.files.front().target;
         for (const zTJobEndFile& entry : end.files) {
             if (entry.scratch == unflushed)
@@ -1386,8 +1405,13 @@ bool zCJobChange::Commit()
     if (refusedFile.empty()) {
         failed = HostEachAtOnce(files.size(), kEndStepsPerThread, [&](std::size_t i) {
             const zTJobEndFile& entry = end.files[i];
-            return entry.inPlace ||
-                   (Step() && (linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target)));
+            if (entry.inPlace)
+                return true;
+            if (!Step())
+                return false;
+            if (renamesFlush)
+                return FlushAndMove(entry.scratch, entry.target, linked[i]);
+            return linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
         }, stepError);
         errno = stepError;
         // Absent when the job first wrote it, the target was put there meanwhile.

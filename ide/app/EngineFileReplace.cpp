@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CFile.h"
 #include "HostFileSystem.h"
@@ -89,6 +91,68 @@ bool RenameEngineFileReplacing(const std::string& from, const std::string& to)
     return false;
 }
 
+// The full path of the system's own kind ("\??\C:\..."), as a rename by handle takes it;
+// empty when there is none.
+std::wstring SystemPathOf(const std::string& path)
+{
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (size <= 1)
+        return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], size);
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return std::wstring();
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), length, &full[0], nullptr);
+    if (written == 0 || written >= length)
+        return std::wstring();
+    full.resize(written);
+    if (full.compare(0, 4, L"\\\\?\\") == 0)
+        return L"\\??\\" + full.substr(4);
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+// A job's end puts each new file's bytes on the disk and the file in its place through one open:
+// under Wine every open is a round trip to its server, and a flush apart would open each file a
+// second time. The rename by handle takes a path of the system's own kind.
+bool FlushAndRenameEngineFile(const std::string& from, const std::string& to, bool replace,
+                              zTHostFlushObserver flushed)
+{
+    const std::wstring full = SystemPathOf(to);
+    if (full.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const HANDLE file = ::CreateFileA(from.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return false;
+    }
+    bool done = ::FlushFileBuffers(file) != FALSE;
+    if (done && flushed)
+        flushed(from);
+    if (done) {
+        const std::size_t nameBytes = full.size() * sizeof(WCHAR);
+        std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = replace ? TRUE : FALSE;
+        info->RootDirectory = nullptr;
+        info->FileNameLength = static_cast<DWORD>(nameBytes);
+        std::memcpy(info->FileName, full.c_str(), nameBytes + sizeof(WCHAR));
+        done = ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
+    }
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file);
+    if (!done)
+        errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : ErrnoOf(error);
+    return done;
+}
+
 // Under Wine a link looks like a plain file, and the replacing move would replace the link
 // itself; the file is written beside, and in place of, the one the link points to.
 bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
@@ -157,5 +221,6 @@ void InstallEngineFileReplace()
     HostSetStampReader(&ReadEngineFileStamp);
     HostSetLinkMaker(&LinkEngineFile);
     HostSetReplacingRename(&RenameEngineFileReplacing);
+    HostSetFlushingRename(&FlushAndRenameEngineFile);
     HostSetNameFolder(&FoldEngineFileName);
 }

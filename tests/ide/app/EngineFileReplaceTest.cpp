@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,7 +44,7 @@ public:
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
           targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)),
           linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr)),
-          folder(HostSetNameFolder(nullptr))
+          folder(HostSetNameFolder(nullptr)), flushing(HostSetFlushingRename(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -56,6 +57,7 @@ public:
         HostSetLinkMaker(linkMaker);
         HostSetReplacingRename(replacing);
         HostSetNameFolder(folder);
+        HostSetFlushingRename(flushing);
         zCJobChange::SetSpeller(nullptr);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
@@ -69,7 +71,22 @@ private:
     zTHostLinkMaker linkMaker;
     zTHostReplacingRename replacing;
     zTHostNameFolder folder;
+    zTHostFlushingRename flushing;
 };
+
+// The targets whose new files were flushed, by name, told on the end's threads.
+std::mutex g_flushedLock;
+std::set<std::string> g_flushed;
+
+void NoteFlushed(const std::string& scratch)
+{
+    std::string stem;
+    const std::size_t slash = scratch.find_last_of("\\/");
+    if (!HostNameBesideOf(scratch.substr(slash + 1), ".tmp", stem))
+        stem = "?" + scratch;
+    std::lock_guard<std::mutex> guard(g_flushedLock);
+    g_flushed.insert(stem);
+}
 
 }  // namespace
 
@@ -178,6 +195,70 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
     EXPECT_EQ(ReadFileText(path), "the last build");
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
     EXPECT_TRUE(NamesIn(records).empty());
+}
+
+// The program's end puts each new file's bytes on the disk through the open that puts the file
+// in its place: at every step of the end, a file in its place, over an older one or new, was
+// flushed before it went in. A file another program put where a new one goes is not replaced:
+// the end is refused, and says that it changed while the job ran.
+TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
+{
+    ProgramHandlers handlers;
+    zCIdeServices* const services = zGetIdeServices();
+    zCHeadlessIde host;
+    zSetIdeServices(&host);
+    const int filter = g_errorReporter.GetFilterLevel();
+    g_errorReporter.SetFilterLevel(8);
+    const zTHostFlushObserver observer = HostSetFlushObserver(&NoteFlushed);
+    g_flushed.clear();
+    const auto write = [this](const std::string& name) {
+        zFILE_VDFS file((root + "\\" + name).c_str());
+        ASSERT_EQ(file.Create(), 0);
+        EXPECT_EQ(file.Write("new"), 0);
+        EXPECT_EQ(file.Close(), 0);
+    };
+    WriteFileText(root + "\\Older.d", "older");
+    const std::vector<std::string> names{"Older.d", "New.d"};
+    std::vector<std::string> unflushedInPlace;
+    {
+        zCJobChange change;
+        for (const std::string& name : names)
+            write(name);
+        zCJobChange::SetEndStepHook([&] {
+            const std::set<std::string> present = NamesIn(root);
+            std::lock_guard<std::mutex> guard(g_flushedLock);
+            for (const std::string& name : names) {
+                const bool waits = std::any_of(present.begin(), present.end(), [&name](const std::string& entry) {
+                    return entry.size() > name.size() && entry.compare(0, name.size() + 2, name + ".~") == 0;
+                });
+                if (!waits && ReadFileText(root + "\\" + name) == "new" && g_flushed.count(name) == 0)
+                    unflushedInPlace.push_back(name);
+            }
+            return true;
+        });
+        EXPECT_TRUE(change.Finish());
+        zCJobChange::SetEndStepHook(nullptr);
+    }
+    EXPECT_TRUE(unflushedInPlace.empty()) << ::testing::PrintToString(unflushedInPlace);
+    EXPECT_EQ(g_flushed, (std::set<std::string>{"New.d", "Older.d"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFileText(root + "\\" + name), "new");
+
+    {
+        zCJobChange change;
+        write("Late.d");
+        WriteFileText(root + "\\Late.d", "another program's");
+        EXPECT_FALSE(change.Finish());
+    }
+    HostSetFlushObserver(observer);
+    g_errorReporter.SetFilterLevel(filter);
+    zSetIdeServices(services);
+    EXPECT_EQ(ReadFileText(root + "\\Late.d"), "another program's");
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Late.d", "New.d", "Older.d"}));
+    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const zCHeadlessIde::Line& line) {
+        return line.text.find("Late.d") != std::string::npos && line.text.find("changed") != std::string::npos;
+    })) << ::testing::PrintToString(TextsOf(lines));
 }
 
 // A script job spells its paths upper-cased; the next start names the job's folder as the disk
