@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -72,6 +73,36 @@ private:
     zTHostReplacingRename replacing;
     zTHostNameFolder folder;
     zTHostFlushingRename flushing;
+};
+
+// The engine's output taken by a headless host, its messages included, for as long as the
+// object lives.
+class CapturedOutput {
+public:
+    CapturedOutput() : services(zGetIdeServices()), filter(g_errorReporter.GetFilterLevel())
+    {
+        zSetIdeServices(&host);
+        g_errorReporter.SetFilterLevel(8);
+    }
+    ~CapturedOutput()
+    {
+        g_errorReporter.SetFilterLevel(filter);
+        zSetIdeServices(services);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::vector<std::string> Texts() const { return TextsOf(host.GetLines()); }
+    bool Says(const std::function<bool(const std::string&)>& line) const
+    {
+        const std::vector<std::string> texts = Texts();
+        return std::any_of(texts.begin(), texts.end(), line);
+    }
+
+private:
+    zCIdeServices* services;
+    int filter;
+    zCHeadlessIde host;
 };
 
 // The targets whose new files were flushed, by name, told on the end's threads.
@@ -168,11 +199,7 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
     ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
     zCJobChange::SetRecordFolder(records);
     ProgramHandlers handlers;
-    zCIdeServices* const services = zGetIdeServices();
-    zCHeadlessIde host;
-    zSetIdeServices(&host);
-    const int filter = g_errorReporter.GetFilterLevel();
-    g_errorReporter.SetFilterLevel(8);
+    CapturedOutput output;
     {
         HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
         ASSERT_TRUE(reader.IsOpen());
@@ -183,15 +210,12 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
         EXPECT_EQ(file.Close(), 0);
         EXPECT_FALSE(change.Finish());
     }
-    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const zCHeadlessIde::Line& line) {
-        return line.text.find("\\Out.dat' could not take its place: Permission denied") != std::string::npos &&
-               line.text.find("OUT.DAT") == std::string::npos;
-    })) << ::testing::PrintToString(TextsOf(lines));
+    EXPECT_TRUE(output.Says([](const std::string& text) {
+        return text.find("\\Out.dat' could not take its place: Permission denied") != std::string::npos &&
+               text.find("OUT.DAT") == std::string::npos;
+    })) << ::testing::PrintToString(output.Texts());
     zCJobChange::RecoverInterrupted();
     zCJobChange::SetRecordFolder(std::string());
-    g_errorReporter.SetFilterLevel(filter);
-    zSetIdeServices(services);
     EXPECT_EQ(ReadFileText(path), "the last build");
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
     EXPECT_TRUE(NamesIn(records).empty());
@@ -204,11 +228,7 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
 TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
 {
     ProgramHandlers handlers;
-    zCIdeServices* const services = zGetIdeServices();
-    zCHeadlessIde host;
-    zSetIdeServices(&host);
-    const int filter = g_errorReporter.GetFilterLevel();
-    g_errorReporter.SetFilterLevel(8);
+    CapturedOutput output;
     const zTHostFlushObserver observer = HostSetFlushObserver(&NoteFlushed);
     g_flushed.clear();
     const auto write = [this](const std::string& name) {
@@ -251,14 +271,11 @@ TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
         EXPECT_FALSE(change.Finish());
     }
     HostSetFlushObserver(observer);
-    g_errorReporter.SetFilterLevel(filter);
-    zSetIdeServices(services);
     EXPECT_EQ(ReadFileText(root + "\\Late.d"), "another program's");
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Late.d", "New.d", "Older.d"}));
-    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const zCHeadlessIde::Line& line) {
-        return line.text.find("Late.d") != std::string::npos && line.text.find("changed") != std::string::npos;
-    })) << ::testing::PrintToString(TextsOf(lines));
+    EXPECT_TRUE(output.Says([](const std::string& text) {
+        return text.find("Late.d") != std::string::npos && text.find("changed") != std::string::npos;
+    })) << ::testing::PrintToString(output.Texts());
 }
 
 // A script job spells its paths upper-cased; the next start names the job's folder as the disk
