@@ -241,9 +241,36 @@ std::string CommonFolder(const std::vector<std::string>& paths)
     return common;
 }
 
+std::string (*g_speller)(const std::string&) = nullptr;
+
+// As the disk spells it: a script job's paths may come upper-cased.
+std::string SpelledOnDisk(const std::string& hostPath)
+{
+    std::string (*speller)(const std::string&) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        speller = g_speller;
+    }
+    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+}
+
+// A leftover that could not go, named as the disk spells it: a warning, as the job's files are
+// where the job left them.
+void ReportLeftoverStays(int operation, const std::string& hostPath)
+{
+    const int error = errno;
+    const std::string named = SpelledOnDisk(hostPath);
+    errno = error;
+    ReportFileError(operation, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+}
+
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
 {
-    ReportFileError(operation, hostPath, zERR_ERROR, FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(aside.c_str())));
+    const int error = errno;
+    const std::string named = SpelledOnDisk(hostPath);
+    const zSTRING where = FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(SpelledOnDisk(aside).c_str()));
+    errno = error;
+    ReportFileError(operation, named, zERR_ERROR, where);
 }
 
 // What an undo could not bring back: each file left for the user and where, and the file it
@@ -266,7 +293,7 @@ bool StillLeft(const zTJobEndFile& file)
 // A target changed since the job left it: left as it is, and said.
 void ReportChangedSince(const std::string& target)
 {
-    g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(target.c_str())));
+    g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(SpelledOnDisk(target).c_str())));
 }
 
 // Brings every older file of an end back, whatever part of it was made, in the reverse order
@@ -345,7 +372,7 @@ bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             continue;
         if (Exists(file.target) && SameFile(file.aside, file.target)) {
             if (!HostRemoveFile(file.aside) && errno != ENOENT) {
-                ReportFileError(zFILE_OP_REMOVE_FILE, file.aside, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
                 undo.leftovers.push_back(file.aside);
             }
             continue;
@@ -384,29 +411,13 @@ bool RemoveLeftover(const std::string& hostPath)
     return error == ENOTEMPTY || error == EEXIST;
 }
 
-std::string (*g_speller)(const std::string&) = nullptr;
-
-// As the disk spells it: a script job's paths may come upper-cased.
-std::string SpelledOnDisk(const std::string& hostPath)
-{
-    std::string (*speller)(const std::string&) = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        speller = g_speller;
-    }
-    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
-}
-
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
 void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
     const auto leave = [&leftovers](const std::string& path) {
-        const int error = errno;
-        const std::string named = SpelledOnDisk(path);
-        errno = error;
-        ReportFileError(zFILE_OP_REMOVE_FILE, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+        ReportLeftoverStays(zFILE_OP_REMOVE_FILE, path);
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -429,7 +440,7 @@ void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
         if (Step() && !RemoveLeftover(folder)) {
-            ReportFileError(zFILE_OP_REMOVE_DIR, folder, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
             leftovers.push_back(folder);
         }
     }
@@ -446,7 +457,7 @@ void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector
         for (const zTHostDirEntry& entry : entries) {
             const std::string older = HostJoinPath(endFolder, entry.name);
             if (!RemoveLeftover(older)) {
-                ReportFileError(zFILE_OP_REMOVE_FILE, older, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, older);
                 leftovers.push_back(older);
             }
         }
@@ -1524,8 +1535,8 @@ bool zCJobChange::RecoverOne(zCJobRecord& record, const zTJobRecordContents& con
     const std::string jobFolder = SpelledOnDisk(contents.hasEnd ? contents.end.folder : CommonFolder(paths));
     const auto sayWaiting = [&jobFolder](const std::vector<zTJobWaiting>& waiting) {
         for (const zTJobWaiting& thing : waiting)
-            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()), zSTRING(thing.target.c_str()),
-                                zSTRING(thing.where.c_str())));
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()),
+                                zSTRING(SpelledOnDisk(thing.target).c_str()), zSTRING(SpelledOnDisk(thing.where).c_str())));
     };
     // An undo that was not whole is not replayed over what came later: it says what still waits.
     if (contents.hasWaiting) {
@@ -1547,10 +1558,12 @@ bool zCJobChange::RecoverOne(zCJobRecord& record, const zTJobRecordContents& con
         bool whole = true;
         for (const std::string& leftover : contents.leftovers) {
             const bool stood = Exists(leftover);
+            // Spelled while it is there to be looked at.
+            const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
             if (!RemoveLeftover(leftover))
                 whole = false;
             else if (stood)
-                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(leftover.c_str())));
+                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
         }
         if (whole)
             record.Remove();

@@ -191,8 +191,9 @@ int ReportFileError(int operationWordId, const zSTRING& name, int level, const z
         text.pop_back();
     if (!name.empty())
         text += zSTRING(" \"") + name + "\"";
+    // A note is a sentence of its own.
     if (!note.empty())
-        text += zSTRING(" ") + note;
+        text += zSTRING(". ") + note;
     g_errorReporter.Report(level, text);
     return code;
 }

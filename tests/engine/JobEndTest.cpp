@@ -571,7 +571,7 @@ TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
         EXPECT_EQ(actionsRun, 1);
         EXPECT_EQ(host.GetErrorCount(), 0);
         EXPECT_EQ(host.GetWarningCount(), 1);
-        EXPECT_TRUE(HasLine("\"" + records.Root() + "\" No record of the job's end could be kept there"))
+        EXPECT_TRUE(HasLine("\"" + records.Root() + "\". No record of the job's end could be kept there"))
             << ::testing::PrintToString(Texts());
         EXPECT_TRUE(records.Names("").empty());
         Restore(before);

@@ -278,29 +278,37 @@ TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
     })) << ::testing::PrintToString(output.Texts());
 }
 
-// A script job spells its paths upper-cased; the next start names the job's folder as the disk
-// spells it.
-TEST_F(AppTest, TheRecoveryLineSpellsTheFolderAsTheDiskDoes)
+// A script job spells its paths upper-cased; the next start names what it finds as the disk
+// spells it: the job's folder, and a leftover it removes.
+TEST_F(AppTest, TheRecoveryLinesSpellThePathsAsTheDiskDoes)
 {
     ASSERT_TRUE(::CreateDirectoryA((root + "\\Mods").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA((root + "\\Mods\\end.~0000abcd.job").c_str(), nullptr));
+    WriteFileText(root + "\\Mods\\end.~0000abcd.job\\a.d", "an older file's second name");
     ASSERT_TRUE(::CreateDirectoryA((root + "\\Records").c_str(), nullptr));
     ProgramHandlers handlers;
-    zCIdeServices* const services = zGetIdeServices();
-    zCHeadlessIde host;
-    zSetIdeServices(&host);
+    CapturedOutput output;
     {
-        zCJobRecord record;
-        ASSERT_TRUE(record.Create(root + "\\Records"));
-        ASSERT_TRUE(record.NoteFile(root + "\\MODS\\A.D.~0000ABCD.TMP"));
+        zCJobRecord interrupted;
+        ASSERT_TRUE(interrupted.Create(root + "\\Records"));
+        ASSERT_TRUE(interrupted.NoteFile(root + "\\MODS\\A.D.~0000ABCD.TMP"));
+        zCJobRecord leftOver;
+        ASSERT_TRUE(leftOver.Create(root + "\\Records"));
+        ASSERT_TRUE(leftOver.NoteLeftovers({root + "\\MODS\\END.~0000ABCD.JOB\\A.D"}));
     }
     zCJobChange::SetRecordFolder(root + "\\Records");
-    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 2);
     zCJobChange::SetRecordFolder(std::string());
-    zSetIdeServices(services);
-    const std::vector<zCHeadlessIde::Line> lines = host.GetLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].text.find("\\Mods'"), std::string::npos) << lines[0].text;
-    EXPECT_EQ(lines[0].text.find("MODS"), std::string::npos) << lines[0].text;
+    const std::vector<std::string> texts = output.Texts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(output.Says([](const std::string& text) { return text.find("\\Mods'") != std::string::npos; }))
+        << ::testing::PrintToString(texts);
+    EXPECT_TRUE(output.Says([](const std::string& text) {
+        return text.find("\\Mods\\end.~0000abcd.job\\a.d'") != std::string::npos;
+    })) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(output.Says([](const std::string& text) { return text.find("MODS") != std::string::npos; }))
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(NamesIn(root + "\\Mods"), (std::set<std::string>{"end.~0000abcd.job"}));
 }
 
 // A project's compiled file linked into the game's folder (the link made on the host's side,
