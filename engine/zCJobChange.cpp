@@ -870,7 +870,6 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
     Split(scratch, scratchFolder, scratchKey, scratchName);
     folders[scratchFolder].scratches.erase(scratchKey);
     if (removeScratch) {
-        flusher.Withdraw(scratch);
         const Bypass bypass;
         HostRemoveFile(scratch);
         HostReleaseBeside(scratch);
@@ -893,12 +892,8 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
 {
     const Bypass bypass;
-    if (const Written* written = FindWritten(hostPath)) {
-        // Written again, it is flushed at the end whatever was flushed before.
-        if (mode[0] != 'r' || std::string(mode).find('+') != std::string::npos)
-            writtenAgain.insert(PathKey(written->scratch));
+    if (const Written* written = FindWritten(hostPath))
         return HostOpenFile(written->scratch, mode);
-    }
     const bool removed = IsRemoved(hostPath);
     const bool writes = mode[0] != 'r' || std::string(mode).find('+') != std::string::npos;
     if (removed && mode[0] == 'r') {
@@ -1058,14 +1053,7 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
 
 bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    if (!Record(targetHostPath, writtenHostPath, nullptr))
-        return false;
-    // Closed by the job: a large one's bytes go to the disk while the job goes on.
-    const Bypass bypass;
-    zTHostFileInfo info;
-    if (HostGetInfo(writtenHostPath, info) && zCJobFlusher::IsWorthIt(info.size))
-        flusher.Add(writtenHostPath);
-    return true;
+    return Record(targetHostPath, writtenHostPath, nullptr);
 }
 
 bool zCJobChange::MakeDir(const std::string& hostPath)
@@ -1358,11 +1346,9 @@ bool zCJobChange::Commit()
     // stamps no longer say what the job left. Where the renames flush each file as they move it,
     // in the same open, that is theirs to do.
     const bool renamesFlush = HostRenamesFlush();
-    const std::unordered_set<std::string> flushedEarly = flusher.Finish();
     std::vector<std::string> waiting;
     for (const zTJobEndFile& entry : end.files) {
-        if (!entry.inPlace &&
-            (flushedEarly.count(entry.scratch) == 0 || writtenAgain.count(PathKey(entry.scratch)) != 0))
+        if (!entry.inPlace)
             waiting.push_back(entry.scratch);
     }
     std::string unflushed;
@@ -1482,8 +1468,6 @@ bool zCJobChange::Commit()
 
 void zCJobChange::Rollback(bool keepRecord)
 {
-    // A file it holds open could not be removed on Windows.
-    flusher.Stop();
     const Bypass bypass;
     std::vector<std::string> scratches;
     for (const auto& folder : folders) {

@@ -22,7 +22,6 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
-#include "zCJobFlusher.h"
 #include "zCJobRecord.h"
 
 class zCJobChange : public zCHostJobView {
@@ -139,8 +138,6 @@ private:
     std::unordered_map<std::string, Folder> folders;
     std::vector<std::string> madeFolders;  // host paths, in the order made
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
-    zCJobFlusher flusher;  // of the larger files the job closed
-    std::unordered_set<std::string> writtenAgain;  // path keys of scratch files opened to write again
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;
     // A finished end whose older files still wait for Tidy.

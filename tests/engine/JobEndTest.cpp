@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DiskRoom.h"
@@ -434,44 +432,6 @@ TEST_F(JobEndTest, AnEndOfManyFilesInOneFolderIsWholeOrUndone)
         EXPECT_TRUE(records.Names("").empty());
     }
 }
-
-#ifndef _WIN32
-// A large file's bytes go to the disk while the job goes on; written again after that, it is
-// flushed again at the end. A job dropped while one is flushed leaves nothing beside.
-TEST_F(JobEndTest, ALargeFileIsFlushedWhileTheJobGoesOnAndAgainWhenWrittenAgain)
-{
-    const std::string large(64 * 1024, 'n');
-    const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
-    const auto forget = [] {
-        std::lock_guard<std::mutex> guard(flushedLock);
-        flushed.clear();
-    };
-    for (const bool ends : {false, true}) {
-        SCOPED_TRACE(ends ? "written again, then ended" : "dropped");
-        forget();
-        {
-            zCJobChange change;
-            WriteFile("\\big.d", large);
-            if (ends) {
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (Flushed().empty() && std::chrono::steady_clock::now() < until)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                ASSERT_EQ(Flushed().size(), 1u) << "flushed while the job goes on";
-                zFILE_VDFS file("\\big.d");
-                ASSERT_EQ(file.Open(true), 0);
-                EXPECT_EQ(file.Write("again"), 0);
-                EXPECT_EQ(file.Close(), 0);
-                forget();
-                EXPECT_TRUE(change.Finish());
-                EXPECT_EQ(Flushed().size(), 1u) << "flushed again at the end";
-            }
-        }
-        const Tree expected = ends ? Tree{{"big.d", "again" + large.substr(5)}} : Tree{};
-        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
-    }
-    HostSetFlushObserver(saved);
-}
-#endif
 
 // Every new file's bytes are flushed before it takes its place, and so before the committed mark
 // vouches for them: a rename carries none of them to the disk on most file systems.
