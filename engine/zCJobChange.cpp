@@ -122,38 +122,38 @@ bool Exists(const std::string& hostPath)
     return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
 }
 
-// A rename that never replaces. On Windows a reader that has the file open for a moment (the
-// IDE's watcher, a scanner) refuses it; such a reader lets go within milliseconds.
-bool Move(const std::string& fromHostPath, const std::string& toHostPath)
+// Runs a rename that never replaces until it is made. On Windows a reader that has the file open
+// for a moment (the IDE's watcher, a scanner) refuses it; such a reader lets go within
+// milliseconds.
+template <typename Rename>
+bool WaitingForAReader(Rename rename)
 {
 #ifdef _WIN32
     const auto start = std::chrono::steady_clock::now();
-    while (!HostRename(fromHostPath, toHostPath)) {
+    while (!rename()) {
         if (errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 #else
-    return HostRename(fromHostPath, toHostPath);
+    return rename();
 #endif
 }
 
+// A rename that never replaces.
+bool Move(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    return WaitingForAReader([&] { return HostRename(fromHostPath, toHostPath); });
+}
+
 // The file's bytes put on the disk and the file in its place through one open (the program's
-// way): onto the name, replacing, or as Move to a new name, waiting as it does for a reader.
+// way): onto the name, replacing, or as Move to a new name.
 bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
 {
-#ifdef _WIN32
-    const auto start = std::chrono::steady_clock::now();
-    while (!HostFlushAndRename(fromHostPath, toHostPath, replace)) {
-        if (replace || errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-#else
-    return HostFlushAndRename(fromHostPath, toHostPath, replace);
-#endif
+    if (replace)
+        return HostFlushAndRename(fromHostPath, toHostPath, true);
+    return WaitingForAReader([&] { return HostFlushAndRename(fromHostPath, toHostPath, false); });
 }
 
 // Removes an older file, one made read-only included; gone already is fine.
