@@ -148,7 +148,7 @@ zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 // lowest index that failed, with its errno in error; count when none did.
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error);
-// Puts the bytes of each file on the disk, several at once. False with errno set and the file
+// Puts the bytes of each file on the disk. False with errno set and the file
 // refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
 // Told of each file flushed, on the thread that flushed it (tests). Installs one (null: none)
