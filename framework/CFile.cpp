@@ -570,9 +570,11 @@ CString PathOnDisk(const char* path, DWORD* names)
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return CString();
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (names && ::GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        *names = info.nNumberOfLinks;
+    // The standard information alone: the whole (by handle) asks for the volume's serial number
+    // too, which under Wine is a request to a service process, most of a millisecond a file.
+    FILE_STANDARD_INFO info = {};
+    if (names && ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) && !info.Directory)
+        *names = info.NumberOfLinks;
     char found[MAX_PATH] = {};
     const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
