@@ -10,20 +10,21 @@
 #include <thread>
 
 #include "IdeServices.h"
+#include "JobEndFiles.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCJobRecovery.h"
 #include "zERROR.h"
 #include "zFileSystem.h"
+
+using namespace zJobEnd;
 
 namespace {
 
 thread_local zCJobChange* t_change = nullptr;
 
-// The small folder of an end's own in each folder whose older files it replaces or removes:
-// the older files keep a name there until the mark. Under Wine a name made in a folder of two
-// thousand files costs a look through all of them; one made in this folder costs nothing.
-const char kEndFolderStem[] = "end";
-const char kEndFolderEnding[] = ".job";
+// Older files an end's own folder takes. Under Wine a name made in a folder of two thousand
+// files costs a look through all of them; one made in a small folder costs nothing.
 const std::size_t kEndFolderFiles = 64;
 #ifdef _WIN32
 // Under Wine a link or a rename waits mostly on the emulation: a large end makes several at once.
@@ -32,75 +33,6 @@ const std::size_t kEndStepsPerThread = 32;
 // Natively they wait on the folder's lock, and side by side only spin on it: one at a time.
 const std::size_t kEndStepsPerThread = 0;
 #endif
-// A whole new file kept for the user beside a target it could not be copied into.
-const char kKeptEnding[] = ".new";
-
-std::mutex g_settingsLock;
-std::string g_recordFolder;
-std::function<bool()> g_endStepHook;
-
-std::string RecordFolder()
-{
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    return g_recordFolder;
-}
-
-// Before each step of an end that touches the disk.
-bool Step()
-{
-    std::function<bool()> hook;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        hook = g_endStepHook;
-    }
-    return !hook || hook();
-}
-
-bool IsSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
-char FoldUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string FoldedUpper(const std::string& text)
-{
-    std::string folded = text;
-    for (char& c : folded)
-        c = FoldUpper(c);
-    return folded;
-}
-
-// One spelling per place: one separator, none at the end; on Windows any letter case, folded
-// as the file system folds it.
-std::string PathKey(const std::string& hostPath)
-{
-    std::string key;
-    key.reserve(hostPath.size());
-    for (std::size_t i = 0; i < hostPath.size(); ++i) {
-        char c = hostPath[i];
-        if (IsSeparator(c)) {
-            // "\\server" keeps both of its separators.
-            if (!key.empty() && key.back() == '/' && i != 1)
-                continue;
-            c = '/';
-        }
-        key += c;
-    }
-    while (key.size() > 1 && key.back() == '/')
-        key.pop_back();
-#ifdef _WIN32
-    key = HostFoldName(key);
-#endif
-    return key;
-}
 
 std::size_t Depth(const std::string& key)
 {
@@ -115,450 +47,6 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 #endif
-
-bool Exists(const std::string& hostPath)
-{
-    zTHostFileInfo info;
-    return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
-}
-
-// Runs a rename that never replaces until it is made. On Windows a reader that has the file open
-// for a moment (the IDE's watcher, a scanner) refuses it; such a reader lets go within
-// milliseconds.
-template <typename Rename>
-bool WaitingForAReader(Rename rename)
-{
-#ifdef _WIN32
-    const auto start = std::chrono::steady_clock::now();
-    while (!rename()) {
-        if (errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-#else
-    return rename();
-#endif
-}
-
-// A rename that never replaces.
-bool Move(const std::string& fromHostPath, const std::string& toHostPath)
-{
-    return WaitingForAReader([&] { return HostRename(fromHostPath, toHostPath); });
-}
-
-// The file's bytes put on the disk and the file in its place through one open (the program's
-// way): onto the name, replacing, or as Move to a new name.
-bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
-{
-    if (replace)
-        return HostFlushAndRename(fromHostPath, toHostPath, true);
-    return WaitingForAReader([&] { return HostFlushAndRename(fromHostPath, toHostPath, false); });
-}
-
-// Removes an older file, one made read-only included; gone already is fine.
-bool RemoveOlder(const std::string& hostPath)
-{
-    if (HostRemoveFile(hostPath) || errno == ENOENT)
-        return true;
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveFile(hostPath))
-        return true;
-    errno = error;
-    return false;
-}
-
-std::string FolderOf(const std::string& hostPath)
-{
-    std::size_t cut = hostPath.size();
-    while (cut > 0 && !IsSeparator(hostPath[cut - 1]))
-        --cut;
-    while (cut > 1 && IsSeparator(hostPath[cut - 1]))
-        --cut;
-    return hostPath.substr(0, cut);
-}
-
-std::string NameOf(const std::string& hostPath)
-{
-    std::size_t start = hostPath.size();
-    while (start > 0 && !IsSeparator(hostPath[start - 1]))
-        --start;
-    return hostPath.substr(start);
-}
-
-// Whether the folder is one an end made for its older files.
-bool IsEndFolder(const std::string& hostPath)
-{
-    std::string stem;
-    return HostNameBesideOf(NameOf(hostPath), kEndFolderEnding, stem) && stem == kEndFolderStem;
-}
-
-// Whether two names hold one unchanged file (an older file and its second name, say).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    zTHostFileStamp first, second;
-    return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
-}
-
-// Removes the end's own folders of the older files, once empty; true when none stays.
-bool RemoveEndFolders(const zTJobEnd& end)
-{
-    std::vector<std::string> made;
-    const auto note = [&made](const std::string& aside) {
-        const std::string folder = FolderOf(aside);
-        if (!aside.empty() && IsEndFolder(folder) && std::find(made.begin(), made.end(), folder) == made.end())
-            made.push_back(folder);
-    };
-    for (const zTJobEndFile& file : end.files)
-        note(file.aside);
-    for (const zTJobEndRemoval& removal : end.removed)
-        note(removal.aside);
-    bool whole = true;
-    for (const std::string& folder : made) {
-        if (!HostRemoveDir(folder) && errno != ENOENT)
-            whole = false;
-    }
-    return whole;
-}
-
-// The deepest folder that holds every path.
-std::string CommonFolder(const std::vector<std::string>& paths)
-{
-    if (paths.empty())
-        return std::string();
-    std::string common = FolderOf(paths.front());
-    for (const std::string& path : paths) {
-        const std::string key = PathKey(path);
-        while (!common.empty()) {
-            const std::string folderKey = PathKey(common);
-            if (key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
-                (folderKey.back() == '/' || key[folderKey.size()] == '/'))
-                break;
-            const std::string up = FolderOf(common);
-            common = up.size() < common.size() ? up : std::string();
-        }
-    }
-    return common;
-}
-
-std::string (*g_speller)(const std::string&) = nullptr;
-
-// As the disk spells it: a script job's paths may come upper-cased.
-std::string SpelledOnDisk(const std::string& hostPath)
-{
-    std::string (*speller)(const std::string&) = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        speller = g_speller;
-    }
-    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
-}
-
-// A leftover that could not go, named as the disk spells it: a warning, as the job's files are
-// where the job left them.
-void ReportLeftoverStays(int operation, const std::string& hostPath)
-{
-    const int error = errno;
-    const std::string named = SpelledOnDisk(hostPath);
-    errno = error;
-    ReportFileError(operation, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
-}
-
-void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
-{
-    const int error = errno;
-    const std::string named = SpelledOnDisk(hostPath);
-    const zSTRING where = FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(SpelledOnDisk(aside).c_str()));
-    errno = error;
-    ReportFileError(operation, named, zERR_ERROR, where);
-}
-
-// What an undo could not bring back: each file left for the user and where, and the file it
-// left damaged, if any.
-struct zTJobUndo {
-    std::vector<zTJobWaiting> waiting;
-    std::string damaged;
-    // Second names of older files that stand unchanged, which another program's hold keeps.
-    std::vector<std::string> leftovers;
-};
-
-// Whether the target still holds what the end left there; unknown (a record of the first
-// version, a target copied into) counts as so.
-bool StillLeft(const zTJobEndFile& file)
-{
-    zTHostFileStamp now;
-    return !file.stamped || file.inPlace || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
-}
-
-// A target changed since the job left it: left as it is, and said.
-void ReportChangedSince(const std::string& target)
-{
-    g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(SpelledOnDisk(target).c_str())));
-}
-
-// Brings every older file of an end back, whatever part of it was made, in the reverse order
-// of the end: the files put in go back out to their scratch names, the targets copied into in
-// place get their older bytes again, then the older files return. What was not made is left
-// alone, so it may run again after a kill, and so is a target changed since the end left it.
-// False when something could not be brought back (each said, and noted in undo).
-bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
-{
-    const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
-        ReportOlderKept(operation, target, where);
-        undo.waiting.push_back({target, where});
-        return false;
-    };
-    bool whole = true;
-    std::vector<bool> handled(end.files.size(), false);
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (file.inPlace)
-            continue;
-        // Put in, the new file no longer waits under its scratch name, whatever became of its
-        // older file (one another program took away had none to set aside).
-        if (Exists(file.scratch) || !Exists(file.target))
-            continue;
-        handled[i] = true;
-        const bool olderAside = !file.aside.empty() && Exists(file.aside);
-        if (!StillLeft(file)) {
-            ReportChangedSince(file.target);
-            if (olderAside)
-                undo.waiting.push_back({file.target, file.aside});
-            whole = whole && !olderAside;
-            continue;
-        }
-        // The older file takes its name back in one replacing rename, the new one going with it.
-        if (olderAside && HostRenameReplacing(file.aside, file.target))
-            continue;
-        if (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT) {
-            if (olderAside && !Move(file.aside, file.target))
-                whole = keep(zFILE_OP_WRITE, file.target, file.aside);
-            continue;
-        }
-        if (olderAside)
-            whole = keep(zFILE_OP_WRITE, file.target, file.aside);
-        else
-            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-        whole = false;
-    }
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (!file.inPlace || !Exists(file.aside))
-            continue;
-        if (HostCopyInPlace(file.aside, file.target)) {
-            HostRemoveFile(file.aside);
-            continue;
-        }
-        const int error = errno;
-        // Both stay, and are the user's: the scratch file goes under a name of its own.
-        const std::string kept = HostNameBeside(file.target, kKeptEnding);
-        errno = error;
-        if (Move(file.scratch, kept)) {
-            ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
-                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
-            undo.waiting.push_back({file.target, file.aside});
-            undo.waiting.push_back({file.target, kept});
-            undo.damaged = file.target;
-        } else {
-            keep(zFILE_OP_WRITE, file.target, file.aside);
-        }
-        whole = false;
-    }
-    // The new file still waits: the older one kept its name too (a second name), or was moved
-    // aside and comes back.
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
-            continue;
-        if (Exists(file.target) && SameFile(file.aside, file.target)) {
-            if (!HostRemoveFile(file.aside) && errno != ENOENT) {
-                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
-                undo.leftovers.push_back(file.aside);
-            }
-            continue;
-        }
-        if (!Exists(file.target) && Move(file.aside, file.target))
-            continue;
-        whole = keep(zFILE_OP_WRITE, file.target, file.aside);
-    }
-    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
-        if (Exists(removal->aside) && !Move(removal->aside, removal->path))
-            whole = keep(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
-    }
-    RemoveEndFolders(end);
-    for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
-        const std::string folder = FolderOf(leftover);
-        if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
-            undo.leftovers.push_back(folder);
-    }
-    return whole;
-}
-
-// Removes an end's leftover, a file or a folder; gone already is fine.
-bool RemoveLeftover(const std::string& hostPath)
-{
-    zTHostFileInfo info;
-    if (!HostGetInfo(hostPath, info))
-        return errno == ENOENT || errno == ENOTDIR;
-    if (!info.isDirectory)
-        return RemoveOlder(hostPath);
-    if (HostRemoveDir(hostPath))
-        return true;
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveDir(hostPath))
-        return true;
-    // One the new tree fills stays.
-    return error == ENOTEMPTY || error == EEXIST;
-}
-
-// The rest of an end whose files are all in place: the older files go, then the folders.
-// What could not be removed is said as a warning (the job's files are in place) and listed in
-// leftovers, the end's own folders that keep them included.
-void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
-{
-    const auto leave = [&leftovers](const std::string& path) {
-        ReportLeftoverStays(zFILE_OP_REMOVE_FILE, path);
-        leftovers.push_back(path);
-    };
-    for (const zTJobEndRemoval& removal : end.removed) {
-        if (!(Step() && RemoveOlder(removal.aside)))
-            leave(removal.aside);
-    }
-    for (const zTJobEndFile& file : end.files) {
-        if (!file.aside.empty() && !(Step() && RemoveOlder(file.aside)))
-            leave(file.aside);
-        if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
-            leftovers.push_back(file.scratch);
-    }
-    if (!leftovers.empty()) {
-        for (const std::string& aside : std::vector<std::string>(leftovers)) {
-            const std::string folder = FolderOf(aside);
-            if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
-                leftovers.push_back(folder);
-        }
-    }
-    RemoveEndFolders(end);
-    for (const std::string& folder : end.folders) {
-        if (Step() && !RemoveLeftover(folder)) {
-            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
-            leftovers.push_back(folder);
-        }
-    }
-}
-
-// The rest of a committed end whose item cannot be read: the older files in its own folders go.
-void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
-{
-    for (const std::string& endFolder : madeFolders) {
-        std::vector<zTHostDirEntry> entries;
-        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
-            continue;
-        const std::size_t before = leftovers.size();
-        for (const zTHostDirEntry& entry : entries) {
-            const std::string older = HostJoinPath(endFolder, entry.name);
-            if (!RemoveLeftover(older)) {
-                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, older);
-                leftovers.push_back(older);
-            }
-        }
-        if (leftovers.size() != before || !RemoveLeftover(endFolder))
-            leftovers.push_back(endFolder);
-    }
-}
-
-// Removes what a job made beside its files and that did not take a place: its scratch files,
-// then the folders it made while they are empty.
-void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders)
-{
-    for (const std::string& file : files)
-        HostRemoveFile(file);
-    for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made)
-        HostRemoveDir(*made);
-}
-
-void Say(const zSTRING& line)
-{
-    if (zCIdeServices* host = zGetIdeServices())
-        host->AddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
-}
-
-// The scratch file the record lists as made for a target, if any.
-const std::string* ScratchOf(const std::vector<std::string>& madeFiles, const std::string& target)
-{
-    const std::string key = PathKey(target);
-    for (const std::string& made : madeFiles) {
-        std::string stem;
-        if (HostNameBesideOf(NameOf(made), ".tmp", stem) && PathKey(HostJoinPath(FolderOf(made), stem)) == key)
-            return &made;
-    }
-    return nullptr;
-}
-
-// An end whose item cannot be read may have begun its renames: each file in the end's own
-// folders the record lists is the older file of the one of its name in the folder above. It
-// goes back where its new file went in (its scratch no longer waits) or its place is empty;
-// one of no new file was removed, and goes back unless something stands there. putBack says
-// whether anything went back.
-bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool& putBack)
-{
-    bool whole = true;
-    std::unordered_set<std::string> withOlder;
-    for (const std::string& endFolder : contents.madeFolders) {
-        std::vector<zTHostDirEntry> entries;
-        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
-            continue;
-        for (const zTHostDirEntry& entry : entries) {
-            if (entry.isDirectory)
-                continue;
-            const std::string older = HostJoinPath(endFolder, entry.name);
-            const std::string target = HostJoinPath(FolderOf(endFolder), entry.name);
-            const std::string* scratch = ScratchOf(contents.madeFiles, target);
-            const bool standing = Exists(target);
-            withOlder.insert(PathKey(target));
-            bool done = false;
-            if (!standing) {
-                done = Move(older, target);
-                putBack = putBack || done;
-            } else if (!contents.endDamaged || (scratch && Exists(*scratch) && SameFile(older, target))) {
-                // A copy made before the end began, or a second name of the file that still stands.
-                done = RemoveOlder(older);
-            } else if (!scratch) {
-                // Something stands where the job removed a file: it stays, and so does the older one.
-                done = false;
-            } else if (!Exists(*scratch)) {
-                done = HostRenameReplacing(older, target);
-                putBack = putBack || done;
-            } else {
-                // Copied aside for a copy into the target, which may have begun.
-                done = HostCopyInPlace(older, target) && RemoveOlder(older);
-                putBack = putBack || done;
-            }
-            if (!done) {
-                ReportOlderKept(zFILE_OP_WRITE, target, older);
-                undo.waiting.push_back({target, older});
-                whole = false;
-            }
-        }
-    }
-    // A new file that went in where there was none (its last scratch no longer waits) goes back
-    // out to its scratch name.
-    std::unordered_map<std::string, std::string> lastScratch;
-    for (const std::string& made : contents.madeFiles) {
-        std::string stem;
-        if (contents.endDamaged && HostNameBesideOf(NameOf(made), ".tmp", stem))
-            lastScratch[PathKey(HostJoinPath(FolderOf(made), stem))] = made;
-    }
-    for (const auto& last : lastScratch) {
-        std::string stem;
-        HostNameBesideOf(NameOf(last.second), ".tmp", stem);
-        const std::string target = HostJoinPath(FolderOf(last.second), stem);
-        zTHostFileInfo info;
-        if (withOlder.count(last.first) == 0 && !Exists(last.second) && HostGetInfo(target, info) &&
-            !info.isDirectory && Move(target, last.second))
-            putBack = true;
-    }
-    return whole;
-}
 
 } // namespace
 
@@ -605,8 +93,12 @@ void zCJobChange::NoteStopped()
 
 void zCJobChange::SetRecordFolder(const std::string& hostDir)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_recordFolder = hostDir;
+    zJobEnd::SetRecordFolder(hostDir);
+}
+
+int zCJobChange::RecoverInterrupted()
+{
+    return zCJobRecovery::RecoverInterrupted();
 }
 
 bool zCJobChange::IsEndFolderName(const std::string& name)
@@ -616,14 +108,12 @@ bool zCJobChange::IsEndFolderName(const std::string& name)
 
 void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath))
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_speller = speller;
+    zJobEnd::SetSpeller(speller);
 }
 
 void zCJobChange::SetEndStepHook(std::function<bool()> hook)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_endStepHook = std::move(hook);
+    zJobEnd::SetStepHook(std::move(hook));
 }
 
 bool zCJobChange::Finish()
@@ -661,7 +151,7 @@ void zCJobChange::Tidy()
     tidyWaits = false;
     const Bypass bypass;
     std::vector<std::string> leftovers;
-    FinishEnd(placed, leftovers);
+    zCJobRecovery::FinishEnd(placed, leftovers);
     if (!leftovers.empty() && record.IsOpen())
         record.NoteLeftovers(leftovers);
     if (leftovers.empty() && Step())
@@ -1435,7 +925,7 @@ bool zCJobChange::Commit()
         else
             ReportFileError(refusedOperation, named, zERR_ERROR);
         zTJobUndo undo;
-        const bool whole = UndoEnd(end, undo);
+        const bool whole = zCJobRecovery::UndoEnd(end, undo);
         // Kept, the record says what waits and is not replayed.
         if (!whole && record.IsOpen())
             record.NoteWaiting(undo.waiting);
@@ -1470,131 +960,11 @@ void zCJobChange::Rollback(bool keepRecord)
         }
     }
     // Those the job made go again, unless something else filled them meanwhile.
-    RemoveMade(scratches, madeFolders);
+    zCJobRecovery::RemoveMade(scratches, madeFolders);
     folders.clear();
     madeFolders.clear();
     if (keepRecord)
         record.Close();
     else
         record.Remove();
-}
-
-int zCJobChange::RecoverInterrupted()
-{
-    const std::string folder = RecordFolder();
-    if (folder.empty())
-        return 0;
-    const Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!HostListDirectory(folder, entries))
-        return 0;
-    int handled = 0;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        // Held: a job of another instance still runs.
-        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
-            continue;
-        if (RecoverOne(record, contents))
-            ++handled;
-    }
-    return handled;
-}
-
-bool zCJobChange::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents)
-{
-    std::vector<std::string> paths = contents.madeFiles;
-    paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
-    for (const zTJobWaiting& thing : contents.waiting)
-        paths.push_back(thing.target);
-    const std::string jobFolder = SpelledOnDisk(contents.hasEnd ? contents.end.folder : CommonFolder(paths));
-    const auto sayWaiting = [&jobFolder](const std::vector<zTJobWaiting>& waiting) {
-        for (const zTJobWaiting& thing : waiting)
-            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()),
-                                zSTRING(SpelledOnDisk(thing.target).c_str()), zSTRING(SpelledOnDisk(thing.where).c_str())));
-    };
-    // An undo that was not whole is not replayed over what came later: it says what still waits.
-    if (contents.hasWaiting) {
-        std::vector<zTJobWaiting> still;
-        for (const zTJobWaiting& thing : contents.waiting) {
-            if (Exists(thing.where))
-                still.push_back(thing);
-            else if (IsEndFolder(FolderOf(thing.where)))
-                HostRemoveDir(FolderOf(thing.where));
-        }
-        if (still.empty()) {
-            record.Remove();
-            return false;
-        }
-        sayWaiting(still);
-        return true;
-    }
-    if (contents.hasLeftovers) {
-        bool whole = true;
-        for (const std::string& leftover : contents.leftovers) {
-            const bool stood = Exists(leftover);
-            // Spelled while it is there to be looked at.
-            const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
-            if (!RemoveLeftover(leftover))
-                whole = false;
-            else if (stood)
-                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
-        }
-        if (whole)
-            record.Remove();
-        return true;
-    }
-    if (paths.empty() && !contents.hasEnd) {
-        record.Remove();
-        return false;
-    }
-    zTJobUndo undo;
-    bool whole = true;
-    int said = IDS_JOB_RECOVERED_WAITING;
-    if (contents.committed) {
-        std::vector<std::string> leftovers;
-        if (contents.hasEnd)
-            FinishEnd(contents.end, leftovers);
-        else
-            FinishByEndFolders(contents.madeFolders, leftovers);
-        // Its new files fill the folders it made.
-        RemoveMade(contents.madeFiles, std::vector<std::string>());
-        if (leftovers.empty())
-            record.Remove();
-        else
-            record.NoteLeftovers(leftovers);
-        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolder.c_str())));
-        return true;
-    }
-    if (contents.hasEnd) {
-        whole = UndoEnd(contents.end, undo);
-        said = IDS_JOB_RECOVERED_OLD;
-    } else {
-        // Without a whole end, its renames may still have begun: the end's folders tell.
-        bool putBack = false;
-        whole = UndoByEndFolders(contents, undo, putBack);
-        if (putBack || contents.endDamaged)
-            said = IDS_JOB_RECOVERED_OLD;
-    }
-    if (!whole) {
-        // Kept, and never replayed: an end item that cannot be read takes no more items.
-        if (!contents.endDamaged) {
-            record.NoteWaiting(undo.waiting);
-        } else {
-            zCJobRecord kept;
-            if (kept.Create(RecordFolder()) && kept.NoteWaiting(undo.waiting))
-                record.Remove();
-        }
-        sayWaiting(undo.waiting);
-        return true;
-    }
-    RemoveMade(contents.madeFiles, contents.madeFolders);
-    if (undo.leftovers.empty())
-        record.Remove();
-    else
-        record.NoteLeftovers(undo.leftovers);
-    Say(FormatResString(said, zSTRING(jobFolder.c_str())));
-    return true;
 }

@@ -130,8 +130,6 @@ private:
     // False when a step was refused: everything is old again then, and said so.
     bool Commit();
     void Rollback(bool keepRecord);
-    // Finishes, undoes or says what waits of one record taken over; whether it said anything.
-    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents);
     // Leaves the thread to the change that was there before.
     void Leave();
 

@@ -1,0 +1,276 @@
+// The file steps and names an end and its recovery share.
+#include "JobEndFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "HostFileSystem.h"
+#include "IdeServices.h"
+#include "ResourceIds.h"
+#include "ResString.h"
+#include "zERROR.h"
+#include "zFileSystem.h"
+
+namespace {
+
+std::mutex g_settingsLock;
+std::string g_recordFolder;
+std::function<bool()> g_endStepHook;
+std::string (*g_speller)(const std::string&) = nullptr;
+
+char FoldUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Runs a rename that never replaces until it is made. On Windows a reader that has the file open
+// for a moment (the IDE's watcher, a scanner) refuses it; such a reader lets go within
+// milliseconds.
+template <typename Rename>
+bool WaitingForAReader(Rename rename)
+{
+#ifdef _WIN32
+    const auto start = std::chrono::steady_clock::now();
+    while (!rename()) {
+        if (errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+#else
+    return rename();
+#endif
+}
+
+} // namespace
+
+namespace zJobEnd {
+
+const char kEndFolderStem[] = "end";
+const char kEndFolderEnding[] = ".job";
+
+void SetRecordFolder(const std::string& hostDir)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_recordFolder = hostDir;
+}
+
+void SetStepHook(std::function<bool()> hook)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_endStepHook = std::move(hook);
+}
+
+void SetSpeller(std::string (*speller)(const std::string& hostPath))
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_speller = speller;
+}
+
+std::string RecordFolder()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    return g_recordFolder;
+}
+
+// Before each step of an end that touches the disk.
+bool Step()
+{
+    std::function<bool()> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        hook = g_endStepHook;
+    }
+    return !hook || hook();
+}
+
+bool IsSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+
+std::string FoldedUpper(const std::string& text)
+{
+    std::string folded = text;
+    for (char& c : folded)
+        c = FoldUpper(c);
+    return folded;
+}
+
+// One spelling per place: one separator, none at the end; on Windows any letter case, folded
+// as the file system folds it.
+std::string PathKey(const std::string& hostPath)
+{
+    std::string key;
+    key.reserve(hostPath.size());
+    for (std::size_t i = 0; i < hostPath.size(); ++i) {
+        char c = hostPath[i];
+        if (IsSeparator(c)) {
+            // "\\server" keeps both of its separators.
+            if (!key.empty() && key.back() == '/' && i != 1)
+                continue;
+            c = '/';
+        }
+        key += c;
+    }
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+#ifdef _WIN32
+    key = HostFoldName(key);
+#endif
+    return key;
+}
+
+bool Exists(const std::string& hostPath)
+{
+    zTHostFileInfo info;
+    return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
+}
+
+
+// A rename that never replaces.
+bool Move(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    return WaitingForAReader([&] { return HostRename(fromHostPath, toHostPath); });
+}
+
+// The file's bytes put on the disk and the file in its place through one open (the program's
+// way): onto the name, replacing, or as Move to a new name.
+bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
+{
+    if (replace)
+        return HostFlushAndRename(fromHostPath, toHostPath, true);
+    return WaitingForAReader([&] { return HostFlushAndRename(fromHostPath, toHostPath, false); });
+}
+
+// Removes an older file, one made read-only included; gone already is fine.
+bool RemoveOlder(const std::string& hostPath)
+{
+    if (HostRemoveFile(hostPath) || errno == ENOENT)
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveFile(hostPath))
+        return true;
+    errno = error;
+    return false;
+}
+
+std::string FolderOf(const std::string& hostPath)
+{
+    std::size_t cut = hostPath.size();
+    while (cut > 0 && !IsSeparator(hostPath[cut - 1]))
+        --cut;
+    while (cut > 1 && IsSeparator(hostPath[cut - 1]))
+        --cut;
+    return hostPath.substr(0, cut);
+}
+
+std::string NameOf(const std::string& hostPath)
+{
+    std::size_t start = hostPath.size();
+    while (start > 0 && !IsSeparator(hostPath[start - 1]))
+        --start;
+    return hostPath.substr(start);
+}
+
+// Whether the folder is one an end made for its older files.
+bool IsEndFolder(const std::string& hostPath)
+{
+    std::string stem;
+    return HostNameBesideOf(NameOf(hostPath), kEndFolderEnding, stem) && stem == kEndFolderStem;
+}
+
+// Whether two names hold one unchanged file (an older file and its second name, say).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    zTHostFileStamp first, second;
+    return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
+}
+
+// The deepest folder that holds every path.
+std::string CommonFolder(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return std::string();
+    std::string common = FolderOf(paths.front());
+    for (const std::string& path : paths) {
+        const std::string key = PathKey(path);
+        while (!common.empty()) {
+            const std::string folderKey = PathKey(common);
+            if (key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
+                (folderKey.back() == '/' || key[folderKey.size()] == '/'))
+                break;
+            const std::string up = FolderOf(common);
+            common = up.size() < common.size() ? up : std::string();
+        }
+    }
+    return common;
+}
+
+// As the disk spells it: a script job's paths may come upper-cased.
+std::string SpelledOnDisk(const std::string& hostPath)
+{
+    std::string (*speller)(const std::string&) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        speller = g_speller;
+    }
+    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+}
+
+// A leftover that could not go, named as the disk spells it: a warning, as the job's files are
+// where the job left them.
+void ReportLeftoverStays(int operation, const std::string& hostPath)
+{
+    const int error = errno;
+    const std::string named = SpelledOnDisk(hostPath);
+    errno = error;
+    ReportFileError(operation, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+}
+
+void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
+{
+    const int error = errno;
+    const std::string named = SpelledOnDisk(hostPath);
+    const zSTRING where = FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(SpelledOnDisk(aside).c_str()));
+    errno = error;
+    ReportFileError(operation, named, zERR_ERROR, where);
+}
+
+// A target changed since the job left it: left as it is, and said.
+void ReportChangedSince(const std::string& target)
+{
+    g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(SpelledOnDisk(target).c_str())));
+}
+
+// Removes an end's leftover, a file or a folder; gone already is fine.
+bool RemoveLeftover(const std::string& hostPath)
+{
+    zTHostFileInfo info;
+    if (!HostGetInfo(hostPath, info))
+        return errno == ENOENT || errno == ENOTDIR;
+    if (!info.isDirectory)
+        return RemoveOlder(hostPath);
+    if (HostRemoveDir(hostPath))
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveDir(hostPath))
+        return true;
+    // One the new tree fills stays.
+    return error == ENOTEMPTY || error == EEXIST;
+}
+
+void Say(const zSTRING& line)
+{
+    if (zCIdeServices* host = zGetIdeServices())
+        host->AddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
+}
+} // namespace zJobEnd

@@ -1,0 +1,61 @@
+// The file steps and the names that a job's end and its recovery at the next start share, and
+// the settings both go by.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zSTRING.h"
+
+namespace zJobEnd {
+
+// The small folder of an end's own in each folder whose older files it replaces or removes:
+// the older files keep a name there until the mark.
+extern const char kEndFolderStem[];
+extern const char kEndFolderEnding[];
+
+// Where jobs keep their records; empty keeps none.
+void SetRecordFolder(const std::string& hostDir);
+std::string RecordFolder();
+// For tests: called before each step of an end that touches the disk; false refuses it.
+void SetStepHook(std::function<bool()> hook);
+bool Step();
+// Spells a path as the disk does, for messages (null: as given).
+void SetSpeller(std::string (*speller)(const std::string& hostPath));
+std::string SpelledOnDisk(const std::string& hostPath);
+
+bool IsSeparator(char c);
+std::string FoldedUpper(const std::string& text);
+// One spelling per place: one separator, none at the end; on Windows any letter case.
+std::string PathKey(const std::string& hostPath);
+std::string FolderOf(const std::string& hostPath);
+std::string NameOf(const std::string& hostPath);
+// Whether the folder is one an end made for its older files.
+bool IsEndFolder(const std::string& hostPath);
+// The deepest folder that holds every path.
+std::string CommonFolder(const std::vector<std::string>& paths);
+
+// Whether anything stands at the path (a path that cannot be looked at counts as so).
+bool Exists(const std::string& hostPath);
+// A rename that never replaces, waiting a moment for a reader that holds the file.
+bool Move(const std::string& fromHostPath, const std::string& toHostPath);
+// The file's bytes put on the disk and the file in its place through one open.
+bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace);
+// Removes an older file, one made read-only included; gone already is fine.
+bool RemoveOlder(const std::string& hostPath);
+// Removes an end's leftover, a file or an empty folder; gone already is fine.
+bool RemoveLeftover(const std::string& hostPath);
+// Whether two names hold one unchanged file (an older file and its second name, say).
+bool SameFile(const std::string& a, const std::string& b);
+
+// A line of the Build pane.
+void Say(const zSTRING& line);
+// A leftover that could not go: a warning, as the job's files are where the job left them.
+void ReportLeftoverStays(int operation, const std::string& hostPath);
+// A target whose older file waits elsewhere: an error naming where.
+void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside);
+// A target changed since the job left it: left as it is, and said.
+void ReportChangedSince(const std::string& target);
+
+} // namespace zJobEnd

@@ -1,0 +1,415 @@
+// A job's end finished or undone: at once when one of its steps is refused, and at the next
+// start for an end a kill cut short.
+#include "zCJobRecovery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "HostFileSystem.h"
+#include "HostJobView.h"
+#include "JobEndFiles.h"
+#include "ResourceIds.h"
+#include "ResString.h"
+#include "zERROR.h"
+#include "zFileSystem.h"
+
+using namespace zJobEnd;
+
+namespace {
+
+// A whole new file kept for the user beside a target it could not be copied into.
+const char kKeptEnding[] = ".new";
+
+// Removes the end's own folders of the older files, once empty; true when none stays.
+bool RemoveEndFolders(const zTJobEnd& end)
+{
+    std::vector<std::string> made;
+    const auto note = [&made](const std::string& aside) {
+        const std::string folder = FolderOf(aside);
+        if (!aside.empty() && IsEndFolder(folder) && std::find(made.begin(), made.end(), folder) == made.end())
+            made.push_back(folder);
+    };
+    for (const zTJobEndFile& file : end.files)
+        note(file.aside);
+    for (const zTJobEndRemoval& removal : end.removed)
+        note(removal.aside);
+    bool whole = true;
+    for (const std::string& folder : made) {
+        if (!HostRemoveDir(folder) && errno != ENOENT)
+            whole = false;
+    }
+    return whole;
+}
+
+// Whether the target still holds what the end left there; unknown (a record of the first
+// version, a target copied into) counts as so.
+bool StillLeft(const zTJobEndFile& file)
+{
+    zTHostFileStamp now;
+    return !file.stamped || file.inPlace || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
+}
+
+// The rest of a committed end whose item cannot be read: the older files in its own folders go.
+void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
+{
+    for (const std::string& endFolder : madeFolders) {
+        std::vector<zTHostDirEntry> entries;
+        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
+            continue;
+        const std::size_t before = leftovers.size();
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string older = HostJoinPath(endFolder, entry.name);
+            if (!RemoveLeftover(older)) {
+                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, older);
+                leftovers.push_back(older);
+            }
+        }
+        if (leftovers.size() != before || !RemoveLeftover(endFolder))
+            leftovers.push_back(endFolder);
+    }
+}
+
+// The scratch file the record lists as made for a target, if any.
+const std::string* ScratchOf(const std::vector<std::string>& madeFiles, const std::string& target)
+{
+    const std::string key = PathKey(target);
+    for (const std::string& made : madeFiles) {
+        std::string stem;
+        if (HostNameBesideOf(NameOf(made), ".tmp", stem) && PathKey(HostJoinPath(FolderOf(made), stem)) == key)
+            return &made;
+    }
+    return nullptr;
+}
+
+// An end whose item cannot be read may have begun its renames: each file in the end's own
+// folders the record lists is the older file of the one of its name in the folder above. It
+// goes back where its new file went in (its scratch no longer waits) or its place is empty;
+// one of no new file was removed, and goes back unless something stands there. putBack says
+// whether anything went back.
+bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool& putBack)
+{
+    bool whole = true;
+    std::unordered_set<std::string> withOlder;
+    for (const std::string& endFolder : contents.madeFolders) {
+        std::vector<zTHostDirEntry> entries;
+        if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            if (entry.isDirectory)
+                continue;
+            const std::string older = HostJoinPath(endFolder, entry.name);
+            const std::string target = HostJoinPath(FolderOf(endFolder), entry.name);
+            const std::string* scratch = ScratchOf(contents.madeFiles, target);
+            const bool standing = Exists(target);
+            withOlder.insert(PathKey(target));
+            bool done = false;
+            if (!standing) {
+                done = Move(older, target);
+                putBack = putBack || done;
+            } else if (!contents.endDamaged || (scratch && Exists(*scratch) && SameFile(older, target))) {
+                // A copy made before the end began, or a second name of the file that still stands.
+                done = RemoveOlder(older);
+            } else if (!scratch) {
+                // Something stands where the job removed a file: it stays, and so does the older one.
+                done = false;
+            } else if (!Exists(*scratch)) {
+                done = HostRenameReplacing(older, target);
+                putBack = putBack || done;
+            } else {
+                // Copied aside for a copy into the target, which may have begun.
+                done = HostCopyInPlace(older, target) && RemoveOlder(older);
+                putBack = putBack || done;
+            }
+            if (!done) {
+                ReportOlderKept(zFILE_OP_WRITE, target, older);
+                undo.waiting.push_back({target, older});
+                whole = false;
+            }
+        }
+    }
+    // A new file that went in where there was none (its last scratch no longer waits) goes back
+    // out to its scratch name.
+    std::unordered_map<std::string, std::string> lastScratch;
+    for (const std::string& made : contents.madeFiles) {
+        std::string stem;
+        if (contents.endDamaged && HostNameBesideOf(NameOf(made), ".tmp", stem))
+            lastScratch[PathKey(HostJoinPath(FolderOf(made), stem))] = made;
+    }
+    for (const auto& last : lastScratch) {
+        std::string stem;
+        HostNameBesideOf(NameOf(last.second), ".tmp", stem);
+        const std::string target = HostJoinPath(FolderOf(last.second), stem);
+        zTHostFileInfo info;
+        if (withOlder.count(last.first) == 0 && !Exists(last.second) && HostGetInfo(target, info) &&
+            !info.isDirectory && Move(target, last.second))
+            putBack = true;
+    }
+    return whole;
+}
+
+} // namespace
+
+// Brings every older file of an end back, whatever part of it was made, in the reverse order
+// of the end: the files put in go back out to their scratch names, the targets copied into in
+// place get their older bytes again, then the older files return. What was not made is left
+// alone, so it may run again after a kill, and so is a target changed since the end left it.
+// False when something could not be brought back (each said, and noted in undo).
+bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
+{
+    const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
+        ReportOlderKept(operation, target, where);
+        undo.waiting.push_back({target, where});
+        return false;
+    };
+    bool whole = true;
+    std::vector<bool> handled(end.files.size(), false);
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace)
+            continue;
+        // Put in, the new file no longer waits under its scratch name, whatever became of its
+        // older file (one another program took away had none to set aside).
+        if (Exists(file.scratch) || !Exists(file.target))
+            continue;
+        handled[i] = true;
+        const bool olderAside = !file.aside.empty() && Exists(file.aside);
+        if (!StillLeft(file)) {
+            ReportChangedSince(file.target);
+            if (olderAside)
+                undo.waiting.push_back({file.target, file.aside});
+            whole = whole && !olderAside;
+            continue;
+        }
+        // The older file takes its name back in one replacing rename, the new one going with it.
+        if (olderAside && HostRenameReplacing(file.aside, file.target))
+            continue;
+        if (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT) {
+            if (olderAside && !Move(file.aside, file.target))
+                whole = keep(zFILE_OP_WRITE, file.target, file.aside);
+            continue;
+        }
+        if (olderAside)
+            whole = keep(zFILE_OP_WRITE, file.target, file.aside);
+        else
+            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+        whole = false;
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (!file.inPlace || !Exists(file.aside))
+            continue;
+        if (HostCopyInPlace(file.aside, file.target)) {
+            HostRemoveFile(file.aside);
+            continue;
+        }
+        const int error = errno;
+        // Both stay, and are the user's: the scratch file goes under a name of its own.
+        const std::string kept = HostNameBeside(file.target, kKeptEnding);
+        errno = error;
+        if (Move(file.scratch, kept)) {
+            ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
+                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
+            undo.waiting.push_back({file.target, file.aside});
+            undo.waiting.push_back({file.target, kept});
+            undo.damaged = file.target;
+        } else {
+            keep(zFILE_OP_WRITE, file.target, file.aside);
+        }
+        whole = false;
+    }
+    // The new file still waits: the older one kept its name too (a second name), or was moved
+    // aside and comes back.
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        const zTJobEndFile& file = end.files[i];
+        if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
+            continue;
+        if (Exists(file.target) && SameFile(file.aside, file.target)) {
+            if (!HostRemoveFile(file.aside) && errno != ENOENT) {
+                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
+                undo.leftovers.push_back(file.aside);
+            }
+            continue;
+        }
+        if (!Exists(file.target) && Move(file.aside, file.target))
+            continue;
+        whole = keep(zFILE_OP_WRITE, file.target, file.aside);
+    }
+    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
+        if (Exists(removal->aside) && !Move(removal->aside, removal->path))
+            whole = keep(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
+    }
+    RemoveEndFolders(end);
+    for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
+        const std::string folder = FolderOf(leftover);
+        if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
+            undo.leftovers.push_back(folder);
+    }
+    return whole;
+}
+
+// The rest of an end whose files are all in place: the older files go, then the folders.
+// What could not be removed is said as a warning (the job's files are in place) and listed in
+// leftovers, the end's own folders that keep them included.
+void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
+{
+    const auto leave = [&leftovers](const std::string& path) {
+        ReportLeftoverStays(zFILE_OP_REMOVE_FILE, path);
+        leftovers.push_back(path);
+    };
+    for (const zTJobEndRemoval& removal : end.removed) {
+        if (!(Step() && RemoveOlder(removal.aside)))
+            leave(removal.aside);
+    }
+    for (const zTJobEndFile& file : end.files) {
+        if (!file.aside.empty() && !(Step() && RemoveOlder(file.aside)))
+            leave(file.aside);
+        if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
+            leftovers.push_back(file.scratch);
+    }
+    if (!leftovers.empty()) {
+        for (const std::string& aside : std::vector<std::string>(leftovers)) {
+            const std::string folder = FolderOf(aside);
+            if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
+                leftovers.push_back(folder);
+        }
+    }
+    RemoveEndFolders(end);
+    for (const std::string& folder : end.folders) {
+        if (Step() && !RemoveLeftover(folder)) {
+            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
+            leftovers.push_back(folder);
+        }
+    }
+}
+
+// Removes what a job made beside its files and that did not take a place: its scratch files,
+// then the folders it made while they are empty.
+void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders)
+{
+    for (const std::string& file : files)
+        HostRemoveFile(file);
+    for (auto made = madeFolders.rbegin(); made != madeFolders.rend(); ++made)
+        HostRemoveDir(*made);
+}
+
+int zCJobRecovery::RecoverInterrupted()
+{
+    const std::string folder = zJobEnd::RecordFolder();
+    if (folder.empty())
+        return 0;
+    const zCHostJobView::Bypass bypass;
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(folder, entries))
+        return 0;
+    int handled = 0;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        // Held: a job of another instance still runs.
+        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
+            continue;
+        if (RecoverOne(record, contents))
+            ++handled;
+    }
+    return handled;
+}
+
+bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents)
+{
+    std::vector<std::string> paths = contents.madeFiles;
+    paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
+    for (const zTJobWaiting& thing : contents.waiting)
+        paths.push_back(thing.target);
+    const std::string jobFolder = SpelledOnDisk(contents.hasEnd ? contents.end.folder : CommonFolder(paths));
+    const auto sayWaiting = [&jobFolder](const std::vector<zTJobWaiting>& waiting) {
+        for (const zTJobWaiting& thing : waiting)
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()),
+                                zSTRING(SpelledOnDisk(thing.target).c_str()), zSTRING(SpelledOnDisk(thing.where).c_str())));
+    };
+    // An undo that was not whole is not replayed over what came later: it says what still waits.
+    if (contents.hasWaiting) {
+        std::vector<zTJobWaiting> still;
+        for (const zTJobWaiting& thing : contents.waiting) {
+            if (Exists(thing.where))
+                still.push_back(thing);
+            else if (IsEndFolder(FolderOf(thing.where)))
+                HostRemoveDir(FolderOf(thing.where));
+        }
+        if (still.empty()) {
+            record.Remove();
+            return false;
+        }
+        sayWaiting(still);
+        return true;
+    }
+    if (contents.hasLeftovers) {
+        bool whole = true;
+        for (const std::string& leftover : contents.leftovers) {
+            const bool stood = Exists(leftover);
+            // Spelled while it is there to be looked at.
+            const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
+            if (!RemoveLeftover(leftover))
+                whole = false;
+            else if (stood)
+                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
+        }
+        if (whole)
+            record.Remove();
+        return true;
+    }
+    if (paths.empty() && !contents.hasEnd) {
+        record.Remove();
+        return false;
+    }
+    zTJobUndo undo;
+    bool whole = true;
+    int said = IDS_JOB_RECOVERED_WAITING;
+    if (contents.committed) {
+        std::vector<std::string> leftovers;
+        if (contents.hasEnd)
+            FinishEnd(contents.end, leftovers);
+        else
+            FinishByEndFolders(contents.madeFolders, leftovers);
+        // Its new files fill the folders it made.
+        RemoveMade(contents.madeFiles, std::vector<std::string>());
+        if (leftovers.empty())
+            record.Remove();
+        else
+            record.NoteLeftovers(leftovers);
+        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolder.c_str())));
+        return true;
+    }
+    if (contents.hasEnd) {
+        whole = UndoEnd(contents.end, undo);
+        said = IDS_JOB_RECOVERED_OLD;
+    } else {
+        // Without a whole end, its renames may still have begun: the end's folders tell.
+        bool putBack = false;
+        whole = UndoByEndFolders(contents, undo, putBack);
+        if (putBack || contents.endDamaged)
+            said = IDS_JOB_RECOVERED_OLD;
+    }
+    if (!whole) {
+        // Kept, and never replayed: an end item that cannot be read takes no more items.
+        if (!contents.endDamaged) {
+            record.NoteWaiting(undo.waiting);
+        } else {
+            zCJobRecord kept;
+            if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteWaiting(undo.waiting))
+                record.Remove();
+        }
+        sayWaiting(undo.waiting);
+        return true;
+    }
+    RemoveMade(contents.madeFiles, contents.madeFolders);
+    if (undo.leftovers.empty())
+        record.Remove();
+    else
+        record.NoteLeftovers(undo.leftovers);
+    Say(FormatResString(said, zSTRING(jobFolder.c_str())));
+    return true;
+}

@@ -1,0 +1,38 @@
+// A job's end finished or undone: at once when one of its steps is refused, after the job's
+// summary for the older files it set aside, and at the next start for an end a kill cut short
+// (from the job's record, zCJobRecord).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zCJobRecord.h"
+
+// What an undo could not bring back: each file left for the user and where, and the file it
+// left damaged, if any.
+struct zTJobUndo {
+    std::vector<zTJobWaiting> waiting;
+    std::string damaged;
+    // Second names of older files that stand unchanged, which another program's hold keeps.
+    std::vector<std::string> leftovers;
+};
+
+class zCJobRecovery {
+public:
+    // Brings every older file of an end back, whatever part of it was made; false when
+    // something could not be brought back (each said, and noted in undo).
+    static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo);
+    // The rest of an end whose files are all in place: the older files go, then the folders.
+    // What could not be removed is said and listed in leftovers.
+    static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers);
+    // Removes what a job made beside its files and that did not take a place.
+    static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
+
+    // Finishes or undoes what every job a killed program left in the record folder made, one
+    // line a job in the output; records of jobs still running stay. The records handled.
+    static int RecoverInterrupted();
+
+private:
+    // Finishes, undoes or says what waits of one record taken over; whether it said anything.
+    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents);
+};
