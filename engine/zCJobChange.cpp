@@ -683,46 +683,108 @@ bool zCJobChange::FindPendingIgnoringCase(const std::string& hostDir, const std:
     return true;
 }
 
+// The end being made: the job's files in their order, what its record says, and the step
+// refused, if any.
+struct zCJobChange::End {
+    std::vector<const Written*> written;  // every name the job wrote, in the order written
+    std::vector<const Written*> files;    // one per file: of two names of one file, the last written
+    std::vector<const Removed*> removedFiles;
+    std::vector<const Removed*> removedFolders;  // deepest first
+    zTJobEnd plan;                          // as the record keeps it: plan.files[i] is files[i]
+    std::vector<std::string> endFolders;    // the end's own folders, in the order made
+    bool renamesFlush = false;
+
+    // The step refused: its file, its operation and why.
+    std::string refusedFile;
+    zSTRING refusedNote;
+    int refusedOperation = zFILE_OP_WRITE;
+    int refusedError = 0;
+    bool toldNoRecord = false;
+
+    bool Refused() const { return !refusedFile.empty(); }
+    bool Refuse(const std::string& file, int operation)
+    {
+        // A step of a job without a record names no file of its own: the job's folder stands in.
+        refusedFile = file.empty() ? plan.folder : file;
+        refusedOperation = operation;
+        refusedError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
+    bool RefuseWrite(const std::string& file, const std::string& written)
+    {
+        errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
+        return Refuse(file, zFILE_OP_WRITE);
+    }
+    // The end acts only on the older files the job saw: one changed, removed or put there
+    // meanwhile is another program's, and refuses the end before anything moves.
+    bool ChangedMeanwhile(const std::string& file)
+    {
+        refusedNote = FormatResString(IDS_JOB_CHANGED_WHILE_RUNNING, zSTRING(SpelledOnDisk(file).c_str()));
+        errno = EEXIST;
+        return Refuse(file, zFILE_OP_WRITE);
+    }
+    // A rename refused (a file another program holds, say): the file could not take its place.
+    bool NotInPlace(const std::string& file)
+    {
+        const zSTRING why = FileErrorMessage(errno);
+        refusedNote = FormatResString(IDS_JOB_NOT_IN_PLACE, zSTRING(SpelledOnDisk(file).c_str()), why);
+        return Refuse(file, zFILE_OP_WRITE);
+    }
+};
+
 bool zCJobChange::Commit()
 {
-    std::vector<const Written*> written;
-    std::vector<const Removed*> removedFiles;
-    std::vector<const Removed*> removedFolders;
-    for (const auto& folder : folders) {
-        for (const auto& entry : folder.second.written)
-            written.push_back(&entry.second);
-        for (const auto& entry : folder.second.removed)
-            (entry.second.isDirectory ? removedFolders : removedFiles).push_back(&entry.second);
-    }
     const Bypass bypass;
-    if (written.empty() && removedFiles.empty() && removedFolders.empty()) {
-        // The folders it made stay, empty as they are.
+    End end;
+    if (!PlanEnd(end)) {
+        // Nothing to put in place: the folders it made stay, empty as they are.
         record.Remove();
         folders.clear();
         madeFolders.clear();
         return true;
     }
-    std::sort(written.begin(), written.end(), [](const Written* a, const Written* b) { return a->order < b->order; });
+    // Each step runs only while none was refused; from the record of the end on, a kill
+    // leaves what the record says.
+    CheckTargets(end);
+    OpenRecordForEnd(end);
+    MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) && StampWhatIsLeft(end) &&
+        RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) && MarkEnd(end);
+    if (end.Refused()) {
+        UndoRefused(end);
+        return false;
+    }
+    Placed(end);
+    return true;
+}
+
+bool zCJobChange::PlanEnd(End& end) const
+{
+    for (const auto& folder : folders) {
+        for (const auto& entry : folder.second.written)
+            end.written.push_back(&entry.second);
+        for (const auto& entry : folder.second.removed)
+            (entry.second.isDirectory ? end.removedFolders : end.removedFiles).push_back(&entry.second);
+    }
+    if (end.written.empty() && end.removedFiles.empty() && end.removedFolders.empty())
+        return false;
+    std::sort(end.written.begin(), end.written.end(),
+              [](const Written* a, const Written* b) { return a->order < b->order; });
     // Two names of one file (a link and what it points to): the last written wins.
     std::unordered_map<std::string, std::size_t> byFinal;
-    std::vector<const Written*> files;
-    for (const Written* file : written) {
-        const auto found = byFinal.emplace(PathKey(file->final), files.size());
+    for (const Written* file : end.written) {
+        const auto found = byFinal.emplace(PathKey(file->final), end.files.size());
         if (found.second)
-            files.push_back(file);
+            end.files.push_back(file);
         else
-            files[found.first->second] = file;
+            end.files[found.first->second] = file;
     }
-    std::sort(removedFolders.begin(), removedFolders.end(), [](const Removed* a, const Removed* b) {
+    std::sort(end.removedFolders.begin(), end.removedFolders.end(), [](const Removed* a, const Removed* b) {
         return Depth(PathKey(a->path)) > Depth(PathKey(b->path));
     });
 
-    zTJobEnd end;
-    std::vector<std::string> paths;
     // The end's own folders in each folder it replaces or removes files in, in the order needed.
-    // Each holds a few older files: under Wine every new name in a folder costs a look through
-    // all of its names, and one folder for two thousand older files cost a second.
-    std::vector<std::string> endFolders;
+    // Each holds a few older files: one folder for two thousand older files cost a second.
     std::unordered_map<std::string, std::pair<std::string, std::size_t>> endFolderOf;  // folder key -> end folder, files
     const auto asideOf = [&](const std::string& hostPath) {
         const std::string folder = FolderOf(hostPath);
@@ -730,14 +792,15 @@ bool zCJobChange::Commit()
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
                 made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
-            while (std::find(endFolders.begin(), endFolders.end(), made.first) != endFolders.end());
+            while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
             made.second = 0;
-            endFolders.push_back(made.first);
+            end.endFolders.push_back(made.first);
         }
         ++made.second;
         return HostJoinPath(made.first, NameOf(hostPath));
     };
-    for (const Written* file : files) {
+    std::vector<std::string> paths;
+    for (const Written* file : end.files) {
         zTJobEndFile entry;
         entry.target = file->final;
         entry.scratch = file->scratch;
@@ -746,207 +809,235 @@ bool zCJobChange::Commit()
             entry.aside = asideOf(file->final);
         entry.stamped = true;
         entry.older = file->seen;
-        end.files.push_back(entry);
+        end.plan.files.push_back(entry);
         paths.push_back(file->final);
     }
-    for (const Removed* file : removedFiles) {
-        end.removed.push_back({file->path, asideOf(file->path)});
+    for (const Removed* file : end.removedFiles) {
+        end.plan.removed.push_back({file->path, asideOf(file->path)});
         paths.push_back(file->path);
     }
-    for (const Removed* folder : removedFolders) {
-        end.folders.push_back(folder->path);
+    for (const Removed* folder : end.removedFolders) {
+        end.plan.folders.push_back(folder->path);
         paths.push_back(folder->path);
     }
-    end.folder = CommonFolder(paths);
+    end.plan.folder = CommonFolder(paths);
+    end.renamesFlush = HostRenamesFlush();
+    return true;
+}
 
-    // The step refused: its file, its operation and why.
-    std::string refusedFile;
-    zSTRING refusedNote;
-    int refusedOperation = zFILE_OP_WRITE;
-    int refusedError = 0;
-    const auto refuse = [&](const std::string& file, int operation) {
-        // A step of a job without a record names no file of its own: the job's folder stands in.
-        refusedFile = file.empty() ? end.folder : file;
-        refusedOperation = operation;
-        refusedError = errno != 0 ? errno : EIO;
-        return false;
-    };
-    // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
-    const auto refuseWrite = [&](const std::string& file, const std::string& written) {
-        errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
-        return refuse(file, zFILE_OP_WRITE);
-    };
-    // The end acts only on the older files the job saw: one changed, removed or put there
-    // meanwhile is another program's, and refuses the end before anything moves.
-    const auto changedMeanwhile = [&](const std::string& file) {
-        refusedNote = FormatResString(IDS_JOB_CHANGED_WHILE_RUNNING, zSTRING(SpelledOnDisk(file).c_str()));
-        errno = EEXIST;
-        return refuse(file, zFILE_OP_WRITE);
-    };
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
+bool zCJobChange::CheckTargets(End& end) const
+{
+    for (std::size_t i = 0; i < end.files.size() && !end.Refused(); ++i) {
         zTHostFileStamp now;
-        if (files[i]->existed && HostReadStamp(files[i]->final, now) && !HostSameStamp(now, files[i]->seen))
-            changedMeanwhile(files[i]->target);
+        const Written* file = end.files[i];
+        if (file->existed && HostReadStamp(file->final, now) && !HostSameStamp(now, file->seen))
+            end.ChangedMeanwhile(file->target);
     }
-    for (std::size_t i = 0; i < removedFiles.size() && refusedFile.empty(); ++i) {
+    for (std::size_t i = 0; i < end.removedFiles.size() && !end.Refused(); ++i) {
         zTHostFileStamp now;
-        if (HostReadStamp(removedFiles[i]->path, now) && !HostSameStamp(now, removedFiles[i]->seen))
-            changedMeanwhile(removedFiles[i]->path);
+        if (HostReadStamp(end.removedFiles[i]->path, now) && !HostSameStamp(now, end.removedFiles[i]->seen))
+            end.ChangedMeanwhile(end.removedFiles[i]->path);
     }
+    return !end.Refused();
+}
+
+void zCJobChange::OpenRecordForEnd(End& end)
+{
     // A folder that takes no record (read-only, or a full disk) must not stop every job: the end
     // is made as well as it can be without, and the user is told once what a kill during it
     // could leave.
-    const std::string recordFolder = RecordFolder();
-    bool toldNoRecord = false;
-    const auto noRecord = [&](int operation) {
-        if (!toldNoRecord)
-            ReportFileError(operation, recordFolder, zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
-        toldNoRecord = true;
-    };
-    if (!recordFolder.empty() && !record.IsOpen() && !record.Create(recordFolder))
-        noRecord(zFILE_OP_CREATE);
+    if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder()))
+        NoRecord(end, zFILE_OP_CREATE);
+}
+
+void zCJobChange::NoRecord(End& end, int operation)
+{
+    if (!end.toldNoRecord)
+        ReportFileError(operation, RecordFolder(), zERR_WARNING, LoadResString(IDS_JOB_NO_RECORD));
+    end.toldNoRecord = true;
+}
+
+bool zCJobChange::RecordFailed(End& end)
+{
     // A record only partly written goes, so that no start acts on it; false when it stays. One
     // that stays with an end would undo a finished end at the next start: that refuses the end.
-    const auto recordFailed = [&] {
-        const int error = errno;
-        const bool removed = record.Remove();
-        errno = error;
-        noRecord(zFILE_OP_WRITE);
-        return removed;
-    };
+    const int error = errno;
+    const bool removed = record.Remove();
+    errno = error;
+    NoRecord(end, zFILE_OP_WRITE);
+    return removed;
+}
+
+bool zCJobChange::MakeEndFolders(End& end)
+{
     // Listed before they are made, so that a kill leaves none the next start does not know.
-    for (std::size_t i = 0; i < endFolders.size() && refusedFile.empty(); ++i) {
-        if (record.IsOpen() && !record.NoteFolder(endFolders[i]))
-            recordFailed();
-        if (!(Step() && HostMakeDir(endFolders[i])))
-            refuse(endFolders[i], zFILE_OP_CREATE);
+    for (const std::string& folder : end.endFolders) {
+        if (record.IsOpen() && !record.NoteFolder(folder))
+            RecordFailed(end);
+        if (!(Step() && HostMakeDir(folder)))
+            return end.Refuse(folder, zFILE_OP_CREATE);
     }
+    return true;
+}
+
+bool zCJobChange::CopyAsideInPlace(End& end)
+{
     // A target with other names keeps them: its older bytes are copied aside, not moved.
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
-        const zTJobEndFile& entry = end.files[i];
+    for (std::size_t i = 0; i < end.files.size(); ++i) {
+        const zTJobEndFile& entry = end.plan.files[i];
         if (!entry.inPlace)
             continue;
         if (record.IsOpen() && !record.NoteFile(entry.aside))
-            recordFailed();
+            RecordFailed(end);
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
-            refuseWrite(files[i]->target, entry.aside);
+            return end.RefuseWrite(end.files[i]->target, entry.aside);
     }
+    return true;
+}
+
+bool zCJobChange::FlushNewFiles(End& end)
+{
     // The new bytes are on the disk before any of them takes a place: a rename carries none of
     // them on most file systems, and a power cut would leave the record over empty files, whose
     // stamps no longer say what the job left. Where the renames flush each file as they move it,
     // in the same open, that is theirs to do.
-    const bool renamesFlush = HostRenamesFlush();
+    if (end.renamesFlush)
+        return true;
     std::vector<std::string> waiting;
-    for (const zTJobEndFile& entry : end.files) {
+    for (const zTJobEndFile& entry : end.plan.files) {
         if (!entry.inPlace)
             waiting.push_back(entry.scratch);
     }
     std::string unflushed;
-    if (refusedFile.empty() && !waiting.empty() && !renamesFlush && !(Step() && HostFlushFiles(waiting, unflushed))) {
-        std::string target = end.files.front().target;
-        for (const zTJobEndFile& entry : end.files) {
-            if (entry.scratch == unflushed)
-                target = entry.target;
-        }
-        refuseWrite(target, unflushed.empty() ? target : unflushed);
+    if (waiting.empty() || (Step() && HostFlushFiles(waiting, unflushed)))
+        return true;
+    std::string target = end.plan.files.front().target;
+    for (const zTJobEndFile& entry : end.plan.files) {
+        if (entry.scratch == unflushed)
+            target = entry.target;
     }
+    return end.RefuseWrite(target, unflushed.empty() ? target : unflushed);
+}
+
+bool zCJobChange::StampWhatIsLeft(End& end)
+{
     // What the job leaves at each target: its new file, whose rename keeps size, time and id.
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
-        zTJobEndFile& entry = end.files[i];
+    for (std::size_t i = 0; i < end.files.size(); ++i) {
+        zTJobEndFile& entry = end.plan.files[i];
         if (!entry.inPlace && !HostReadStamp(entry.scratch, entry.left))
-            refuse(files[i]->target, zFILE_OP_WRITE);
+            return end.Refuse(end.files[i]->target, zFILE_OP_WRITE);
     }
-    // From here on a kill leaves what the record says.
-    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.WriteEnd(end) && !recordFailed())))
-        refuse(record.GetPath(), zFILE_OP_WRITE);
+    return true;
+}
+
+bool zCJobChange::RecordEnd(End& end)
+{
+    if (!Step() || (record.IsOpen() && !record.WriteEnd(end.plan) && !RecordFailed(end)))
+        return end.Refuse(record.GetPath(), zFILE_OP_WRITE);
+    return true;
+}
+
+bool zCJobChange::SetRemovedAside(End& end)
+{
     // Everything older aside first, so that nothing new is ever reached by a removal,
     // whatever letter case the file system takes for the same.
-    for (std::size_t i = 0; i < end.removed.size() && refusedFile.empty(); ++i) {
-        if (!(Step() && Move(end.removed[i].path, end.removed[i].aside)) && errno != ENOENT)
-            refuse(end.removed[i].path, zFILE_OP_REMOVE_FILE);
+    for (const zTJobEndRemoval& removal : end.plan.removed) {
+        if (!(Step() && Move(removal.path, removal.aside)) && errno != ENOENT)
+            return end.Refuse(removal.path, zFILE_OP_REMOVE_FILE);
     }
-    // A rename refused (a file another program holds, say): the file could not take its place.
-    const auto notInPlace = [&](const std::string& file) {
-        const zSTRING why = FileErrorMessage(errno);
-        refusedNote = FormatResString(IDS_JOB_NOT_IN_PLACE, zSTRING(SpelledOnDisk(file).c_str()), why);
-        return refuse(file, zFILE_OP_WRITE);
-    };
+    return true;
+}
+
+bool zCJobChange::LinkAndRename(End& end)
+{
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
     // the folder); where the file system has no hard links it moves aside instead. A file's two
     // steps go together: under Wine one file's flush then waits on the disk while another's
     // link waits on the emulation, where all links first and all renames after waited on each
     // in turn (51 files: 45 ms against 34).
-    std::vector<char> linked(files.size(), 0);
-    std::vector<char> asideRefused(files.size(), 0);
-    if (refusedFile.empty()) {
-        int stepError = 0;
-        const std::size_t failed = HostEachAtOnce(files.size(), kEndStepsPerThread, [&](std::size_t i) {
-            const zTJobEndFile& entry = end.files[i];
-            if (entry.inPlace)
-                return true;
-            if (!entry.aside.empty()) {
-                if (!Step()) {
-                    asideRefused[i] = 1;
-                    return false;
-                }
-                linked[i] = HostLinkFile(entry.target, entry.aside);
-                if (!linked[i] && !Move(entry.target, entry.aside) && errno != ENOENT)
-                    return false;
-            }
-            if (!Step())
+    std::vector<char> asideRefused(end.files.size(), 0);
+    int stepError = 0;
+    const std::size_t failed = HostEachAtOnce(end.files.size(), kEndStepsPerThread, [&](std::size_t i) {
+        const zTJobEndFile& entry = end.plan.files[i];
+        if (entry.inPlace)
+            return true;
+        bool linked = false;
+        if (!entry.aside.empty()) {
+            if (!Step()) {
+                asideRefused[i] = 1;
                 return false;
-            if (renamesFlush)
-                return FlushAndMove(entry.scratch, entry.target, linked[i]);
-            return linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
-        }, stepError);
-        errno = stepError;
-        if (failed < files.size() && asideRefused[failed])
-            refuse(files[failed]->target, zFILE_OP_WRITE);
-        // Absent when the job first wrote it, the target was put there meanwhile.
-        else if (failed < files.size() && stepError == EEXIST && !files[failed]->existed)
-            changedMeanwhile(files[failed]->target);
-        else if (failed < files.size())
-            notInPlace(files[failed]->target);
-    }
-    for (std::size_t i = 0; i < files.size() && refusedFile.empty(); ++i) {
-        const zTJobEndFile& entry = end.files[i];
-        if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
-            refuseWrite(files[i]->target, entry.target);
-    }
-    if (refusedFile.empty() && (!Step() || (record.IsOpen() && !record.MarkCommitted() && !recordFailed())))
-        refuse(record.GetPath(), zFILE_OP_WRITE);
+            }
+            linked = HostLinkFile(entry.target, entry.aside);
+            if (!linked && !Move(entry.target, entry.aside) && errno != ENOENT)
+                return false;
+        }
+        if (!Step())
+            return false;
+        if (end.renamesFlush)
+            return FlushAndMove(entry.scratch, entry.target, linked);
+        return linked ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
+    }, stepError);
+    if (failed >= end.files.size())
+        return true;
+    errno = stepError;
+    if (asideRefused[failed])
+        return end.Refuse(end.files[failed]->target, zFILE_OP_WRITE);
+    // Absent when the job first wrote it, the target was put there meanwhile.
+    if (stepError == EEXIST && !end.files[failed]->existed)
+        return end.ChangedMeanwhile(end.files[failed]->target);
+    return end.NotInPlace(end.files[failed]->target);
+}
 
-    if (!refusedFile.empty()) {
-        const std::string named = SpelledOnDisk(refusedFile);
-        errno = refusedError;
-        if (!refusedNote.empty())
-            g_errorReporter.Report(zERR_ERROR, refusedNote);
-        else
-            ReportFileError(refusedOperation, named, zERR_ERROR);
-        zTJobUndo undo;
-        const bool whole = zCJobRecovery::UndoEnd(end, undo);
-        // Kept, the record says what waits and is not replayed.
-        if (!whole && record.IsOpen())
-            record.NoteWaiting(undo.waiting);
-        else if (!undo.leftovers.empty() && record.IsOpen())
-            record.NoteLeftovers(undo.leftovers);
-        damagedFile = undo.damaged;
-        Rollback(!whole || !undo.leftovers.empty());
-        return false;
+bool zCJobChange::CopyInPlace(End& end)
+{
+    for (std::size_t i = 0; i < end.files.size(); ++i) {
+        const zTJobEndFile& entry = end.plan.files[i];
+        if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
+            return end.RefuseWrite(end.files[i]->target, entry.target);
     }
-    for (const Written* file : written)
+    return true;
+}
+
+bool zCJobChange::MarkEnd(End& end)
+{
+    if (!Step() || (record.IsOpen() && !record.MarkCommitted() && !RecordFailed(end)))
+        return end.Refuse(record.GetPath(), zFILE_OP_WRITE);
+    return true;
+}
+
+void zCJobChange::UndoRefused(End& end)
+{
+    const std::string named = SpelledOnDisk(end.refusedFile);
+    errno = end.refusedError;
+    if (!end.refusedNote.empty())
+        g_errorReporter.Report(zERR_ERROR, end.refusedNote);
+    else
+        ReportFileError(end.refusedOperation, named, zERR_ERROR);
+    zTJobUndo undo;
+    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo);
+    // Kept, the record says what waits and is not replayed.
+    if (!whole && record.IsOpen())
+        record.NoteWaiting(undo.waiting);
+    else if (!undo.leftovers.empty() && record.IsOpen())
+        record.NoteLeftovers(undo.leftovers);
+    damagedFile = undo.damaged;
+    Rollback(!whole || !undo.leftovers.empty());
+}
+
+void zCJobChange::Placed(End& end)
+{
+    for (const Written* file : end.written)
         HostReleaseBeside(file->scratch);
     // The scratch files of names that lost to another name of their file.
-    for (const Written* file : written) {
-        if (std::find(files.begin(), files.end(), file) == files.end())
+    for (const Written* file : end.written) {
+        if (std::find(end.files.begin(), end.files.end(), file) == end.files.end())
             HostRemoveFile(file->scratch);
     }
-    placed = std::move(end);
+    placed = std::move(end.plan);
     tidyWaits = true;
     folders.clear();
     madeFolders.clear();
-    return true;
 }
 
 void zCJobChange::Rollback(bool keepRecord)

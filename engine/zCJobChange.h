@@ -129,6 +129,26 @@ private:
     void OpenRecord();
     // False when a step was refused: everything is old again then, and said so.
     bool Commit();
+    // The end's steps, in order; each false when it refused the end.
+    struct End;
+    // False when there is nothing to put in place.
+    bool PlanEnd(End& end) const;
+    bool CheckTargets(End& end) const;
+    void OpenRecordForEnd(End& end);
+    bool MakeEndFolders(End& end);
+    bool CopyAsideInPlace(End& end);
+    bool FlushNewFiles(End& end);
+    bool StampWhatIsLeft(End& end);
+    bool RecordEnd(End& end);
+    bool SetRemovedAside(End& end);
+    bool LinkAndRename(End& end);
+    bool CopyInPlace(End& end);
+    bool MarkEnd(End& end);
+    void UndoRefused(End& end);
+    void Placed(End& end);
+    // The record could not be kept: warns once; RecordFailed removes what was written of it.
+    void NoRecord(End& end, int operation);
+    bool RecordFailed(End& end);
     void Rollback(bool keepRecord);
     // Leaves the thread to the change that was there before.
     void Leave();
