@@ -1120,8 +1120,12 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
 
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath)
 {
-    zCHostJobView* change = zCHostJobView::Active();
-    if (change && change->IsFolderRemoved(targetHostPath)) {
+    return HostCreateBeside(targetHostPath, besideHostPath, zCHostJobView::Active());
+}
+
+std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath, zCHostJobView* noteTo)
+{
+    if (noteTo && noteTo->IsFolderRemoved(targetHostPath)) {
         errno = ENOENT;
         return nullptr;
     }
@@ -1136,17 +1140,20 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
         const std::string beside = NewBesideName(prefix);
         const std::string path = HostJoinPath(dir, beside);
+        // Listed before it is made, so that a kill leaves nothing the next start misses.
+        if (noteTo)
+            noteTo->NoteScratchMade(path);
         std::FILE* opened = CreateExclusively(path);
         const int error = errno;
         HostForgetListingOf(path);
         if (opened) {
             g_heldBeside.insert(FoldedName(beside));
             besideHostPath = path;
-            // Listed before its first byte, so that a kill leaves nothing the next start misses.
-            if (change)
-                change->NoteScratchMade(path);
             return opened;
         }
+        // Another file's name: the next start must not take it for the job's.
+        if (noteTo && error == EEXIST)
+            noteTo->NoteScratchNotMade(path);
         errno = error;
         if (error != EEXIST)
             return nullptr;

@@ -21,6 +21,8 @@
 // error number is that large.
 enum { HOST_ERRNO_BROKEN_LINK = 5111 };
 
+class zCHostJobView;
+
 struct zTHostFileInfo {
     bool isDirectory = false;
     bool isReadOnly = false;
@@ -209,7 +211,10 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 // that another writer of this process still holds; a folder is looked through for them
 // once in a process. Null with errno set on failure; the name in besideHostPath is held
 // until HostReleaseBeside.
+// The thread's job view, if any, notes the name before the file is made.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);
+// As above, noted in the view given (null: none), as a job's view does that makes its own.
+std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath, zCHostJobView* noteTo);
 // The file beside is done with: replaced, removed or given up.
 void HostReleaseBeside(const std::string& besideHostPath);
 bool HostMakeDir(const std::string& hostPath);

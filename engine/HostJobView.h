@@ -24,8 +24,11 @@ public:
     virtual bool MakeDir(const std::string& hostPath) = 0;
     virtual bool RemoveDir(const std::string& hostPath) = 0;
     virtual bool MakeWritable(const std::string& hostPath) = 0;
-    // A file was made beside its target (HostCreateBeside), before anything is written to it.
+    // A file is about to be made beside its target (HostCreateBeside): noted first, so that a
+    // kill between the two leaves nothing the next start does not know. NoteScratchNotMade
+    // takes the name back when another file had it.
     virtual void NoteScratchMade(const std::string& scratchHostPath) = 0;
+    virtual void NoteScratchNotMade(const std::string& scratchHostPath) = 0;
     // Whether the scratch file is pending: it stays held until the end.
     virtual bool HoldsScratch(const std::string& scratchHostPath) const = 0;
     virtual bool IsPending(const std::string& hostPath) const = 0;

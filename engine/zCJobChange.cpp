@@ -173,10 +173,23 @@ void zCJobChange::Drop()
     const bool say = HasPending() || stopped || endRefused || failed;
     Rollback(false);
     atCommit.clear();
-    if (say && !damagedFile.empty())
+    if (!say)
+        return;
+    // The closing line says "unchanged" only of the files that are.
+    for (const zTJobWaiting& file : holdingNew) {
+        const std::string target = SpelledOnDisk(file.target);
+        g_errorReporter.Report(zERR_MESSAGE,
+                               file.where.empty()
+                                   ? FormatResString(IDS_JOB_NEW_BYTES_ONLY, zSTRING(target.c_str()))
+                                   : FormatResString(IDS_JOB_NEW_BYTES_KEPT, zSTRING(target.c_str()),
+                                                     zSTRING(SpelledOnDisk(file.where).c_str())));
+    }
+    if (!damagedFile.empty())
         g_errorReporter.Report(zERR_MESSAGE,
                                FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
-    else if (say)
+    else if (!holdingNew.empty())
+        g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_OTHERS_UNCHANGED));
+    else
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
 }
 
@@ -315,7 +328,11 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     written.scratch = scratchHostPath;
     written.final = looked.finalPath.empty() ? targetHostPath : looked.finalPath;
     written.existed = looked.exists;
-    written.inPlace = looked.exists && looked.names > 1;
+    // A second name of the program's own (an older file a hold kept in an end's folder) is no
+    // other name of the target's: the new file goes in by a rename, and that name keeps the older.
+    const std::string& final = looked.finalPath.empty() ? targetHostPath : looked.finalPath;
+    written.inPlace = looked.exists && looked.names > 1 &&
+                      static_cast<int>(looked.names) - zCJobRecovery::OwnSecondNamesOf(final) > 1;
     written.seen = looked.stamp;
     written.order = nextOrder++;
     folder.byFolded[FoldedUpper(name)].push_back(name);
@@ -341,6 +358,12 @@ void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
     OpenRecord();
     // A record that cannot be written goes: the end makes a new one, or warns and is made without.
     if (record.IsOpen() && !record.NoteFile(scratchHostPath))
+        record.Remove();
+}
+
+void zCJobChange::NoteScratchNotMade(const std::string& scratchHostPath)
+{
+    if (record.IsOpen() && !record.NoteFileNotMade(scratchHostPath))
         record.Remove();
 }
 
@@ -416,9 +439,7 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         return nullptr;
     }
     std::string scratch;
-    std::FILE* copy = HostCreateBeside(target.finalPath, scratch);
-    if (copy)
-        NoteScratchMade(scratch);
+    std::FILE* copy = HostCreateBeside(target.finalPath, scratch, this);
     bool copied = copy != nullptr;
     char block[16384];
     while (copied && source) {
@@ -821,6 +842,7 @@ bool zCJobChange::PlanEnd(End& end) const
         paths.push_back(folder->path);
     }
     end.plan.folder = CommonFolder(paths);
+    end.plan.madeFolders = madeFolders;
     end.renamesFlush = HostRenamesFlush();
     return true;
 }
@@ -992,9 +1014,15 @@ bool zCJobChange::LinkAndRename(End& end)
 bool zCJobChange::CopyInPlace(End& end)
 {
     for (std::size_t i = 0; i < end.files.size(); ++i) {
-        const zTJobEndFile& entry = end.plan.files[i];
-        if (entry.inPlace && !(Step() && HostCopyInPlace(entry.scratch, entry.target)))
+        zTJobEndFile& entry = end.plan.files[i];
+        if (!entry.inPlace)
+            continue;
+        if (!(Step() && HostCopyInPlace(entry.scratch, entry.target)))
             return end.RefuseWrite(end.files[i]->target, entry.target);
+        // What the copy left, so that an undo tells it from a save made after a kill.
+        entry.placed = HostReadStamp(entry.target, entry.left);
+        if (entry.placed && record.IsOpen() && !record.NotePlaced(i, entry.left) && !RecordFailed(end))
+            return end.Refuse(record.GetPath(), zFILE_OP_WRITE);
     }
     return true;
 }
@@ -1016,13 +1044,16 @@ void zCJobChange::UndoRefused(End& end)
         ReportFileError(end.refusedOperation, named, zERR_ERROR);
     zTJobUndo undo;
     const bool whole = zCJobRecovery::UndoEnd(end.plan, undo);
-    // Kept, the record says what waits and is not replayed.
-    if (!whole && record.IsOpen())
+    // Kept, the record says what waits and is not replayed, and what the next start removes.
+    const bool keep = !whole || !undo.leftovers.empty();
+    if (keep && record.IsOpen()) {
         record.NoteWaiting(undo.waiting);
-    else if (!undo.leftovers.empty() && record.IsOpen())
         record.NoteLeftovers(undo.leftovers);
+    }
+    zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
     damagedFile = undo.damaged;
-    Rollback(!whole || !undo.leftovers.empty());
+    holdingNew = undo.holdingNew;
+    Rollback(keep);
 }
 
 void zCJobChange::Placed(End& end)

@@ -81,6 +81,7 @@ public:
     bool RemoveDir(const std::string& hostPath) override;
     bool MakeWritable(const std::string& hostPath) override;
     void NoteScratchMade(const std::string& scratchHostPath) override;
+    void NoteScratchNotMade(const std::string& scratchHostPath) override;
     bool HoldsScratch(const std::string& scratchHostPath) const override;
     bool IsPending(const std::string& hostPath) const override;
     bool IsRemoved(const std::string& hostPath) const override;
@@ -168,6 +169,7 @@ private:
     bool writeRefused = false;  // a file the job may not write, refused as outside a job
     bool endRefused = false;
     std::string damagedFile;  // left so by an undo that was not whole
+    std::vector<zTJobWaiting> holdingNew;  // targets an undo left with the new bytes
     bool finished = false;
     bool recordTried = false;
     zCJobChange* outer = nullptr;

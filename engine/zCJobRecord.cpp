@@ -1,6 +1,7 @@
 // The record of a job's changes, for the recovery after a kill.
 #include "zCJobRecord.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -23,11 +24,15 @@
 namespace {
 
 const unsigned char kMagic[4] = {'T', 'V', 'J', 'R'};
-// The first version kept no stamps in its end; it is still read.
+// The first version kept no stamps in its end, and the first two no checksum but the end's;
+// both are still read.
 const std::uint32_t kFirstVersion = 1;
-const std::uint32_t kVersion = 2;
-const std::size_t kHeaderSize = sizeof kMagic + 4;
+const std::uint32_t kSecondVersion = 2;
+const std::uint32_t kVersion = 3;
+const std::size_t kOlderHeaderSize = sizeof kMagic + 4;
+const std::size_t kHeaderSize = kOlderHeaderSize + 4;
 const std::size_t kItemHead = 5;
+const std::size_t kItemCheck = 4;
 
 const unsigned char kMadeFile = 'S';
 const unsigned char kMadeFolder = 'D';
@@ -35,10 +40,13 @@ const unsigned char kEnd = 'E';
 const unsigned char kCommitted = 'C';
 const unsigned char kWaiting = 'W';
 const unsigned char kLeftovers = 'L';
+const unsigned char kNotMade = 'U';
+const unsigned char kPlaced = 'P';
 const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
 const char kRecordEnding[] = ".rec";
+const char kCopyEnding[] = ".end";
 
 void PutU32(std::string& out, std::uint32_t value)
 {
@@ -174,6 +182,15 @@ bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version
         if (!in.String(folder) || !IsPath(folder))
             return false;
     }
+    if (version == kVersion) {
+        if (!in.Count(4, count))
+            return false;
+        end.madeFolders.resize(count);
+        for (std::string& folder : end.madeFolders) {
+            if (!in.String(folder) || !IsPath(folder))
+                return false;
+        }
+    }
     return in.Left() == 0;
 }
 
@@ -290,6 +307,202 @@ bool ReadAll(int handle, std::string& bytes)
     }
 }
 
+// What one of the two files holds, read item by item as far as it is whole.
+struct FileItems {
+    std::vector<std::string> madeFiles;
+    std::vector<std::string> notMade;
+    std::vector<std::string> madeFolders;
+    bool hasEnd = false;
+    bool endUnreadable = false;  // an end item whole in its length but failing its own check
+    zTJobEnd end;
+    bool committed = false;
+    bool hasWaiting = false;
+    std::vector<zTJobWaiting> waiting;
+    bool hasLeftovers = false;
+    std::vector<std::string> leftovers;
+    std::vector<std::pair<std::uint32_t, zTHostFileStamp>> placed;
+};
+
+// One item's payload taken into what the file holds; false when it does not read as its tag says.
+bool TakeItem(unsigned char tag, const unsigned char* bytes, std::uint32_t length, std::uint32_t version,
+              FileItems& items)
+{
+    if (tag == kMadeFile || tag == kMadeFolder || tag == kNotMade) {
+        const std::string payload(reinterpret_cast<const char*>(bytes), length);
+        if (!IsPath(payload))
+            return false;
+        (tag == kMadeFile ? items.madeFiles : tag == kMadeFolder ? items.madeFolders : items.notMade).push_back(payload);
+        return true;
+    }
+    if (tag == kEnd && !items.hasEnd && !items.endUnreadable) {
+        zTJobEnd end;
+        items.hasEnd = ParseEnd(bytes, length, version, end);
+        items.endUnreadable = !items.hasEnd;
+        if (items.hasEnd)
+            items.end = std::move(end);
+        // Whole but unreadable in an older version, it is skipped: a committed mark may still follow.
+        return items.hasEnd || version != kVersion;
+    }
+    if (tag == kCommitted) {
+        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed)
+            return false;
+        items.committed = true;
+        return true;
+    }
+    if (tag == kWaiting) {
+        items.hasWaiting = ParseWaiting(bytes, length, items.waiting);
+        return items.hasWaiting;
+    }
+    if (tag == kLeftovers) {
+        items.hasLeftovers = ParseLeftovers(bytes, length, items.leftovers);
+        return items.hasLeftovers;
+    }
+    if (tag == kPlaced && version == kVersion) {
+        Reader in(bytes, length);
+        std::uint32_t index = 0;
+        zTHostFileStamp stamp;
+        if (!in.U32(index) || !in.Stamp(stamp) || in.Left() != 0)
+            return false;
+        items.placed.emplace_back(index, stamp);
+        return true;
+    }
+    return false;
+}
+
+// Whether an item of this version starts at the offset and checks out.
+bool ItemChecksOut(const unsigned char* data, std::size_t size, std::size_t at)
+{
+    if (size < at || size - at < kItemHead + kItemCheck)
+        return false;
+    const std::uint32_t length = zGetLE32(data + at + 1);
+    return length <= size - at - kItemHead - kItemCheck &&
+           zGetLE32(data + at + kItemHead + length) == Crc32Buffer(data + at, kItemHead + length, 0);
+}
+
+// Reads one file: its header, then its items as far as each checks out. False when the bytes
+// are no record at all (another file under a record's name).
+bool ReadFile(const unsigned char* data, std::size_t size, zTJobRecordFile& state, FileItems& items)
+{
+    state.exists = true;
+    state.size = size;
+    const auto damagedAt = [&state](std::size_t at) {
+        if (!state.damaged) {
+            state.damaged = true;
+            state.damagedAt = at;
+        }
+    };
+    // Made but killed before its first item: nothing was noted, so nothing was made.
+    if (size == 0)
+        return true;
+    const bool magic = size >= sizeof kMagic && std::equal(kMagic, kMagic + sizeof kMagic, data);
+    const std::uint32_t stated = size >= kOlderHeaderSize ? zGetLE32(data + sizeof kMagic) : 0;
+    std::uint32_t version = kVersion;
+    std::size_t at = kHeaderSize;
+    if (magic && (stated == kFirstVersion || stated == kSecondVersion) && !ItemChecksOut(data, size, kHeaderSize)) {
+        version = stated;
+        at = kOlderHeaderSize;
+    } else if (size < kHeaderSize || !magic || stated != kVersion ||
+               zGetLE32(data + kOlderHeaderSize) != Crc32Buffer(data, kOlderHeaderSize, 0)) {
+        // A damaged header: the items may still check out, each on its own.
+        damagedAt(0);
+        if (size < kHeaderSize)
+            return true;
+    }
+    const bool check = version == kVersion;
+    // The first item goes with the header: a header alone was cut.
+    if (at == size && version == kVersion)
+        damagedAt(at);
+    while (at < size) {
+        const unsigned char tag = data[at];
+        const std::uint32_t length = size - at >= kItemHead ? zGetLE32(data + at + 1) : 0;
+        const bool whole = check ? ItemChecksOut(data, size, at) : size - at >= kItemHead && length <= size - at - kItemHead;
+        if (!whole || !TakeItem(tag, data + at + kItemHead, length, version, items)) {
+            // In an older version a cut end meant its renames may have begun.
+            if (version != kVersion && tag == kEnd && !items.hasEnd)
+                items.endUnreadable = true;
+            if (version == kVersion)
+                damagedAt(at);
+            break;
+        }
+        at += kItemHead + length + (check ? kItemCheck : 0);
+    }
+    return magic || !items.madeFiles.empty() || !items.madeFolders.empty() || items.hasEnd;
+}
+
+// The record and its copy read together: the end, the mark and the notes after them may stand in
+// either, and the copy exists only from the end on.
+void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* copy,
+             const zTJobRecordFile& copyState, bool older, zTJobRecordContents& contents)
+{
+    contents.record = recordState;
+    contents.copy = copyState;
+    // The record's end is written before its copy is made: a record without it beside a copy
+    // with bytes was cut, though it may end where an item did.
+    if (!older && copyState.exists && copyState.size > 0 && !record.hasEnd && !record.endUnreadable &&
+        !contents.record.damaged) {
+        contents.record.damaged = true;
+        contents.record.damagedAt = recordState.size;
+    }
+    for (const std::string& gone : record.notMade) {
+        const auto found = std::find(record.madeFiles.rbegin(), record.madeFiles.rend(), gone);
+        if (found != record.madeFiles.rend())
+            record.madeFiles.erase(std::next(found).base());
+    }
+    contents.madeFiles = std::move(record.madeFiles);
+    contents.madeFolders = std::move(record.madeFolders);
+    FileItems none;
+    FileItems& other = copy ? *copy : none;
+    contents.hasEnd = record.hasEnd || other.hasEnd;
+    if (record.hasEnd)
+        contents.end = std::move(record.end);
+    else if (other.hasEnd)
+        contents.end = std::move(other.end);
+    contents.committed = record.committed || other.committed;
+    // What the end names as made stands in for notes a damaged record lost.
+    if (contents.hasEnd) {
+        const auto add = [](std::vector<std::string>& list, const std::string& path) {
+            if (!path.empty() && std::find(list.begin(), list.end(), path) == list.end())
+                list.push_back(path);
+        };
+        for (const zTJobEndFile& file : contents.end.files) {
+            add(contents.madeFiles, file.scratch);
+            if (file.inPlace)
+                add(contents.madeFiles, file.aside);
+        }
+        for (const std::string& folder : contents.end.madeFolders)
+            add(contents.madeFolders, folder);
+    }
+    if (older) {
+        contents.endDamaged = !contents.hasEnd && record.endUnreadable;
+    } else {
+        // The copy is written, whole and on the disk, before the first rename: without it the
+        // renames had not begun, whatever became of the record.
+        contents.endDamaged = !contents.hasEnd && copyState.exists && copyState.size > 0;
+        contents.markUnknown =
+            !contents.committed && (contents.hasEnd || contents.endDamaged) && contents.record.damaged;
+    }
+    FileItems& notes = record.hasWaiting || record.hasLeftovers ? record : other;
+    contents.hasWaiting = notes.hasWaiting;
+    contents.waiting = std::move(notes.waiting);
+    contents.hasLeftovers = notes.hasLeftovers;
+    contents.leftovers = std::move(notes.leftovers);
+    for (const FileItems* items : {&record, &other}) {
+        for (const auto& placed : items->placed) {
+            if (contents.hasEnd && placed.first < contents.end.files.size() &&
+                contents.end.files[placed.first].inPlace) {
+                contents.end.files[placed.first].placed = true;
+                contents.end.files[placed.first].left = placed.second;
+            }
+        }
+    }
+}
+
+void RemoveFileAt(const std::string& hostPath)
+{
+    std::remove(hostPath.c_str());
+    HostForgetListingOf(hostPath);
+}
+
 } // namespace
 
 zCJobRecord::~zCJobRecord()
@@ -300,6 +513,7 @@ zCJobRecord::~zCJobRecord()
 bool zCJobRecord::Create(const std::string& hostDir)
 {
     Close();
+    headerWritten = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = HostNameBeside(stem, kRecordEnding);
@@ -314,14 +528,6 @@ bool zCJobRecord::Create(const std::string& hostDir)
     if (handle == -1)
         return false;
     HostForgetListingOf(path);
-    std::string header(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
-    PutU32(header, kVersion);
-    if (!WriteAll(handle, header)) {
-        const int error = errno;
-        Remove();
-        errno = error;
-        return false;
-    }
     return true;
 }
 
@@ -333,17 +539,23 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     if (handle == -1)
         return false;
     path = hostPath;
+    headerWritten = true;
     std::string bytes;
     if (!ReadAll(handle, bytes)) {
         Close();
         return false;
     }
-    // A record cut before its header was whole lists nothing: it is simply removed.
-    Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents);
+    std::string copyBytes;
+    copyHandle = OpenHeld(CopyPathOf(hostPath), false);
+    if (copyHandle != -1 && !ReadAll(copyHandle, copyBytes)) {
+        Close();
+        return false;
+    }
+    Parse(bytes, copyHandle != -1 ? &copyBytes : nullptr, contents);
     return true;
 }
 
-bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toDisk)
+bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy)
 {
     if (handle == -1) {
         errno = EBADF;
@@ -352,12 +564,40 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     std::string item(1, static_cast<char>(tag));
     PutU32(item, static_cast<std::uint32_t>(payload.size()));
     item += payload;
-    return WriteAll(handle, item) && (!toDisk || ToDisk(handle));
+    PutU32(item, Crc32Buffer(item.data(), item.size(), 0));
+    std::string header(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+    PutU32(header, kVersion);
+    PutU32(header, Crc32Buffer(header.data(), header.size(), 0));
+    // The header goes with the first item: a record of a header alone was cut.
+    if (!WriteAll(handle, headerWritten ? item : header + item) || (toDisk && !ToDisk(handle)))
+        return false;
+    headerWritten = true;
+    if (!toCopy)
+        return true;
+    if (copyHandle == -1) {
+        const std::string copyPath = CopyPathOf(path);
+        copyHandle = OpenHeld(copyPath, true);
+        // One left by a program killed before its record was removed is of no job that runs.
+        if (copyHandle == -1 && errno == EEXIST) {
+            RemoveFileAt(copyPath);
+            copyHandle = OpenHeld(copyPath, true);
+        }
+        if (copyHandle == -1)
+            return false;
+        HostForgetListingOf(copyPath);
+        return WriteAll(copyHandle, header + item) && (!toDisk || ToDisk(copyHandle));
+    }
+    return WriteAll(copyHandle, item) && (!toDisk || ToDisk(copyHandle));
 }
 
 bool zCJobRecord::NoteFile(const std::string& hostPath)
 {
     return Append(kMadeFile, hostPath, false);
+}
+
+bool zCJobRecord::NoteFileNotMade(const std::string& hostPath)
+{
+    return Append(kNotMade, hostPath, false);
 }
 
 bool zCJobRecord::NoteFolder(const std::string& hostPath)
@@ -386,13 +626,24 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
     PutU32(payload, static_cast<std::uint32_t>(end.folders.size()));
     for (const std::string& folder : end.folders)
         PutString(payload, folder);
+    PutU32(payload, static_cast<std::uint32_t>(end.madeFolders.size()));
+    for (const std::string& folder : end.madeFolders)
+        PutString(payload, folder);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
-    return Append(kEnd, payload, true);
+    return Append(kEnd, payload, true, true);
 }
 
 bool zCJobRecord::MarkCommitted()
 {
-    return Append(kCommitted, std::string(), true);
+    return Append(kCommitted, std::string(), true, true);
+}
+
+bool zCJobRecord::NotePlaced(std::size_t index, const zTHostFileStamp& left)
+{
+    std::string payload;
+    PutU32(payload, static_cast<std::uint32_t>(index));
+    PutStamp(payload, left);
+    return Append(kPlaced, payload, false, copyHandle != -1);
 }
 
 bool zCJobRecord::NoteWaiting(const std::vector<zTJobWaiting>& waiting)
@@ -403,7 +654,7 @@ bool zCJobRecord::NoteWaiting(const std::vector<zTJobWaiting>& waiting)
         PutString(payload, thing.target);
         PutString(payload, thing.where);
     }
-    return Append(kWaiting, payload, true);
+    return Append(kWaiting, payload, true, copyHandle != -1);
 }
 
 bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
@@ -412,28 +663,39 @@ bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
     PutU32(payload, static_cast<std::uint32_t>(paths.size()));
     for (const std::string& path : paths)
         PutString(payload, path);
-    return Append(kLeftovers, payload, true);
+    return Append(kLeftovers, payload, true, copyHandle != -1);
 }
 
 bool zCJobRecord::Remove()
 {
     if (handle == -1)
         return true;
+    const std::string copyPath = CopyPathOf(path);
+    // The copy goes first: a record never leaves a copy without it.
 #ifdef _WIN32
-    // Held without sharing, the file cannot be removed before it is let go.
+    // Held without sharing, a file cannot be removed before it is let go.
+    if (copyHandle != -1)
+        CloseRecordFile(copyHandle);
+    copyHandle = -1;
+    const bool copyRemoved = std::remove(copyPath.c_str()) == 0 || errno == ENOENT;
     Close();
-    const bool removed = std::remove(path.c_str()) == 0 || errno == ENOENT;
+    const bool removed = copyRemoved && (std::remove(path.c_str()) == 0 || errno == ENOENT);
 #else
-    // Removed while still held, so that no other start takes it in between.
-    const bool removed = unlink(path.c_str()) == 0 || errno == ENOENT;
+    // Removed while still held, so that no other start takes them in between.
+    const bool copyRemoved = unlink(copyPath.c_str()) == 0 || errno == ENOENT;
+    const bool removed = copyRemoved && (unlink(path.c_str()) == 0 || errno == ENOENT);
     Close();
 #endif
+    HostForgetListingOf(copyPath);
     HostForgetListingOf(path);
     return removed;
 }
 
 void zCJobRecord::Close()
 {
+    if (copyHandle != -1)
+        CloseRecordFile(copyHandle);
+    copyHandle = -1;
     if (handle != -1)
         CloseRecordFile(handle);
     handle = -1;
@@ -441,57 +703,35 @@ void zCJobRecord::Close()
 
 bool zCJobRecord::Parse(const unsigned char* data, std::size_t size, zTJobRecordContents& contents)
 {
+    return Parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, contents);
+}
+
+bool zCJobRecord::Parse(const std::string& recordBytes, const std::string* copyBytes, zTJobRecordContents& contents)
+{
     contents = zTJobRecordContents();
-    Reader in(data, size);
-    std::string magic;
-    std::uint32_t version = 0;
-    if (!in.Bytes(sizeof kMagic, magic) || magic.compare(0, sizeof kMagic, reinterpret_cast<const char*>(kMagic),
-                                                         sizeof kMagic) != 0 ||
-        !in.U32(version) || (version != kVersion && version != kFirstVersion))
-        return false;
-    const unsigned char* at = data + kHeaderSize;
-    // Items as far as they are whole: a kill cuts only the last.
-    while (in.Left() >= 1) {
-        unsigned char tag = 0;
-        std::uint32_t length = 0;
-        in.U8(tag);
-        std::string payload;
-        if (!in.U32(length) || !in.Bytes(length, payload)) {
-            // An end begun but cut: its renames may have begun, as a whole one says.
-            contents.endDamaged = contents.endDamaged || (tag == kEnd && !contents.hasEnd);
-            break;
-        }
-        const unsigned char* bytes = at + kItemHead;
-        at = bytes + length;
-        if ((tag == kMadeFile || tag == kMadeFolder) && IsPath(payload)) {
-            (tag == kMadeFile ? contents.madeFiles : contents.madeFolders).push_back(payload);
-        } else if (tag == kEnd && !contents.hasEnd && !contents.endDamaged) {
-            // Whole but damaged, it is skipped: a committed mark may still follow.
-            zTJobEnd end;
-            contents.hasEnd = ParseEnd(bytes, length, version, end);
-            contents.endDamaged = !contents.hasEnd;
-            if (contents.hasEnd)
-                contents.end = std::move(end);
-        } else if (tag == kCommitted && (contents.hasEnd || contents.endDamaged) && !contents.committed &&
-                   length == 0) {
-            contents.committed = true;
-        } else if (tag == kWaiting) {
-            if (!ParseWaiting(bytes, length, contents.waiting))
-                break;
-            contents.hasWaiting = true;
-        } else if (tag == kLeftovers) {
-            if (!ParseLeftovers(bytes, length, contents.leftovers))
-                break;
-            contents.hasLeftovers = true;
-        } else {
-            break;
-        }
-    }
-    return true;
+    FileItems record, copy;
+    zTJobRecordFile recordState, copyState;
+    const auto* data = reinterpret_cast<const unsigned char*>(recordBytes.data());
+    const bool isRecord = ReadFile(data, recordBytes.size(), recordState, record);
+    const bool older = recordBytes.size() >= kOlderHeaderSize && !recordState.damaged &&
+                       zGetLE32(data + sizeof kMagic) != kVersion;
+    if (copyBytes)
+        ReadFile(reinterpret_cast<const unsigned char*>(copyBytes->data()), copyBytes->size(), copyState, copy);
+    Combine(record, recordState, copyBytes ? &copy : nullptr, copyState, older, contents);
+    return isRecord;
 }
 
 bool zCJobRecord::IsRecordName(const std::string& name)
 {
     std::string stem;
     return HostNameBesideOf(name, kRecordEnding, stem) && stem == kRecordStem;
+}
+
+std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
+{
+    const std::size_t ending = sizeof kRecordEnding - 1;
+    if (recordHostPath.size() >= ending &&
+        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
+        return recordHostPath.substr(0, recordHostPath.size() - ending) + kCopyEnding;
+    return recordHostPath + kCopyEnding;
 }

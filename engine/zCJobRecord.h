@@ -2,12 +2,14 @@
 // moment leaves nothing the next start cannot finish or undo.
 //
 // One file per running job, held locked by it: every scratch file and folder the job makes
-// is appended as it is made; before the first rename of its end the whole end follows
+// is noted before it is made; before the first rename of its end the whole end follows
 // (each target, its new file, its older file set aside), flushed to the disk, and after the
-// last rename a committed mark, flushed too. The file goes when the end is done with.
-// Little-endian: the magic and version, then items of a tag byte, a 32-bit length and that
-// many bytes; the end item closes with a checksum of its bytes, so a cut or damaged end
-// reads as damaged, and the next start goes by the end's folders listed before it. An end
+// last rename a committed mark, flushed too. The end and everything after it also go to a
+// copy beside the record, so that a record damaged or cut later still tells what the end did.
+// The files go when the end is done with.
+// Little-endian: the magic, the version and a checksum of both, written with the first item;
+// then items of a tag byte, a 32-bit length, that many bytes and a checksum of the three, so
+// that every byte is checked and a damaged or cut file reads as far as it is whole. An end
 // not undone whole adds what still waits and where; one that left files it could not remove
 // (after the mark, or held by another program) adds what is left over.
 #pragma once
@@ -29,6 +31,8 @@ struct zTJobEndFile {
     bool stamped = false;
     zTHostFileStamp older;
     zTHostFileStamp left;
+    // Copied into in place, with what the copy left there (a later item of the record).
+    bool placed = false;
 };
 
 struct zTJobEndRemoval {
@@ -47,15 +51,30 @@ struct zTJobEnd {
     std::vector<zTJobEndFile> files;
     std::vector<zTJobEndRemoval> removed;
     std::vector<std::string> folders;  // to remove, deepest first
+    // The folders the job made, in the order made: its record's notes of them may be lost.
+    std::vector<std::string> madeFolders;
+};
+
+// How far one of the record's two files could be read.
+struct zTJobRecordFile {
+    bool exists = false;
+    std::size_t size = 0;
+    bool damaged = false;  // a byte that does not check out, or a cut: what follows is unknown
+    std::size_t damagedAt = 0;
 };
 
 struct zTJobRecordContents {
-    std::vector<std::string> madeFiles;    // in the order made
-    std::vector<std::string> madeFolders;  // in the order made
+    std::vector<std::string> madeFiles;    // in the order noted (each before it was made)
+    std::vector<std::string> madeFolders;  // in the order noted
     bool hasEnd = false;
-    bool endDamaged = false;  // an end item cut or failing its checksum
+    bool endDamaged = false;  // an end that may have been written cannot be read
     zTJobEnd end;
     bool committed = false;
+    // Whether the mark may stand in a part that cannot be read (the end is there).
+    bool markUnknown = false;
+    // The record and its copy, as far as each was read.
+    zTJobRecordFile record;
+    zTJobRecordFile copy;
     // Kept after an undo that was not whole: not to be replayed.
     bool hasWaiting = false;
     std::vector<zTJobWaiting> waiting;
@@ -75,18 +94,22 @@ public:
 
     // Makes a new record in the folder and holds it; false with errno set.
     bool Create(const std::string& hostDir);
-    // Holds a record left in the folder and reads it; false when another program holds it
-    // (or it cannot be read).
+    // Holds a record left in the folder, and its copy, and reads them; false when another program
+    // holds it (or it cannot be read).
     bool TakeOver(const std::string& hostPath, zTJobRecordContents& contents);
     bool IsOpen() const { return handle != -1; }
     const std::string& GetPath() const { return path; }
 
-    // Appended as each is made; a kill loses at most the one being written.
+    // Appended before each is made; a kill loses at most the one being written. A name noted
+    // that could not be made (another file had it) is taken back.
     bool NoteFile(const std::string& hostPath);
+    bool NoteFileNotMade(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
-    // Both on the disk before they return.
+    // In the record and its copy, on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
+    // What the copy into the end's file at index left there.
+    bool NotePlaced(std::size_t index, const zTHostFileStamp& left);
     // Kept after an undo that was not whole, or with what could not be removed: on the disk
     // before they return, too.
     bool NoteWaiting(const std::vector<zTJobWaiting>& waiting);
@@ -96,14 +119,21 @@ public:
     bool Remove();
     void Close();
 
-    // Reads what the bytes hold, as far as they are whole; false when they are no record.
+    // Reads what the bytes of a record hold, as far as they are whole; false when they are no
+    // record. With the copy's bytes (null: there is none), the two are read together.
     static bool Parse(const unsigned char* data, std::size_t size, zTJobRecordContents& contents);
+    static bool Parse(const std::string& recordBytes, const std::string* copyBytes, zTJobRecordContents& contents);
     // Whether a name is one a record is made under.
     static bool IsRecordName(const std::string& name);
+    // The copy's path beside a record's.
+    static std::string CopyPathOf(const std::string& recordHostPath);
 
 private:
-    bool Append(unsigned char tag, const std::string& payload, bool toDisk);
+    // toCopy: the item goes to the copy too (made at the end's item).
+    bool Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy = false);
 
     int handle = -1;
+    int copyHandle = -1;
+    bool headerWritten = false;
     std::string path;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,13 +45,6 @@ bool RemoveEndFolders(const zTJobEnd& end)
     return whole;
 }
 
-// Whether the target still holds what the end left there; unknown (a record of the first
-// version, a target copied into) counts as so.
-bool StillLeft(const zTJobEndFile& file)
-{
-    zTHostFileStamp now;
-    return !file.stamped || file.inPlace || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
-}
 
 // The rest of a committed end whose item cannot be read: the older files in its own folders go.
 void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
@@ -149,6 +144,91 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool
     return whole;
 }
 
+// Every path an end names: its targets, the files it removes and its folders.
+std::vector<std::string> EndPaths(const zTJobEnd& end)
+{
+    std::vector<std::string> paths;
+    for (const zTJobEndFile& file : end.files)
+        paths.push_back(file.target);
+    for (const zTJobEndRemoval& removal : end.removed)
+        paths.push_back(removal.path);
+    paths.insert(paths.end(), end.folders.begin(), end.folders.end());
+    return paths;
+}
+
+// Whether a folder is the top of a drive or of the file system: two folders that meet only
+// there belong to two places (a project and the game's folder), never one.
+bool IsTopFolder(const std::string& hostPath)
+{
+    const std::string key = PathKey(hostPath);
+    const std::size_t cut = key.find('/');
+    return cut == std::string::npos || key == "/" || (cut + 1 == key.size() && cut > 0);
+}
+
+// The folders a job's files lie in, as few as there are places, each quoted and spelled as on
+// the disk: "'C:\\Varnok Projects\\Anims\\_compiled', 'C:\\Game\\_work\\anims'".
+std::string NamedFolders(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> places;
+    for (const std::string& path : paths) {
+        const std::string folder = FolderOf(path);
+        if (folder.empty())
+            continue;
+        bool joined = false;
+        for (std::string& place : places) {
+            const std::string common = CommonFolder({HostJoinPath(place, "x"), HostJoinPath(folder, "x")});
+            if (!common.empty() && !IsTopFolder(common)) {
+                place = common;
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            places.push_back(folder);
+    }
+    std::string named;
+    for (const std::string& place : places)
+        named += (named.empty() ? "'" : ", '") + SpelledOnDisk(place) + "'";
+    return named;
+}
+
+// Whether the target still holds what the end left there; unknown (a record of the first
+// version) counts as so.
+bool HoldsNew(const zTJobEndFile& file)
+{
+    zTHostFileStamp now;
+    if (file.inPlace)
+        return file.placed && HostReadStamp(file.target, now) && HostSameStamp(now, file.left);
+    return !file.stamped || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
+}
+
+// Whether an older file the end set aside is gone while its new file stands, every new file in
+// its place: the older files go only after the mark.
+bool OlderFileGone(const zTJobEnd& end)
+{
+    // Every new file had taken its place before the mark.
+    for (const zTJobEndFile& file : end.files) {
+        if (!file.inPlace && Exists(file.scratch))
+            return false;
+    }
+    for (const zTJobEndFile& file : end.files) {
+        if (file.aside.empty() || Exists(file.aside))
+            continue;
+        if (file.stamped && Exists(file.target) && HoldsNew(file))
+            return true;
+    }
+    for (const zTJobEndRemoval& removal : end.removed) {
+        if (!Exists(removal.aside) && !Exists(removal.path))
+            return true;
+    }
+    return false;
+}
+
+// Own second names of older files that a hold kept, by the key of their target: a later job
+// takes none of them for another name of its target.
+std::mutex g_ownNamesLock;
+std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
+
 } // namespace
 
 // Brings every older file of an end back, whatever part of it was made, in the reverse order
@@ -175,7 +255,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             continue;
         handled[i] = true;
         const bool olderAside = !file.aside.empty() && Exists(file.aside);
-        if (!StillLeft(file)) {
+        if (!HoldsNew(file)) {
             ReportChangedSince(file.target);
             if (olderAside)
                 undo.waiting.push_back({file.target, file.aside});
@@ -190,16 +270,33 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
                 whole = keep(zFILE_OP_WRITE, file.target, file.aside);
             continue;
         }
-        if (olderAside)
-            whole = keep(zFILE_OP_WRITE, file.target, file.aside);
-        else
+        if (olderAside) {
+            keep(zFILE_OP_WRITE, file.target, file.aside);
+            undo.holdingNew.push_back({file.target, file.aside});
+        } else {
             ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+            undo.holdingNew.push_back({file.target, std::string()});
+        }
         whole = false;
     }
     for (std::size_t i = end.files.size(); i-- > 0;) {
         const zTJobEndFile& file = end.files[i];
         if (!file.inPlace || !Exists(file.aside))
             continue;
+        zTHostFileStamp now;
+        const bool read = HostReadStamp(file.target, now);
+        // The copy into it never began: the older bytes are still there.
+        if (read && file.stamped && HostSameStamp(now, file.older)) {
+            HostRemoveFile(file.aside);
+            continue;
+        }
+        // Saved since the copy (by the user, after a kill): left as it is, its older bytes waiting.
+        if (file.placed && !(read && HostSameStamp(now, file.left))) {
+            ReportChangedSince(file.target);
+            undo.waiting.push_back({file.target, file.aside});
+            whole = false;
+            continue;
+        }
         if (HostCopyInPlace(file.aside, file.target)) {
             HostRemoveFile(file.aside);
             continue;
@@ -320,18 +417,23 @@ int zCJobRecovery::RecoverInterrupted()
 
 bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents)
 {
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    if (damaged)
+        SayDamage(record, contents);
     std::vector<std::string> paths = contents.madeFiles;
     paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
     for (const zTJobWaiting& thing : contents.waiting)
         paths.push_back(thing.target);
-    const std::string jobFolder = SpelledOnDisk(contents.hasEnd ? contents.end.folder : CommonFolder(paths));
-    const auto sayWaiting = [&jobFolder](const std::vector<zTJobWaiting>& waiting) {
-        for (const zTJobWaiting& thing : waiting)
-            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolder.c_str()),
-                                zSTRING(SpelledOnDisk(thing.target).c_str()), zSTRING(SpelledOnDisk(thing.where).c_str())));
-    };
+    if (contents.hasEnd)
+        paths = EndPaths(contents.end);
+    const std::string jobFolders = NamedFolders(paths);
+
+    // What an earlier start could not remove goes first, whatever else the record keeps.
+    std::vector<std::string> leftovers;
+    if (contents.hasLeftovers)
+        RemoveLeftovers(contents.leftovers, leftovers);
     // An undo that was not whole is not replayed over what came later: it says what still waits.
-    if (contents.hasWaiting) {
+    if (contents.hasWaiting || contents.hasLeftovers) {
         std::vector<zTJobWaiting> still;
         for (const zTJobWaiting& thing : contents.waiting) {
             if (Exists(thing.where))
@@ -339,77 +441,163 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
             else if (IsEndFolder(FolderOf(thing.where)))
                 HostRemoveDir(FolderOf(thing.where));
         }
-        if (still.empty()) {
-            record.Remove();
-            return false;
-        }
-        sayWaiting(still);
-        return true;
+        SayWaiting(jobFolders, still);
+        KeepNotes(record, contents, still, leftovers);
+        return damaged || contents.hasLeftovers || !still.empty();
     }
-    if (contents.hasLeftovers) {
-        bool whole = true;
-        for (const std::string& leftover : contents.leftovers) {
-            const bool stood = Exists(leftover);
-            // Spelled while it is there to be looked at.
-            const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
-            if (!RemoveLeftover(leftover))
-                whole = false;
-            else if (stood)
-                Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
-        }
-        if (whole)
-            record.Remove();
-        return true;
-    }
-    if (paths.empty() && !contents.hasEnd) {
+    // Without the end, the renames had not begun: only what the job noted as made goes.
+    if (!contents.hasEnd && !contents.endDamaged) {
+        RemoveMade(contents.madeFiles, contents.madeFolders);
         record.Remove();
-        return false;
+        if (damaged)
+            Say(LoadResString(IDS_JOB_DAMAGED_BEFORE_END));
+        else if (!paths.empty())
+            Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
+        return damaged || !paths.empty();
     }
-    zTJobUndo undo;
-    bool whole = true;
-    int said = IDS_JOB_RECOVERED_WAITING;
-    if (contents.committed) {
-        std::vector<std::string> leftovers;
+    // A new file whose older file is gone means the end was committed: the older files go only
+    // after the mark, so finishing never takes out the only copy of a file.
+    const bool committed = contents.committed || (contents.hasEnd && OlderFileGone(contents.end));
+    if (committed && (contents.hasEnd || !contents.markUnknown)) {
         if (contents.hasEnd)
             FinishEnd(contents.end, leftovers);
         else
             FinishByEndFolders(contents.madeFolders, leftovers);
         // Its new files fill the folders it made.
         RemoveMade(contents.madeFiles, std::vector<std::string>());
-        if (leftovers.empty())
-            record.Remove();
-        else
-            record.NoteLeftovers(leftovers);
-        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolder.c_str())));
+        KeepNotes(record, contents, std::vector<zTJobWaiting>(), leftovers);
+        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
         return true;
     }
+    zTJobUndo undo;
+    bool whole = true;
+    int said = IDS_JOB_RECOVERED_WAITING;
     if (contents.hasEnd) {
         whole = UndoEnd(contents.end, undo);
         said = IDS_JOB_RECOVERED_OLD;
+    } else if (contents.markUnknown) {
+        // Neither the end nor the mark can be read, and the older files may have begun to go:
+        // nothing is touched, and the record stays for the user.
+        Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
+        SayEndFolders(contents.madeFolders);
+        record.Close();
+        return true;
     } else {
-        // Without a whole end, its renames may still have begun: the end's folders tell.
+        // A record of an older version without a whole end: its renames may still have begun,
+        // and the end's folders tell.
         bool putBack = false;
         whole = UndoByEndFolders(contents, undo, putBack);
         if (putBack || contents.endDamaged)
             said = IDS_JOB_RECOVERED_OLD;
     }
     if (!whole) {
-        // Kept, and never replayed: an end item that cannot be read takes no more items.
-        if (!contents.endDamaged) {
-            record.NoteWaiting(undo.waiting);
-        } else {
-            zCJobRecord kept;
-            if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteWaiting(undo.waiting))
-                record.Remove();
-        }
-        sayWaiting(undo.waiting);
+        KeepNotes(record, contents, undo.waiting, undo.leftovers);
+        SayWaiting(jobFolders, undo.waiting);
         return true;
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
-    if (undo.leftovers.empty())
-        record.Remove();
-    else
-        record.NoteLeftovers(undo.leftovers);
-    Say(FormatResString(said, zSTRING(jobFolder.c_str())));
+    KeepNotes(record, contents, std::vector<zTJobWaiting>(), undo.leftovers);
+    Say(FormatResString(said, zSTRING(jobFolders.c_str())));
     return true;
+}
+
+void zCJobRecovery::KeepNotes(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::vector<zTJobWaiting>& waiting, const std::vector<std::string>& leftovers)
+{
+    if (waiting.empty() && leftovers.empty()) {
+        record.Remove();
+        return;
+    }
+    NoteOwnSecondNames(leftovers);
+    // Items appended after a part that cannot be read would not be read either: a damaged record
+    // gives way to a new one that holds only what still waits.
+    if (contents.record.damaged || contents.copy.damaged || contents.endDamaged) {
+        zCJobRecord kept;
+        if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteWaiting(waiting) && kept.NoteLeftovers(leftovers)) {
+            kept.Close();
+            record.Remove();
+        } else {
+            kept.Remove();
+            record.Close();
+        }
+        return;
+    }
+    record.NoteWaiting(waiting);
+    record.NoteLeftovers(leftovers);
+    record.Close();
+}
+
+void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
+{
+    for (const std::string& leftover : paths) {
+        const bool stood = Exists(leftover);
+        // Spelled while it is there to be looked at.
+        const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
+        if (!RemoveLeftover(leftover))
+            stay.push_back(leftover);
+        else if (stood)
+            Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
+    }
+}
+
+void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)
+{
+    for (const zTJobWaiting& thing : waiting) {
+        const std::string target = SpelledOnDisk(thing.target);
+        Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                            zSTRING(SpelledOnDisk(thing.where).c_str()), zSTRING(target.c_str())));
+    }
+}
+
+void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)
+{
+    const auto say = [](const std::string& path, const zTJobRecordFile& file) {
+        if (!file.damaged)
+            return;
+        Say(FormatResString(IDS_JOB_RECORD_DAMAGED, zSTRING(SpelledOnDisk(path).c_str()),
+                            zSTRING(std::to_string(file.damagedAt).c_str()), zSTRING(std::to_string(file.size).c_str())));
+    };
+    say(record.GetPath(), contents.record);
+    say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
+}
+
+void zCJobRecovery::SayEndFolders(const std::vector<std::string>& madeFolders)
+{
+    for (const std::string& folder : madeFolders) {
+        std::vector<zTHostDirEntry> entries;
+        if (IsEndFolder(folder) && HostListDirectory(folder, entries))
+            Say(FormatResString(IDS_JOB_END_FOLDER_HOLDS, zSTRING(SpelledOnDisk(folder).c_str()),
+                                zSTRING(std::to_string(entries.size()).c_str())));
+    }
+}
+
+void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)
+{
+    std::lock_guard<std::mutex> guard(g_ownNamesLock);
+    for (const std::string& leftover : leftovers) {
+        const std::string endFolder = FolderOf(leftover);
+        if (!IsEndFolder(endFolder))
+            continue;
+        std::vector<std::string>& names = g_ownNames[PathKey(HostJoinPath(FolderOf(endFolder), NameOf(leftover)))];
+        if (std::find(names.begin(), names.end(), leftover) == names.end())
+            names.push_back(leftover);
+    }
+}
+
+int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
+{
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> guard(g_ownNamesLock);
+        const auto found = g_ownNames.find(PathKey(target));
+        if (found == g_ownNames.end())
+            return 0;
+        names = found->second;
+    }
+    int count = 0;
+    for (const std::string& name : names) {
+        if (SameFile(name, target))
+            ++count;
+    }
+    return count;
 }

@@ -15,6 +15,8 @@ struct zTJobUndo {
     std::string damaged;
     // Second names of older files that stand unchanged, which another program's hold keeps.
     std::vector<std::string> leftovers;
+    // Targets left holding the job's new bytes, with where their older file waits (empty: gone).
+    std::vector<zTJobWaiting> holdingNew;
 };
 
 class zCJobRecovery {
@@ -32,7 +34,22 @@ public:
     // line a job in the output; records of jobs still running stay. The records handled.
     static int RecoverInterrupted();
 
+    // Second names of older files in an end's folder that another program's hold kept: noted
+    // when they could not go, and counted for a later job, which writes a target in place only
+    // for names that are not the program's own.
+    static void NoteOwnSecondNames(const std::vector<std::string>& leftovers);
+    static int OwnSecondNamesOf(const std::string& target);
+
 private:
     // Finishes, undoes or says what waits of one record taken over; whether it said anything.
     static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents);
+    // Keeps what still waits and what could not be removed in the record (a new one in place
+    // of a damaged record), or removes the record when nothing does.
+    static void KeepNotes(zCJobRecord& record, const zTJobRecordContents& contents,
+                          const std::vector<zTJobWaiting>& waiting, const std::vector<std::string>& leftovers);
+    static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
+    static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
+    static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
+    // What each of the end's own folders the record lists still holds.
+    static void SayEndFolders(const std::vector<std::string>& madeFolders);
 };

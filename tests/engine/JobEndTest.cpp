@@ -112,22 +112,41 @@ protected:
         zCJobChange::AtCommit([this] { ++actionsRun; });
         (void)change;
     }
-    // Flips a byte of the end item of the one record there, if it has one, so that its checksum fails.
-    void DamageEndItem() const
+    // The records there (their copies left out).
+    Names Records() const
     {
-        const Names names = records.Names("");
-        ASSERT_EQ(names.size(), 1u);
-        std::string bytes = records.Read(*names.begin());
-        for (std::size_t at = 8; at + 5 <= bytes.size();) {
+        Names names;
+        for (const std::string& name : records.Names("")) {
+            if (zCJobRecord::IsRecordName(name))
+                names.insert(name);
+        }
+        return names;
+    }
+    // Where each item of a record starts, after its header, and its tag.
+    static std::vector<std::pair<std::size_t, char>> Items(const std::string& bytes)
+    {
+        std::vector<std::pair<std::size_t, char>> items;
+        for (std::size_t at = 12; at + 9 <= bytes.size();) {
             const std::size_t length = static_cast<unsigned char>(bytes[at + 1]) |
                                        static_cast<unsigned char>(bytes[at + 2]) << 8 |
                                        static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 3])) << 16;
-            if (bytes[at] == 'E' && length > 0 && at + 5 + length <= bytes.size()) {
-                bytes[at + 5] = static_cast<char>(bytes[at + 5] ^ 0x55);
+            items.emplace_back(at, bytes[at]);
+            at += 5 + length + 4;
+        }
+        return items;
+    }
+    // Flips a byte of the end item of the one record there, if it has one, so that its checksum fails.
+    void DamageEndItem() const
+    {
+        const Names names = Records();
+        ASSERT_EQ(names.size(), 1u);
+        std::string bytes = records.Read(*names.begin());
+        for (const auto& item : Items(bytes)) {
+            if (item.second == 'E') {
+                bytes[item.first + 5] = static_cast<char>(bytes[item.first + 5] ^ 0x55);
                 records.Write(*names.begin(), bytes);
                 return;
             }
-            at += 5 + length;
         }
     }
 #ifndef _WIN32
@@ -156,13 +175,16 @@ protected:
     // The bytes of the job's record as they are now (none: empty).
     std::string RecordBytes() const
     {
-        const Names names = records.Names("");
+        const Names names = Records();
         return names.size() == 1 ? records.Read(*names.begin()) : std::string();
     }
+    // The larger of the record and its copy.
     std::uintmax_t RecordSize() const
     {
-        const Names names = records.Names("");
-        return names.size() == 1 ? std::filesystem::file_size(records.Path(*names.begin())) : 0;
+        std::uintmax_t size = 0;
+        for (const std::string& name : records.Names(""))
+            size = std::max<std::uintmax_t>(size, std::filesystem::file_size(records.Path(name)));
+        return size;
     }
     // Whether the record holds the committed mark (the record is held unshared on Windows).
     bool RecordCommitted() const
@@ -540,27 +562,63 @@ TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
 #endif
 
 #ifndef _WIN32
-// The program killed at each step of the end, from the first copy to the record's removal; at
-// the next start every file is all new or all old, nothing is left beside, and the output says
-// which, naming the job's folder. Killed before its end (while writing), only what it left
-// waiting goes: a file of the same pattern it did not make stays.
-//
-// With its end item damaged (its checksum fails) the next start goes by the end's own folders
-// the record lists before it: still all new or all old, and no older file lost. Only a folder
-// the job removed may stay, empty, as the damaged item no longer names it.
+// The program killed at each step of the end, from the first copy to the record's removal,
+// then its record left as it is or damaged in one of its parts, a byte changed or the file cut;
+// at the next start every file is all new or all old, none missing and nothing left beside, the
+// output says which, naming the job's folder, and a damaged part is named. Killed before its
+// end (while writing), only what it left waiting goes: a file of the same pattern it did not
+// make stays. With the end unreadable in both the record and its copy, the start cannot tell
+// whether the older files had begun to go: it touches nothing, says so, and keeps the record.
 TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
 {
     MakeProject();
     box.Write("other.d.~0badf00d.tmp", "not the job's");
     const Tree before = box.Tree();
     const Tree after = Ended(before);
-    Tree afterWithSub = after;
-    afterWithSub["Sub/"];
-    for (const bool damaged : {false, true})
+    // An item's payload byte flipped; false when the file has no such item.
+    const auto flipItem = [](std::string& bytes, char tag) {
+        for (const auto& item : Items(bytes)) {
+            if (item.second == tag) {
+                bytes[item.first + (tag == 'C' ? 0 : 5)] ^= 0x55;
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto cut = [](std::string& bytes, std::size_t size) {
+        if (bytes.size() <= size)
+            return false;
+        bytes.resize(size);
+        return true;
+    };
+    struct Damage {
+        const char* what;
+        // Damages the record's or the copy's bytes; false when there is nothing of the kind.
+        std::function<bool(std::string& record, std::string& copy)> apply;
+        bool toRecord;
+        bool toCopy;
+    };
+    const std::vector<Damage> damages = {
+        {"whole", [](std::string&, std::string&) { return true; }, false, false},
+        {"the record's fifth byte changed", [](std::string& r, std::string&) { return r.size() > 4 && (r[4] ^= 1, true); },
+         true, false},
+        {"the record cut to 8 bytes", [&](std::string& r, std::string&) { return cut(r, 8); }, true, false},
+        {"a byte of the record's end changed", [&](std::string& r, std::string&) { return flipItem(r, 'E'); }, true,
+         false},
+        {"the record's mark changed", [&](std::string& r, std::string&) { return flipItem(r, 'C'); }, true, false},
+        {"the record cut in its last bytes", [&](std::string& r, std::string&) { return cut(r, r.size() - 3); }, true,
+         false},
+        {"a byte of the copy's end changed", [&](std::string&, std::string& c) { return flipItem(c, 'E'); }, false,
+         true},
+        {"the copy cut to its header", [&](std::string&, std::string& c) { return cut(c, 12); }, false, true},
+        {"the ends of both changed",
+         [&](std::string& r, std::string& c) { return flipItem(r, 'E') && flipItem(c, 'E'); }, true, true},
+    };
+    for (const Damage& damage : damages)
     for (int killedAt = -1;; ++killedAt) {
         const std::string step =
             killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt);
-        SCOPED_TRACE((damaged ? "end item damaged, " : "") + step);
+        SCOPED_TRACE(std::string(damage.what) + ", " + step);
         host.Clear();
         const pid_t child = fork();
         ASSERT_NE(child, -1);
@@ -581,28 +639,74 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             break;
         }
         ASSERT_EQ(WEXITSTATUS(status), 3);
-        if (damaged)
-            DamageEndItem();
-        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
-        const Tree left = box.Tree();
-        const bool isNew = left == after || (damaged && left == afterWithSub);
-        EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left);
-        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
-        EXPECT_TRUE(records.Names("").empty());
-        const std::vector<std::string> texts = Texts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].find("'" + box.Root() + "'"), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find(isNew ? "the new ones" : "older"), std::string::npos) << texts[0];
-        if (killedAt < 0) {
-            EXPECT_NE(texts[0].find("before its end"), std::string::npos) << texts[0];
+        const Names kept = Records();
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string recordName = *kept.begin();
+        const std::string copyName = recordName.substr(0, recordName.size() - 4) + ".end";
+        std::string recordBytes = records.Read(recordName);
+        std::string copyBytes = records.Exists(copyName) ? records.Read(copyName) : std::string();
+        if (!damage.apply(recordBytes, copyBytes) || (damage.toCopy && !records.Exists(copyName))) {
+            // Nothing of the kind to damage at this step.
+            zCJobChange::RecoverInterrupted();
+            Restore(before);
+            continue;
         }
+        records.Write(recordName, recordBytes);
+        if (records.Exists(copyName))
+            records.Write(copyName, copyBytes);
+        const Tree killed = box.Tree();
+        const bool endRecorded = records.Exists(copyName);
+        EXPECT_GE(zCJobChange::RecoverInterrupted(), 1);
+        const Tree left = box.Tree();
+        if (damage.toRecord && !endRecorded) {
+            // Killed before its end was recorded: every target is old; what the damaged part
+            // named as made (scratch files, copies of older bytes in the end's folder) stays.
+            for (const auto& file : before)
+                EXPECT_TRUE(left.count(file.first) && left.at(file.first) == file.second) << file.first;
+            for (const auto& file : left) {
+                EXPECT_TRUE(before.count(file.first) || file.first.back() == '/' ||
+                            file.first.find(".tmp") != std::string::npos || file.first.rfind("end.~", 0) == 0)
+                    << file.first;
+            }
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            EXPECT_TRUE(HasLine("'" + records.Native(recordName) + "', is damaged")) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("its files are the older ones")) << ::testing::PrintToString(Texts());
+            Restore(before);
+            continue;
+        }
+        const bool undecided = damage.toRecord && damage.toCopy && endRecorded;
+        if (undecided) {
+            // Nothing touched, the record kept, and the user told.
+            EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+            EXPECT_EQ(Records().size(), 1u);
+            EXPECT_TRUE(HasLine("cannot be read from its damaged record")) << ::testing::PrintToString(Texts());
+            std::filesystem::remove(records.Path(recordName));
+            std::filesystem::remove(records.Path(copyName));
+            Restore(before);
+            continue;
+        }
+        const bool isNew = left == after;
+        EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left)
+                                             << "against the new files:" << FileSandbox::Differences(after, left);
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        EXPECT_TRUE(HasLine("'" + box.Root() + "'")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine(isNew ? "the new ones" : "older")) << ::testing::PrintToString(Texts());
+        if (killedAt < 0)
+            EXPECT_TRUE(HasLine("before its end")) << ::testing::PrintToString(Texts());
+        // A damaged part is named, never passed over.
+        if (damage.toRecord)
+            EXPECT_TRUE(HasLine("'" + records.Native(recordName) + "', is damaged")) << ::testing::PrintToString(Texts());
+        if (damage.toCopy)
+            EXPECT_TRUE(HasLine("'" + records.Native(copyName) + "', is damaged")) << ::testing::PrintToString(Texts());
         Restore(before);
     }
 }
 
-// The record a kill cut while it was written: whatever part of it is whole, the renames had not
-// begun unless its end is whole, so only the files it lists as made go; an older file that its
-// cut end names as set aside stays where it is.
+// A record cut anywhere, without the copy its end makes: the renames had not begun, so only the
+// files it lists as made go, and an older file that its cut end names as set aside stays where
+// it is. A cut is named as damage unless it falls where the record could have ended (nothing
+// made, or just after a whole item).
 TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
 {
     box.Write("a.d.~00000001.old", "older a");
@@ -640,10 +744,13 @@ TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
         EXPECT_TRUE(records.Names("").empty());
         EXPECT_EQ(box.Read("a.d.~00000001.old"), "older a");
         EXPECT_FALSE(box.Exists("a.d"));
-        // The made file's item is whole 5 bytes after the 8 of the header, and its path.
-        const bool listed = cut >= 13 + box.Native("a.d.~00000002.tmp").size();
+        // The made file's item is whole after the 12 bytes of the header: 5, its path and 4.
+        const std::size_t listedAt = 12 + 5 + box.Native("a.d.~00000002.tmp").size() + 4;
+        const bool listed = cut >= listedAt;
+        const bool damaged = cut > 0 && cut != listedAt;
         EXPECT_EQ(box.Exists("a.d.~00000002.tmp"), !listed);
-        EXPECT_EQ(Texts().size(), listed ? 1u : 0u);
+        EXPECT_EQ(Texts().size(), damaged ? 2u : listed ? 1u : 0u) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine("'" + records.Native("job.~12345678.rec") + "', is damaged"), damaged);
     }
 }
 
@@ -709,7 +816,7 @@ TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
     }
     // The closing line names the damaged file, not "the older files are unchanged".
     EXPECT_NE(Texts().back().find("'" + box.Native("OUT.DAT") + "' is damaged"), std::string::npos) << Texts().back();
-    ASSERT_EQ(records.Names("").size(), 1u);
+    ASSERT_EQ(Records().size(), 1u);
     Names waiting = box.Names("");
     waiting.erase("OUT.DAT");
     waiting.erase("game");
@@ -735,7 +842,7 @@ TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
         for (const std::string& name : waiting)
             EXPECT_TRUE(HasLine("still waits as '" + box.Native(name))) << name << ::testing::PrintToString(texts);
         EXPECT_FALSE(HasLine("has been undone"));
-        EXPECT_EQ(records.Names("").size(), 1u);
+        EXPECT_EQ(Records().size(), 1u);
     }
     // The user takes both away: the record goes, and says nothing more.
     for (const std::string& name : waiting)
