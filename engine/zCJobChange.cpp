@@ -91,6 +91,12 @@ void zCJobChange::NoteStopped()
         t_change->stopped = true;
 }
 
+void zCJobChange::NoteWritingJob()
+{
+    if (t_change)
+        t_change->writingJob = true;
+}
+
 void zCJobChange::SetRecordFolder(const std::string& hostDir)
 {
     zJobEnd::SetRecordFolder(hostDir);
@@ -167,9 +173,11 @@ void zCJobChange::Drop()
         return;
     finished = true;
     Leave();
-    // Also when it failed before anything was written, on a fatal error or a file it could not
-    // write (a read-only list): the user reads that the older files are as they were.
-    const bool failed = g_errorReporter.GetErrorCount() != errorsAtStart && (!finishTried || writeRefused);
+    // Also when it failed before anything was written, on a fatal error, a file it could not write
+    // (a read-only list) or any error of a job that writes: the user reads that the older files are
+    // as they were.
+    const bool failed =
+        g_errorReporter.GetErrorCount() != errorsAtStart && (!finishTried || writeRefused || writingJob);
     const bool say = HasPending() || stopped || endRefused || failed;
     Rollback(false);
     atCommit.clear();

@@ -51,6 +51,9 @@ public:
     static void AtCommit(std::function<void()> action);
     // A stop that lets the job run on to its end still drops the change.
     static void NoteStopped();
+    // The job sets out to write files: an error it counts ends it on the line that the older files
+    // are unchanged, also when it wrote none before it failed.
+    static void NoteWritingJob();
 
     using Bypass = zCHostJobView::Bypass;
 
@@ -167,6 +170,7 @@ private:
     bool stopped = false;
     bool finishTried = false;
     bool writeRefused = false;  // a file the job may not write, refused as outside a job
+    bool writingJob = false;
     bool endRefused = false;
     std::string damagedFile;  // left so by an undo that was not whole
     std::vector<zTJobWaiting> holdingNew;  // targets an undo left with the new bytes

@@ -18,6 +18,8 @@ void zERROR::Report(int level, zSTRING text, const char* file, int line)
 {
     if (level >= zERR_ERROR)
         ++errorCount;
+    else if (level == zERR_WARNING)
+        ++warningCount;
     if (filterLevel < 0 && level != zERR_FATAL)
         return;
 

@@ -40,6 +40,8 @@ public:
     // Reports of level 3 and 4 since the program started: an entry compares the count
     // before and after a step to learn whether the step failed.
     int GetErrorCount() const { return errorCount; }
+    // Reports of level 2 since the program started, counted the same way.
+    int GetWarningCount() const { return warningCount; }
     zTFatalHandler GetFatalHandler() const { return fatalHandler; }
     void SetFatalHandler(zTFatalHandler handler) { fatalHandler = handler; }
 
@@ -50,6 +52,7 @@ private:
     zTFatalHandler fatalHandler;
     int filterLevel;
     std::atomic<int> errorCount{0};  // the cache-in worker reports too
+    std::atomic<int> warningCount{0};
 };
 
 extern zERROR g_errorReporter;

@@ -294,8 +294,13 @@ int BuildThread(void*)
     // Also when the application was not ready: else it would show "building" for ever.
     zCBuildMark::ClearOwn();
     host->ReportJobDone();
-    // The older files go after the user's wait; the record covers them until they have.
+    // The older files go after the user's wait; the record covers them until they have. One that
+    // stays is said after the summary: the summary then comes again, counting it.
+    const int errorsBeforeTidy = g_errorReporter.GetErrorCount();
+    const int warningsBeforeTidy = g_errorReporter.GetWarningCount();
     change.Tidy();
+    if (g_errorReporter.GetErrorCount() != errorsBeforeTidy || g_errorReporter.GetWarningCount() != warningsBeforeTidy)
+        host->ReportBuildSummary(0);
     SetThreadInterfaceLanguage(0);
     return result;
 }

@@ -6,6 +6,7 @@
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zCBinChunkFile.h"
+#include "zCJobChange.h"
 #include "zCMorphMeshProto.h"
 #include "zERROR.h"
 #include "zPATH.h"
@@ -31,6 +32,8 @@ public:
         ClearRecordedSourceReads();
         SetMeshFormatVersion();
         proto = new zCMorphMeshProto();
+        // As every model entry's frame: a failure before the first file is said as one after it.
+        zCJobChange::NoteWritingJob();
     }
     ~MorphToolFrame() noexcept(false)
     {

@@ -5,6 +5,7 @@
 #include "ModelServices.h"
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
+#include "zCJobChange.h"
 #include "zCModelPrototype.h"
 #include "zERROR.h"
 
@@ -25,6 +26,9 @@ zCModelToolFrame::zCModelToolFrame() : savedFilterLevel(g_errorReporter.GetFilte
     ClearRecordedSourceReads();
     prototype = new zCModelPrototype();
     SetMeshFormatVersion();
+    // Every entry writes: one that fails before its first file still ends on the line that the
+    // older files are unchanged.
+    zCJobChange::NoteWritingJob();
 }
 
 zCModelToolFrame::~zCModelToolFrame()

@@ -16,7 +16,8 @@ class zCModelToolFrame {
 public:
     // Filter level 8 (the old one kept), the state of a fresh program (StartModelJobAfresh),
     // both recorded stamp lists emptied (stamps an earlier entry read must not end up in
-    // this entry's files), a new prototype, the mesh format version of the platform.
+    // this entry's files), a new prototype, the mesh format version of the platform; the job's
+    // change told that the job writes files.
     zCModelToolFrame();
     // Where End did not run (a fatal report unwinds the entry), the prototype is still
     // released, so that no half-built one stays listed for the next job, and the

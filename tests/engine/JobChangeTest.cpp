@@ -146,16 +146,18 @@ TEST_F(JobChangeTest, WithoutAChangeEveryWriteTakesItsPlaceAtOnceAndNothingIsSai
 }
 
 // Every end that keeps the older files says so after the job's last lines, whether or not the
-// job had written anything yet; one that only counted errors on its way to the end does not.
+// job had written anything yet; one that only counted errors on its way to the end does not,
+// unless the job is one that writes files.
 TEST_F(JobChangeTest, AnEndCutShortSaysTheOlderFilesAreUnchanged)
 {
-    enum End { kCountedError, kFatal, kException, kStopped };
+    enum End { kCountedError, kWritingJobError, kFatal, kException, kStopped };
     const struct {
         const char* what;
         End end;
         bool noted;
     } cases[] = {
         {"errors counted", kCountedError, false},
+        {"errors counted by a job that writes", kWritingJobError, true},
         {"a fatal report", kFatal, true},
         {"an exception", kException, true},
         {"stopped", kStopped, true},
@@ -170,6 +172,10 @@ TEST_F(JobChangeTest, AnEndCutShortSaysTheOlderFilesAreUnchanged)
         zRunJobGuarded([&] {
             switch (c.end) {
             case kCountedError:
+                g_errorReporter.Report(zERR_ERROR, "counted");
+                break;
+            case kWritingJobError:
+                zCJobChange::NoteWritingJob();
                 g_errorReporter.Report(zERR_ERROR, "counted");
                 break;
             case kFatal:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -241,6 +242,49 @@ TEST_F(BuildJobTest, TheOlderFilesGoAfterTheSummaryAndTheWordThatTheJobIsDone)
     EXPECT_EQ(atSteps.front(), std::make_pair(false, false));
     EXPECT_EQ(atSteps.back(), std::make_pair(true, true));
     EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+}
+
+// An older file that cannot go once the summary is said (another program holds it) stays, said
+// after the summary and after the word that the job is done: the summary then comes again and
+// counts it, so that the last line counts every line above it.
+TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummary)
+{
+    CopyLinkerFixture(project);
+    ASSERT_EQ(RunJobHere(), 0);
+    host.Clear();
+    host.jobsDone = 0;
+    project.Write("Functions.d", project.Read("Functions.d") + "\r\nFUNC VOID Later ()\r\n{\r\n};\r\n");
+    bool summarySaid = false;
+    bool doneBeforeRefused = true;
+    zCJobChange::SetEndStepHook([&] {
+        summarySaid = summarySaid || EndsWithSummary("", 0);
+        if (!summarySaid)
+            return true;
+        doneBeforeRefused = doneBeforeRefused && host.jobsDone == 1;
+        errno = EACCES;
+        return false;
+    });
+    const int result = RunJobHere();
+    zCJobChange::SetEndStepHook(nullptr);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(summarySaid);
+    EXPECT_TRUE(doneBeforeRefused);
+    EXPECT_TRUE(project.Exists("Varnok.dat"));
+
+    const std::vector<std::string> texts = Texts();
+    const auto first = std::find_if(texts.begin(), texts.end(),
+                                    [](const std::string& text) { return text.rfind("0 error(s), ", 0) == 0; });
+    ASSERT_NE(first, texts.end()) << ::testing::PrintToString(texts);
+    const int warningsBefore = std::stoi(first->substr(std::string("0 error(s), ").size()));
+    // Between the two summaries only the files that stay.
+    const std::vector<std::string> after(first + 1, texts.end() - 1);
+    ASSERT_FALSE(after.empty()) << ::testing::PrintToString(texts);
+    for (const std::string& text : after)
+        EXPECT_NE(text.find("It stays; the next start removes it."), std::string::npos) << text;
+    EXPECT_EQ(texts.back(), "0 error(s), " + std::to_string(warningsBefore + static_cast<int>(after.size())) +
+                                " warning(s)");
+    EXPECT_EQ(host.GetWarningCount(), warningsBefore + static_cast<int>(after.size()));
+    EXPECT_EQ(CountLines("error(s)"), 2);
 }
 
 // A project without a dialogue line gets its library too, on the first build only.
