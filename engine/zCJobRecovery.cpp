@@ -263,9 +263,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             continue;
         }
         // The older file takes its name back in one replacing rename, the new one going with it.
-        if (olderAside && HostRenameReplacing(file.aside, file.target))
+        if (olderAside && Step() && HostRenameReplacing(file.aside, file.target))
             continue;
-        if (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT) {
+        if (Step() && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
             if (olderAside && !Move(file.aside, file.target))
                 whole = keep(zFILE_OP_WRITE, file.target, file.aside);
             continue;
@@ -297,7 +297,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             whole = false;
             continue;
         }
-        if (HostCopyInPlace(file.aside, file.target)) {
+        if (Step() && HostCopyInPlace(file.aside, file.target)) {
             HostRemoveFile(file.aside);
             continue;
         }
@@ -323,7 +323,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
             continue;
         if (Exists(file.target) && SameFile(file.aside, file.target)) {
-            if (!HostRemoveFile(file.aside) && errno != ENOENT) {
+            if (!(Step() && HostRemoveFile(file.aside)) && errno != ENOENT) {
                 ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
                 undo.leftovers.push_back(file.aside);
             }
@@ -491,6 +491,14 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
             said = IDS_JOB_RECOVERED_OLD;
     }
     if (!whole) {
+        // What waits for the user stays; the rest the job made goes as after any undo.
+        std::vector<std::string> made;
+        for (const std::string& file : contents.madeFiles) {
+            if (std::none_of(undo.waiting.begin(), undo.waiting.end(),
+                             [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
+                made.push_back(file);
+        }
+        RemoveMade(made, contents.madeFolders);
         KeepNotes(record, contents, undo.waiting, undo.leftovers);
         SayWaiting(jobFolders, undo.waiting);
         return true;

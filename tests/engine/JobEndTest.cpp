@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -703,6 +704,201 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// Wherever the end meets a second failure, the next start leaves every file old or new, takes
+// out no file that is the only copy, and says what waits where:
+// - the end refused for one file (held by another program) and its undo refused for another
+//   (held as soon as it was replaced): the closing line names the file that holds the new bytes
+//   and where its older file waits, and says "unchanged" only of the others; a later job writes
+//   the held file by a rename, the program's own second name keeping the older bytes; the next
+//   start removes that second name though the record stays, and says which file to move where
+//   at each start until nothing it names waits;
+// - a kill as a scratch file is made: nothing is left that the record does not name;
+// - a kill after a target with another name was copied into, then the user's save of it before
+//   the next start: the save stays, under both names, and is named; the other files go back.
+TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"an undo refused for one file, then a later job, then a start",
+         [this] {
+             EmptyProject("older a", "older b");
+             box.Write("c.d", "older c");
+             const auto endHolds = [this](const std::string& name) {
+                 for (const std::string& folder : box.Names("")) {
+                     if (folder.rfind("end.~", 0) == 0 && box.Exists(folder + "/" + name))
+                         return true;
+                 }
+                 return false;
+             };
+             // c's rename refused once its second name is made; then b's way back, twice; a's
+             // goes; then c's second name cannot be removed.
+             int phase = 0;
+             zCJobChange::SetEndStepHook([&] {
+                 if (phase == 0 && !endHolds("c.d"))
+                     return true;
+                 ++phase;
+                 errno = EACCES;
+                 return phase == 4 || phase > 5;
+             });
+             {
+                 zCJobChange change;
+                 WriteFile("\\a.d", "new a");
+                 WriteFile("\\b.d", "new b");
+                 WriteFile("\\c.d", "new c");
+                 EXPECT_FALSE(change.Finish());
+             }
+             zCJobChange::SetEndStepHook(nullptr);
+             EXPECT_EQ(box.Read("a.d"), "older a");
+             EXPECT_EQ(box.Read("b.d"), "new b");
+             EXPECT_EQ(box.Read("c.d"), "older c");
+             std::string olderB, secondC;
+             for (const std::string& folder : box.Names("")) {
+                 if (box.Exists(folder + "/b.d"))
+                     olderB = folder + "/b.d";
+                 if (box.Exists(folder + "/c.d"))
+                     secondC = folder + "/c.d";
+             }
+             ASSERT_FALSE(olderB.empty());
+             ASSERT_FALSE(secondC.empty());
+             EXPECT_EQ(box.Read(olderB), "older b");
+             EXPECT_TRUE(HasLine("'" + box.Native("b.d") + "' holds the job's new bytes: its older file waits as '" +
+                                 box.Native(olderB) + "'"))
+                 << ::testing::PrintToString(Texts());
+             EXPECT_EQ(Texts().back(), "The job stopped or failed: none of its other files took their places, and "
+                                       "the other older files are unchanged.");
+             EXPECT_FALSE(HasLine("none of its files took their places"));
+             ASSERT_EQ(Records().size(), 1u);
+
+             // A later job: c goes in by a rename, its second name keeps the older bytes.
+             {
+                 zCJobChange change;
+                 WriteFile("\\c.d", "later c");
+                 EXPECT_TRUE(change.Finish());
+             }
+             EXPECT_EQ(box.Read("c.d"), "later c");
+             EXPECT_EQ(box.Read(secondC), "older c");
+
+             for (int start = 0; start < 2; ++start) {
+                 host.Clear();
+                 zCJobChange::RecoverInterrupted();
+                 EXPECT_FALSE(box.Exists(secondC));
+                 EXPECT_EQ(HasLine("A leftover of an earlier job, '" + box.Native(secondC) + "', has been removed."),
+                           start == 0)
+                     << ::testing::PrintToString(Texts());
+                 EXPECT_TRUE(HasLine("the file of '" + box.Native("b.d") + "' still waits as '" + box.Native(olderB) +
+                                     "'; move it to '" + box.Native("b.d") + "'"))
+                     << ::testing::PrintToString(Texts());
+                 EXPECT_TRUE(HasLine("goes once nothing it names waits")) << ::testing::PrintToString(Texts());
+                 EXPECT_EQ(Records().size(), 1u);
+             }
+             std::filesystem::rename(box.Path(olderB), box.Path("b.d"));
+             host.Clear();
+             zCJobChange::RecoverInterrupted();
+             EXPECT_TRUE(records.Names("").empty());
+             EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+             EXPECT_EQ(box.Read("b.d"), "older b");
+         }},
+#ifndef _WIN32
+        {"a kill as a scratch file is made",
+         [this] {
+             MakeProject();
+             const Tree before = box.Tree();
+             for (const bool noted : {false, true}) {
+                 SCOPED_TRACE(noted ? "killed after its note" : "killed before its note");
+                 // Killed in the note of the third scratch file, before or after it is kept.
+                 class KilledAtANote : public zCJobChange {
+                 public:
+                     explicit KilledAtANote(bool after) : after(after) {}
+                     void NoteScratchMade(const std::string& scratchHostPath) override
+                     {
+                         if (++notes == 3 && !after)
+                             _exit(3);
+                         zCJobChange::NoteScratchMade(scratchHostPath);
+                         if (notes == 3)
+                             _exit(3);
+                     }
+
+                 private:
+                     bool after;
+                     int notes = 0;
+                 };
+                 const pid_t child = fork();
+                 ASSERT_NE(child, -1);
+                 if (child == 0) {
+                     KilledAtANote change(noted);
+                     RunJob(change);
+                     _exit(0);
+                 }
+                 int status = 0;
+                 ASSERT_EQ(waitpid(child, &status, 0), child);
+                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+                 zCJobChange::RecoverInterrupted();
+                 EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+                 EXPECT_TRUE(records.Names("").empty());
+                 Restore(before);
+             }
+         }},
+        {"a target with another name saved after a kill",
+         [this] {
+             MakeProject();
+             const pid_t child = fork();
+             ASSERT_NE(child, -1);
+             if (child == 0) {
+                 // Killed once the copy into the linked file is made, before the mark.
+                 zCJobChange::SetEndStepHook([this]() -> bool {
+                     if (box.Read("linked.dat") == "new linked, longer than before")
+                         _exit(3);
+                     return true;
+                 });
+                 zCJobChange change;
+                 RunJob(change);
+                 _exit(change.Finish() ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+             // The user saves it in place, under both of its names.
+             {
+                 std::ofstream save(box.Path("linked.dat"), std::ios::binary);
+                 save << "the user's save";
+             }
+             host.Clear();
+             zCJobChange::RecoverInterrupted();
+             EXPECT_EQ(box.Read("linked.dat"), "the user's save");
+             EXPECT_EQ(box.Read("game/linked.dat"), "the user's save");
+             EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+             EXPECT_EQ(box.Read("a.d"), "older a");
+             EXPECT_EQ(box.Read("gone.d"), "gone");
+             EXPECT_FALSE(box.Exists("New"));
+             EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it"))
+                 << ::testing::PrintToString(Texts());
+             EXPECT_FALSE(HasLine("has been undone"));
+             // Its older bytes wait in the end's folder, and the start says so until they are gone.
+             std::string older;
+             for (const std::string& folder : box.Names("")) {
+                 if (box.Exists(folder + "/linked.dat") && folder != "game")
+                     older = folder + "/linked.dat";
+             }
+             ASSERT_FALSE(older.empty());
+             EXPECT_EQ(box.Read(older), "older linked");
+             EXPECT_TRUE(HasLine("still waits as '" + box.Native(older) + "'")) << ::testing::PrintToString(Texts());
+         }},
+#endif
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        host.Clear();
+        test.run();
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+    }
+}
+
 // A record cut anywhere, without the copy its end makes: the renames had not begun, so only the
 // files it lists as made go, and an older file that its cut end names as set aside stays where
 // it is. A cut is named as damage unless it falls where the record could have ended (nothing
@@ -891,6 +1087,9 @@ TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
         test.meanwhile(box);
         Tree expected = box.Tree();
         expected["b.d"] = "older b";
+        // The scratch files go: only what waits for the user stays beside.
+        for (auto entry = expected.begin(); entry != expected.end();)
+            entry = entry->first.find(".tmp") != std::string::npos ? expected.erase(entry) : std::next(entry);
         zCJobChange::RecoverInterrupted();
         // The older a waits in the end's folder.
         std::string olderA;
