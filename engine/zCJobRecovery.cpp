@@ -156,13 +156,21 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
     return paths;
 }
 
-// Whether a folder is the top of a drive or of the file system: two folders that meet only
-// there belong to two places (a project and the game's folder), never one.
-bool IsTopFolder(const std::string& hostPath)
+// Whether a folder lies less than two folders below the top of its drive or file system: two
+// folders that meet only there belong to two places (a project and the game's folder, two
+// projects), never one.
+bool IsShallow(const std::string& hostPath)
 {
     const std::string key = PathKey(hostPath);
-    const std::size_t cut = key.find('/');
-    return cut == std::string::npos || key == "/" || (cut + 1 == key.size() && cut > 0);
+    int below = 0;
+    for (std::size_t start = 0; start <= key.size();) {
+        const std::size_t cut = std::min(key.find('/', start), key.size());
+        // A drive ("c:") is the top, not a folder below it.
+        if (cut > start && !(start == 0 && key[cut - 1] == ':'))
+            ++below;
+        start = cut + 1;
+    }
+    return below < 2;
 }
 
 // The folders a job's files lie in, as few as there are places, each quoted and spelled as on
@@ -177,7 +185,7 @@ std::string NamedFolders(const std::vector<std::string>& paths)
         bool joined = false;
         for (std::string& place : places) {
             const std::string common = CommonFolder({HostJoinPath(place, "x"), HostJoinPath(folder, "x")});
-            if (!common.empty() && !IsTopFolder(common)) {
+            if (!common.empty() && !IsShallow(common)) {
                 place = common;
                 joined = true;
                 break;

@@ -899,6 +899,41 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
     }
 }
 
+#ifndef _WIN32
+// An end over two places (the project and the game's folder, as with insert in game) killed in
+// its renames: the start names both places, not a folder above them that holds neither.
+TEST_F(JobEndTest, TheStartNamesEachPlaceTheEndTouched)
+{
+    FileSandbox game;
+    box.Write("a.d", "older a");
+    game.Write("Scripts/a.dat", "older dat");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        zCJobChange::SetEndStepHook([this]() -> bool {
+            if (box.Read("a.d") == "new a")
+                _exit(3);
+            return true;
+        });
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        std::FILE* dat = HostOpenFile(game.Native("Scripts/a.dat"), "wb");
+        if (!dat || std::fputs("new dat", dat) < 0 || std::fclose(dat) != 0)
+            _exit(2);
+        _exit(change.Finish() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+    EXPECT_EQ(box.Read("a.d"), "older a");
+    EXPECT_EQ(game.Read("Scripts/a.dat"), "older dat");
+    EXPECT_TRUE(HasLine("The end of a job in '" + box.Root() + "', '" + game.Native("Scripts") +
+                        "' was interrupted and has been undone"))
+        << ::testing::PrintToString(Texts());
+}
+#endif
+
 // A record cut anywhere, without the copy its end makes: the renames had not begun, so only the
 // files it lists as made go, and an older file that its cut end names as set aside stays where
 // it is. A cut is named as damage unless it falls where the record could have ended (nothing
