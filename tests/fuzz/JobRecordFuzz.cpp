@@ -1,7 +1,9 @@
 // Fuzz target of a job's record, as the next start reads what a killed program left: the
-// input is the record file, read item by item as far as it is whole.
+// input is the record file, read item by item as far as it is whole, and then, cut in two,
+// a record and the copy of its end beside it, read together.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "zCJobRecord.h"
 
@@ -9,5 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     zTJobRecordContents contents;
     zCJobRecord::Parse(data, size, contents);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    const std::string copy = bytes.substr(cut);
+    zCJobRecord::Parse(bytes.substr(0, cut), &copy, contents);
     return 0;
 }
