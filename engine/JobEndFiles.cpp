@@ -19,6 +19,7 @@ namespace {
 std::mutex g_settingsLock;
 std::string g_recordFolder;
 std::function<bool()> g_endStepHook;
+std::function<bool(const std::string&)> g_endStepPathHook;
 std::string (*g_speller)(const std::string&) = nullptr;
 
 char FoldUpper(char c)
@@ -64,6 +65,12 @@ void SetStepHook(std::function<bool()> hook)
     g_endStepHook = std::move(hook);
 }
 
+void SetStepPathHook(std::function<bool(const std::string& hostPath)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_endStepPathHook = std::move(hook);
+}
+
 void SetSpeller(std::string (*speller)(const std::string& hostPath))
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
@@ -77,14 +84,16 @@ std::string RecordFolder()
 }
 
 // Before each step of an end that touches the disk.
-bool Step()
+bool Step(const std::string& hostPath)
 {
     std::function<bool()> hook;
+    std::function<bool(const std::string&)> pathHook;
     {
         std::lock_guard<std::mutex> guard(g_settingsLock);
         hook = g_endStepHook;
+        pathHook = g_endStepPathHook;
     }
-    return !hook || hook();
+    return (!hook || hook()) && (!pathHook || pathHook(hostPath));
 }
 
 bool IsSeparator(char c)

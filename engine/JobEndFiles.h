@@ -18,9 +18,11 @@ extern const char kEndFolderEnding[];
 // Where jobs keep their records; empty keeps none.
 void SetRecordFolder(const std::string& hostDir);
 std::string RecordFolder();
-// For tests: called before each step of an end that touches the disk; false refuses it.
+// For tests: called before each step of an end that touches the disk; false refuses it. The
+// second is told the file the step is for (empty: a step for many files).
 void SetStepHook(std::function<bool()> hook);
-bool Step();
+void SetStepPathHook(std::function<bool(const std::string& hostPath)> hook);
+bool Step(const std::string& hostPath = std::string());
 // Spells a path as the disk does, for messages (null: as given).
 void SetSpeller(std::string (*speller)(const std::string& hostPath));
 std::string SpelledOnDisk(const std::string& hostPath);

@@ -122,6 +122,11 @@ void zCJobChange::SetEndStepHook(std::function<bool()> hook)
     zJobEnd::SetStepHook(std::move(hook));
 }
 
+void zCJobChange::SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook)
+{
+    zJobEnd::SetStepPathHook(std::move(hook));
+}
+
 bool zCJobChange::Finish()
 {
     const bool done = FinishBeforeTidy();
@@ -994,7 +999,7 @@ bool zCJobChange::LinkAndRename(End& end)
             return true;
         bool linked = false;
         if (!entry.aside.empty()) {
-            if (!Step()) {
+            if (!Step(entry.aside)) {
                 asideRefused[i] = 1;
                 return false;
             }
@@ -1002,7 +1007,7 @@ bool zCJobChange::LinkAndRename(End& end)
             if (!linked && !Move(entry.target, entry.aside) && errno != ENOENT)
                 return false;
         }
-        if (!Step())
+        if (!Step(entry.target))
             return false;
         if (end.renamesFlush)
             return FlushAndMove(entry.scratch, entry.target, linked);

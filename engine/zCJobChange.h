@@ -71,6 +71,8 @@ public:
     // For tests: called before each step of an end that touches the disk; false refuses
     // the step, errno telling why.
     static void SetEndStepHook(std::function<bool()> hook);
+    // As SetEndStepHook, told the file a step is for (empty: a step for many files).
+    static void SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook);
 
     // The host functions' view while active (HostFileSystem.h says what each does).
     std::FILE* OpenFile(const std::string& hostPath, const char* mode) override;

@@ -727,6 +727,15 @@ bool zCJobRecord::IsRecordName(const std::string& name)
     return HostNameBesideOf(name, kRecordEnding, stem) && stem == kRecordStem;
 }
 
+bool zCJobRecord::IsCopyName(const std::string& name, std::string& recordName)
+{
+    std::string stem;
+    if (!HostNameBesideOf(name, kCopyEnding, stem) || stem != kRecordStem)
+        return false;
+    recordName = name.substr(0, name.size() - (sizeof kCopyEnding - 1)) + kRecordEnding;
+    return true;
+}
+
 std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
 {
     const std::size_t ending = sizeof kRecordEnding - 1;

@@ -127,6 +127,8 @@ public:
     static bool IsRecordName(const std::string& name);
     // The copy's path beside a record's.
     static std::string CopyPathOf(const std::string& recordHostPath);
+    // Whether a name is one a record's copy is made under, and the record's name for it.
+    static bool IsCopyName(const std::string& name, std::string& recordName);
 
 private:
     // toCopy: the item goes to the copy too (made at the end's item).

@@ -271,9 +271,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             continue;
         }
         // The older file takes its name back in one replacing rename, the new one going with it.
-        if (olderAside && Step() && HostRenameReplacing(file.aside, file.target))
+        if (olderAside && Step(file.target) && HostRenameReplacing(file.aside, file.target))
             continue;
-        if (Step() && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
+        if (Step(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
             if (olderAside && !Move(file.aside, file.target))
                 whole = keep(zFILE_OP_WRITE, file.target, file.aside);
             continue;
@@ -305,7 +305,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             whole = false;
             continue;
         }
-        if (Step() && HostCopyInPlace(file.aside, file.target)) {
+        if (Step(file.target) && HostCopyInPlace(file.aside, file.target)) {
             HostRemoveFile(file.aside);
             continue;
         }
@@ -331,7 +331,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
             continue;
         if (Exists(file.target) && SameFile(file.aside, file.target)) {
-            if (!(Step() && HostRemoveFile(file.aside)) && errno != ENOENT) {
+            if (!(Step(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
                 ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
                 undo.leftovers.push_back(file.aside);
             }
@@ -364,11 +364,11 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
-        if (!(Step() && RemoveOlder(removal.aside)))
+        if (!(Step(removal.aside) && RemoveOlder(removal.aside)))
             leave(removal.aside);
     }
     for (const zTJobEndFile& file : end.files) {
-        if (!file.aside.empty() && !(Step() && RemoveOlder(file.aside)))
+        if (!file.aside.empty() && !(Step(file.aside) && RemoveOlder(file.aside)))
             leave(file.aside);
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
             leftovers.push_back(file.scratch);
@@ -382,7 +382,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
     }
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
-        if (Step() && !RemoveLeftover(folder)) {
+        if (Step(folder) && !RemoveLeftover(folder)) {
             ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
             leftovers.push_back(folder);
         }
@@ -408,6 +408,21 @@ int zCJobRecovery::RecoverInterrupted()
     std::vector<zTHostDirEntry> entries;
     if (!HostListDirectory(folder, entries))
         return 0;
+    // A copy whose record is gone (removed by hand, say) gets an empty record again, which reads
+    // as cut: the copy then says what the end did.
+    for (const zTHostDirEntry& entry : std::vector<zTHostDirEntry>(entries)) {
+        std::string recordName;
+        if (entry.isDirectory || !zCJobRecord::IsCopyName(entry.name, recordName) ||
+            std::any_of(entries.begin(), entries.end(),
+                        [&recordName](const zTHostDirEntry& other) { return other.name == recordName; }))
+            continue;
+        std::FILE* made = HostOpenFile(HostJoinPath(folder, recordName), "wb");
+        if (made && std::fclose(made) == 0) {
+            zTHostDirEntry record;
+            record.name = recordName;
+            entries.push_back(record);
+        }
+    }
     int handled = 0;
     for (const zTHostDirEntry& entry : entries) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))

@@ -46,6 +46,7 @@ protected:
     void TearDown() override
     {
         zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetEndStepPathHook(nullptr);
         zCJobChange::SetRecordFolder(std::string());
         JobChangeTest::TearDown();
     }
@@ -598,6 +599,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         std::function<bool(std::string& record, std::string& copy)> apply;
         bool toRecord;
         bool toCopy;
+        bool removesRecord = false;
     };
     const std::vector<Damage> damages = {
         {"whole", [](std::string&, std::string&) { return true; }, false, false},
@@ -614,6 +616,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         {"the copy cut to its header", [&](std::string&, std::string& c) { return cut(c, 12); }, false, true},
         {"the ends of both changed",
          [&](std::string& r, std::string& c) { return flipItem(r, 'E') && flipItem(c, 'E'); }, true, true},
+        {"the record removed, its copy left", [](std::string&, std::string&) { return true; }, true, false, true},
     };
     for (const Damage& damage : damages)
     for (int killedAt = -1;; ++killedAt) {
@@ -646,13 +649,16 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         const std::string copyName = recordName.substr(0, recordName.size() - 4) + ".end";
         std::string recordBytes = records.Read(recordName);
         std::string copyBytes = records.Exists(copyName) ? records.Read(copyName) : std::string();
-        if (!damage.apply(recordBytes, copyBytes) || (damage.toCopy && !records.Exists(copyName))) {
+        if (!damage.apply(recordBytes, copyBytes) || ((damage.toCopy || damage.removesRecord) && !records.Exists(copyName))) {
             // Nothing of the kind to damage at this step.
             zCJobChange::RecoverInterrupted();
             Restore(before);
             continue;
         }
-        records.Write(recordName, recordBytes);
+        if (damage.removesRecord)
+            std::filesystem::remove(records.Path(recordName));
+        else
+            records.Write(recordName, recordBytes);
         if (records.Exists(copyName))
             records.Write(copyName, copyBytes);
         const Tree killed = box.Tree();
@@ -733,15 +739,17 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                  }
                  return false;
              };
-             // c's rename refused once its second name is made; then b's way back, twice; a's
-             // goes; then c's second name cannot be removed.
-             int phase = 0;
-             zCJobChange::SetEndStepHook([&] {
-                 if (phase == 0 && !endHolds("c.d"))
-                     return true;
-                 ++phase;
+             // c's rename refused (held by another program), then both ways back of b (held as
+             // soon as it was replaced), then the removal of c's second name (the hold keeps it).
+             bool refusedC = false;
+             zCJobChange::SetEndStepPathHook([&](const std::string& path) {
                  errno = EACCES;
-                 return phase == 4 || phase > 5;
+                 if (path == box.Native("c.d") && !refusedC) {
+                     refusedC = true;
+                     return false;
+                 }
+                 const bool secondNameOfC = path != box.Native("c.d") && std::filesystem::path(path).filename() == "c.d";
+                 return !(refusedC && (path == box.Native("b.d") || secondNameOfC));
              });
              {
                  zCJobChange change;
@@ -750,7 +758,7 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                  WriteFile("\\c.d", "new c");
                  EXPECT_FALSE(change.Finish());
              }
-             zCJobChange::SetEndStepHook(nullptr);
+             zCJobChange::SetEndStepPathHook(nullptr);
              EXPECT_EQ(box.Read("a.d"), "older a");
              EXPECT_EQ(box.Read("b.d"), "new b");
              EXPECT_EQ(box.Read("c.d"), "older c");
@@ -801,7 +809,6 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
              EXPECT_EQ(box.Read("b.d"), "older b");
          }},
-#ifndef _WIN32
         {"a kill as a scratch file is made",
          [this] {
              MakeProject();
@@ -886,7 +893,6 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              EXPECT_EQ(box.Read(older), "older linked");
              EXPECT_TRUE(HasLine("still waits as '" + box.Native(older) + "'")) << ::testing::PrintToString(Texts());
          }},
-#endif
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -899,7 +905,6 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
     }
 }
 
-#ifndef _WIN32
 // An end over two places (the project and the game's folder, as with insert in game) killed in
 // its renames: the start names both places, not a folder above them that holds neither.
 TEST_F(JobEndTest, TheStartNamesEachPlaceTheEndTouched)
@@ -932,8 +937,6 @@ TEST_F(JobEndTest, TheStartNamesEachPlaceTheEndTouched)
                         "' was interrupted and has been undone"))
         << ::testing::PrintToString(Texts());
 }
-#endif
-
 // A record cut anywhere, without the copy its end makes: the renames had not begun, so only the
 // files it lists as made go, and an older file that its cut end names as set aside stays where
 // it is. A cut is named as damage unless it falls where the record could have ended (nothing
