@@ -214,9 +214,10 @@ bool HoldsNew(const zTJobEndFile& file)
 // its place: the older files go only after the mark.
 bool OlderFileGone(const zTJobEnd& end)
 {
-    // Every new file had taken its place before the mark.
+    // Every new file had taken its place before the mark, the copies into targets with other
+    // names included.
     for (const zTJobEndFile& file : end.files) {
-        if (!file.inPlace && Exists(file.scratch))
+        if (file.inPlace ? !HoldsNew(file) : Exists(file.scratch))
             return false;
     }
     for (const zTJobEndFile& file : end.files) {
@@ -481,7 +482,7 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
     // A new file whose older file is gone means the end was committed: the older files go only
     // after the mark, so finishing never takes out the only copy of a file.
     const bool committed = contents.committed || (contents.hasEnd && OlderFileGone(contents.end));
-    if (committed && (contents.hasEnd || !contents.markUnknown)) {
+    if (committed) {
         if (contents.hasEnd)
             FinishEnd(contents.end, leftovers);
         else

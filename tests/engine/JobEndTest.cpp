@@ -600,6 +600,8 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         bool toRecord;
         bool toCopy;
         bool removesRecord = false;
+        // Whether the start can no longer tell what the end did.
+        bool undecided = false;
     };
     const std::vector<Damage> damages = {
         {"whole", [](std::string&, std::string&) { return true; }, false, false},
@@ -615,7 +617,10 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
          true},
         {"the copy cut to its header", [&](std::string&, std::string& c) { return cut(c, 12); }, false, true},
         {"the ends of both changed",
-         [&](std::string& r, std::string& c) { return flipItem(r, 'E') && flipItem(c, 'E'); }, true, true},
+         [&](std::string& r, std::string& c) { return flipItem(r, 'E') && flipItem(c, 'E'); }, true, true, false, true},
+        // Killed while the older files went, a start that could not read the mark would undo over them.
+        {"the marks of both changed", [&](std::string& r, std::string& c) { return flipItem(r, 'C') && flipItem(c, 'C'); },
+         true, true},
         {"the record removed, its copy left", [](std::string&, std::string&) { return true; }, true, false, true},
     };
     for (const Damage& damage : damages)
@@ -681,7 +686,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             Restore(before);
             continue;
         }
-        const bool undecided = damage.toRecord && damage.toCopy && endRecorded;
+        const bool undecided = damage.undecided && endRecorded;
         if (undecided) {
             // Nothing touched, the record kept, and the user told.
             EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
