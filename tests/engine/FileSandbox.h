@@ -68,6 +68,20 @@ public:
         std::error_code ignored;
         return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ignored));
     }
+    // The files as a tree held them (Tree()): those written since go, and the others come back.
+    void Restore(const std::map<std::string, std::string>& tree) const
+    {
+        for (const auto& entry : Tree()) {
+            if (tree.count(entry.first) == 0)
+                std::filesystem::remove_all(Path(entry.first));
+        }
+        for (const auto& entry : tree) {
+            if (entry.first.back() == '/')
+                MakeDir(entry.first);
+            else if (!Exists(entry.first) || Read(entry.first) != entry.second)
+                Write(entry.first, entry.second);
+        }
+    }
     // The names in a folder ("" for the sandbox itself), in byte order.
     std::set<std::string> Names(const std::string& relative) const
     {

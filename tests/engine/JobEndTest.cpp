@@ -101,7 +101,7 @@ protected:
     }
     // Writes over two files, makes a folder and a file in it, writes into a file with a second
     // name, removes a file and a folder, and leaves an action to the end.
-    void RunJob(zCJobChange& change)
+    void RunJob()
     {
         WriteFile("\\a.d", "new a");
         WriteFile("\\b.d", "new b");
@@ -112,7 +112,6 @@ protected:
         ASSERT_TRUE(HostRemoveFile(Host("Sub/x.d")));
         ASSERT_TRUE(HostRemoveDir(Host("Sub")));
         zCJobChange::AtCommit([this] { ++actionsRun; });
-        (void)change;
     }
     // The records there (their copies left out).
     Names Records() const
@@ -165,6 +164,28 @@ protected:
         room.reset();
         zCJobChange::SetEndStepHook(nullptr);
         return finished;
+    }
+#endif
+#ifndef _WIN32
+    // Runs a job in a child process killed at the first step of its end at which `when` holds;
+    // how the child ended: 3 killed, 0 ended well, 1 refused, -1 lost.
+    static int KilledWhen(const std::function<bool()>& when, const std::function<void()>& job)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            zCJobChange::SetEndStepHook([&when]() -> bool {
+                if (when())
+                    _exit(3);
+                return true;
+            });
+            zCJobChange change;
+            job();
+            _exit(change.Finish() ? 0 : 1);
+        }
+        int status = 0;
+        if (child == -1 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 #endif
     // The step hook: refuses the step counted so (from 0), or calls what is given at it.
@@ -253,7 +274,7 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
         bool finished = false;
         {
             zCJobChange change;
-            RunJob(change);
+            RunJob();
             if (refusedAt < 0)
                 box.Write("New/c.d/inside", "taken");
             else
@@ -408,7 +429,7 @@ TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
     bool finished = false;
     {
         zCJobChange change;
-        RunJob(change);
+        RunJob();
         finished = change.Finish();
     }
     EXPECT_TRUE(finished);
@@ -468,7 +489,7 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
     std::optional<Names> flushedAtFirstRename;
     {
         zCJobChange change;
-        RunJob(change);
+        RunJob();
         // The first step at which "a.d" no longer waits under its scratch name follows its
         // rename: every new file was on the disk by then.
         zCJobChange::SetEndStepHook([&] {
@@ -516,7 +537,7 @@ TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
     int markStep = -1;
     {
         zCJobChange change;
-        RunJob(change);
+        RunJob();
         steps = 0;
         zCJobChange::SetEndStepHook([&] {
             if (markStep < 0 && RecordCommitted())
@@ -540,7 +561,7 @@ TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
             if (fullAt < 0)
                 room.emplace(40);
             zCJobChange change;
-            RunJob(change);
+            RunJob();
             OnStep(fullAt, [&room, this] {
                 room.emplace(RecordSize());
                 return true;
@@ -634,7 +655,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         if (child == 0) {
             OnStep(killedAt, []() -> bool { _exit(3); });
             zCJobChange change;
-            RunJob(change);
+            RunJob();
             if (killedAt < 0)
                 _exit(3);
             _exit(change.Finish() ? 0 : 1);
@@ -841,7 +862,7 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                  ASSERT_NE(child, -1);
                  if (child == 0) {
                      KilledAtANote change(noted);
-                     RunJob(change);
+                     RunJob();
                      _exit(0);
                  }
                  int status = 0;
@@ -856,22 +877,10 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
         {"a target with another name saved after a kill",
          [this] {
              MakeProject();
-             const pid_t child = fork();
-             ASSERT_NE(child, -1);
-             if (child == 0) {
-                 // Killed once the copy into the linked file is made, before the mark.
-                 zCJobChange::SetEndStepHook([this]() -> bool {
-                     if (box.Read("linked.dat") == "new linked, longer than before")
-                         _exit(3);
-                     return true;
-                 });
-                 zCJobChange change;
-                 RunJob(change);
-                 _exit(change.Finish() ? 0 : 1);
-             }
-             int status = 0;
-             ASSERT_EQ(waitpid(child, &status, 0), child);
-             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+             // Killed once the copy into the linked file is made, before the mark.
+             ASSERT_EQ(KilledWhen([this] { return box.Read("linked.dat") == "new linked, longer than before"; },
+                                  [this] { RunJob(); }),
+                       3);
              // The user saves it in place, under both of its names.
              {
                  std::ofstream save(box.Path("linked.dat"), std::ios::binary);
@@ -917,24 +926,14 @@ TEST_F(JobEndTest, TheStartNamesEachPlaceTheEndTouched)
     FileSandbox game;
     box.Write("a.d", "older a");
     game.Write("Scripts/a.dat", "older dat");
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        zCJobChange::SetEndStepHook([this]() -> bool {
-            if (box.Read("a.d") == "new a")
-                _exit(3);
-            return true;
-        });
-        zCJobChange change;
-        WriteFile("\\a.d", "new a");
-        std::FILE* dat = HostOpenFile(game.Native("Scripts/a.dat"), "wb");
-        if (!dat || std::fputs("new dat", dat) < 0 || std::fclose(dat) != 0)
-            _exit(2);
-        _exit(change.Finish() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    const int ended = KilledWhen([this] { return box.Read("a.d") == "new a"; },
+                                 [&game] {
+                                     WriteFile("\\a.d", "new a");
+                                     std::FILE* dat = HostOpenFile(game.Native("Scripts/a.dat"), "wb");
+                                     if (!dat || std::fputs("new dat", dat) < 0 || std::fclose(dat) != 0)
+                                         _exit(2);
+                                 });
+    ASSERT_EQ(ended, 3);
     EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
     EXPECT_EQ(box.Read("a.d"), "older a");
     EXPECT_EQ(game.Read("Scripts/a.dat"), "older dat");

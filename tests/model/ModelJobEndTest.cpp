@@ -51,21 +51,6 @@ protected:
         change.Tidy();
     }
 
-    // The files as they were: those written since go, and the older ones come back.
-    void Restore(const std::map<std::string, std::string>& tree)
-    {
-        for (const auto& entry : box.Tree()) {
-            if (tree.count(entry.first) == 0)
-                std::filesystem::remove_all(box.Path(entry.first));
-        }
-        for (const auto& entry : tree) {
-            if (entry.first.back() == '/')
-                box.MakeDir(entry.first);
-            else if (!box.Exists(entry.first) || box.Read(entry.first) != entry.second)
-                box.Write(entry.first, entry.second);
-        }
-    }
-
     static std::string ClosingLine() { return LoadResString(IDS_JOB_NOTHING_WRITTEN); }
 };
 
@@ -180,7 +165,7 @@ TEST_F(ModelJobEndTest, AFailingModelJobEndsOnTheLineThatTheOlderFilesAreUnchang
     const auto older = box.Tree();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Restore(older);
+        box.Restore(older);
         c.setUp();
         const auto before = box.Tree();
         g_jobMode = c.mode;
@@ -197,7 +182,7 @@ TEST_F(ModelJobEndTest, AFailingModelJobEndsOnTheLineThatTheOlderFilesAreUnchang
     }
 
     // Ended well, the job's files take their places and nothing more is said after its summary.
-    Restore(older);
+    box.Restore(older);
     g_jobMode = zJOB_COMPILE_MODELS;
     host.Clear();
     RunAsWorker([] {

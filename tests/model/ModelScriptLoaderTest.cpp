@@ -141,7 +141,7 @@ protected:
             ASSERT_TRUE(RunJob(job));
             expected = box.Tree();
             ASSERT_TRUE(expected != older);
-            Restore(older);
+            box.Restore(older);
         } else if (end == kInputMissing) {
             std::filesystem::remove(box.Path(input));
             expected.erase(input);
@@ -162,21 +162,6 @@ protected:
                                             << ::testing::PrintToString(Texts());
         EXPECT_EQ(HasLine("none of its files took their places"), end != kEndsWell)
             << ::testing::PrintToString(Texts());
-    }
-
-    // The files as they were: those written since go, and the older ones come back.
-    void Restore(const std::map<std::string, std::string>& tree)
-    {
-        for (const auto& entry : box.Tree()) {
-            if (tree.count(entry.first) == 0)
-                std::filesystem::remove_all(box.Path(entry.first));
-        }
-        for (const auto& entry : tree) {
-            if (entry.first.back() == '/')
-                box.MakeDir(entry.first);
-            else if (!box.Exists(entry.first) || box.Read(entry.first) != entry.second)
-                box.Write(entry.first, entry.second);
-        }
     }
 
     int result = -1;
