@@ -105,7 +105,6 @@ bool IsSeparator(char c)
 #endif
 }
 
-
 std::string FoldedUpper(const std::string& text)
 {
     std::string folded = text;
