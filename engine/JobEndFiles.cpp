@@ -96,6 +96,16 @@ bool Step(const std::string& hostPath)
     return (!hook || hook()) && (!pathHook || pathHook(hostPath));
 }
 
+bool UndoStep(const std::string& hostPath)
+{
+    std::function<bool(const std::string&)> pathHook;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        pathHook = g_endStepPathHook;
+    }
+    return !pathHook || pathHook(hostPath);
+}
+
 bool IsSeparator(char c)
 {
 #ifdef _WIN32

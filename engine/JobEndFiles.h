@@ -23,6 +23,9 @@ std::string RecordFolder();
 void SetStepHook(std::function<bool()> hook);
 void SetStepPathHook(std::function<bool(const std::string& hostPath)> hook);
 bool Step(const std::string& hostPath = std::string());
+// A step of an undo: only the second hook is asked, so that a hook that refuses the end's
+// steps while a condition holds does not refuse its way back too.
+bool UndoStep(const std::string& hostPath);
 // Spells a path as the disk does, for messages (null: as given).
 void SetSpeller(std::string (*speller)(const std::string& hostPath));
 std::string SpelledOnDisk(const std::string& hostPath);

@@ -272,9 +272,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             continue;
         }
         // The older file takes its name back in one replacing rename, the new one going with it.
-        if (olderAside && Step(file.target) && HostRenameReplacing(file.aside, file.target))
+        if (olderAside && UndoStep(file.target) && HostRenameReplacing(file.aside, file.target))
             continue;
-        if (Step(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
+        if (UndoStep(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
             if (olderAside && !Move(file.aside, file.target))
                 whole = keep(zFILE_OP_WRITE, file.target, file.aside);
             continue;
@@ -306,7 +306,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
             whole = false;
             continue;
         }
-        if (Step(file.target) && HostCopyInPlace(file.aside, file.target)) {
+        if (UndoStep(file.target) && HostCopyInPlace(file.aside, file.target)) {
             HostRemoveFile(file.aside);
             continue;
         }
@@ -332,7 +332,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
             continue;
         if (Exists(file.target) && SameFile(file.aside, file.target)) {
-            if (!(Step(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
+            if (!(UndoStep(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
                 ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
                 undo.leftovers.push_back(file.aside);
             }
