@@ -8,6 +8,7 @@
 #include "HostListingKeeper.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
+#include "zFileSystem.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -205,7 +206,8 @@ bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std
     return in.Left() == 0;
 }
 
-bool WriteAll(int handle, const std::string& bytes)
+// A write the disk cut short may carry a stale reason (Wine's runtime): path's disk says.
+bool WriteAll(int handle, const std::string& bytes, const std::string& hostPath)
 {
     for (std::size_t done = 0; done < bytes.size();) {
 #ifdef _WIN32
@@ -216,8 +218,7 @@ bool WriteAll(int handle, const std::string& bytes)
             continue;
 #endif
         if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
+            errno = WriteFailureErrno(put == 0 ? ENOSPC : errno, zSTRING(hostPath.c_str()));
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -316,7 +317,7 @@ bool zCJobRecord::Create(const std::string& hostDir)
     HostForgetListingOf(path);
     std::string header(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
     PutU32(header, kVersion);
-    if (!WriteAll(handle, header)) {
+    if (!WriteAll(handle, header, path)) {
         const int error = errno;
         Remove();
         errno = error;
@@ -352,7 +353,7 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     std::string item(1, static_cast<char>(tag));
     PutU32(item, static_cast<std::uint32_t>(payload.size()));
     item += payload;
-    return WriteAll(handle, item) && (!toDisk || ToDisk(handle));
+    return WriteAll(handle, item, path) && (!toDisk || ToDisk(handle));
 }
 
 bool zCJobRecord::NoteFile(const std::string& hostPath)
