@@ -19,9 +19,11 @@ int ErrnoOf(DWORD error)
 {
     switch (error) {
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
         return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return HOST_ERRNO_IN_USE;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return ENOENT;
@@ -37,6 +39,22 @@ int ErrnoOf(DWORD error)
     }
 }
 
+// The system refuses a rename onto a file another program holds as it refuses a right: the
+// file is in use when an open to remove it is refused for its sharing. Asked only then.
+int ReplaceRefusal(DWORD error, const std::string& target)
+{
+    if (error != ERROR_ACCESS_DENIED)
+        return ErrnoOf(error);
+    const HANDLE file = ::CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return EACCES;
+    }
+    const DWORD held = ::GetLastError();
+    return held == ERROR_SHARING_VIOLATION || held == ERROR_LOCK_VIOLATION ? HOST_ERRNO_IN_USE : EACCES;
+}
+
 bool ReplaceEngineFile(const std::string& written, const std::string& target, zTHostKeptFiles& kept)
 {
     BOOL damaged = FALSE;
@@ -48,7 +66,7 @@ bool ReplaceEngineFile(const std::string& written, const std::string& target, zT
         kept.newFile = static_cast<const char*>(damage.m_strKeptFileName);
         kept.olderFile = static_cast<const char*>(damage.m_strKeptOlderFileName);
     }
-    errno = ErrnoOf(error);
+    errno = ReplaceRefusal(error, target);
     return false;
 }
 
@@ -87,7 +105,7 @@ bool RenameEngineFileReplacing(const std::string& from, const std::string& to)
 {
     if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    errno = ErrnoOf(::GetLastError());
+    errno = ReplaceRefusal(::GetLastError(), to);
     return false;
 }
 
@@ -149,7 +167,7 @@ bool FlushAndRenameEngineFile(const std::string& from, const std::string& to, bo
     const DWORD error = ::GetLastError();
     ::CloseHandle(file);
     if (!done)
-        errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : ErrnoOf(error);
+        errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : ReplaceRefusal(error, to);
     return done;
 }
 

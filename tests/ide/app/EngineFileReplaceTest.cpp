@@ -187,38 +187,46 @@ TEST_F(AppTest, AJobFoldsLetterCaseAsTheFileSystemDoes)
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide"}));
 }
 
-// A file another program holds without letting it be removed refuses the end where the new file
-// would take its place: the message names the file as the disk spells it (a script job's paths
-// come upper-cased) and says why, and the older file stays. Its second name in the end's folder
-// cannot go while it is held: the next start removes it.
+// A file another program holds without letting it be removed (nor written, nor read) refuses the
+// end where the new file would take its place: the message names the file as the disk spells it
+// (a script job's paths come upper-cased) and says that another program uses it, where the
+// system refuses the rename as it refuses a right; the older file stays. Its second name in the
+// end's folder cannot go while it is held: the next start removes it.
 TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
 {
     const std::string path = root + "\\Out.dat";
-    WriteFileText(path, "the last build");
     const std::string records = root + "\\Records";
     ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
     zCJobChange::SetRecordFolder(records);
     ProgramHandlers handlers;
-    CapturedOutput output;
-    {
-        HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-        ASSERT_TRUE(reader.IsOpen());
-        zCJobChange change;
-        zFILE_VDFS file((root + "\\OUT.DAT").c_str());
-        ASSERT_EQ(file.Create(), 0);
-        EXPECT_EQ(file.Write("the new build"), 0);
-        EXPECT_EQ(file.Close(), 0);
-        EXPECT_FALSE(change.Finish());
+    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        WriteFileText(path, "the last build");
+        CapturedOutput output;
+        {
+            HeldFile reader(path, share, 0);
+            ASSERT_TRUE(reader.IsOpen());
+            zCJobChange change;
+            zFILE_VDFS file((root + "\\OUT.DAT").c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("the new build"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("\\Out.dat' could not take its place: The file is in use by another program.") !=
+                       std::string::npos &&
+                   text.find("OUT.DAT") == std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        EXPECT_FALSE(output.Says(
+            [](const std::string& text) { return text.find("Permission denied") != std::string::npos; }))
+            << ::testing::PrintToString(output.Texts());
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(ReadFileText(path), "the last build");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
+        EXPECT_TRUE(NamesIn(records).empty());
     }
-    EXPECT_TRUE(output.Says([](const std::string& text) {
-        return text.find("\\Out.dat' could not take its place: Permission denied") != std::string::npos &&
-               text.find("OUT.DAT") == std::string::npos;
-    })) << ::testing::PrintToString(output.Texts());
-    zCJobChange::RecoverInterrupted();
     zCJobChange::SetRecordFolder(std::string());
-    EXPECT_EQ(ReadFileText(path), "the last build");
-    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
-    EXPECT_TRUE(NamesIn(records).empty());
 }
 
 // The program's end puts each new file's bytes on the disk through the open that puts the file
