@@ -179,28 +179,60 @@ bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
     return true;
 }
 
-// The attributes' size and last write time, at the system's 100 ns: the runtime's stat gives
-// whole seconds, and a file rewritten within one would pass for unchanged.
+// What an open tells of a file, as a stamp: size and last write time at the system's 100 ns
+// (the runtime's stat gives whole seconds, and a file rewritten within one would pass for
+// unchanged), and the file's number on its volume: a copy that kept its time, or a second
+// name of another file of the same size and time, put in place of the file is another file.
+// The volume's serial number stays out (device 0): it costs a request to Wine's mount manager
+// a file, and the stamps compared are of one name, or of a name and its second name beside it,
+// on one volume.
+void StampOf(const CFile::DiskIdentity& identity, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.isDirectory = (identity.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    stamp.size = static_cast<std::int64_t>(identity.size);
+    stamp.modified = static_cast<std::int64_t>(identity.lastWrite);
+    stamp.hasId = identity.hasIndex != FALSE;
+    stamp.device = 0;
+    stamp.index = identity.index;
+}
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// A name that cannot be opened otherwise (a file whose rights let no one look) gets the
+// attributes' stamp, without the file's number.
 bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
 {
+    CFile::DiskIdentity identity;
+    if (CFile::IdentityOf(path.c_str(), identity)) {
+        StampOf(identity, stamp);
+        return true;
+    }
+    // Under Wine every look for a missing name goes through its whole folder: once is enough.
+    if (IsMissing(::GetLastError()))
+        return true;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        if (IsMissing(error))
             return true;
         errno = ErrnoOf(error);
         return false;
     }
     stamp.exists = true;
     stamp.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.size = stamp.isDirectory ? 0 : static_cast<std::int64_t>(size);
     stamp.modified = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
-// A job's end replaces many files in a row: what each target stands for and how many names it
-// has are asked once, when the job records the file, in one open.
+// A job's end replaces many files in a row: what each target stands for, how many names it
+// has and its stamp are asked once, when the job records the file, in one open.
 bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
 {
     // Most files a job makes are new: under Wine every look for a missing name goes through its
@@ -209,8 +241,9 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    DWORD names = 0;
-    target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), &names));
+    CFile::DiskIdentity identity;
+    BOOL known = FALSE;
+    target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), identity, known));
     if (target.finalPath != path)
         attributes = ::GetFileAttributesA(target.finalPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -218,8 +251,11 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     target.exists = true;
     target.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     target.isReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    target.names = names > 1 ? static_cast<unsigned>(names) : 1;
-    return ReadEngineFileStamp(target.finalPath, target.stamp);
+    target.names = identity.names > 1 ? static_cast<unsigned>(identity.names) : 1;
+    if (!known)
+        return ReadEngineFileStamp(target.finalPath, target.stamp);
+    StampOf(identity, target.stamp);
+    return true;
 }
 
 // A script job's paths come upper-cased: the recovery's lines name folders as the disk does.

@@ -286,6 +286,78 @@ TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
     })) << ::testing::PrintToString(output.Texts());
 }
 
+// A target another program replaced while the job ran by another file of the same size and last
+// write time is another file: a copy of a file that kept its time, moved over the target, or a
+// second name of such a file in the target's place. The end is refused before anything moves,
+// says that the target changed, and every file stays as the other program left it.
+TEST_F(AppTest, ATargetReplacedByAFileOfTheSameSizeAndTimeRefusesTheEnd)
+{
+    const std::string target = root + "\\Out.d";
+    const std::string other = root + "\\Other.d";
+    const auto attributes = [](const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        EXPECT_TRUE(::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+        return data;
+    };
+    const auto setWriteTime = [](const std::string& path, const FILETIME& time) {
+        const HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+        EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &time));
+        ::CloseHandle(file);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const FILETIME&)> replace;
+    };
+    const Case cases[] = {
+        {"a copy that kept its time",
+         [&](const FILETIME& time) {
+             const std::string copy = root + "\\Out.d.copy";
+             ASSERT_TRUE(::CopyFileA(other.c_str(), copy.c_str(), TRUE));
+             setWriteTime(copy, time);
+             ASSERT_TRUE(::MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+         }},
+        {"a second name of another file",
+         [&](const FILETIME&) {
+             ASSERT_TRUE(::DeleteFileA(target.c_str()));
+             ASSERT_TRUE(::CreateHardLinkA(target.c_str(), other.c_str(), nullptr));
+         }},
+    };
+    ProgramHandlers handlers;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteFileText(target, "older a");
+        WriteFileText(other, "other a");
+        const WIN32_FILE_ATTRIBUTE_DATA seen = attributes(target);
+        setWriteTime(other, seen.ftLastWriteTime);
+        CapturedOutput output;
+        {
+            zCJobChange change;
+            zFILE_VDFS file(target.c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("new a"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            test.replace(seen.ftLastWriteTime);
+            // Nothing but the file's number tells it from the one the job saw.
+            const WIN32_FILE_ATTRIBUTE_DATA now = attributes(target);
+            ASSERT_EQ(now.nFileSizeLow, seen.nFileSizeLow);
+            ASSERT_EQ(now.nFileSizeHigh, seen.nFileSizeHigh);
+            ASSERT_EQ(::CompareFileTime(&now.ftLastWriteTime, &seen.ftLastWriteTime), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_EQ(ReadFileText(target), "other a");
+        EXPECT_EQ(ReadFileText(other), "other a");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Other.d", "Out.d"}));
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("\\Out.d' changed while the job ran") != std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        ASSERT_TRUE(::DeleteFileA(target.c_str()));
+        ASSERT_TRUE(::DeleteFileA(other.c_str()));
+    }
+}
+
 // A script job spells its paths upper-cased; the next start names what it finds as the disk
 // spells it: the job's folder, and a leftover it removes.
 TEST_F(AppTest, TheRecoveryLinesSpellThePathsAsTheDiskDoes)
