@@ -202,18 +202,31 @@ bool IsMissing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A name that cannot be opened otherwise (a file whose rights let no one look) gets the
-// attributes' stamp, without the file's number.
+// Whether the path names a file a job writes beside its target ("<name>.~<8 hex digits>.tmp").
+bool IsWrittenBeside(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    std::string stem;
+    return HostNameBesideOf(slash == std::string::npos ? path : path.substr(slash + 1), ".tmp", stem);
+}
+
+// A file a job writes beside its target is no other program's until it takes the target's
+// place: its size and time say what the end leaves there, as they did, and an open for its
+// number would lengthen every end under Wine by a round trip to its server a file. So is a name
+// that cannot be opened otherwise (a file whose rights let no one look): the attributes' stamp,
+// without the file's number.
 bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
 {
-    CFile::DiskIdentity identity;
-    if (CFile::IdentityOf(path.c_str(), identity)) {
-        StampOf(identity, stamp);
-        return true;
+    if (!IsWrittenBeside(path)) {
+        CFile::DiskIdentity identity;
+        if (CFile::IdentityOf(path.c_str(), identity)) {
+            StampOf(identity, stamp);
+            return true;
+        }
+        // Under Wine every look for a missing name goes through its whole folder: once is enough.
+        if (IsMissing(::GetLastError()))
+            return true;
     }
-    // Under Wine every look for a missing name goes through its whole folder: once is enough.
-    if (IsMissing(::GetLastError()))
-        return true;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = ::GetLastError();
