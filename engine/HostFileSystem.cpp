@@ -32,6 +32,19 @@
 
 namespace {
 
+#ifdef _WIN32
+// The runtime gives a file another program holds as EACCES, as it gives a refused right; the
+// system's own reason, which the call sets with it, tells them apart.
+int RefusalOfRuntime()
+{
+    const unsigned long kSharingViolation = 32;
+    const unsigned long kLockViolation = 33;
+    if (errno == EACCES && (_doserrno == kSharingViolation || _doserrno == kLockViolation))
+        return HOST_ERRNO_IN_USE;
+    return errno;
+}
+#endif
+
 char FoldAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -292,11 +305,13 @@ bool HostRemoveFile(const std::string& hostPath)
     if (change && !IsHeldBeside(hostPath))
         return change->RemoveFile(hostPath);
 #ifdef _WIN32
+    _doserrno = 0;
     const bool removed = std::remove(hostPath.c_str()) == 0;
+    const int error = RefusalOfRuntime();
 #else
     const bool removed = unlink(hostPath.c_str()) == 0;
-#endif
     const int error = errno;
+#endif
     HostForgetListingOf(hostPath);
     errno = error;
     return removed;
@@ -308,7 +323,11 @@ bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostP
 {
 #ifdef _WIN32
     // The runtime's rename never replaces an existing target.
-    return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+    _doserrno = 0;
+    if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0)
+        return true;
+    errno = RefusalOfRuntime();
+    return false;
 #else
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, fromHostPath.c_str(), AT_FDCWD, toHostPath.c_str(), RENAME_NOREPLACE) == 0)
@@ -1232,11 +1251,13 @@ bool HostRemoveDir(const std::string& hostPath)
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->RemoveDir(hostPath);
 #ifdef _WIN32
+    _doserrno = 0;
     const bool removed = _rmdir(hostPath.c_str()) == 0;
+    const int error = RefusalOfRuntime();
 #else
     const bool removed = rmdir(hostPath.c_str()) == 0;
-#endif
     const int error = errno;
+#endif
     HostForgetListings();
     errno = error;
     return removed;

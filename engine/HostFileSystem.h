@@ -20,6 +20,11 @@
 // The errno of a name that is a link whose target is missing (HostFollowLinks); no runtime
 // error number is that large.
 enum { HOST_ERRNO_BROKEN_LINK = 5111 };
+// The errno of a file another program holds so that it cannot be changed, removed or replaced
+// now, where the platform tells that apart from a refused right (Windows: a sharing or lock
+// violation, which the C runtime gives as EACCES). Whatever waits for a reader that holds a
+// file a moment waits on it as on EACCES.
+enum { HOST_ERRNO_IN_USE = 5112 };
 
 class zCHostJobView;
 

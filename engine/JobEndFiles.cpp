@@ -36,7 +36,8 @@ bool WaitingForAReader(Rename rename)
 #ifdef _WIN32
     const auto start = std::chrono::steady_clock::now();
     while (!rename()) {
-        if (errno != EACCES || std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
+        if ((errno != EACCES && errno != HOST_ERRNO_IN_USE) ||
+            std::chrono::steady_clock::now() - start >= std::chrono::seconds(1))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

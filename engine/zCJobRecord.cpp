@@ -9,6 +9,7 @@
 #include "HostListingKeeper.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
+#include "zFileSystem.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -222,7 +223,8 @@ bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std
     return in.Left() == 0;
 }
 
-bool WriteAll(int handle, const std::string& bytes)
+// A write the disk cut short may carry a stale reason (Wine's runtime): path's disk says.
+bool WriteAll(int handle, const std::string& bytes, const std::string& hostPath)
 {
     for (std::size_t done = 0; done < bytes.size();) {
 #ifdef _WIN32
@@ -233,8 +235,7 @@ bool WriteAll(int handle, const std::string& bytes)
             continue;
 #endif
         if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
+            errno = WriteFailureErrno(put == 0 ? ENOSPC : errno, zSTRING(hostPath.c_str()));
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -569,7 +570,7 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     PutU32(header, kVersion);
     PutU32(header, Crc32Buffer(header.data(), header.size(), 0));
     // The header goes with the first item: a record of a header alone was cut.
-    if (!WriteAll(handle, headerWritten ? item : header + item) || (toDisk && !ToDisk(handle)))
+    if (!WriteAll(handle, headerWritten ? item : header + item, path) || (toDisk && !ToDisk(handle)))
         return false;
     headerWritten = true;
     if (!toCopy)
@@ -585,9 +586,9 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
         if (copyHandle == -1)
             return false;
         HostForgetListingOf(copyPath);
-        return WriteAll(copyHandle, header + item) && (!toDisk || ToDisk(copyHandle));
+        return WriteAll(copyHandle, header + item, copyPath) && (!toDisk || ToDisk(copyHandle));
     }
-    return WriteAll(copyHandle, item) && (!toDisk || ToDisk(copyHandle));
+    return WriteAll(copyHandle, item, CopyPathOf(path)) && (!toDisk || ToDisk(copyHandle));
 }
 
 bool zCJobRecord::NoteFile(const std::string& hostPath)

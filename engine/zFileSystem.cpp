@@ -36,6 +36,7 @@ const zTErrorText s_errorTexts[] = {
     {zERR_FILE_CROSS_DEVICE, IDS_FILE_ERR_CROSS_DEVICE},
     {zERR_FILE_OPENED, IDS_FILE_ERR_OPENED},
     {zERR_FILE_BROKEN_LINK, IDS_FILE_ERR_BROKEN_LINK},
+    {zERR_FILE_IN_USE, IDS_FILE_ERR_IN_USE},
 };
 
 int MessageIdOf(int code)
@@ -133,6 +134,8 @@ int FileErrorCode(int errorNumber)
         return zERR_FILE_OPENED;
     case HOST_ERRNO_BROKEN_LINK:
         return zERR_FILE_BROKEN_LINK;
+    case HOST_ERRNO_IN_USE:
+        return zERR_FILE_IN_USE;
     default:
         return zERR_FILE_UNKNOWN;
     }

@@ -28,6 +28,8 @@ enum zTFileError {
     zERR_FILE_OPENED = 5110,
     // A name that is a link whose target is missing (HOST_ERRNO_BROKEN_LINK).
     zERR_FILE_BROKEN_LINK = 5111,
+    // A file another program holds (HOST_ERRNO_IN_USE).
+    zERR_FILE_IN_USE = 5112,
 };
 
 // String-table ids of the operation words of the disk-error report.
@@ -44,7 +46,7 @@ enum zTFileOperationWord {
 const int zFILE_WRITE_BUFFER_COUNT = 6;
 const int zFILE_WRITE_BUFFER_SIZE = 102400;
 
-// The code of a runtime error number (errno); 5110 and 5111 stand for themselves.
+// The code of a runtime error number (errno); 5110, 5111 and 5112 stand for themselves.
 int FileErrorCode(int errorNumber);
 
 // The reason a failed write of the file at path gives, as the report should name it. Wine's C

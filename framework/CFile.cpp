@@ -12,6 +12,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cstdint>
@@ -559,22 +560,62 @@ CString FullPathName(const char* path)
     return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
 }
 
+HANDLE OpenToLook(const char* path)
+{
+    return ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The basic, standard and internal information of an open file: the whole (by handle) and the
+// id information ask for the volume's serial number too, which under Wine is a request to a
+// service process, most of a millisecond a file; the internal information (the file's number
+// on its volume) asks the file alone.
+bool LookAtOpen(HANDLE file, CFile::DiskIdentity& identity)
+{
+    FILE_BASIC_INFO basic = {};
+    FILE_STANDARD_INFO standard = {};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    identity.attributes = basic.FileAttributes;
+    identity.lastWrite = static_cast<ULONGLONG>(basic.LastWriteTime.QuadPart);
+    identity.size = standard.Directory ? 0 : static_cast<ULONGLONG>(standard.EndOfFile.QuadPart);
+    identity.names = standard.Directory ? 0 : standard.NumberOfLinks;
+    IO_STATUS_BLOCK io = {};
+    FILE_INTERNAL_INFORMATION internal = {};
+    identity.hasIndex = NT_SUCCESS(::NtQueryInformationFile(file, &io, &internal, sizeof internal,
+                                                            FileInternalInformation));
+    identity.index = identity.hasIndex ? static_cast<ULONGLONG>(internal.IndexNumber.QuadPart) : 0;
+    return true;
+}
+
 // The path a file or folder has on the disk, links followed and spelled as the disk spells it,
 // and how many names (hard links) a file has (0 when it cannot be asked); empty when the path
-// cannot be asked.
-CString PathOnDisk(const char* path, DWORD* names)
+// cannot be asked. identity, when given, gets what the same open tells, and known whether it
+// told it.
+CString PathOnDisk(const char* path, DWORD* names, CFile::DiskIdentity* identity = nullptr, BOOL* known = nullptr)
 {
     if (names)
         *names = 0;
-    const HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (identity)
+        *identity = CFile::DiskIdentity();
+    if (known)
+        *known = FALSE;
+    const HANDLE file = OpenToLook(path);
     if (file == INVALID_HANDLE_VALUE)
         return CString();
-    // The standard information alone: the whole (by handle) asks for the volume's serial number
-    // too, which under Wine is a request to a service process, most of a millisecond a file.
-    FILE_STANDARD_INFO info = {};
-    if (names && ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) && !info.Directory)
-        *names = info.NumberOfLinks;
+    if (identity) {
+        const bool told = LookAtOpen(file, *identity);
+        if (known)
+            *known = told ? TRUE : FALSE;
+        if (names)
+            *names = identity->names;
+    } else if (names) {
+        // The standard information alone: see LookAtOpen.
+        FILE_STANDARD_INFO info = {};
+        if (::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) && !info.Directory)
+            *names = info.NumberOfLinks;
+    }
     char found[MAX_PATH] = {};
     const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
@@ -588,13 +629,17 @@ CString PathOnDisk(const char* path, DWORD* names)
     return resolved;
 }
 
+// A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
+CString CallersSpelling(const char* path, const CString& resolved)
+{
+    return resolved.IsEmpty() || resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
+}
+
 // The file a path names once its links are followed, and how many names it has: a replace
 // needs both, and under Wine each look costs an open.
 CString ResolvedTarget(const char* path, DWORD* names)
 {
-    const CString resolved = PathOnDisk(path, names);
-    // A plain file gives its own path, maybe spelled otherwise: the caller's spelling stays.
-    return resolved.IsEmpty() || resolved.CompareNoCase(FullPathName(path)) == 0 ? CString(path) : resolved;
+    return CallersSpelling(path, PathOnDisk(path, names));
 }
 
 // Blocks from one file into another at the given places; a write the disk cut short fails as
@@ -932,6 +977,24 @@ BOOL CFile::WriteReplacing(CFile& file, const char* path, UINT openFlags, DWORD 
 CString CFile::FinalPathOf(const char* path, DWORD* names)
 {
     return ResolvedTarget(path, names);
+}
+
+CString CFile::FinalPathOf(const char* path, DiskIdentity& identity, BOOL& known)
+{
+    return CallersSpelling(path, PathOnDisk(path, nullptr, &identity, &known));
+}
+
+BOOL CFile::IdentityOf(const char* path, DiskIdentity& identity)
+{
+    identity = DiskIdentity();
+    const HANDLE file = OpenToLook(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const bool told = LookAtOpen(file, identity);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file);
+    ::SetLastError(error);
+    return told ? TRUE : FALSE;
 }
 
 CString CFile::SpelledOnDisk(const char* path)

@@ -135,6 +135,23 @@ public:
     // it is when it names no file or a plain one. names, when given, gets the file's number of
     // names (hard links; 0 when it cannot be asked), found by the same look.
     static CString FinalPathOf(const char* path, DWORD* names = nullptr);
+    // What one open of a file or folder tells of it, links followed: enough to tell later
+    // whether a name still holds that file. Its number on its volume (the file index) is asked
+    // alone, without the volume's serial number: under Wine that number is a request to a
+    // service process, most of a millisecond a file.
+    struct DiskIdentity {
+        DWORD attributes = 0;
+        ULONGLONG size = 0;
+        ULONGLONG lastWrite = 0;  // 100 ns since 1601
+        DWORD names = 0;          // hard links; 0 for a folder
+        BOOL hasIndex = FALSE;
+        ULONGLONG index = 0;
+    };
+    // As FinalPathOf, with what the same look found in identity; known is FALSE when the path
+    // names nothing that can be opened (identity then empty).
+    static CString FinalPathOf(const char* path, DiskIdentity& identity, BOOL& known);
+    // FALSE with the system's last error when path cannot be opened.
+    static BOOL IdentityOf(const char* path, DiskIdentity& identity);
     // The path of a file or folder as the disk spells it (letter case included), links
     // followed; the path as it is when it cannot be asked.
     static CString SpelledOnDisk(const char* path);

@@ -19,9 +19,11 @@ int ErrnoOf(DWORD error)
 {
     switch (error) {
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
         return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return HOST_ERRNO_IN_USE;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return ENOENT;
@@ -37,6 +39,22 @@ int ErrnoOf(DWORD error)
     }
 }
 
+// The system refuses a rename onto a file another program holds as it refuses a right: the
+// file is in use when an open to remove it is refused for its sharing. Asked only then.
+int ReplaceRefusal(DWORD error, const std::string& target)
+{
+    if (error != ERROR_ACCESS_DENIED)
+        return ErrnoOf(error);
+    const HANDLE file = ::CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return EACCES;
+    }
+    const DWORD held = ::GetLastError();
+    return held == ERROR_SHARING_VIOLATION || held == ERROR_LOCK_VIOLATION ? HOST_ERRNO_IN_USE : EACCES;
+}
+
 bool ReplaceEngineFile(const std::string& written, const std::string& target, zTHostKeptFiles& kept)
 {
     BOOL damaged = FALSE;
@@ -48,7 +66,7 @@ bool ReplaceEngineFile(const std::string& written, const std::string& target, zT
         kept.newFile = static_cast<const char*>(damage.m_strKeptFileName);
         kept.olderFile = static_cast<const char*>(damage.m_strKeptOlderFileName);
     }
-    errno = ErrnoOf(error);
+    errno = ReplaceRefusal(error, target);
     return false;
 }
 
@@ -87,7 +105,7 @@ bool RenameEngineFileReplacing(const std::string& from, const std::string& to)
 {
     if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    errno = ErrnoOf(::GetLastError());
+    errno = ReplaceRefusal(::GetLastError(), to);
     return false;
 }
 
@@ -149,7 +167,7 @@ bool FlushAndRenameEngineFile(const std::string& from, const std::string& to, bo
     const DWORD error = ::GetLastError();
     ::CloseHandle(file);
     if (!done)
-        errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : ErrnoOf(error);
+        errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : ReplaceRefusal(error, to);
     return done;
 }
 
@@ -161,28 +179,73 @@ bool FollowEngineFileLinks(const std::string& path, std::string& finalPath)
     return true;
 }
 
-// The attributes' size and last write time, at the system's 100 ns: the runtime's stat gives
-// whole seconds, and a file rewritten within one would pass for unchanged.
+// What an open tells of a file, as a stamp: size and last write time at the system's 100 ns
+// (the runtime's stat gives whole seconds, and a file rewritten within one would pass for
+// unchanged), and the file's number on its volume: a copy that kept its time, or a second
+// name of another file of the same size and time, put in place of the file is another file.
+// The volume's serial number stays out (device 0): it costs a request to Wine's mount manager
+// a file, and the stamps compared are of one name, or of a name and its second name beside it,
+// on one volume.
+void StampOf(const CFile::DiskIdentity& identity, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.isDirectory = (identity.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    stamp.size = static_cast<std::int64_t>(identity.size);
+    stamp.modified = static_cast<std::int64_t>(identity.lastWrite);
+    stamp.hasId = identity.hasIndex != FALSE;
+    stamp.device = 0;
+    stamp.index = identity.index;
+}
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether the path names a file a job writes beside its target ("<name>.~<8 hex digits>.tmp").
+bool IsWrittenBeside(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    std::string stem;
+    return HostNameBesideOf(slash == std::string::npos ? path : path.substr(slash + 1), ".tmp", stem);
+}
+
+// A file a job writes beside its target is no other program's until it takes the target's
+// place: its size and time say what the end leaves there, as they did, and an open for its
+// number would lengthen every end under Wine by a round trip to its server a file. So is a name
+// that cannot be opened otherwise (a file whose rights let no one look): the attributes' stamp,
+// without the file's number.
 bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
 {
+    if (!IsWrittenBeside(path)) {
+        CFile::DiskIdentity identity;
+        if (CFile::IdentityOf(path.c_str(), identity)) {
+            StampOf(identity, stamp);
+            return true;
+        }
+        // Under Wine every look for a missing name goes through its whole folder: once is enough.
+        if (IsMissing(::GetLastError()))
+            return true;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        if (IsMissing(error))
             return true;
         errno = ErrnoOf(error);
         return false;
     }
     stamp.exists = true;
     stamp.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.size = stamp.isDirectory ? 0 : static_cast<std::int64_t>(size);
     stamp.modified = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
-// A job's end replaces many files in a row: what each target stands for and how many names it
-// has are asked once, when the job records the file, in one open.
+// A job's end replaces many files in a row: what each target stands for, how many names it
+// has and its stamp are asked once, when the job records the file, in one open.
 bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
 {
     // Most files a job makes are new: under Wine every look for a missing name goes through its
@@ -191,8 +254,9 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    DWORD names = 0;
-    target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), &names));
+    CFile::DiskIdentity identity;
+    BOOL known = FALSE;
+    target.finalPath = static_cast<const char*>(CFile::FinalPathOf(path.c_str(), identity, known));
     if (target.finalPath != path)
         attributes = ::GetFileAttributesA(target.finalPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -200,8 +264,11 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     target.exists = true;
     target.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     target.isReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    target.names = names > 1 ? static_cast<unsigned>(names) : 1;
-    return ReadEngineFileStamp(target.finalPath, target.stamp);
+    target.names = identity.names > 1 ? static_cast<unsigned>(identity.names) : 1;
+    if (!known)
+        return ReadEngineFileStamp(target.finalPath, target.stamp);
+    StampOf(identity, target.stamp);
+    return true;
 }
 
 // A script job's paths come upper-cased: the recovery's lines name folders as the disk does.

@@ -429,6 +429,7 @@ TEST_F(FileTest, ErrorCodesAndReportForm)
     const Case cases[] = {
         {EACCES, 5101}, {EEXIST, 5102}, {EINVAL, 5103}, {EBADF, 5104},  {EMFILE, 5105}, {ENOENT, 5106},
         {ENOEXEC, 5107}, {ENOSPC, 5108}, {EXDEV, 5109}, {5110, 5110},   {E2BIG, 5100},  {0, 5100},
+        {HOST_ERRNO_BROKEN_LINK, 5111},  {HOST_ERRNO_IN_USE, 5112},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileErrorCode(c.errorNumber), c.code) << c.errorNumber;
@@ -473,6 +474,7 @@ TEST_F(FileTest, AFailedWriteNamesItsOwnReason)
         {EIO, "Input/output error: the device could not read or write the data. (EIO)"},
         {EROFS, "Read-only file system. (EROFS)"},
         {EFBIG, "File too large: the disk or the system's limit takes no more. (EFBIG)"},
+        {HOST_ERRNO_IN_USE, "The file is in use by another program."},
 #ifndef _WIN32
         {EINVAL, "Invalid flag or pmode argument. (EINVAL)"},
         {ESTALE, "Unknown file-error! (error number " + std::to_string(ESTALE) + ")"},

@@ -584,6 +584,45 @@ TEST_F(JobEndTest, ARecordThatCannotBeWrittenWarnsAndTheEndIsMade)
 }
 #endif
 
+#ifdef _WIN32
+// A record folder on a full disk (Wine's runtime gives a write the disk cut short the thread's
+// stale reason): full from the job's start, where no record can be made, or from its end, where
+// the record's next write fails. The end is made without a record, and the one warning names
+// the folder and the full disk.
+TEST_F(JobEndTest, ARecordOnAFullDiskSaysTheDiskIsFull)
+{
+    for (const bool fromTheEnd : {false, true}) {
+        SCOPED_TRACE(fromTheEnd ? "full from the end" : "full from the start");
+        EmptyProject("older a", "older b");
+        host.Clear();
+        bool finished = false;
+        {
+            std::optional<DescriptorRoom> room;
+            if (!fromTheEnd)
+                room.emplace(0);
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            if (fromTheEnd) {
+                ASSERT_GT(RecordSize(), 0u);
+                room.emplace(0);
+            }
+            finished = change.Finish();
+        }
+        EXPECT_TRUE(finished);
+        const Tree ended = {{"a.d", "new a"}, {"b.d", "new b"}};
+        EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
+        EXPECT_EQ(host.GetErrorCount(), 0);
+        EXPECT_EQ(host.GetWarningCount(), 1);
+        EXPECT_TRUE(HasLine("No space left on device. Maybe your disk is full. (ENOSPC) in "))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("\"" + records.Root() + "\". No record of the job's end could be kept there"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+    }
+}
+#endif
+
 #ifndef _WIN32
 // The program killed at each step of the end, from the first copy to the record's removal,
 // then its record left as it is or damaged in one of its parts, a byte changed or the file cut;

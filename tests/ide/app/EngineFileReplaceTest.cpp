@@ -187,38 +187,46 @@ TEST_F(AppTest, AJobFoldsLetterCaseAsTheFileSystemDoes)
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide"}));
 }
 
-// A file another program holds without letting it be removed refuses the end where the new file
-// would take its place: the message names the file as the disk spells it (a script job's paths
-// come upper-cased) and says why, and the older file stays. Its second name in the end's folder
-// cannot go while it is held: the next start removes it.
+// A file another program holds without letting it be removed (nor written, nor read) refuses the
+// end where the new file would take its place: the message names the file as the disk spells it
+// (a script job's paths come upper-cased) and says that another program uses it, where the
+// system refuses the rename as it refuses a right; the older file stays. Its second name in the
+// end's folder cannot go while it is held: the next start removes it.
 TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
 {
     const std::string path = root + "\\Out.dat";
-    WriteFileText(path, "the last build");
     const std::string records = root + "\\Records";
     ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
     zCJobChange::SetRecordFolder(records);
     ProgramHandlers handlers;
-    CapturedOutput output;
-    {
-        HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-        ASSERT_TRUE(reader.IsOpen());
-        zCJobChange change;
-        zFILE_VDFS file((root + "\\OUT.DAT").c_str());
-        ASSERT_EQ(file.Create(), 0);
-        EXPECT_EQ(file.Write("the new build"), 0);
-        EXPECT_EQ(file.Close(), 0);
-        EXPECT_FALSE(change.Finish());
+    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        WriteFileText(path, "the last build");
+        CapturedOutput output;
+        {
+            HeldFile reader(path, share, 0);
+            ASSERT_TRUE(reader.IsOpen());
+            zCJobChange change;
+            zFILE_VDFS file((root + "\\OUT.DAT").c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("the new build"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("\\Out.dat' could not take its place: The file is in use by another program.") !=
+                       std::string::npos &&
+                   text.find("OUT.DAT") == std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        EXPECT_FALSE(output.Says(
+            [](const std::string& text) { return text.find("Permission denied") != std::string::npos; }))
+            << ::testing::PrintToString(output.Texts());
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(ReadFileText(path), "the last build");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
+        EXPECT_TRUE(NamesIn(records).empty());
     }
-    EXPECT_TRUE(output.Says([](const std::string& text) {
-        return text.find("\\Out.dat' could not take its place: Permission denied") != std::string::npos &&
-               text.find("OUT.DAT") == std::string::npos;
-    })) << ::testing::PrintToString(output.Texts());
-    zCJobChange::RecoverInterrupted();
     zCJobChange::SetRecordFolder(std::string());
-    EXPECT_EQ(ReadFileText(path), "the last build");
-    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Out.dat", "Records"}));
-    EXPECT_TRUE(NamesIn(records).empty());
 }
 
 // The program's end puts each new file's bytes on the disk through the open that puts the file
@@ -276,6 +284,78 @@ TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
     EXPECT_TRUE(output.Says([](const std::string& text) {
         return text.find("Late.d") != std::string::npos && text.find("changed") != std::string::npos;
     })) << ::testing::PrintToString(output.Texts());
+}
+
+// A target another program replaced while the job ran by another file of the same size and last
+// write time is another file: a copy of a file that kept its time, moved over the target, or a
+// second name of such a file in the target's place. The end is refused before anything moves,
+// says that the target changed, and every file stays as the other program left it.
+TEST_F(AppTest, ATargetReplacedByAFileOfTheSameSizeAndTimeRefusesTheEnd)
+{
+    const std::string target = root + "\\Out.d";
+    const std::string other = root + "\\Other.d";
+    const auto attributes = [](const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        EXPECT_TRUE(::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+        return data;
+    };
+    const auto setWriteTime = [](const std::string& path, const FILETIME& time) {
+        const HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+        EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &time));
+        ::CloseHandle(file);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const FILETIME&)> replace;
+    };
+    const Case cases[] = {
+        {"a copy that kept its time",
+         [&](const FILETIME& time) {
+             const std::string copy = root + "\\Out.d.copy";
+             ASSERT_TRUE(::CopyFileA(other.c_str(), copy.c_str(), TRUE));
+             setWriteTime(copy, time);
+             ASSERT_TRUE(::MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+         }},
+        {"a second name of another file",
+         [&](const FILETIME&) {
+             ASSERT_TRUE(::DeleteFileA(target.c_str()));
+             ASSERT_TRUE(::CreateHardLinkA(target.c_str(), other.c_str(), nullptr));
+         }},
+    };
+    ProgramHandlers handlers;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteFileText(target, "older a");
+        WriteFileText(other, "other a");
+        const WIN32_FILE_ATTRIBUTE_DATA seen = attributes(target);
+        setWriteTime(other, seen.ftLastWriteTime);
+        CapturedOutput output;
+        {
+            zCJobChange change;
+            zFILE_VDFS file(target.c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("new a"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            test.replace(seen.ftLastWriteTime);
+            // Nothing but the file's number tells it from the one the job saw.
+            const WIN32_FILE_ATTRIBUTE_DATA now = attributes(target);
+            ASSERT_EQ(now.nFileSizeLow, seen.nFileSizeLow);
+            ASSERT_EQ(now.nFileSizeHigh, seen.nFileSizeHigh);
+            ASSERT_EQ(::CompareFileTime(&now.ftLastWriteTime, &seen.ftLastWriteTime), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_EQ(ReadFileText(target), "other a");
+        EXPECT_EQ(ReadFileText(other), "other a");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Other.d", "Out.d"}));
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("\\Out.d' changed while the job ran") != std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        ASSERT_TRUE(::DeleteFileA(target.c_str()));
+        ASSERT_TRUE(::DeleteFileA(other.c_str()));
+    }
 }
 
 // A script job spells its paths upper-cased; the next start names what it finds as the disk
