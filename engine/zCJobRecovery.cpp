@@ -567,7 +567,8 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
         const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
         if (!RemoveLeftover(leftover))
             stay.push_back(leftover);
-        else if (stood)
+        // An end's folder that still holds an older file that waits stays, and is not said gone.
+        else if (stood && !Exists(leftover))
             Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
     }
 }

@@ -861,6 +861,11 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                  EXPECT_EQ(HasLine("A leftover of an earlier job, '" + box.Native(secondC) + "', has been removed."),
                            start == 0)
                      << ::testing::PrintToString(Texts());
+                 // The end's folder still holds b's older file: it stays, and is not said removed.
+                 const std::string endFolder = olderB.substr(0, olderB.rfind('/'));
+                 EXPECT_TRUE(box.Exists(endFolder));
+                 EXPECT_FALSE(HasLine("A leftover of an earlier job, '" + box.Native(endFolder) + "', has been removed."))
+                     << ::testing::PrintToString(Texts());
                  EXPECT_TRUE(HasLine("the file of '" + box.Native("b.d") + "' still waits as '" + box.Native(olderB) +
                                      "'; move it to '" + box.Native("b.d") + "'"))
                      << ::testing::PrintToString(Texts());

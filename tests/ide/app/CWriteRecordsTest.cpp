@@ -176,7 +176,7 @@ TEST_P(KilledWriteTest, IsRemovedAtTheNextStartWithTheLineOfAJob)
     EXPECT_EQ(RecordsIn(Records()).size(), 1u);
 
     Start();
-    const std::string said = FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(folder.c_str()));
+    const std::string said = FormatResString(IDS_JOB_RECOVERED_WAITING, "'" + folder + "'");
     const std::vector<std::string> lines = BuildLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(NamesIn(folder), before);

@@ -1,0 +1,192 @@
+// Files another program holds through a job's end, held as the system holds them: the program's
+// own links and renames meet the holds, which the engine's tests under Windows cannot show.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "FolderNames.h"
+#include "HeldFile.h"
+#include "ProgramHandlers.h"
+#include "ResString.h"
+#include "ResourceIds.h"
+#include "zCJobChange.h"
+#include "zFILE_VDFS.h"
+
+namespace {
+
+// The lines name paths as the disk spells them, which may differ in letter case.
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int CountLines(const std::vector<std::string>& texts, const std::string& wanted)
+{
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&wanted](const std::string& text) {
+        return Lower(text) == Lower(wanted);
+    }));
+}
+
+std::vector<std::string> Since(const std::vector<std::string>& texts, std::size_t first)
+{
+    return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())),
+                                    texts.end());
+}
+
+void WriteInJob(const std::string& path, const char* text)
+{
+    zFILE_VDFS file(path.c_str());
+    ASSERT_EQ(file.Create(), 0);
+    EXPECT_EQ(file.Write(text), 0);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+// The record folder and the step hook go with the test, whatever it ends on.
+struct JobSettingsReset {
+    ~JobSettingsReset()
+    {
+        zCJobChange::SetEndStepPathHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+    }
+};
+
+}  // namespace
+
+// A job writes a.d, b.d and c.d over older files. Another program holds c.d for the whole end
+// (without letting it be written or removed), so c.d cannot take its place, and holds b.d as
+// soon as b.d holds the new bytes, so the undo cannot give b.d its older file back. The closing
+// line names b.d and where its older file waits, and says "unchanged" only of the others. The
+// second name the end gave c.d's older file stays while held; a later job replaces c.d by a
+// rename all the same, so that name keeps the older bytes. The next start removes it, while the
+// record stays for b.d's older file, named at every start until it is moved back.
+TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndLeftForTheNextStarts)
+{
+    const std::string records = root + "\\Records";
+    ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
+    const std::string a = root + "\\a.d";
+    const std::string b = root + "\\b.d";
+    const std::string c = root + "\\c.d";
+    WriteFileText(a, "older a");
+    WriteFileText(b, "older b");
+    WriteFileText(c, "older c");
+    const JobSettingsReset reset;
+    zCJobChange::SetRecordFolder(records);
+    ProgramHandlers handlers;
+    CapturedOutput output;
+
+    std::unique_ptr<HeldFile> heldB;
+    std::string endFolder;
+    {
+        HeldFile heldC(c, FILE_SHARE_READ, 0);
+        ASSERT_TRUE(heldC.IsOpen());
+        {
+            zCJobChange change;
+            WriteInJob(a, "new a");
+            WriteInJob(b, "new b");
+            WriteInJob(c, "new c");
+            // Before the end's rename of b.d it holds the older bytes; at the undo's first step
+            // for it, the new ones.
+            zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+                if (!heldB && Lower(path) == Lower(b) && ReadFileText(b) == "new b")
+                    heldB = std::make_unique<HeldFile>(b, FILE_SHARE_READ, 0);
+                return true;
+            });
+            EXPECT_FALSE(change.Finish());
+            zCJobChange::SetEndStepPathHook(nullptr);
+        }
+        ASSERT_TRUE(heldB && heldB->IsOpen()) << "no step of the end was for b.d holding the new bytes";
+
+        for (const std::string& name : NamesIn(root)) {
+            if (zCJobChange::IsEndFolderName(name)) {
+                EXPECT_TRUE(endFolder.empty()) << "a second end folder " << name;
+                endFolder = root + "\\" + name;
+            }
+        }
+        ASSERT_FALSE(endFolder.empty()) << ::testing::PrintToString(NamesIn(root));
+        EXPECT_EQ(ReadFileText(a), "older a");
+        EXPECT_EQ(ReadFileText(b), "new b");
+        EXPECT_EQ(ReadFileText(c), "older c");
+        EXPECT_EQ(ReadFileText(endFolder + "\\b.d"), "older b");
+        // c.d's second name, which the hold kept: the older file, not a copy of it.
+        EXPECT_EQ(NamesIn(endFolder), (std::set<std::string>{"b.d", "c.d"}));
+        EXPECT_EQ(ReadFileText(endFolder + "\\c.d"), "older c");
+        EXPECT_EQ(NamesIn(root).size(), 6u) << ::testing::PrintToString(NamesIn(root));
+        EXPECT_FALSE(NamesIn(records).empty());
+
+        const std::vector<std::string> texts = output.Texts();
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return Lower(text).find("\\c.d' could not take its place") != std::string::npos;
+        })) << ::testing::PrintToString(texts);
+        const std::string bHoldsNew =
+            FormatResString(IDS_JOB_NEW_BYTES_KEPT, b, endFolder + "\\b.d");
+        const std::string othersUnchanged = LoadResString(IDS_JOB_OTHERS_UNCHANGED);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(Lower(texts[texts.size() - 2]), Lower(bHoldsNew)) << ::testing::PrintToString(texts);
+        EXPECT_EQ(texts.back(), othersUnchanged) << ::testing::PrintToString(texts);
+        // "Unchanged" is said of the other files only.
+        for (const std::string& text : texts) {
+            if (text.find("unchanged") != std::string::npos) {
+                EXPECT_EQ(text, othersUnchanged);
+            }
+        }
+    }
+    heldB.reset();
+
+    // A later job writes c.d again: c.d has two names, but the other is the program's own.
+    std::size_t seen = output.Texts().size();
+    {
+        zCJobChange change;
+        WriteInJob(c, "newer c");
+        EXPECT_TRUE(change.Finish());
+    }
+    EXPECT_EQ(ReadFileText(c), "newer c");
+    EXPECT_EQ(ReadFileText(endFolder + "\\c.d"), "older c") << "c.d was written in place";
+    EXPECT_TRUE(Since(output.Texts(), seen).empty()) << ::testing::PrintToString(output.Texts());
+
+    const std::string bWaits = FormatResString(IDS_JOB_STILL_WAITING, "'" + root + "'", b, endFolder + "\\b.d", b);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        seen = output.Texts().size();
+        zCJobChange::RecoverInterrupted();
+        const std::vector<std::string> lines = Since(output.Texts(), seen);
+        EXPECT_EQ(CountLines(lines, bWaits), 1) << ::testing::PrintToString(lines);
+        EXPECT_EQ(CountLines(lines, FormatResString(IDS_JOB_LEFTOVER_REMOVED, endFolder + "\\c.d")), start == 1 ? 1 : 0)
+            << ::testing::PrintToString(lines);
+        // Nothing that is still there is said to be removed.
+        for (const std::string& line : lines) {
+            const std::string removed = LoadResString(IDS_JOB_LEFTOVER_REMOVED);
+            const std::string lead = removed.substr(0, removed.find("%s"));
+            if (line.compare(0, lead.size(), lead) != 0)
+                continue;
+            const std::size_t from = lead.size();
+            const std::size_t to = line.find('\'', from);
+            ASSERT_NE(to, std::string::npos) << line;
+            EXPECT_EQ(::GetFileAttributesA(line.substr(from, to - from).c_str()), INVALID_FILE_ATTRIBUTES) << line;
+        }
+        EXPECT_EQ(NamesIn(endFolder), (std::set<std::string>{"b.d"}));
+        EXPECT_EQ(ReadFileText(endFolder + "\\b.d"), "older b");
+        EXPECT_EQ(ReadFileText(b), "new b");
+        EXPECT_FALSE(NamesIn(records).empty());
+    }
+
+    ASSERT_TRUE(::MoveFileExA((endFolder + "\\b.d").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    seen = output.Texts().size();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d"}));
+    EXPECT_EQ(ReadFileText(b), "older b");
+    EXPECT_EQ(CountLines(Since(output.Texts(), seen), bWaits), 0);
+
+    const std::string nothingWritten = LoadResString(IDS_JOB_NOTHING_WRITTEN);
+    EXPECT_EQ(CountLines(output.Texts(), nothingWritten), 0) << ::testing::PrintToString(output.Texts());
+}
