@@ -21,6 +21,7 @@
 #include "EngineFileReplace.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "ProgramHandlers.h"
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "zCJobChange.h"
@@ -29,81 +30,6 @@
 #include "zFILE_VDFS.h"
 
 namespace {
-
-std::vector<std::string> TextsOf(const std::vector<zCHeadlessIde::Line>& lines)
-{
-    std::vector<std::string> texts;
-    for (const zCHeadlessIde::Line& line : lines)
-        texts.push_back(line.text);
-    return texts;
-}
-
-// The program's handlers installed for as long as the object lives.
-class ProgramHandlers {
-public:
-    ProgramHandlers()
-        : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
-          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)),
-          linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr)),
-          folder(HostSetNameFolder(nullptr)), flushing(HostSetFlushingRename(nullptr))
-    {
-        InstallEngineFileReplace();
-    }
-    ~ProgramHandlers()
-    {
-        HostSetReplaceHandler(replace);
-        HostSetLinkResolver(links);
-        HostSetTargetInspector(targets);
-        HostSetStampReader(stamps);
-        HostSetLinkMaker(linkMaker);
-        HostSetReplacingRename(replacing);
-        HostSetNameFolder(folder);
-        HostSetFlushingRename(flushing);
-        zCJobChange::SetSpeller(nullptr);
-    }
-    ProgramHandlers(const ProgramHandlers&) = delete;
-    ProgramHandlers& operator=(const ProgramHandlers&) = delete;
-
-private:
-    zTHostReplaceHandler replace;
-    zTHostLinkResolver links;
-    zTHostTargetInspector targets;
-    zTHostStampReader stamps;
-    zTHostLinkMaker linkMaker;
-    zTHostReplacingRename replacing;
-    zTHostNameFolder folder;
-    zTHostFlushingRename flushing;
-};
-
-// The engine's output taken by a headless host, its messages included, for as long as the
-// object lives.
-class CapturedOutput {
-public:
-    CapturedOutput() : services(zGetIdeServices()), filter(g_errorReporter.GetFilterLevel())
-    {
-        zSetIdeServices(&host);
-        g_errorReporter.SetFilterLevel(8);
-    }
-    ~CapturedOutput()
-    {
-        g_errorReporter.SetFilterLevel(filter);
-        zSetIdeServices(services);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    std::vector<std::string> Texts() const { return TextsOf(host.GetLines()); }
-    bool Says(const std::function<bool(const std::string&)>& line) const
-    {
-        const std::vector<std::string> texts = Texts();
-        return std::any_of(texts.begin(), texts.end(), line);
-    }
-
-private:
-    zCIdeServices* services;
-    int filter;
-    zCHeadlessIde host;
-};
 
 // The targets whose new files were flushed, by name, told on the end's threads.
 std::mutex g_flushedLock;
