@@ -364,6 +364,7 @@ std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
 std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
 std::atomic<zTHostStampReader> g_stampReader{nullptr};
+std::atomic<zTHostStampsReader> g_stampsReader{nullptr};
 std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
 std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
@@ -799,6 +800,23 @@ bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b)
 zTHostStampReader HostSetStampReader(zTHostStampReader reader)
 {
     return g_stampReader.exchange(reader);
+}
+
+zTHostStampsReader HostSetStampsReader(zTHostStampsReader reader)
+{
+    return g_stampsReader.exchange(reader);
+}
+
+bool HostReadStamps(const std::vector<std::string>& hostPaths, std::vector<zTHostFileStamp>& stamps)
+{
+    stamps.assign(hostPaths.size(), zTHostFileStamp());
+    if (const zTHostStampsReader reader = g_stampsReader.load())
+        return reader(hostPaths, stamps);
+    for (std::size_t i = 0; i < hostPaths.size(); ++i) {
+        if (!HostReadStamp(hostPaths[i], stamps[i]))
+            return false;
+    }
+    return true;
 }
 
 bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)

@@ -130,6 +130,12 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp);
 // system. Installs one (null restores the default) and returns the previous one.
 using zTHostStampReader = bool (*)(const std::string& hostPath, zTHostFileStamp& stamp);
 zTHostStampReader HostSetStampReader(zTHostStampReader reader);
+// The stamps of many files at once (a job's end looks at every older file), each as
+// HostReadStamp gives it; false with errno set when one cannot be looked at. Each on its own
+// unless the program installs a reader that lists a folder once.
+bool HostReadStamps(const std::vector<std::string>& hostPaths, std::vector<zTHostFileStamp>& stamps);
+using zTHostStampsReader = bool (*)(const std::vector<std::string>& hostPaths, std::vector<zTHostFileStamp>& stamps);
+zTHostStampsReader HostSetStampsReader(zTHostStampsReader reader);
 
 // Gives the file a second name (a hard link); never replaces. Fails with errno set: EPERM,
 // ENOTSUP, EXDEV, ENOSYS and the like where the file system or the platform has no hard links

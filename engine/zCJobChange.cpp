@@ -862,18 +862,28 @@ bool zCJobChange::PlanEnd(End& end) const
 
 bool zCJobChange::CheckTargets(End& end) const
 {
-    for (std::size_t i = 0; i < end.files.size() && !end.Refused(); ++i) {
-        zTHostFileStamp now;
-        const Written* file = end.files[i];
-        if (file->existed && HostReadStamp(file->final, now) && !HostSameStamp(now, file->seen))
-            end.ChangedMeanwhile(file->target);
+    // Looked at together: under Windows each file's number on its volume would cost an open,
+    // where one listing of a folder tells every file in it.
+    std::vector<std::string> paths;
+    std::vector<std::pair<std::string, const zTHostFileStamp*>> seen;  // target, as the job saw it
+    for (const Written* file : end.files) {
+        if (file->existed) {
+            paths.push_back(file->final);
+            seen.emplace_back(file->target, &file->seen);
+        }
     }
-    for (std::size_t i = 0; i < end.removedFiles.size() && !end.Refused(); ++i) {
-        zTHostFileStamp now;
-        if (HostReadStamp(end.removedFiles[i]->path, now) && !HostSameStamp(now, end.removedFiles[i]->seen))
-            end.ChangedMeanwhile(end.removedFiles[i]->path);
+    for (const Removed* file : end.removedFiles) {
+        paths.push_back(file->path);
+        seen.emplace_back(file->path, &file->seen);
     }
-    return !end.Refused();
+    std::vector<zTHostFileStamp> now;
+    const bool allRead = HostReadStamps(paths, now);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // One that cannot be looked at is for the step that reaches it to report.
+        if ((allRead || HostReadStamp(paths[i], now[i])) && !HostSameStamp(now[i], *seen[i].second))
+            return end.ChangedMeanwhile(seen[i].first);
+    }
+    return true;
 }
 
 void zCJobChange::OpenRecordForEnd(End& end)

@@ -997,6 +997,49 @@ BOOL CFile::IdentityOf(const char* path, DiskIdentity& identity)
     return told ? TRUE : FALSE;
 }
 
+BOOL CFile::IdentitiesIn(const char* folder, std::function<void(const CString& name, const DiskIdentity&)> each)
+{
+    const HANDLE listing = ::CreateFileA(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (listing == INVALID_HANDLE_VALUE)
+        return FALSE;
+    // Some hundred entries a call.
+    std::vector<ULONGLONG> block(8192);
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    DWORD error = ERROR_SUCCESS;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(listing, kind, block.data(),
+                                            static_cast<DWORD>(block.size() * sizeof(ULONGLONG)))) {
+            error = ::GetLastError();
+            break;
+        }
+        kind = FileIdBothDirectoryInfo;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+        for (DWORD at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+            const int wide = static_cast<int>(entry->FileNameLength / sizeof(WCHAR));
+            char name[MAX_PATH * 2];
+            const int length = ::WideCharToMultiByte(CP_ACP, 0, entry->FileName, wide, name, sizeof name - 1, nullptr, nullptr);
+            name[length > 0 ? length : 0] = '\0';
+            DiskIdentity identity;
+            identity.attributes = entry->FileAttributes;
+            identity.lastWrite = static_cast<ULONGLONG>(entry->LastWriteTime.QuadPart);
+            const bool isFolder = (entry->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            identity.size = isFolder ? 0 : static_cast<ULONGLONG>(entry->EndOfFile.QuadPart);
+            identity.hasIndex = TRUE;
+            identity.index = static_cast<ULONGLONG>(entry->FileId.QuadPart);
+            if (length > 0)
+                each(CString(name), identity);
+            if (entry->NextEntryOffset == 0)
+                break;
+            at += entry->NextEntryOffset;
+        }
+    }
+    ::CloseHandle(listing);
+    ::SetLastError(error);
+    return error == ERROR_NO_MORE_FILES ? TRUE : FALSE;
+}
+
 CString CFile::SpelledOnDisk(const char* path)
 {
     const CString spelled = PathOnDisk(path, nullptr);

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CFile.h"
@@ -244,6 +246,38 @@ bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
     return true;
 }
 
+// Many older files at once (a job's end checks every one): a folder of several is listed once,
+// which tells each file's size, time and number on its volume, where an open a file would cost
+// a round trip to Wine's server each. A link, or a name the listing does not show, is looked at
+// on its own.
+bool ReadEngineFileStamps(const std::vector<std::string>& paths, std::vector<zTHostFileStamp>& stamps)
+{
+    const std::size_t kListedFrom = 4;
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::size_t cut = paths[i].find_last_of("\\/");
+        byFolder[cut == std::string::npos ? std::string() : paths[i].substr(0, cut)].push_back(i);
+    }
+    for (const auto& folder : byFolder) {
+        std::unordered_map<std::string, CFile::DiskIdentity> listed;
+        const bool whole = folder.second.size() >= kListedFrom && !folder.first.empty() &&
+                           CFile::IdentitiesIn(folder.first.c_str(), [&listed](const CString& name,
+                                                                               const CFile::DiskIdentity& identity) {
+                               if ((identity.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                                   listed[HostFoldName(static_cast<const char*>(name))] = identity;
+                           });
+        for (const std::size_t i : folder.second) {
+            const auto found = whole ? listed.find(HostFoldName(paths[i].substr(folder.first.size() + 1)))
+                                     : listed.end();
+            if (found != listed.end())
+                StampOf(found->second, stamps[i]);
+            else if (!ReadEngineFileStamp(paths[i], stamps[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A job's end replaces many files in a row: what each target stands for, how many names it
 // has and its stamp are asked once, when the job records the file, in one open.
 bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
@@ -286,6 +320,7 @@ void InstallEngineFileReplace()
     HostSetLinkResolver(&FollowEngineFileLinks);
     HostSetTargetInspector(&InspectEngineFileTarget);
     HostSetStampReader(&ReadEngineFileStamp);
+    HostSetStampsReader(&ReadEngineFileStamps);
     HostSetLinkMaker(&LinkEngineFile);
     HostSetReplacingRename(&RenameEngineFileReplacing);
     HostSetFlushingRename(&FlushAndRenameEngineFile);

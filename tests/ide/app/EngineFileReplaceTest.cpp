@@ -215,7 +215,8 @@ TEST_F(AppTest, EachNewFileIsOnTheDiskBeforeItTakesItsPlace)
 // A target another program replaced while the job ran by another file of the same size and last
 // write time is another file: a copy of a file that kept its time, moved over the target, or a
 // second name of such a file in the target's place. The end is refused before anything moves,
-// says that the target changed, and every file stays as the other program left it.
+// says that the target changed, and every file stays as the other program left it: alone in
+// its folder, and among other files of the job, which the end looks at in one listing.
 TEST_F(AppTest, ATargetReplacedByAFileOfTheSameSizeAndTimeRefusesTheEnd)
 {
     const std::string target = root + "\\Out.d";
@@ -251,20 +252,32 @@ TEST_F(AppTest, ATargetReplacedByAFileOfTheSameSizeAndTimeRefusesTheEnd)
              ASSERT_TRUE(::CreateHardLinkA(target.c_str(), other.c_str(), nullptr));
          }},
     };
+    const auto write = [](const std::string& path, const char* text) {
+        zFILE_VDFS file(path.c_str());
+        ASSERT_EQ(file.Create(), 0);
+        EXPECT_EQ(file.Write(text), 0);
+        EXPECT_EQ(file.Close(), 0);
+    };
+    const std::vector<std::string> others = {"N1.d", "N2.d", "N3.d", "N4.d"};
     ProgramHandlers handlers;
+    for (const bool amongOthers : {false, true})
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
+        SCOPED_TRACE(std::string(test.what) + (amongOthers ? ", among other files" : ", alone"));
         WriteFileText(target, "older a");
         WriteFileText(other, "other a");
+        std::set<std::string> names = {"Ide", "Other.d", "Out.d"};
+        for (const std::string& name : amongOthers ? others : std::vector<std::string>()) {
+            WriteFileText(root + "\\" + name, "older");
+            names.insert(name);
+        }
         const WIN32_FILE_ATTRIBUTE_DATA seen = attributes(target);
         setWriteTime(other, seen.ftLastWriteTime);
         CapturedOutput output;
         {
             zCJobChange change;
-            zFILE_VDFS file(target.c_str());
-            ASSERT_EQ(file.Create(), 0);
-            EXPECT_EQ(file.Write("new a"), 0);
-            EXPECT_EQ(file.Close(), 0);
+            write(target, "new a");
+            for (const std::string& name : amongOthers ? others : std::vector<std::string>())
+                write(root + "\\" + name, "new");
             test.replace(seen.ftLastWriteTime);
             // Nothing but the file's number tells it from the one the job saw.
             const WIN32_FILE_ATTRIBUTE_DATA now = attributes(target);
@@ -275,12 +288,16 @@ TEST_F(AppTest, ATargetReplacedByAFileOfTheSameSizeAndTimeRefusesTheEnd)
         }
         EXPECT_EQ(ReadFileText(target), "other a");
         EXPECT_EQ(ReadFileText(other), "other a");
-        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Other.d", "Out.d"}));
+        EXPECT_EQ(NamesIn(root), names);
         EXPECT_TRUE(output.Says([](const std::string& text) {
             return text.find("\\Out.d' changed while the job ran") != std::string::npos;
         })) << ::testing::PrintToString(output.Texts());
-        ASSERT_TRUE(::DeleteFileA(target.c_str()));
-        ASSERT_TRUE(::DeleteFileA(other.c_str()));
+        for (const std::string& name : names) {
+            if (name != "Ide") {
+                EXPECT_EQ(ReadFileText(root + "\\" + name), name == "Out.d" || name == "Other.d" ? "other a" : "older");
+                ASSERT_TRUE(::DeleteFileA((root + "\\" + name).c_str()));
+            }
+        }
     }
 }
 

@@ -17,7 +17,7 @@ class ProgramHandlers {
 public:
     ProgramHandlers()
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
-          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)),
+          targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)), manyStamps(HostSetStampsReader(nullptr)),
           linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr)),
           folder(HostSetNameFolder(nullptr)), flushing(HostSetFlushingRename(nullptr))
     {
@@ -29,6 +29,7 @@ public:
         HostSetLinkResolver(links);
         HostSetTargetInspector(targets);
         HostSetStampReader(stamps);
+        HostSetStampsReader(manyStamps);
         HostSetLinkMaker(linkMaker);
         HostSetReplacingRename(replacing);
         HostSetNameFolder(folder);
@@ -43,6 +44,7 @@ private:
     zTHostLinkResolver links;
     zTHostTargetInspector targets;
     zTHostStampReader stamps;
+    zTHostStampsReader manyStamps;
     zTHostLinkMaker linkMaker;
     zTHostReplacingRename replacing;
     zTHostNameFolder folder;
