@@ -780,10 +780,11 @@ bool zCJobChange::Commit()
     }
     // Each step runs only while none was refused; from the record of the end on, a kill
     // leaves what the record says.
-    CheckTargets(end);
-    OpenRecordForEnd(end);
-    MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) && StampWhatIsLeft(end) &&
-        RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) && MarkEnd(end);
+    if (CheckTargets(end)) {
+        OpenRecordForEnd(end);
+        MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) && StampWhatIsLeft(end) &&
+            RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) && MarkEnd(end);
+    }
     if (end.Refused()) {
         UndoRefused(end);
         return false;

@@ -350,6 +350,8 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
         {"a removed file rewritten", "gone.d", [](const FileSandbox& b) { b.Write("gone.d", "kept by another"); }},
         {"a new file's name taken", "n.d", [](const FileSandbox& b) { b.Write("n.d", "another's"); }},
     };
+    // A name taken is found as the new file goes in; everything else before the end's first step.
+    const auto foundBeforeTheEnd = [](const Case& test) { return std::string(test.file) != "n.d"; };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         EmptyProject("older a", "older b");
@@ -373,9 +375,17 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
                         expected.insert(entry);
                 }
             }
+            steps = 0;
+            zCJobChange::SetEndStepHook([this] {
+                ++steps;
+                return true;
+            });
             finished = change.Finish();
+            zCJobChange::SetEndStepHook(nullptr);
         }
         EXPECT_FALSE(finished);
+        if (foundBeforeTheEnd(test))
+            EXPECT_EQ(steps, 0) << "nothing moves";
         EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
         EXPECT_EQ(g_errorReporter.GetErrorCount(), errors + 1);
         EXPECT_TRUE(HasLine("'" + box.Native(test.file) + "' changed while the job ran"))
