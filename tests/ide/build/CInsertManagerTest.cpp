@@ -292,7 +292,8 @@ TEST_F(InsertInJobTest, ANormalInsertCopiesBothFilesAndLeavesNothingBeside)
 }
 
 // Another program holds the game's ".dat" with read sharing only: nothing changes, in the game
-// or in the project, and the one error says the file could not take its place, and why.
+// or in the project, and the one error says the file could not take its place, and why: it is in
+// use by another program.
 TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIsAnError)
 {
     const HostOutput output;
@@ -307,7 +308,7 @@ TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIs
     ::CloseHandle(held);
     const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
     EXPECT_NE(error.find("'" + compiled() + "Varnok.dat' could not take its place"), std::string::npos) << error;
-    EXPECT_NE(error.find("denied"), std::string::npos) << error;
+    EXPECT_NE(error.find("The file is in use by another program."), std::string::npos) << error;
 }
 
 // The room is checked for each kind, one after the other: the disk without room for either of
