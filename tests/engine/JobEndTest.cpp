@@ -785,6 +785,62 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// The start that finishes or undoes an end can be killed too, at any of its steps: the start
+// after it still leaves every file old or new, nothing beside, and no record.
+TEST_F(JobEndTest, AKillDuringTheStartIsFinishedOrUndoneByTheStartAfterIt)
+{
+    MakeProject();
+    const Tree before = box.Tree();
+    const Tree after = Ended(before);
+    for (int killedAt = 0;; ++killedAt) {
+        bool endKilled = true;
+        for (int startKilledAt = 0; endKilled; ++startKilledAt) {
+            SCOPED_TRACE("the end killed at step " + std::to_string(killedAt) + ", the start at step " +
+                         std::to_string(startKilledAt));
+            host.Clear();
+            // The same kill again each time: the files' second names are part of what it left.
+            const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [this] {
+                steps = 0;
+                RunJob();
+            });
+            endKilled = ended == 3;
+            if (!endKilled) {
+                ASSERT_EQ(ended, 0);
+                break;
+            }
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                int startSteps = 0;
+                zCJobChange::SetEndStepPathHook([&startSteps, startKilledAt](const std::string&) -> bool {
+                    if (startSteps++ == startKilledAt)
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange::RecoverInterrupted();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool startKilled = WEXITSTATUS(status) == 3;
+            if (startKilled)
+                zCJobChange::RecoverInterrupted();
+            const Tree left = box.Tree();
+            EXPECT_TRUE(left == after || left == before)
+                << "against the older files:" << FileSandbox::Differences(before, left)
+                << "against the new files:" << FileSandbox::Differences(after, left);
+            EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            Restore(before);
+            if (!startKilled)
+                break;
+        }
+        if (!endKilled)
+            break;
+    }
+}
+
 // Wherever the end meets a second failure, the next start leaves every file old or new, takes
 // out no file that is the only copy, and says what waits where:
 // - the end refused for one file (held by another program) and its undo refused for another
