@@ -396,6 +396,7 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
     Split(scratch, scratchFolder, scratchKey, scratchName);
     folders[scratchFolder].scratches.erase(scratchKey);
     if (removeScratch) {
+        flusher.Forget(scratch);
         const Bypass bypass;
         HostRemoveFile(scratch);
         HostReleaseBeside(scratch);
@@ -418,10 +419,13 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
 {
     const Bypass bypass;
-    if (const Written* written = FindWritten(hostPath))
-        return HostOpenFile(written->scratch, mode);
-    const bool removed = IsRemoved(hostPath);
     const bool writes = mode[0] != 'r' || std::string(mode).find('+') != std::string::npos;
+    if (const Written* written = FindWritten(hostPath)) {
+        if (writes)
+            flusher.Forget(written->scratch);
+        return HostOpenFile(written->scratch, mode);
+    }
+    const bool removed = IsRemoved(hostPath);
     if (removed && mode[0] == 'r') {
         errno = ENOENT;
         return nullptr;
@@ -577,7 +581,14 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
 
 bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    return Record(targetHostPath, writtenHostPath, nullptr);
+    if (!Record(targetHostPath, writtenHostPath, nullptr))
+        return false;
+    // Closed and whole: its bytes go to the disk while the job goes on. A file with other
+    // names takes its bytes by a copy, which flushes them itself.
+    const Written* written = FindWritten(targetHostPath);
+    if (written && !written->inPlace)
+        flusher.Add(writtenHostPath);
+    return true;
 }
 
 bool zCJobChange::MakeDir(const std::string& hostPath)
@@ -727,6 +738,7 @@ struct zCJobChange::End {
     zTJobEnd plan;                          // as the record keeps it: plan.files[i] is files[i]
     std::vector<std::string> endFolders;    // the end's own folders, in the order made
     bool renamesFlush = false;
+    std::vector<char> flushed;              // by file: its bytes are on the disk already
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
@@ -946,16 +958,24 @@ bool zCJobChange::FlushNewFiles(End& end)
     // The new bytes are on the disk before any of them takes a place: a rename carries none of
     // them on most file systems, and a power cut would leave the record over empty files, whose
     // stamps no longer say what the job left. Where the renames flush each file as they move it,
-    // in the same open, that is theirs to do.
-    if (end.renamesFlush)
-        return true;
+    // in the same open, that is theirs to do. Most were flushed as the job went on.
+    flusher.Wait();
+    end.flushed.assign(end.plan.files.size(), 0);
+    bool any = false;
     std::vector<std::string> waiting;
-    for (const zTJobEndFile& entry : end.plan.files) {
-        if (!entry.inPlace)
+    for (std::size_t i = 0; i < end.plan.files.size(); ++i) {
+        const zTJobEndFile& entry = end.plan.files[i];
+        if (entry.inPlace)
+            continue;
+        any = true;
+        end.flushed[i] = flusher.Flushed(entry.scratch) ? 1 : 0;
+        if (!end.flushed[i])
             waiting.push_back(entry.scratch);
     }
+    if (end.renamesFlush)
+        return true;
     std::string unflushed;
-    if (waiting.empty() || (Step() && HostFlushFiles(waiting, unflushed)))
+    if (!any || (Step() && (waiting.empty() || HostFlushFiles(waiting, unflushed))))
         return true;
     std::string target = end.plan.files.front().target;
     for (const zTJobEndFile& entry : end.plan.files) {
@@ -1020,7 +1040,7 @@ bool zCJobChange::LinkAndRename(End& end)
         }
         if (!Step(entry.target))
             return false;
-        if (end.renamesFlush)
+        if (end.renamesFlush && !end.flushed[i])
             return FlushAndMove(entry.scratch, entry.target, linked);
         return linked ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
     }, stepError);
@@ -1097,6 +1117,8 @@ void zCJobChange::Placed(End& end)
 
 void zCJobChange::Rollback(bool keepRecord)
 {
+    // A flush holds its file open, which would keep the removal below from it under Windows.
+    flusher.Stop();
     const Bypass bypass;
     std::vector<std::string> scratches;
     for (const auto& folder : folders) {

@@ -22,6 +22,7 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
+#include "zCJobFlusher.h"
 #include "zCJobRecord.h"
 
 class zCJobChange : public zCHostJobView {
@@ -164,6 +165,8 @@ private:
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;
+    // Flushes the files the job closes, as it goes on.
+    zCJobFlusher flusher;
     // A finished end whose older files still wait for Tidy.
     zTJobEnd placed;
     bool tidyWaits = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DiskRoom.h"
@@ -531,6 +533,43 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
     EXPECT_EQ(targets(Flushed()), moved);
     ASSERT_TRUE(flushedAtFirstRename.has_value());
     EXPECT_EQ(targets(*flushedAtFirstRename), moved);
+}
+
+// A file is flushed as soon as the job closes it; one the job then opens again and writes more
+// to is flushed again, with its last bytes, before it takes its place.
+TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
+{
+    box.Write("a.d", "older a");
+    flushed.clear();
+    const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
+    bool finished = false;
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        const auto flushedNow = [this] { return Relative(Flushed()).size(); };
+        for (int wait = 0; flushedNow() == 0 && wait < 30000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(flushedNow(), 1u);
+        const std::string scratch = *Flushed().begin();
+        // Written again: the flush above no longer holds its bytes; the end must flush it anew.
+        std::FILE* again = HostOpenFile(Host("a.d"), "ab");
+        ASSERT_NE(again, nullptr);
+        flushed.clear();
+        ASSERT_GE(std::fputs(", and more", again), 0);
+        ASSERT_EQ(std::fclose(again), 0);
+        bool flushedBeforeRename = false;
+        zCJobChange::SetEndStepHook([&] {
+            if (box.Beside("a.d").empty() && !flushedBeforeRename)
+                ADD_FAILURE() << "a.d took its place before its last bytes were flushed";
+            flushedBeforeRename = flushedBeforeRename || Flushed().count(scratch) != 0;
+            return true;
+        });
+        finished = change.Finish();
+        EXPECT_TRUE(flushedBeforeRename);
+    }
+    HostSetFlushObserver(saved);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(box.Read("a.d"), "new a, and more");
 }
 
 #ifndef _WIN32
