@@ -283,7 +283,7 @@ HRESULT SaveInCodePage(IXMLDOMDocument* document, UINT codePage, std::string& by
     XmlDom::InsertFirst(document, declaration.Get());
     if (FAILED(hr))
         return hr;
-    size_t begin = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t begin = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     std::wstring text = L"<?xml " + XmlDom::GetText(declaration.Get()) + L"?>\n";
     if (utf8.size() > begin) {
         const int length = static_cast<int>(utf8.size() - begin);
@@ -294,7 +294,9 @@ HRESULT SaveInCodePage(IXMLDOMDocument* document, UINT codePage, std::string& by
         text.resize(at + static_cast<size_t>(wide));
         ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + begin, length, &text[at], wide);
     }
-    return XmlEncodeInCodePage(text, codePage, bytes, lacking) ? S_OK : HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION);
+    if (!XmlEncodeInCodePage(text, codePage, bytes, lacking))
+        return HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION);
+    return S_OK;
 }
 
 HRESULT WriteBytes(const char* path, const std::string& bytes)
@@ -848,7 +850,8 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
         const UINT codePage = CodePageWrittenHere(m_pDocument.Get());
         wchar_t lacking = 0;
         if (SUCCEEDED(hr) && (formatted || codePage)) {
-            // Laid out in memory: written once, not written, read back and written again.
+            // Laid out, or put into the code page, in memory: written once, not written, read back
+            // and written again.
             std::string bytes;
             hr = codePage ? SaveInCodePage(m_pDocument.Get(), codePage, bytes, lacking)
                           : SaveToBytes(m_pDocument.Get(), bytes);
