@@ -893,12 +893,14 @@ TEST_F(XmlExchange, NamesKeepLettersTheDeclaredEncodingLacks)
                 const unsigned long code = pair ? 0x10000UL + ((p[0] - 0xD800UL) << 10) + (p[1] - 0xDC00UL) : *p;
                 char byte = 0;
                 BOOL missing = FALSE;
-                if (::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, p, pair ? 2 : 1, &byte, 1, nullptr, &missing) ==
-                        1 &&
-                    !missing)
+                const bool held =
+                    ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, p, pair ? 2 : 1, &byte, 1, nullptr, &missing) == 1 &&
+                    !missing;
+                if (held) {
                     EXPECT_NE(bytes.find(byte), std::string::npos) << "U+" << std::hex << code << " as its byte";
-                else
+                } else {
                     EXPECT_TRUE(HasReference(bytes, code)) << "U+" << std::hex << code << " as a reference\n" << bytes;
+                }
                 p += pair;
             }
             CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
