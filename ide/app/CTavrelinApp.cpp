@@ -22,6 +22,7 @@
 #include "EngineStartup.h"
 #include "EngineFileReplace.h"
 #include "ErrorMessageBox.h"
+#include "FrameControls.h"
 #include "ResourceIds.h"
 #include "XTPResourceHandles.h"
 #include "zCOption.h"
@@ -204,8 +205,14 @@ BOOL CTavrelinApp::SetLanguage(LANGID nLanguage, BOOL bRightToLeft)
     if (pFrame && m_nLanguage != nLanguage) {
         if (m_nLanguage != 0)
             pFrame->SaveLayout(static_cast<LANGID>(m_nLanguage));
+        // The bars are made anew, their find box filled from the last close's history: the
+        // session's searches go over to it.
+        const bool bFindBox = pFrame->GetFindCombo() != nullptr;
+        const std::vector<CString> searches = GetFindListLines(pFrame->GetFindCombo());
         pFrame->ReloadMenus();
         pFrame->LoadLayout(nLanguage);
+        if (bFindBox)
+            SetFindListLines(pFrame->GetFindCombo(), searches);
         m_nLanguage = nLanguage;
         OnIdle(0);
         pFrame->UpdateWindow();

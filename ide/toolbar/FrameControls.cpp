@@ -115,17 +115,37 @@ void LoadFindList(CXTPControlComboBox* combo)
     combo->SetCurSel(0);
 }
 
+std::vector<CString> GetFindListLines(CXTPControlComboBox* combo)
+{
+    std::vector<CString> lines;
+    CXTPControlComboBoxList* list = combo ? combo->GetListBox() : nullptr;
+    const int count = list ? list->GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(list->GetText(i));
+    return lines;
+}
+
+void SetFindListLines(CXTPControlComboBox* combo, const std::vector<CString>& lines)
+{
+    CXTPControlComboBoxList* list = combo ? combo->GetListBox() : nullptr;
+    if (!list)
+        return;
+    list->ResetContent();
+    for (const CString& line : lines)
+        combo->AddString(line);
+    combo->SetCurSel(0);
+}
+
 void SaveFindList(CXTPControlComboBox* combo)
 {
     CWinApp* app = AfxGetApp();
     if (!combo || !app)
         return;
-    CXTPControlComboBoxList* list = combo->GetListBox();
-    const int count = list ? list->GetCount() : 0;
-    app->WriteProfileInt(kFindSection, "CountList", count);
-    for (int i = 0; i < count; ++i) {
+    const std::vector<CString> lines = GetFindListLines(combo);
+    app->WriteProfileInt(kFindSection, "CountList", static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
         CString name;
-        name.Format("Find%d", i);
-        app->WriteProfileString(kFindSection, name, list->GetText(i));
+        name.Format("Find%d", static_cast<int>(i));
+        app->WriteProfileString(kFindSection, name, lines[i]);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "CString.h"
 #include "ResourceIds.h"
 
@@ -33,5 +35,9 @@ CString GetFindBoxText();
 
 // "CountList" lines "Find0".. into the combo's list; line 0 selected.
 void LoadFindList(CXTPControlComboBox* combo);
+// The lines of the combo's list, in order; none without a combo.
+std::vector<CString> GetFindListLines(CXTPControlComboBox* combo);
+// The combo's list holds just these lines, line 0 selected, as after its load.
+void SetFindListLines(CXTPControlComboBox* combo, const std::vector<CString>& lines);
 // The combo's lines back to the registry. Without a combo the stored history is kept.
 void SaveFindList(CXTPControlComboBox* combo);

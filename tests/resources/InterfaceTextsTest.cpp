@@ -6,6 +6,7 @@
 #include <string>
 
 #include "InterfaceTexts.h"
+#include "ResourceIds.h"
 
 namespace {
 
@@ -76,6 +77,27 @@ TEST(InterfaceTexts, LookupFollowsTheThreadThenTheProcessLanguage)
     EXPECT_EQ(FindInterfaceText(1), nullptr);
     EXPECT_EQ(FindInterfaceText(70000), nullptr);
     SetInterfaceLanguage(kEnglish);
+}
+
+// The find box serves Find in Files and Replace in Files alike: its tip says what the first
+// part of its status-bar text says, in every language.
+TEST(InterfaceTexts, TheFindBoxsTipSaysWhatItsStatusTextSays)
+{
+    for (int t = 0; t < g_interfaceTextTableCount; ++t) {
+        const InterfaceTextTable& table = g_interfaceTextTables[t];
+        SCOPED_TRACE(table.language);
+        SetThreadInterfaceLanguage(table.language);
+        const char* found = FindInterfaceText(IDS_FIND_COMBO);
+        ASSERT_NE(found, nullptr);
+        const std::string text = found;
+        const size_t tipStart = text.find('\n');
+        ASSERT_NE(tipStart, std::string::npos) << text;
+        const std::string status = text.substr(0, tipStart);
+        const std::string tip = text.substr(tipStart + 1);
+        EXPECT_FALSE(tip.empty());
+        EXPECT_EQ(status.substr(0, status.find(';')), tip);
+    }
+    SetThreadInterfaceLanguage(0);
 }
 
 } // namespace

@@ -537,6 +537,34 @@ TEST_F(AppTest, EnterInTheFindBoxKeepsItsTextOnTopAcrossARestartAndFindInFilesPr
     EXPECT_EQ(ListLines(app->Frame()->GetFindCombo()), (std::vector<std::string>{"hero", "self"}));
 }
 
+// The bars are made anew in the other language: the find box's list goes over to the new box as
+// the session left it (the stored history is the last close's).
+TEST_F(AppTest, TheFindBoxsListIsKeptAcrossALanguageSwitch)
+{
+    Start();
+    // What an earlier close stored, which this session's searches have replaced.
+    app->WriteProfileInt("FindList", "CountList", 1);
+    app->WriteProfileString("FindList", "Find0", "stored");
+    CMainFrame* pFrame = app->Frame();
+    ASSERT_NE(pFrame->GetFindCombo(), nullptr);
+    for (const char* text : {"hero", "self"})
+        EnterInFindBox(pFrame, text);
+    const std::vector<std::string> searches = {"self", "hero"};
+    ASSERT_EQ(ListLines(pFrame->GetFindCombo()), searches);
+    for (LANGID nLanguage : {1049, 1033}) {
+        SCOPED_TRACE(nLanguage);
+        ASSERT_TRUE(app->SetLanguage(nLanguage, FALSE));
+        CXTPControlComboBox* pFind = pFrame->GetFindCombo();
+        ASSERT_NE(pFind, nullptr);
+        EXPECT_EQ(ListLines(pFind), searches);
+        EXPECT_EQ(pFind->GetCurSel(), 0);
+    }
+    // What the new box is given is what the close keeps.
+    ASSERT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(app->GetProfileInt("FindList", "CountList", 0), 2u);
+    EXPECT_EQ(std::string(app->GetProfileString("FindList", "Find0")), "self");
+}
+
 TEST_F(AppTest, EditPasteFromTheMenuPastesIntoTheFocusedFindBoxNotTheScript)
 {
     Start();

@@ -152,6 +152,7 @@ protected:
             << "no tip for the window the pointer's messages go to";
         EXPECT_EQ(std::string(shown), tip);
         EXPECT_NE(tip, "");
+        EXPECT_EQ(std::string(shown), status.substr(0, status.find(';'))) << "the tip says what the status text says";
         pBar->SetSelected(-1);
     }
 

@@ -18,6 +18,7 @@
 #include "CFile.h"
 #include "COleDateTime.h"
 #include "COleVariant.h"
+#include "XmlCodePageText.h"
 
 IMPLEMENT_DYNAMIC(CXTPPropExchangeXMLNode, CXTPPropExchange)
 
@@ -251,6 +252,51 @@ HRESULT SaveToBytes(IXMLDOMDocument* document, std::string& bytes)
     }
     stream->Release();
     return hr;
+}
+
+// The ANSI code page the document's declaration names: the platform would write the letters it
+// lacks as look-alikes, so the document is put into it here. 0 for an encoding the platform
+// writes itself (every letter fits a Unicode one).
+UINT CodePageWrittenHere(IXMLDOMDocument* document)
+{
+    CXmlPtr<IXMLDOMNode> declaration = XmlDom::FindDeclaration(document);
+    return declaration ? XmlCodePageOfEncoding(XmlDeclaredEncoding(XmlDom::GetText(declaration.Get()))) : 0;
+}
+
+// The document in the code page its declaration names, each letter the code page lacks as a
+// character reference. The platform writes it without its declaration, which it would follow,
+// in UTF-8. lacking gets a letter of a name that the code page lacks, which nothing can write.
+HRESULT SaveInCodePage(IXMLDOMDocument* document, UINT codePage, std::string& bytes, wchar_t& lacking)
+{
+    CXmlPtr<IXMLDOMNode> declaration = XmlDom::FindDeclaration(document);
+    if (!declaration)
+        return E_UNEXPECTED;
+    std::string utf8;
+    XmlDom::RemoveChild(document, declaration.Get());
+    HRESULT hr = E_FAIL;
+    try {
+        hr = SaveToBytes(document, utf8);
+    } catch (...) {
+        XmlDom::InsertFirst(document, declaration.Get());
+        throw;
+    }
+    XmlDom::InsertFirst(document, declaration.Get());
+    if (FAILED(hr))
+        return hr;
+    const size_t begin = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::wstring text = L"<?xml " + XmlDom::GetText(declaration.Get()) + L"?>\n";
+    if (utf8.size() > begin) {
+        const int length = static_cast<int>(utf8.size() - begin);
+        const int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + begin, length, nullptr, 0);
+        if (wide <= 0)
+            return E_UNEXPECTED;
+        const size_t at = text.size();
+        text.resize(at + static_cast<size_t>(wide));
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + begin, length, &text[at], wide);
+    }
+    if (!XmlEncodeInCodePage(text, codePage, bytes, lacking))
+        return HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION);
+    return S_OK;
 }
 
 HRESULT WriteBytes(const char* path, const std::string& bytes)
@@ -801,12 +847,16 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
         CTemporaryFile temporary(file);
         CFileException damage;
         HRESULT hr = temporary.m_hr;
-        if (SUCCEEDED(hr) && formatted) {
-            // Laid out in memory: written once, not written, read back and written again.
+        const UINT codePage = CodePageWrittenHere(m_pDocument.Get());
+        wchar_t lacking = 0;
+        if (SUCCEEDED(hr) && (formatted || codePage)) {
+            // Laid out, or put into the code page, in memory: written once, not written, read back
+            // and written again.
             std::string bytes;
-            hr = SaveToBytes(m_pDocument.Get(), bytes);
+            hr = codePage ? SaveInCodePage(m_pDocument.Get(), codePage, bytes, lacking)
+                          : SaveToBytes(m_pDocument.Get(), bytes);
             if (SUCCEEDED(hr))
-                hr = WriteBytes(temporary.m_strPath, LayOutXml(bytes));
+                hr = WriteBytes(temporary.m_strPath, formatted ? LayOutXml(bytes) : bytes);
         } else if (SUCCEEDED(hr)) {
             CXmlBstr target(temporary.m_strPath);
             VARIANT destination;
@@ -823,8 +873,13 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
             else
                 damage.m_cause = CFileException::genericException;
             CString text;
-            text.Format("%s: the file could not be written (0x%08lX).", static_cast<const char*>(file),
-                        static_cast<unsigned long>(hr));
+            if (lacking)
+                text.Format("%s: the file could not be written: a name in it holds the letter U+%04X, which its "
+                            "encoding (code page %u) lacks.",
+                            static_cast<const char*>(file), static_cast<unsigned>(lacking), codePage);
+            else
+                text.Format("%s: the file could not be written (0x%08lX).", static_cast<const char*>(file),
+                            static_cast<unsigned long>(hr));
             if (!damage.m_strKeptOlderFileName.IsEmpty())
                 text += " " + damage.GetErrorText();
             RecordError(text);

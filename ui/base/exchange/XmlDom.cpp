@@ -410,9 +410,7 @@ void InsertDeclaration(IXMLDOMDocument* document, const CString& encoding)
 {
     if (!document)
         XmlThrow(E_POINTER, "writing the declaration");
-    CXmlPtr<IXMLDOMNode> first;
-    XmlCheck(document->get_firstChild(&first), "writing the declaration");
-    if (first && GetName(first.Get()) == L"xml")
+    if (FindDeclaration(document))
         return;
     std::wstring data = L"version=\"1.0\" encoding=\"" + XmlStringToWide(encoding) + L"\"";
     CXmlPtr<IXMLDOMProcessingInstruction> declaration;
@@ -420,12 +418,40 @@ void InsertDeclaration(IXMLDOMDocument* document, const CString& encoding)
              "writing the declaration");
     if (!declaration)
         XmlThrow(E_POINTER, "writing the declaration");
+    InsertFirst(document, declaration.Get());
+}
+
+CXmlPtr<IXMLDOMNode> FindDeclaration(IXMLDOMDocument* document)
+{
+    if (!document)
+        XmlThrow(E_POINTER, "reading the declaration");
+    CXmlPtr<IXMLDOMNode> first;
+    XmlCheck(document->get_firstChild(&first), "reading the declaration");
+    if (first && GetName(first.Get()) == L"xml")
+        return first;
+    return CXmlPtr<IXMLDOMNode>();
+}
+
+void RemoveChild(IXMLDOMNode* parent, IXMLDOMNode* child)
+{
+    if (!parent || !child)
+        XmlThrow(E_POINTER, "removing a node");
+    CXmlPtr<IXMLDOMNode> removed;
+    XmlCheck(parent->removeChild(child, &removed), "removing a node");
+}
+
+void InsertFirst(IXMLDOMDocument* document, IXMLDOMNode* node)
+{
+    if (!document || !node)
+        XmlThrow(E_POINTER, "inserting a node");
+    CXmlPtr<IXMLDOMNode> first;
+    XmlCheck(document->get_firstChild(&first), "inserting a node");
     CXmlPtr<IXMLDOMNode> inserted;
     if (first) {
         CXmlNodeVariant before(first.Get());
-        XmlCheck(document->insertBefore(declaration.Get(), before.m_var, &inserted), "writing the declaration");
+        XmlCheck(document->insertBefore(node, before.m_var, &inserted), "inserting a node");
     } else {
-        XmlCheck(document->appendChild(declaration.Get(), &inserted), "writing the declaration");
+        XmlCheck(document->appendChild(node, &inserted), "inserting a node");
     }
 }
 

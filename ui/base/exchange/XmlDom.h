@@ -152,6 +152,11 @@ std::wstring GetName(IXMLDOMNode* node);
 
 // Inserts <?xml version="1.0" encoding="..."?> unless the document starts with one.
 void InsertDeclaration(IXMLDOMDocument* document, const CString& encoding);
+// The declaration the document starts with, or null.
+CXmlPtr<IXMLDOMNode> FindDeclaration(IXMLDOMDocument* document);
+void RemoveChild(IXMLDOMNode* parent, IXMLDOMNode* child);
+// The node goes before the document's first child.
+void InsertFirst(IXMLDOMDocument* document, IXMLDOMNode* node);
 
 // The names the document would take but no reader would: the element and attribute
 // names of XML, with every character above ASCII allowed.

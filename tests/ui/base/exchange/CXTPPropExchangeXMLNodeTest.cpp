@@ -826,3 +826,116 @@ TEST_F(XmlExchange, SixteenBitFilesLoadBack)
     EXPECT_TRUE(PX_String(bars, "Text", back));
     EXPECT_EQ(back, text);
 }
+
+namespace {
+
+// A letter of the name as a numeric character reference, in either of its forms.
+bool HasReference(const std::string& bytes, unsigned long code)
+{
+    char decimal[16], hex[16], upper[16];
+    std::snprintf(decimal, sizeof decimal, "&#%lu;", code);
+    std::snprintf(hex, sizeof hex, "&#x%lx;", code);
+    std::snprintf(upper, sizeof upper, "&#x%lX;", code);
+    return bytes.find(decimal) != std::string::npos || bytes.find(hex) != std::string::npos ||
+           bytes.find(upper) != std::string::npos;
+}
+
+}  // namespace
+
+// Names given to bars and controls, saved as the layout is: declared "windows-1251", which lacks
+// the German letters. A letter the encoding lacks is a character reference in the file, one it
+// holds its own byte, and every name comes back exactly: as narrow text where the process's code
+// page holds it (the program's own names; the tests run once more with a Cyrillic code page),
+// and as wide text, which carries any mix.
+TEST_F(XmlExchange, NamesKeepLettersTheDeclaredEncodingLacks)
+{
+    SCOPED_TRACE(testing::Message() << "code page " << ::GetACP());
+    const wchar_t* names[] = {
+        L"B\u00E4r & \u00FCni",
+        L"Stra\u00DFe",
+        L"\u041F\u0430\u043D\u0435\u043B\u044C \u0438\u043D\u0441\u0442\u0440\u0443\u043C\u0435\u043D\u0442\u043E\u0432",
+        L"\u00AB\u00C4rger\u00BB \u20AC 5",
+        L"\u00AB\u041F\u0430\u043D\u0435\u043B\u044C\u00BB \u2116 2",
+        L"\u00C4rger \u0441 \u00AB\u043F\u0430\u043D\u0435\u043B\u044C\u044E\u00BB \U0001F600",
+    };
+    int narrowNames = 0;
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(static_cast<const char*>(XmlWideToString(name)));
+        BOOL lossy = FALSE;
+        char narrow[256] = {};
+        const int length =
+            ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, narrow, sizeof narrow, nullptr, &lossy);
+        const bool asNarrow = length > 0 && !lossy;
+        narrowNames += asNarrow;
+        CString text = narrow;
+        BSTR wide = SysAllocString(name);
+        {
+            CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+            px.SetEncoding("windows-1251");
+            CXTPPropExchangeSection bar(px.GetSection("Bar"));
+            if (asNarrow) {
+                EXPECT_TRUE(PX_String(bar, "Title", text));
+            }
+            EXPECT_TRUE(bar->ExchangeProp("Wide", VT_BSTR, &wide));
+            EXPECT_EQ(px.SaveToFile(Path("Laid out.xml").c_str(), TRUE), S_OK);
+            EXPECT_EQ(px.SaveToFile(Path("Plain.xml").c_str(), FALSE), S_OK);
+            EXPECT_EQ(px.GetErrorText(), "");
+        }
+        SysFreeString(wide);
+        for (const char* file : {"Laid out.xml", "Plain.xml"}) {
+            SCOPED_TRACE(file);
+            const std::string bytes = ReadFileBytes(Path(file));
+            EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", 0), 0u) << bytes;
+            for (const wchar_t* p = name; *p; ++p) {
+                if (*p < 0x80)
+                    continue;
+                const bool pair = *p >= 0xD800 && *p <= 0xDBFF;
+                const unsigned long code = pair ? 0x10000UL + ((p[0] - 0xD800UL) << 10) + (p[1] - 0xDC00UL) : *p;
+                char byte = 0;
+                BOOL missing = FALSE;
+                const bool held =
+                    ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, p, pair ? 2 : 1, &byte, 1, nullptr, &missing) == 1 &&
+                    !missing;
+                if (held) {
+                    EXPECT_NE(bytes.find(byte), std::string::npos) << "U+" << std::hex << code << " as its byte";
+                } else {
+                    EXPECT_TRUE(HasReference(bytes, code)) << "U+" << std::hex << code << " as a reference\n" << bytes;
+                }
+                p += pair;
+            }
+            CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
+            ASSERT_TRUE(px.LoadFromFile(Path(file).c_str()));
+            CXTPPropExchangeSection bar(px.GetSection("Bar"));
+            if (asNarrow) {
+                CString back;
+                EXPECT_TRUE(PX_String(bar, "Title", back));
+                EXPECT_EQ(back, text);
+            }
+            BSTR wideBack = nullptr;
+            EXPECT_TRUE(bar->ExchangeProp("Wide", VT_BSTR, &wideBack));
+            EXPECT_STREQ(wideBack, name);
+            SysFreeString(wideBack);
+        }
+    }
+    EXPECT_GE(narrowNames, 2) << "the code page holds too few of the names";
+}
+
+// A name of a value cannot be a character reference: one the encoding lacks fails the save,
+// saying so, and the older file stays. (The letter 0xE4 of either code page is missing in the
+// other one.)
+TEST_F(XmlExchange, ANameTheEncodingLacksFailsTheSave)
+{
+    const std::string old = "<?xml version=\"1.0\"?>\r\n<Config Value=\"1\"/>\r\n";
+    const std::string path = WriteFile("Names.xml", old);
+    for (BOOL formatted : {TRUE, FALSE}) {
+        SCOPED_TRACE(formatted);
+        CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+        px.SetEncoding(::GetACP() == 1251 ? "windows-1252" : "windows-1251");
+        long value = 2;
+        EXPECT_TRUE(PX_Long(&px, "W\xE4rt", value));
+        EXPECT_TRUE(FAILED(px.SaveToFile(path.c_str(), formatted)));
+        EXPECT_EQ(ReadFileBytes(path), old);
+        EXPECT_EQ(px.GetErrorText().Find(path.c_str()), 0) << static_cast<const char*>(px.GetErrorText());
+        EXPECT_NE(px.GetErrorText().Find("lacks"), -1) << static_cast<const char*>(px.GetErrorText());
+    }
+}
