@@ -583,10 +583,12 @@ bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::str
 {
     if (!Record(targetHostPath, writtenHostPath, nullptr))
         return false;
-    // Closed and whole: its bytes go to the disk while the job goes on. A file with other
-    // names takes its bytes by a copy, which flushes them itself.
+    // Closed and whole: where the end would flush each file on its own as it renames it (under
+    // Windows), its bytes go to the disk while the job goes on. Elsewhere the end flushes all in
+    // one batch, which costs less than a flush a file. A file with other names takes its bytes
+    // by a copy, which flushes them itself.
     const Written* written = FindWritten(targetHostPath);
-    if (written && !written->inPlace)
+    if (written && !written->inPlace && HostRenamesFlush())
         flusher.Add(writtenHostPath);
     return true;
 }

@@ -27,7 +27,7 @@ void zCJobFlusher::Forget(const std::string& hostPath)
 {
     std::unique_lock<std::mutex> guard(lock);
     queue.erase(std::remove(queue.begin(), queue.end(), hostPath), queue.end());
-    changed.wait(guard, [&] { return current != hostPath; });
+    changed.wait(guard, [&] { return std::find(current.begin(), current.end(), hostPath) == current.end(); });
     flushed.erase(hostPath);
 }
 
@@ -62,16 +62,15 @@ void zCJobFlusher::Run()
         changed.wait(guard, [&] { return stopping || !queue.empty(); });
         if (stopping)
             return;
-        current = queue.front();
-        queue.pop_front();
-        const std::vector<std::string> file = {current};
+        current.assign(queue.begin(), queue.end());
+        queue.clear();
         guard.unlock();
         std::string failed;
-        // A failure is the end's to meet again, and to say: the file just stays unflushed.
-        const bool done = HostFlushFiles(file, failed);
+        // A failure is the end's to meet again, and to say: the batch just stays unflushed.
+        const bool done = HostFlushFiles(current, failed);
         guard.lock();
         if (done)
-            flushed.insert(current);
+            flushed.insert(current.begin(), current.end());
         current.clear();
         changed.notify_all();
     }

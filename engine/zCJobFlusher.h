@@ -1,6 +1,8 @@
 // Puts the bytes of a job's finished files on the disk on a thread of its own while the job
 // goes on, so that its end waits only for what is left: the end must flush every new file
 // before it takes a place, and a job that computes as it writes leaves the disk idle meanwhile.
+// What the job closed while a flush was under way goes in one batch after it, which the disk
+// takes as one stream.
 #pragma once
 
 #include <condition_variable>
@@ -9,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 class zCJobFlusher {
 public:
@@ -37,7 +40,7 @@ private:
     std::condition_variable changed;
     std::deque<std::string> queue;
     std::unordered_set<std::string> flushed;
-    std::string current;  // being flushed, empty when none
+    std::vector<std::string> current;  // being flushed
     bool stopping = false;
     std::thread thread;  // started with the first file
 };

@@ -535,13 +535,25 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
     EXPECT_EQ(targets(*flushedAtFirstRename), moved);
 }
 
-// A file is flushed as soon as the job closes it; one the job then opens again and writes more
-// to is flushed again, with its last bytes, before it takes its place.
+// Where each rename of the end flushes its file (as under Windows), a file is flushed as soon as
+// the job closes it; one the job then opens again and writes more to is flushed again, with its
+// last bytes, before it takes its place.
 TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
 {
     box.Write("a.d", "older a");
     flushed.clear();
     const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
+    const zTHostFlushingRename savedRename = HostSetFlushingRename(
+        [](const std::string& from, const std::string& to, bool replace, zTHostFlushObserver) {
+            std::string failed;
+            if (!HostFlushFiles({from}, failed))
+                return false;
+            if (!replace && HostExists(to)) {
+                errno = EEXIST;
+                return false;
+            }
+            return replace ? HostRenameReplacing(from, to) : HostRename(from, to);
+        });
     bool finished = false;
     {
         zCJobChange change;
@@ -558,15 +570,17 @@ TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
         ASSERT_GE(std::fputs(", and more", again), 0);
         ASSERT_EQ(std::fclose(again), 0);
         bool flushedBeforeRename = false;
+        // A flush the rename makes itself comes before it, in the same step.
         zCJobChange::SetEndStepHook([&] {
+            flushedBeforeRename = flushedBeforeRename || Flushed().count(scratch) != 0;
             if (box.Beside("a.d").empty() && !flushedBeforeRename)
                 ADD_FAILURE() << "a.d took its place before its last bytes were flushed";
-            flushedBeforeRename = flushedBeforeRename || Flushed().count(scratch) != 0;
             return true;
         });
         finished = change.Finish();
         EXPECT_TRUE(flushedBeforeRename);
     }
+    HostSetFlushingRename(savedRename);
     HostSetFlushObserver(saved);
     EXPECT_TRUE(finished);
     EXPECT_EQ(box.Read("a.d"), "new a, and more");
