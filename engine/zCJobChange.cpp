@@ -34,6 +34,11 @@ const std::size_t kEndStepsPerThread = 32;
 const std::size_t kEndStepsPerThread = 0;
 #endif
 
+// A file the job closes is flushed at once, where the end would flush it on its own, from this
+// size on: a 51-script decompile of 100 KB a script waited 67 ms for its end under Wine, and
+// 39 ms with them flushed as written; 2,000 animations of a few KB each took longer so.
+const std::int64_t kFlushedAsWrittenBytes = 32 * 1024;
+
 std::size_t Depth(const std::string& key)
 {
     return static_cast<std::size_t>(std::count(key.begin(), key.end(), '/'));
@@ -584,11 +589,17 @@ bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::str
     if (!Record(targetHostPath, writtenHostPath, nullptr))
         return false;
     // Closed and whole: where the end would flush each file on its own as it renames it (under
-    // Windows), its bytes go to the disk while the job goes on. Elsewhere the end flushes all in
-    // one batch, which costs less than a flush a file. A file with other names takes its bytes
-    // by a copy, which flushes them itself.
+    // Windows), the bytes of a large one go to the disk while the job goes on. A small one's
+    // flush costs the end less than a second open of it costs the job (under Wine a round trip
+    // to its server each, which the job's own calls wait behind). Elsewhere the end flushes all
+    // in one batch, which costs less than a flush a file. A file with other names takes its
+    // bytes by a copy, which flushes them itself.
     const Written* written = FindWritten(targetHostPath);
-    if (written && !written->inPlace && HostRenamesFlush())
+    if (!written || written->inPlace || !HostRenamesFlush())
+        return true;
+    const Bypass bypass;
+    zTHostFileInfo info;
+    if (HostGetInfo(writtenHostPath, info) && info.size >= kFlushedAsWrittenBytes)
         flusher.Add(writtenHostPath);
     return true;
 }

@@ -555,9 +555,11 @@ TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
             return replace ? HostRenameReplacing(from, to) : HostRename(from, to);
         });
     bool finished = false;
+    const std::string large(64 * 1024, 'a');
     {
         zCJobChange change;
-        WriteFile("\\a.d", "new a");
+        // Large enough to be flushed as it is closed; a small file waits for the end.
+        WriteFile("\\a.d", large);
         const auto flushedNow = [this] { return Relative(Flushed()).size(); };
         for (int wait = 0; flushedNow() == 0 && wait < 30000; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -583,7 +585,7 @@ TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
     HostSetFlushingRename(savedRename);
     HostSetFlushObserver(saved);
     EXPECT_TRUE(finished);
-    EXPECT_EQ(box.Read("a.d"), "new a, and more");
+    EXPECT_EQ(box.Read("a.d"), large + ", and more");
 }
 
 #ifndef _WIN32
