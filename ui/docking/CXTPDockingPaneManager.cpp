@@ -78,10 +78,9 @@ CXTPDockingPaneManager::~CXTPDockingPaneManager()
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
     delete m_pDragContext;
-    if (m_pImageManager) {
-        m_pImageManager->RemoveAll();
+    // Its images go with its last reference: one shared with the command bars keeps them.
+    if (m_pImageManager)
         m_pImageManager->InternalRelease();
-    }
     ::OleUninitialize();
 }
 
