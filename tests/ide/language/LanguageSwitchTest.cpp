@@ -292,8 +292,8 @@ TEST_P(LanguageSwitchTest, EverySwapLeavesOnlyTheNewLayoutWithinReach)
         ExpectWholeLayout(Frame());
     }
     EXPECT_GT(nPasses, 0) << "the swaps destroyed and showed windows";
-    EXPECT_EQ(FaultWatch::Faults(), 0) << "the first at " << FaultWatch::FirstAt();
     EXPECT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(FaultWatch::Faults(), 0) << "the first at " << FaultWatch::FirstAt();
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, LanguageSwitchTest, ::testing::ValuesIn(kCases),
