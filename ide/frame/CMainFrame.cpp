@@ -265,7 +265,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs)
     RemoveLayoutLeftovers(m_strExeBase);
     LoadLayout(CurrentLanguage());
 
-    m_paneManager.SetImageManager(pCommandBars->GetImageManager());
+    // The panes' tabs share the bars' icons; the manager keeps a reference of its own to them.
+    CXTPImageManager* pPaneImages = pCommandBars->GetImageManager();
+    pPaneImages->InternalAddRef();
+    m_paneManager.SetImageManager(pPaneImages);
     m_paneManager.m_bAlphaDragPreview = TRUE;
     m_paneManager.m_bDragStickers = TRUE;
 

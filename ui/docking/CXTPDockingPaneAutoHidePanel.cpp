@@ -81,8 +81,11 @@ CXTPDockingPaneAutoHidePanel::CXTPDockingPaneAutoHidePanel(CXTPDockingPaneOwner*
 
 CXTPDockingPaneAutoHidePanel::~CXTPDockingPaneAutoHidePanel()
 {
-    if (CXTPDockingPaneAutoHideWnd* pWnd = m_pActiveWnd) {
-        m_pActiveWnd = nullptr;
+    m_pActiveWnd = nullptr;
+    // The groups go with the panel's layout: a window still closing keeps no way to either.
+    std::vector<CXTPDockingPaneAutoHideWnd*> windows;
+    windows.swap(m_arrWindows);
+    for (CXTPDockingPaneAutoHideWnd* pWnd : windows) {
         pWnd->m_pGroup = nullptr;
         pWnd->m_pPanel = nullptr;
         pWnd->Close();
@@ -328,6 +331,7 @@ void CXTPDockingPaneAutoHidePanel::SlideOut(CXTPDockingPane* pPane, BOOL bSetFoc
         delete pWnd;
         return;
     }
+    m_arrWindows.push_back(pWnd);
     if (bSetFocus && pGroup->GetSelectedPane())
         pGroup->GetSelectedPane()->SetFocus();
     if (CFrameWnd* pSite = m_pLayout->GetSite())
@@ -362,7 +366,7 @@ void CXTPDockingPaneAutoHidePanel::CloseActiveWnd(BOOL bDelayed)
     }
     m_pActiveWnd = nullptr;
     if (bDelayed) {
-        pWnd->m_pGroup = nullptr;
+        pWnd->m_bClosing = TRUE;
         pWnd->SetTimer(CXTPDockingPaneAutoHideWnd::kTimerClose, 50, nullptr);
     } else {
         pWnd->Close();

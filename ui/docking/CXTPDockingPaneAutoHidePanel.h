@@ -70,6 +70,9 @@ public:
     HWND GetPaneHwnd() const override { return m_hWnd; }
 
     CXTPDockingPaneAutoHideWnd* m_pActiveWnd = nullptr;
+    // Every slide-out window of this panel until its window is gone, the closing ones too: the
+    // panel going takes their way back to it and to its groups.
+    std::vector<CXTPDockingPaneAutoHideWnd*> m_arrWindows;
     XTPDockingPaneDirection m_nDirection = DPD_LEFT;
     std::vector<CXTPDockingPaneBase*> m_lstGroups;
     std::vector<CXTPDockingPaneAutoHideTabGroup*> m_arrTabGroups;

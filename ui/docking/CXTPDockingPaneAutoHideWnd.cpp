@@ -194,7 +194,7 @@ void CXTPDockingPaneAutoHideWnd::SlideStep()
 void CXTPDockingPaneAutoHideWnd::RecalcLayout(BOOL /*bNotify*/)
 {
     m_nIdleFlags &= ~(idleLayout | idleNotify);
-    if (!m_pGroup || !m_pGroup->GetPaneHwnd() || !m_hWnd)
+    if (m_bClosing || !m_pGroup || !m_pGroup->GetPaneHwnd() || !m_hWnd)
         return;
     ::ShowWindow(m_pGroup->GetPaneHwnd(), SW_SHOWNA);
     CRect rcClient;
@@ -229,29 +229,48 @@ void CXTPDockingPaneAutoHideWnd::Close()
     if (!m_hWnd)
         return;
     ShowWindow(SW_HIDE);
-    if (m_pGroup && m_pGroup->GetPaneHwnd() && ::GetParent(m_pGroup->GetPaneHwnd()) == m_hWnd) {
-        ::ShowWindow(m_pGroup->GetPaneHwnd(), SW_HIDE);
-        CFrameWnd* pSite = Owner() ? Owner()->GetSite() : nullptr;
-        m_pGroup->SetDockingSite(pSite);
-        if (pSite)
-            ::SetParent(m_pGroup->GetPaneHwnd(), pSite->GetSafeHwnd());
-    }
-    m_pGroup = nullptr;
+    ReleaseGroup();
     if (m_pPanel && m_pPanel->m_pActiveWnd == this)
         m_pPanel->m_pActiveWnd = nullptr;
     PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CXTPDockingPaneAutoHideWnd::ReleaseGroup()
+{
+    CXTPDockingPaneTabbedContainer* pGroup = m_pGroup;
+    m_pGroup = nullptr;
+    if (!pGroup)
+        return;
+    CFrameWnd* pSite = Owner() ? Owner()->GetSite() : nullptr;
+    const HWND hGroup = pGroup->GetPaneHwnd();
+    if (m_hWnd && hGroup && ::GetParent(hGroup) == m_hWnd) {
+        ::ShowWindow(hGroup, SW_HIDE);
+        if (pSite)
+            ::SetParent(hGroup, pSite->GetSafeHwnd());
+    }
+    // The group and its panes took this window for their site in its layout passes; it is
+    // deleted once its window has gone.
+    if (pGroup->GetDockingSiteWnd() == this)
+        pGroup->SetDockingSite(pSite);
+    for (CXTPDockingPane* pPane : pGroup->GetPanes())
+        if (pPane->GetDockingSiteWnd() == this)
+            pPane->SetDockingSite(pSite);
+}
+
 void CXTPDockingPaneAutoHideWnd::PostNcDestroy()
 {
-    if (m_pPanel && m_pPanel->m_pActiveWnd == this)
-        m_pPanel->m_pActiveWnd = nullptr;
+    if (m_pPanel) {
+        if (m_pPanel->m_pActiveWnd == this)
+            m_pPanel->m_pActiveWnd = nullptr;
+        auto& windows = m_pPanel->m_arrWindows;
+        windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    }
     delete this;
 }
 
 void CXTPDockingPaneAutoHideWnd::CheckPointer()
 {
-    if (m_bResizing || !m_pGroup)
+    if (m_bResizing || m_bClosing || !m_pGroup)
         return;
     POINT pt;
     ::GetCursorPos(&pt);
@@ -291,7 +310,7 @@ void CXTPDockingPaneAutoHideWnd::OnTimer(UINT_PTR nIDEvent)
         Close();
         return;
     }
-    if (!m_pGroup)
+    if (!m_pGroup || m_bClosing)
         return;
     CXTPDockingPaneOwner* pOwner = Owner();
     switch (nIDEvent) {
@@ -395,7 +414,7 @@ void CXTPDockingPaneAutoHideWnd::ApplyResize(CRect rcEdge)
 void CXTPDockingPaneAutoHideWnd::BeginResize(CPoint ptScreen)
 {
     CXTPDockingPaneOwner* pOwner = Owner();
-    if (!pOwner || pOwner->IsLockSplitters())
+    if (!pOwner || pOwner->IsLockSplitters() || m_bClosing)
         return;
     CRect rcLimit, rcEdge;
     if (!GetResizeRects(rcLimit, rcEdge))

@@ -30,6 +30,9 @@ public:
     CRect m_rcFull;
     int m_nCloseDelay = 0;
     BOOL m_bResizing = FALSE;
+    // Closes at its close timer; the group stays in it until then, as its panes dock back one
+    // by one from where they are, and nothing else of the window runs.
+    BOOL m_bClosing = FALSE;
 
     enum { kTimerCheck = 1, kTimerSlideOut = 2, kTimerSlideBack = 3, kTimerClose = 4 };
 
@@ -38,6 +41,8 @@ protected:
     void PostNcDestroy() override;
 
 private:
+    // The group goes back to the frame, hidden, with its panes: this window no longer holds it.
+    void ReleaseGroup();
     CXTPDockingPaneOwner* Owner() const;
     CRect TopContainerRect() const;
     int MirroredDirection() const;

@@ -40,20 +40,27 @@ void CXTPDockingPaneLayout::DeleteElement(CXTPDockingPaneBase* pElement)
 
 void CXTPDockingPaneLayout::Free()
 {
-    // Containers go before the panes: a pane attached to an older group comes later in the
-    // list than the group, and a group's window still reads its panes while it is destroyed.
+    // The layout lets go of its tree before the first element goes: a window destroyed below
+    // moves the focus and the activation, which may bring a layout pass, and that pass must
+    // find an empty layout, not elements half deleted.
     std::vector<CXTPDockingPaneBase*> elements;
     elements.swap(m_lstElements);
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if ((*it)->GetType() != DPT_PANE)
-            DeleteElement(*it);
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if ((*it)->GetType() == DPT_PANE)
-            DeleteElement(*it);
     m_lstPanes.clear();
     std::fill(std::begin(m_pAutoHidePanels), std::end(m_pAutoHidePanels), nullptr);
     m_pTopContainer = nullptr;
     m_pClient = nullptr;
+    // The order is taken before any element goes, so none is read once deleted. The auto-hide
+    // panels go first, so that no slide-out window still shows a group of theirs when the groups
+    // go. Containers go before the panes: a pane attached to an older group comes later in the
+    // list than the group, and a group's window still reads its panes while it is destroyed.
+    std::vector<CXTPDockingPaneBase*> panels, containers, panes;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const int nType = (*it)->GetType();
+        (nType == DPT_AUTOHIDE ? panels : nType == DPT_PANE ? panes : containers).push_back(*it);
+    }
+    for (const std::vector<CXTPDockingPaneBase*>* pList : {&panels, &containers, &panes})
+        for (CXTPDockingPaneBase* pElement : *pList)
+            DeleteElement(pElement);
 }
 
 void CXTPDockingPaneLayout::Copy(const CXTPDockingPaneLayout& from)

@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "CFrameWnd.h"
 #include "CMiniFrameWnd.h"
@@ -73,15 +74,14 @@ CXTPDockingPaneManager::CXTPDockingPaneManager()
 
 CXTPDockingPaneManager::~CXTPDockingPaneManager()
 {
-    delete m_pLayout;
-    m_pLayout = nullptr;
+    // Unhooked first: what its elements' windows bring while they are destroyed finds no layout.
+    delete std::exchange(m_pLayout, nullptr);
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
     delete m_pDragContext;
-    if (m_pImageManager) {
-        m_pImageManager->RemoveAll();
+    // Its images go with its last reference: one shared with the command bars keeps them.
+    if (m_pImageManager)
         m_pImageManager->InternalRelease();
-    }
     ::OleUninitialize();
 }
 
@@ -524,7 +524,20 @@ void CXTPDockingPaneManager::SetLayout(CXTPDockingPaneLayout* pLayout)
     for (CXTPDockingPaneBase* pElement : m_pLayout->m_lstElements)
         if (pElement->GetType() == DPT_PANE)
             static_cast<CXTPDockingPane*>(pElement)->Detach();
-    m_pLayout->Copy(*pLayout);
+    // The new arrangement is made whole beside the current one and takes its place in one
+    // step; only then does the old one go. Windows made, shown and destroyed meanwhile move the
+    // focus and the activation, and a layout pass they bring finds one complete layout.
+    CXTPDockingPaneLayout* pNew = CreateLayout();
+    pNew->m_bUserLayout = FALSE;
+    pNew->Copy(*pLayout);
+    // Copies take their children without a window between them; the docked tree gets its
+    // splitter windows here (a floating frame's tree got them with its window).
+    for (CXTPDockingPaneBase* pElement : pNew->m_lstElements)
+        if (pElement->GetType() == DPT_SPLITTER)
+            static_cast<CXTPDockingPaneSplitterContainer*>(pElement)->RebuildSplitters();
+    CXTPDockingPaneLayout* pOld = m_pLayout;
+    m_pLayout = pNew;
+    delete pOld;
     RecalcFramesLayout();
 }
 

@@ -24,6 +24,7 @@ public:
     CXTPDockingPaneBase* CreatePaneOfType(int nType, CXTPDockingPaneOwner* pLayout) override;
     // The elements this build makes, for the factory above and for other owners of pane trees.
     static CXTPDockingPaneBase* DefaultPaneOfType(int nType, CXTPDockingPaneOwner* pLayout);
+    // Takes over the caller's reference to it.
     void SetImageManager(CXTPImageManager* pImageManager);
     HICON GetPaneIcon(int nIconID, int cx) override;
 

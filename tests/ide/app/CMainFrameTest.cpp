@@ -29,6 +29,7 @@
 #include "CXTPCustomizeOptionsPage.h"
 #include "CXTPCustomizeSheet.h"
 #include "CXTPHookManager.h"
+#include "CXTPImageManager.h"
 #include "XTPCommandBarsTypes.h"
 #include "CXTPDockingPane.h"
 #include "CXTPDockingPanePaintManager.h"
@@ -128,6 +129,19 @@ TEST_F(AppTest, FirstStartArrangesPanesBarsAndIndicators)
     EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_SAVED));
     EXPECT_EQ(app->m_strLastPrompt.find("The window layout could not be saved to '" + LayoutFile("_en") + "'."), 0u)
         << app->m_strLastPrompt;
+}
+
+// The panes' tabs take their icons from the command bars' shared image manager: closing the
+// frame gives back the one reference it took and leaves the icons to the bars' other users.
+TEST_F(AppTest, ClosingTheFrameLeavesTheSharedIconsToTheirOwner)
+{
+    CXTPImageManager* pIcons = XTPImageManager();
+    const DWORD nRefs = pIcons->GetRefCount();
+    Start();
+    ASSERT_NE(pIcons->GetImage(ID_FILE_NEW), nullptr);
+    EXPECT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(pIcons->GetRefCount(), nRefs);
+    EXPECT_NE(pIcons->GetImage(ID_FILE_NEW), nullptr);
 }
 
 // What layout saves killed half way left beside the program goes at the start, for every

@@ -1,8 +1,8 @@
 // Auto-hide panels and slide-out windows on a real manager: hiding from the pane menu's call,
 // two rows per side, hover against click, the slide back reversed by a return, the limits of
 // the resized edge, the ghost resize, a quit message taken during a live resize, OLE data
-// dragged over tabs, docking a slid-out group back by real clicks, and the slide-out's size,
-// also after the user resized it.
+// dragged over tabs, docking a slid-out group back by real clicks, one pane of it docked back,
+// and the slide-out's size, also after the user resized it.
 #include "CXTPDockingPaneAutoHidePanel.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,14 @@ CPoint TabOf(CXTPDockingPaneAutoHidePanel* pPanel, CXTPDockingPane* pPane)
             if (pRow->GetItem(i)->GetData() == reinterpret_cast<DWORD_PTR>(pPane))
                 return pRow->GetItem(i)->GetRect().CenterPoint();
     return CPoint(-1, -1);
+}
+
+// Counts the slide-out windows among the children of a frame.
+BOOL CALLBACK CountSlideOut(HWND hWnd, LPARAM lParam)
+{
+    auto* pWnd = dynamic_cast<CXTPDockingPaneAutoHideWnd*>(CWnd::FromHandlePermanent(hWnd));
+    *reinterpret_cast<int*>(lParam) += pWnd != nullptr;
+    return TRUE;
 }
 
 // The class view's group and a third pane's group hidden at the left.
@@ -393,6 +401,46 @@ TEST(DockingPaneAutoHidePanel, ThePinOrACaptionDoubleClickDocksTheSlidOutGroupBa
         EXPECT_EQ(pPanel->GetSafeHwnd(), nullptr) << how << ": the emptied strip goes";
         EXPECT_EQ(site.frame.Count(DPA_DOCKED), 2) << how;
     }
+}
+
+// One pane docked back from a slid-out group leaves the others of the group as they were: the
+// slide-out window goes with everything it still holds, so the group is back in the frame first,
+// and its panes keep their windows, which show when it slides out again.
+TEST(DockingPaneAutoHidePanel, APaneDockedBackLeavesTheOthersOfItsGroupTheirWindows)
+{
+    HiddenSite site;
+    ASSERT_NE(site.Open(site.classView), nullptr);
+    site.manager.ShowPane(site.explorer);  // the other tab of the slid-out group
+    Pump();
+    const HWND hClassView = site.classView->GetChild();
+    ASSERT_TRUE(::IsWindow(hClassView));
+    CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.classView);
+
+    site.manager.ToggleDocking(site.explorer);
+    ASSERT_FALSE(site.explorer->IsHidden());
+    ASSERT_TRUE(site.classView->IsHidden());
+    auto slideOuts = [&] {
+        int n = 0;
+        ::EnumChildWindows(site.frame.GetSafeHwnd(), CountSlideOut, reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    for (const DWORD start = ::GetTickCount(); slideOuts() != 0 && ::GetTickCount() - start < 5000; ::Sleep(10))
+        Pump();
+    ASSERT_EQ(slideOuts(), 0) << "the slide-out window has gone";
+    EXPECT_TRUE(::IsWindow(hClassView));
+    EXPECT_EQ(pGroup->GetDockingSiteWnd(), &site.frame);
+    EXPECT_EQ(site.classView->GetDockingSiteWnd(), &site.frame);
+
+    site.Layout();
+    CXTPDockingPaneAutoHideWnd* pWnd = site.Open(site.classView);
+    ASSERT_NE(pWnd, nullptr);
+    for (const DWORD start = ::GetTickCount();
+         site.panel->m_pActiveWnd == pWnd && pWnd->m_nStep != pWnd->m_nStepCount - 1 && ::GetTickCount() - start < 5000;
+         ::Sleep(10))
+        Pump();
+    ASSERT_EQ(site.panel->m_pActiveWnd, pWnd) << "slid out";
+    EXPECT_EQ(site.classView->GetChild(), hClassView);
+    EXPECT_TRUE(::IsWindowVisible(hClassView));
 }
 
 // Pressed and dragged, the caption of a slid-out group moves nothing: the group stays hidden.

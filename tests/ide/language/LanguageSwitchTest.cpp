@@ -1,0 +1,300 @@
+// The language switch swaps the frame's docking layout for the new language's: the old one is
+// saved and goes, the new one is loaded. The program runs under Wine's heap checking (its CTest
+// entry), which fills every freed block: an element of a layout that went and is still used
+// faults where it is used, and the test counts every fault, also those Wine passes over in a
+// window procedure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "AppFixture.h"
+#include "CSolutionConfig.h"
+#include "CXTPDockingPane.h"
+#include "CXTPDockingPaneAutoHidePanel.h"
+#include "CXTPDockingPaneAutoHideWnd.h"
+#include "CXTPDockingPaneLayout.h"
+#include "CXTPDockingPaneManager.h"
+#include "CXTPDockingPaneMiniWnd.h"
+#include "CXTPDockingPaneSplitterContainer.h"
+#include "CXTPDockingPaneTabbedContainer.h"
+#include "ResourceIds.h"
+#include "UiTestProbes.h"
+
+namespace {
+
+const UINT kPaneIds[] = {ID_PANE_SOLUTION_EXPLORER, ID_PANE_CLASS_VIEW, ID_PANE_OUTPUT};
+
+// While it lives, every window destroyed or shown makes the frame lay itself out at once, as a
+// size message does. Windows that go and come move the focus and the activation, which may bring
+// such a pass in the middle of the swap.
+class LayoutPassesMeanwhile {
+public:
+    explicit LayoutPassesMeanwhile(HWND hFrame)
+    {
+        s_hFrame = hFrame;
+        s_nPasses = 0;
+        m_hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~LayoutPassesMeanwhile()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_hFrame = nullptr;
+    }
+    LayoutPassesMeanwhile(const LayoutPassesMeanwhile&) = delete;
+    LayoutPassesMeanwhile& operator=(const LayoutPassesMeanwhile&) = delete;
+    static int Passes() { return s_nPasses; }
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (nCode == HC_ACTION && s_hFrame && !s_bInPass && pMsg->hwnd != s_hFrame &&
+            (pMsg->message == WM_DESTROY || pMsg->message == WM_SHOWWINDOW)) {
+            s_bInPass = true;
+            RECT rc;
+            ::GetClientRect(s_hFrame, &rc);
+            ::SendMessageA(s_hFrame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+            s_bInPass = false;
+            ++s_nPasses;
+        }
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    HHOOK m_hHook = nullptr;
+    static inline HWND s_hFrame = nullptr;
+    static inline bool s_bInPass = false;
+    static inline int s_nPasses = 0;
+};
+
+// Counts the access faults of this process while it lives, also those in a window procedure:
+// Wine, as the platform does on 64 bits, passes over a fault in a window procedure called for a
+// sent message and goes on.
+class FaultWatch {
+public:
+    FaultWatch()
+    {
+        s_nFaults = 0;
+        s_pFirstAt = nullptr;
+        m_hHandler = ::AddVectoredExceptionHandler(1, Handler);
+    }
+    ~FaultWatch() { ::RemoveVectoredExceptionHandler(m_hHandler); }
+    FaultWatch(const FaultWatch&) = delete;
+    FaultWatch& operator=(const FaultWatch&) = delete;
+    static int Faults() { return s_nFaults; }
+    static void* FirstAt() { return s_pFirstAt; }
+
+private:
+    static LONG CALLBACK Handler(EXCEPTION_POINTERS* pInfo)
+    {
+        if (pInfo->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && s_nFaults++ == 0)
+            s_pFirstAt = pInfo->ExceptionRecord->ExceptionAddress;
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    void* m_hHandler = nullptr;
+    static inline int s_nFaults = 0;
+    static inline void* s_pFirstAt = nullptr;
+};
+
+BOOL CALLBACK CollectSlideOut(HWND hWnd, LPARAM lParam)
+{
+    if (auto* pWnd = dynamic_cast<CXTPDockingPaneAutoHideWnd*>(CWnd::FromHandlePermanent(hWnd)))
+        reinterpret_cast<std::vector<CXTPDockingPaneAutoHideWnd*>*>(lParam)->push_back(pWnd);
+    return TRUE;
+}
+
+// Everything the frame reaches of its panes belongs to the layout in force: its tree and pane
+// records, the floating frames' trees and what its slide-out windows show. The docked tree has
+// a splitter window between any two neighbours, and every pane attached to a window has it.
+void ExpectWholeLayout(CMainFrame* pFrame)
+{
+    CXTPDockingPaneLayout* pLayout = pFrame->GetDockingPaneManager()->m_pLayout;
+    ASSERT_NE(pLayout, nullptr);
+    const std::vector<CXTPDockingPaneBase*>& elements = pLayout->GetElements();
+    auto owned = [&](const CXTPDockingPaneBase* p) {
+        return !p || std::find(elements.begin(), elements.end(), p) != elements.end();
+    };
+    EXPECT_TRUE(pLayout->GetTopContainer() && owned(pLayout->GetTopContainer()));
+    EXPECT_TRUE(pLayout->GetClientPane() && owned(pLayout->GetClientPane()));
+    for (CXTPDockingPaneBase* pPanel : pLayout->m_pAutoHidePanels)
+        EXPECT_TRUE(owned(pPanel));
+    for (const DockingPaneInfo& info : pLayout->GetPaneList())
+        EXPECT_TRUE(owned(info.pPane) && owned(info.pDockingHolder) && owned(info.pFloatingHolder) &&
+                    owned(info.pLastHolder));
+    for (CXTPDockingPaneBase* pElement : elements) {
+        EXPECT_TRUE(owned(pElement->GetContainer())) << "type " << pElement->GetType();
+        if (auto* pFrameWnd = dynamic_cast<CXTPDockingPaneMiniWnd*>(pElement)) {
+            EXPECT_TRUE(owned(pFrameWnd->GetTopContainer()));
+        }
+        auto* pSplitter = dynamic_cast<CXTPDockingPaneSplitterContainer*>(pElement);
+        if (!pSplitter)
+            continue;
+        size_t nShown = 0;
+        for (CXTPDockingPaneBase* pChild : pSplitter->GetChildren()) {
+            ASSERT_TRUE(owned(pChild));
+            nShown += !pChild->IsEmpty();
+        }
+        if (pSplitter->GetDockingSiteWnd() == pFrame && nShown >= 2) {
+            EXPECT_EQ(pSplitter->GetSplitters().size(), nShown - 1) << "splitter windows";
+        }
+    }
+    std::vector<CXTPDockingPaneAutoHideWnd*> slideOuts;
+    ::EnumChildWindows(pFrame->GetSafeHwnd(), CollectSlideOut, reinterpret_cast<LPARAM>(&slideOuts));
+    for (CXTPDockingPaneAutoHideWnd* pWnd : slideOuts)
+        EXPECT_TRUE(owned(pWnd->m_pPanel) && owned(pWnd->m_pGroup)) << "a slide-out window";
+    for (UINT nID : kPaneIds) {
+        CXTPDockingPane* pPane = pFrame->GetDockingPaneManager()->FindPane(nID);
+        ASSERT_NE(pPane, nullptr) << nID;
+        if (pPane->IsAttached()) {
+            EXPECT_TRUE(::IsWindow(pPane->GetChild())) << nID;
+        }
+    }
+}
+
+// How the panes stand when the language is switched.
+enum class Arrangement {
+    kUsersFiles,      // the three layout files a user had, started in German
+    kFloating,        // the Output floats
+    kSlidOut,         // all panes hidden, the Output slid out
+    kPaneDockedBack,  // a hidden pane docked back from its slide-out window, which is still closing
+};
+
+struct Case {
+    const char* name;
+    Arrangement arrangement;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const Case kCases[] = {
+    {"UsersFiles", Arrangement::kUsersFiles},
+    {"Floating", Arrangement::kFloating},
+    {"SlidOut", Arrangement::kSlidOut},
+    {"PaneDockedBack", Arrangement::kPaneDockedBack},
+};
+
+class LanguageSwitchTest : public SolutionAppTest, public ::testing::WithParamInterface<Case> {
+protected:
+    CMainFrame* Frame() { return app->Frame(); }
+    CXTPDockingPaneManager* Manager() { return Frame()->GetDockingPaneManager(); }
+    void Run() { PumpMessagesThrough(app.get()); }
+
+    // Serves the program until pred holds, 20 s at the most.
+    template <class Pred>
+    bool RunUntil(Pred pred)
+    {
+        for (const DWORD start = ::GetTickCount(); !pred() && ::GetTickCount() - start < 20000;) {
+            Run();
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        Run();
+        return pred();
+    }
+
+    bool SlideOut(UINT nID)
+    {
+        CXTPDockingPane* pPane = Manager()->FindPane(nID);
+        Manager()->ShowPane(pPane);
+        return RunUntil([&] {
+            auto* pPanel = dynamic_cast<CXTPDockingPaneAutoHidePanel*>(
+                pPane->GetContainer() ? pPane->GetContainer()->GetContainer() : nullptr);
+            return pPanel && pPanel->IsShown(pPane) &&
+                   pPanel->m_pActiveWnd->m_nStep == pPanel->m_pActiveWnd->m_nStepCount - 1;
+        });
+    }
+
+    void HideAll()
+    {
+        Frame()->SendMessage(WM_COMMAND, ID_WINDOW_AUTO_HIDE_ALL);
+        Run();
+    }
+
+    void Arrange(Arrangement arrangement)
+    {
+        CXTPDockingPane* pOutput = Manager()->FindPane(ID_PANE_OUTPUT);
+        switch (arrangement) {
+        case Arrangement::kUsersFiles:
+            break;
+        case Arrangement::kFloating:
+            if (!pOutput->IsFloating())
+                Manager()->ToggleDocking(pOutput);
+            ASSERT_TRUE(pOutput->IsFloating());
+            break;
+        case Arrangement::kSlidOut:
+            HideAll();
+            ASSERT_TRUE(SlideOut(ID_PANE_OUTPUT));
+            break;
+        case Arrangement::kPaneDockedBack: {
+            HideAll();
+            ASSERT_TRUE(SlideOut(ID_PANE_SOLUTION_EXPLORER));
+            CXTPDockingPane* pExplorer = Manager()->FindPane(ID_PANE_SOLUTION_EXPLORER);
+            Manager()->ToggleDocking(pExplorer);
+            ASSERT_FALSE(pExplorer->IsHidden());
+            break;
+        }
+        }
+    }
+
+    void Resize(int cx, int cy)
+    {
+        Frame()->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        Run();
+        app->OnIdle(0);
+        Run();
+    }
+};
+
+}  // namespace
+
+TEST_P(LanguageSwitchTest, EverySwapLeavesOnlyTheNewLayoutWithinReach)
+{
+    const Arrangement arrangement = GetParam().arrangement;
+    if (arrangement == Arrangement::kUsersFiles) {
+        const std::string data = SourceFile("tests/ide/language/data/");
+        for (const char* suffix : {"_de", "_en", "_ru"})
+            ASSERT_TRUE(::CopyFileA((data + "Tavrelin" + suffix + ".xml").c_str(), LayoutFile(suffix).c_str(), FALSE));
+        WriteSettingsInt("Current Language", 1031);
+    }
+    // A project long enough to build that its job still writes to the Output pane while the
+    // language changes.
+    std::string list;
+    for (int i = 0; i < 200; i++)
+        list += "S" + std::to_string(i) + ".d\r\n";
+    StartWithSolution(list + "Bad.d\r\n");
+    for (int i = 0; i < 200; i++)
+        WriteFileText(folder + "S" + std::to_string(i) + ".d", "FUNC VOID F" + std::to_string(i) + " () { };\r\n");
+    WriteFileText(folder + "Bad.d", "FUNC VOID Bad () { BROKEN; };\r\n");
+    Frame()->ShowWindow(SW_SHOW);
+    ASSERT_NE(app->OpenDocumentFile((folder + "Bad.d").c_str()), nullptr);
+    Run();
+
+    FaultWatch faults;
+    const SIZE sizes[] = {{900, 700}, {1100, 820}, {760, 600}, {1200, 900}, {1000, 760}};
+    int nPasses = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Arrange(arrangement);
+        PressKey(VK_F7);
+        {
+            LayoutPassesMeanwhile passes(Frame()->GetSafeHwnd());
+            Frame()->SendMessage(WM_COMMAND, app->m_nLanguage == 1033 ? ID_LANGUAGE_RUSSIAN : ID_LANGUAGE_ENGLISH);
+            nPasses += LayoutPassesMeanwhile::Passes();
+        }
+        ExpectWholeLayout(Frame());
+        Resize(sizes[round].cx, sizes[round].cy);
+        ASSERT_TRUE(RunUntil([&] { return !g_solutionConfig.IsBuildBusy() && Frame()->m_nBuildState == 0; }));
+        app->OnIdle(0);  // shows the Output pane with the job's summary
+        Resize(sizes[round + 1].cx, sizes[round + 1].cy);
+        ExpectWholeLayout(Frame());
+    }
+    EXPECT_GT(nPasses, 0) << "the swaps destroyed and showed windows";
+    EXPECT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(FaultWatch::Faults(), 0) << "the first at " << FaultWatch::FirstAt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrangements, LanguageSwitchTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
