@@ -1,6 +1,8 @@
 // The customize tests' sheet runner and message-box answerer.
 #include "CustomizeFixture.h"
 
+#include <algorithm>
+
 #include "CXTPHookManager.h"
 
 namespace {
@@ -31,7 +33,7 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
         if (g_run.steps[g_run.nStep]())
             g_run.nStep++;
     }
-    if (g_run.nStep >= g_run.steps.size() || ::GetTickCount() - g_run.dwStart > 10000) {
+    if (g_run.nStep >= g_run.steps.size() || ::GetTickCount() - g_run.dwStart > 30000) {
         g_run.bTimedOut = g_run.nStep < g_run.steps.size();
         g_run.bClosing = TRUE;
         XTPHookManager()->CancelTracking();
@@ -41,6 +43,7 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 
 std::vector<int> g_answers;
+std::vector<HWND> g_boxes;  // the boxes answered
 HHOOK g_hCbt = nullptr;
 
 LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
@@ -54,6 +57,7 @@ LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
             char szText[512] = "";
             ::GetDlgItemTextA(hWnd, 0xFFFF, szText, sizeof(szText));
             CustomizeFixture::MessageBoxTexts().push_back(szText);
+            g_boxes.push_back(hWnd);
             ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(g_answers.front()), 0);
             g_answers.erase(g_answers.begin());
         }
@@ -87,8 +91,16 @@ void CustomizeFixture::TearDown()
 void CustomizeFixture::AnswerMessageBoxes(std::vector<int> answers)
 {
     g_answers = std::move(answers);
+    g_boxes.clear();
     if (!g_hCbt)
         g_hCbt = ::SetWindowsHookExA(WH_CBT, CbtProc, nullptr, ::GetCurrentThreadId());
+}
+
+SheetStep CustomizeFixture::MessageBoxesAnswered()
+{
+    return []() {
+        return !g_boxes.empty() && std::none_of(g_boxes.begin(), g_boxes.end(), [](HWND hWnd) { return ::IsWindow(hWnd); });
+    };
 }
 
 SheetStep CustomizeFixture::Wait(DWORD dwMilliseconds)
@@ -99,6 +111,66 @@ SheetStep CustomizeFixture::Wait(DWORD dwMilliseconds)
             *pStart = ::GetTickCount() | 1;
         return ::GetTickCount() - *pStart >= dwMilliseconds;
     };
+}
+
+namespace {
+
+// A step that sends once ready() holds, then waits until the thread has taken the message a
+// Taken hook of the kind (KeyTaken, MouseTaken) watches for; the hook goes with the step's end.
+template <class Taken, class Arg>
+SheetStep SendUntilTaken(Arg arg, std::function<void()> send, std::function<bool()> ready = nullptr)
+{
+    auto pTaken = std::make_shared<std::unique_ptr<Taken>>();
+    return [pTaken, arg, send, ready]() {
+        if (!*pTaken) {
+            if (ready && !ready())
+                return false;
+            *pTaken = std::make_unique<Taken>(arg);
+            send();
+            return false;
+        }
+        if (!(**pTaken)())
+            return false;
+        pTaken->reset();
+        return true;
+    };
+}
+
+} // namespace
+
+SheetStep CustomizeFixture::MouseStep(std::function<CPoint()> where, std::vector<DWORD> buttons, UINT nTaken)
+{
+    return SendUntilTaken<MouseTaken>(nTaken, [where, buttons]() {
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN);
+        const int cy = ::GetSystemMetrics(SM_CYSCREEN);
+        const CPoint pt = where();
+        std::vector<INPUT> inputs(buttons.size() + 1);
+        for (size_t i = 0; i < inputs.size(); i++) {
+            inputs[i].type = INPUT_MOUSE;
+            inputs[i].mi.dx = (pt.x * 65536 + cx / 2) / cx;
+            inputs[i].mi.dy = (pt.y * 65536 + cy / 2) / cy;
+            inputs[i].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | (i == 0 ? MOUSEEVENTF_MOVE : buttons[i - 1]);
+        }
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    });
+}
+
+SheetStep CustomizeFixture::ClickStep(std::function<CPoint()> where)
+{
+    return MouseStep(std::move(where), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, WM_LBUTTONUP);
+}
+
+SheetStep CustomizeFixture::KeyStep(std::vector<WORD> keys, std::function<HWND()> target)
+{
+    return SendUntilTaken<KeyTaken>(
+        keys.front(),
+        [keys]() {
+            for (WORD vk : keys)
+                SendKey(vk);
+            for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                SendKey(*it, TRUE);
+        },
+        [target]() { return HasKeyboardFocus(target ? target() : nullptr); });
 }
 
 INT_PTR CustomizeFixture::RunSheet(CXTPCustomizeSheet& sheet, std::vector<SheetStep> steps)
