@@ -66,11 +66,12 @@ void CommandBarsFixture::SetUp()
     bar->GetControls()->RemoveAll();
     bar->SetBarPosition(xtpBarTop);
     bar->ModifyStyleEx(WS_EX_LAYOUTRTL, 0);
+    frame->m_pRemoveOnCommand = nullptr;
+    ASSERT_TRUE(BringToFront(frame)) << "real input goes to the window in front";
+    // What the frame heard before the test is not the test's.
     frame->m_arrCommands.clear();
     frame->m_arrNotified.clear();
     frame->m_arrStatus.clear();
-    frame->m_pRemoveOnCommand = nullptr;
-    ASSERT_TRUE(BringToFront(frame)) << "real input goes to the window in front";
 }
 
 void CommandBarsFixture::TearDown()

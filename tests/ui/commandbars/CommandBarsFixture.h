@@ -28,16 +28,22 @@ enum {
     ID_DROPDOWN = 40008   // the frame makes its toolbar button a drop-down (type 2)
 };
 
+// Serves every message waiting for the thread, and those they post.
+inline void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 // Pumps the thread's messages for the time given.
 inline void PumpFor(DWORD dwMilliseconds)
 {
     DWORD dwEnd = ::GetTickCount() + dwMilliseconds;
     do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
+        PumpPending();
         ::Sleep(5);
     } while (static_cast<LONG>(::GetTickCount() - dwEnd) < 0);
 }
@@ -67,10 +73,11 @@ inline bool HasKeyboardFocus(HWND hWnd = nullptr)
     return !hWnd || ::GetFocus() == hWnd;
 }
 
-// Brings the window in front and pumps until it is the active one there.
+// Brings the window in front and pumps what waits, then until it is the active one there.
 inline bool BringToFront(CWnd* pWnd)
 {
     pWnd->SetForegroundWindow();
+    PumpPending();
     const HWND hWnd = pWnd->GetSafeHwnd();
     return PumpUntil([hWnd] { return ::GetForegroundWindow() == hWnd && ::GetActiveWindow() == hWnd; });
 }
