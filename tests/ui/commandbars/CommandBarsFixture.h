@@ -115,7 +115,7 @@ inline void SendKey(WORD vk, BOOL bUp = FALSE)
 }
 
 // Mouse input at a screen point: a move there, then the button events given.
-inline void SendMouse(POINT ptScreen, std::initializer_list<DWORD> buttons)
+inline void SendMouse(POINT ptScreen, const std::vector<DWORD>& buttons)
 {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN);
     const int cy = ::GetSystemMetrics(SM_CYSCREEN);

@@ -103,16 +103,6 @@ SheetStep CustomizeFixture::MessageBoxesAnswered()
     };
 }
 
-SheetStep CustomizeFixture::Wait(DWORD dwMilliseconds)
-{
-    auto pStart = std::make_shared<DWORD>(0);
-    return [pStart, dwMilliseconds]() {
-        if (*pStart == 0)
-            *pStart = ::GetTickCount() | 1;
-        return ::GetTickCount() - *pStart >= dwMilliseconds;
-    };
-}
-
 namespace {
 
 // A step that sends once ready() holds, then waits until the thread has taken the message a
@@ -140,19 +130,7 @@ SheetStep SendUntilTaken(Arg arg, std::function<void()> send, std::function<bool
 
 SheetStep CustomizeFixture::MouseStep(std::function<CPoint()> where, std::vector<DWORD> buttons, UINT nTaken)
 {
-    return SendUntilTaken<MouseTaken>(nTaken, [where, buttons]() {
-        const int cx = ::GetSystemMetrics(SM_CXSCREEN);
-        const int cy = ::GetSystemMetrics(SM_CYSCREEN);
-        const CPoint pt = where();
-        std::vector<INPUT> inputs(buttons.size() + 1);
-        for (size_t i = 0; i < inputs.size(); i++) {
-            inputs[i].type = INPUT_MOUSE;
-            inputs[i].mi.dx = (pt.x * 65536 + cx / 2) / cx;
-            inputs[i].mi.dy = (pt.y * 65536 + cy / 2) / cy;
-            inputs[i].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | (i == 0 ? MOUSEEVENTF_MOVE : buttons[i - 1]);
-        }
-        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    });
+    return SendUntilTaken<MouseTaken>(nTaken, [where, buttons]() { SendMouse(where(), buttons); });
 }
 
 SheetStep CustomizeFixture::ClickStep(std::function<CPoint()> where)

@@ -21,9 +21,6 @@ protected:
     // tick apart, and the sheet is closed. Steps that never finish fail the test after 30 s.
     INT_PTR RunSheet(CXTPCustomizeSheet& sheet, std::vector<SheetStep> steps);
 
-    // A step that waits the time given.
-    static SheetStep Wait(DWORD dwMilliseconds);
-
     // Steps of real input. Each sends its input once and is done when the thread has taken the
     // input's last message: what the input did, or was kept from doing, shows from the next step
     // on, however late a loaded machine delivers it. Points are taken as the step runs.
