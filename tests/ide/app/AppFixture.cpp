@@ -213,6 +213,20 @@ void AppTest::PressKey(UINT key)
     PumpMessagesThrough(app.get());
 }
 
+bool FocusForKeys(HWND hFrame, HWND hFocus)
+{
+    const auto focused = [&] { return ::GetForegroundWindow() == hFrame && ::GetFocus() == hFocus; };
+    // Set again after each pass: what the start left queued may still move the focus.
+    for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 10000; ::Sleep(10)) {
+        PumpMessages();
+        if (focused())
+            return true;
+        ::SetForegroundWindow(hFrame);
+        ::SetFocus(hFocus);
+    }
+    return focused();
+}
+
 std::string AppTest::WaitForSummary()
 {
     CListCtrlForFlatTab& list = app->Frame()->GetOutputPane()->GetBuildList();

@@ -96,6 +96,10 @@ struct DialogStep {
 extern std::deque<DialogStep> g_dialogSteps;
 void CALLBACK PlayNextDialog(HWND, UINT, UINT_PTR, DWORD);
 
+// Real keys go to the window in front and there to the focus: brings hFrame in front with hFocus
+// focused and pumps until both hold (10 s at the most); whether they do.
+bool FocusForKeys(HWND hFrame, HWND hFocus);
+
 // The first visible top-level window of the process that takes the predicate, waiting for it a
 // minute at the most; null when none came.
 HWND WaitForProcessWindow(DWORD process, const std::function<bool(HWND)>& wanted);

@@ -454,9 +454,10 @@ private:
 
 // Real input, sent as a user's arrives: it reaches the thread's hooks. It arrives a little later
 // than it is sent, and on a loaded machine much later: the messages are pumped until the thread
-// has taken the input's last release and what the input brings about holds, or for 5 s. (A
-// click's outcome can come with its press: a release still to come would drag a selection in the
-// next input's direction.) The caller's checks then say what did not happen.
+// has taken the input's last release and what the input brings about holds, or for 10 s, then
+// once more for what that pass posted. (A click's outcome can come with its press: a release
+// still to come would drag a selection in the next input's direction.) The caller's checks then
+// say what did not happen.
 template <class Done>
 void SendAndWait(std::vector<INPUT> inputs, Done done)
 {
@@ -466,12 +467,8 @@ void SendAndWait(std::vector<INPUT> inputs, Done done)
     do {
         ::Sleep(20);
         PumpMessages();
-    } while (!(released() && done()) && ::GetTickCount() - start < 5000);
-    // What follows in the same pass (the menu closing after its command) too.
-    for (int i = 0; i < 5; i++) {
-        ::Sleep(20);
-        PumpMessages();
-    }
+    } while (!(released() && done()) && ::GetTickCount() - start < 10000);
+    PumpMessages();
 }
 
 template <class Done>
@@ -506,8 +503,7 @@ void TypeKey(WORD vk, Done done)
 void EnterInFindBox(CMainFrame* pFrame, const char* text)
 {
     HWND hEdit = pFrame->GetFindCombo()->GetEditCtrl()->GetSafeHwnd();
-    ::SetForegroundWindow(pFrame->GetSafeHwnd());
-    ::SetFocus(hEdit);
+    ASSERT_TRUE(FocusForKeys(pFrame->GetSafeHwnd(), hEdit));
     ::SetWindowTextA(hEdit, text);
     TypeKey(VK_RETURN, [&] {
         const std::vector<std::string> lines = ListLines(pFrame->GetFindCombo());

@@ -21,12 +21,13 @@ CXTPDockingPaneTabbedContainer* GroupOf(CXTPDockingPane* pPane)
     return pPane ? dynamic_cast<CXTPDockingPaneTabbedContainer*>(pPane->GetContainer()) : nullptr;
 }
 
-// The slide-out window a hidden pane's group shows in, fully out; null when it does not come.
+// The slide-out window a hidden pane's group shows in, fully out; null when it does not come
+// within 30 s (its steps come from a timer, late on a loaded machine).
 CXTPDockingPaneAutoHideWnd* SlideOut(CXTPDockingPaneManager* pManager, CXTPDockingPane* pPane)
 {
     pManager->ShowPane(pPane);
     CXTPDockingPaneAutoHideWnd* pWnd = nullptr;
-    for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 5000; ::Sleep(10)) {
+    for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 30000; ::Sleep(10)) {
         PumpMessages();
         CXTPDockingPaneTabbedContainer* pGroup = GroupOf(pPane);
         HWND hGroup = pGroup ? pGroup->GetPaneHwnd() : nullptr;
@@ -37,7 +38,7 @@ CXTPDockingPaneAutoHideWnd* SlideOut(CXTPDockingPaneManager* pManager, CXTPDocki
     return nullptr;
 }
 
-// A real click at a screen point; pumps until the pane is docked, 5 s at the most.
+// A real click at a screen point; pumps until the pane is docked, 30 s at the most.
 void ClickUntilDocked(CPoint pt, CXTPDockingPane* pPane)
 {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
@@ -49,7 +50,7 @@ void ClickUntilDocked(CPoint pt, CXTPDockingPane* pPane)
                         MOUSEEVENTF_ABSOLUTE | flags[i], 0, 0};
     }
     ::SendInput(3, inputs, sizeof(INPUT));
-    for (const DWORD start = ::GetTickCount(); pPane->IsHidden() && ::GetTickCount() - start < 5000; ::Sleep(10))
+    for (const DWORD start = ::GetTickCount(); pPane->IsHidden() && ::GetTickCount() - start < 30000; ::Sleep(10))
         PumpMessages();
     PumpMessages();
 }

@@ -27,16 +27,14 @@ protected:
     void FocusTheScript()
     {
         CMainFrame* pFrame = app->Frame();
-        pFrame->SetForegroundWindow();
         auto* pView = dynamic_cast<CScintillaView*>(pFrame->GetActiveFrame()->GetActiveView());
         ASSERT_NE(pView, nullptr) << "the first start's script";
-        ::SetFocus(pView->GetCtrl().GetSafeHwnd());
-        Pump();
+        ASSERT_TRUE(FocusForKeys(pFrame->GetSafeHwnd(), pView->GetCtrl().GetSafeHwnd()));
     }
 
     // Real key input, sent as a user's arrives: through the program's message loop pass and the
     // bars' hooks. Pumped until the last key's release has been taken and done() holds, or for
-    // 5 s, and a little longer for what follows in the same pass.
+    // 10 s, then once more for what that pass posted.
     template <class Done>
     void SendInputs(std::vector<INPUT> inputs, WORD lastKey, Done done)
     {
@@ -48,13 +46,12 @@ protected:
         do {
             ::Sleep(20);
             PumpMessagesThrough(app.get());
-        } while (!(s_bLastTaken && done()) && ::GetTickCount() - start < 5000);
-        for (int i = 0; i < 5; i++) {
-            ::Sleep(20);
-            PumpMessagesThrough(app.get());
-        }
+        } while (!(s_bLastTaken && done()) && ::GetTickCount() - start < 10000);
+        PumpMessagesThrough(app.get());
         ::UnhookWindowsHookEx(hHook);
     }
+    // Whether the thread has taken the release of the last key SendInputs sent.
+    static bool LastKeyTaken() { return s_bLastTaken; }
     static INPUT Key(WORD vk, bool bUp)
     {
         INPUT input = {};
@@ -111,17 +108,17 @@ struct SeenDialog {
     std::string fileName;  // a file dialog's name box
 };
 
-// A step that looks at the dialog, lets the input that came before it arrive, and cancels it.
-DialogStep Look(SeenDialog& seen)
+// A step that looks at the dialog, lets the input that came before it arrive (until keysTaken()
+// holds, and what that brought), and cancels it.
+DialogStep Look(SeenDialog& seen, bool (*keysTaken)())
 {
-    return {"", [&seen](HWND dialog) {
+    return {"", [&seen, keysTaken](HWND dialog) {
                 char text[256] = {};
                 ::GetWindowTextA(dialog, text, sizeof text);
                 seen.title = text;
-                for (int i = 0; i < 10; i++) {
-                    ::Sleep(20);
+                for (const DWORD start = ::GetTickCount(); !keysTaken() && ::GetTickCount() - start < 10000; ::Sleep(10))
                     PumpMessages();
-                }
+                PumpMessages();
                 seen.stayedOpen = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
                 text[0] = '\0';
                 const HWND box = ::GetDlgItem(dialog, 1148) ? ::GetDlgItem(dialog, 1148) : ::GetDlgItem(dialog, 1152);
@@ -143,7 +140,7 @@ TEST_F(MenuKeysTest, EnterOnAnItemOpensItsDialogAndLeavesItOpen)
     for (int nId : {ID_APP_ABOUT, ID_INSERT_FILES_OPTIONS}) {
         SCOPED_TRACE(nId);
         SeenDialog seen;
-        g_dialogSteps.push_back(Look(seen));
+        g_dialogSteps.push_back(Look(seen, LastKeyTaken));
         ASSERT_NE(SelectFromTheKeyboard(nId), nullptr);
         Press(VK_RETURN, [&] { return !seen.title.empty(); });
         EXPECT_FALSE(seen.title.empty()) << "the dialog opened";
@@ -163,7 +160,7 @@ TEST_F(MenuKeysTest, TheLetterThatChoosesSaveAsStaysOutOfItsNameBox)
     const std::string title = static_cast<const char*>(pDoc->GetTitle());
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, PlayNextDialog);
     SeenDialog seen;
-    g_dialogSteps.push_back(Look(seen));
+    g_dialogSteps.push_back(Look(seen, LastKeyTaken));
     ASSERT_NE(SelectFromTheKeyboard(ID_FILE_NEW), nullptr);  // File open, its first item selected
     Press('A', [&] { return !seen.title.empty(); });  // "Save &As..."
     ::KillTimer(nullptr, timer);

@@ -69,7 +69,8 @@ std::vector<std::string> AnswerFolderQuestions(const std::vector<FolderAnswer>& 
         work();
         done = true;
     });
-    for (int i = 0; i < 1000 && !done; ++i) {
+    // Served until the work ends; a minute at the most (messages that keep coming end no wait).
+    for (const DWORD start = ::GetTickCount(); !done && ::GetTickCount() - start < 60000;) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         PumpMessages();
     }

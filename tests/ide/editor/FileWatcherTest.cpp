@@ -29,8 +29,9 @@ protected:
         EditorTest::TearDown();
         StopFileWatchThread();
     }
-    // Pumps until the count of questions reaches n or the time is up; the count.
-    size_t WaitForQuestions(size_t n, DWORD milliseconds = 5000)
+    // Pumps until the count of questions reaches n or the time is up; the count. The watch thread
+    // and its polls run late on a loaded machine: a question waited for has 30 s.
+    size_t WaitForQuestions(size_t n, DWORD milliseconds = 30000)
     {
         for (const DWORD start = ::GetTickCount(); app.prompts.size() < n && ::GetTickCount() - start < milliseconds;) {
             Pump();

@@ -315,13 +315,16 @@ TEST_F(FindInFilesTest, ReplaceChangesTheFirstHitPerLineAndEndsEveryLineOfARewri
     WriteFile(Path("a.d"), "x = Npc + Npc + Npc;\r\nother\nNpc\tlast");
     WriteFile(Path("b.d"), untouched);
     WriteFile(Path("a.tmp"), "someone's file");
+    // A time long past: any write of the file would change it.
     FILETIME before{};
     {
-        const HANDLE file = ::CreateFileA(Path("b.d").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        ::GetFileTime(file, nullptr, nullptr, &before);
+        SYSTEMTIME past = {2001, 1, 0, 1, 12, 0, 0, 0};
+        ::SystemTimeToFileTime(&past, &before);
+        const HANDLE file =
+            ::CreateFileA(Path("b.d").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_TRUE(::SetFileTime(file, nullptr, nullptr, &before));
         ::CloseHandle(file);
     }
-    ::Sleep(20);
     Run(Request("Npc", {"a.d", "b.d"}, "Hero"), TRUE);
 
     // LF, CR LF and no ending at all each come back as CR LF, the last line included.
@@ -505,7 +508,7 @@ TEST_F(FindInFilesTest, OneWorkerAtATimeOnTheListAsItStoodAtTheStart)
     ASSERT_TRUE(StartFindInFiles(Request("Npc", {"a.d"}), FALSE));
     EXPECT_NE(g_solutionConfig.FindThread.load(), 0u) << "marked running before the thread exists";
     EXPECT_FALSE(StartFindInFiles(Request("Npc", {"a.d"}), TRUE));
-    for (int i = 0; i < 500 && IsFindInFilesWorkerAlive(); ++i)
+    for (const DWORD start = ::GetTickCount(); IsFindInFilesWorkerAlive() && ::GetTickCount() - start < 60000;)
         ::Sleep(10);
     ASSERT_FALSE(IsFindInFilesWorkerAlive());
     Pump();

@@ -47,8 +47,7 @@ void CommandBarsFixture::SetUpTestSuite()
     ASSERT_TRUE(bar->Create(CWnd::DefaultClassName(), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 560, 30), frame, 100));
     bar->SetBarPosition(xtpBarTop);
     frame->Bars()->Append(bar);
-    frame->SetForegroundWindow();
-    PumpFor(50);
+    ASSERT_TRUE(BringToFront(frame));
 }
 
 void CommandBarsFixture::TearDownTestSuite()
@@ -67,12 +66,12 @@ void CommandBarsFixture::SetUp()
     bar->GetControls()->RemoveAll();
     bar->SetBarPosition(xtpBarTop);
     bar->ModifyStyleEx(WS_EX_LAYOUTRTL, 0);
+    frame->m_pRemoveOnCommand = nullptr;
+    ASSERT_TRUE(BringToFront(frame)) << "real input goes to the window in front";
+    // What the frame heard before the test is not the test's.
     frame->m_arrCommands.clear();
     frame->m_arrNotified.clear();
     frame->m_arrStatus.clear();
-    frame->m_pRemoveOnCommand = nullptr;
-    frame->SetForegroundWindow();
-    PumpFor(10);
 }
 
 void CommandBarsFixture::TearDown()

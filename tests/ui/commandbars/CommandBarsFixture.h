@@ -28,16 +28,22 @@ enum {
     ID_DROPDOWN = 40008   // the frame makes its toolbar button a drop-down (type 2)
 };
 
+// Serves every message waiting for the thread, and those they post.
+inline void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 // Pumps the thread's messages for the time given.
 inline void PumpFor(DWORD dwMilliseconds)
 {
     DWORD dwEnd = ::GetTickCount() + dwMilliseconds;
     do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
+        PumpPending();
         ::Sleep(5);
     } while (static_cast<LONG>(::GetTickCount() - dwEnd) < 0);
 }
@@ -46,7 +52,7 @@ inline void PumpFor(DWORD dwMilliseconds)
 // what it brings about come later on a loaded machine: the limit is generous, and a condition
 // that holds ends the wait at once.
 template <class F>
-bool PumpUntil(F&& condition, DWORD dwMilliseconds = 5000)
+bool PumpUntil(F&& condition, DWORD dwMilliseconds = 10000)
 {
     DWORD dwEnd = ::GetTickCount() + dwMilliseconds;
     while (!condition()) {
@@ -57,18 +63,59 @@ bool PumpUntil(F&& condition, DWORD dwMilliseconds = 5000)
     return true;
 }
 
+// Whether a window of this thread is in front, where real keys go, and the focus is hWnd's (any
+// window's, or none, when null).
+inline bool HasKeyboardFocus(HWND hWnd = nullptr)
+{
+    const HWND hFront = ::GetForegroundWindow();
+    if (!hFront || ::GetWindowThreadProcessId(hFront, nullptr) != ::GetCurrentThreadId())
+        return false;
+    return !hWnd || ::GetFocus() == hWnd;
+}
+
+// Brings the window in front and pumps what waits, then until it is the active one there.
+inline bool BringToFront(CWnd* pWnd)
+{
+    pWnd->SetForegroundWindow();
+    PumpPending();
+    const HWND hWnd = pWnd->GetSafeHwnd();
+    return PumpUntil([hWnd] { return ::GetForegroundWindow() == hWnd && ::GetActiveWindow() == hWnd; });
+}
+
+// The last real input SendKey or SendMouse sent, as the message that shows it taken from the
+// thread's queue: WM_KEYDOWN or WM_KEYUP with the key, or a mouse message (0: a move to where the
+// pointer already was, which brings none). The serial counts the inputs sent.
+struct SentInput {
+    int nSerial = 0;
+    UINT nMessage = 0;
+    WPARAM vk = 0;
+};
+inline SentInput& LastInputSent()
+{
+    static SentInput s_last;
+    return s_last;
+}
+
 // Real input: reaches the thread's mouse and keyboard hooks (posted messages do not under Wine).
+// A key goes to the window in front, whoever's it is: one sent while another program's window is
+// there would be lost to this test, so none is sent then.
 inline void SendKey(WORD vk, BOOL bUp = FALSE)
 {
+    if (!HasKeyboardFocus()) {
+        ADD_FAILURE() << "key " << vk << " not sent: no window of the test is in front";
+        return;
+    }
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
     input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    SentInput& last = LastInputSent();
+    last = {last.nSerial + 1, static_cast<UINT>(bUp ? WM_KEYUP : WM_KEYDOWN), vk};
     ::SendInput(1, &input, sizeof(input));
 }
 
 // Mouse input at a screen point: a move there, then the button events given.
-inline void SendMouse(POINT ptScreen, std::initializer_list<DWORD> buttons)
+inline void SendMouse(POINT ptScreen, const std::vector<DWORD>& buttons)
 {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN);
     const int cy = ::GetSystemMetrics(SM_CYSCREEN);
@@ -83,6 +130,20 @@ inline void SendMouse(POINT ptScreen, std::initializer_list<DWORD> buttons)
         if (button != buttons.end())
             dwFlags = *button++;
     }
+    UINT nMessage = 0;
+    switch (inputs.back().mi.dwFlags & ~static_cast<DWORD>(MOUSEEVENTF_ABSOLUTE)) {
+    case MOUSEEVENTF_LEFTDOWN: nMessage = WM_LBUTTONDOWN; break;
+    case MOUSEEVENTF_LEFTUP: nMessage = WM_LBUTTONUP; break;
+    case MOUSEEVENTF_RIGHTDOWN: nMessage = WM_RBUTTONDOWN; break;
+    case MOUSEEVENTF_RIGHTUP: nMessage = WM_RBUTTONUP; break;
+    default: {
+        POINT ptNow = {};
+        ::GetCursorPos(&ptNow);
+        nMessage = ptNow.x == ptScreen.x && ptNow.y == ptScreen.y ? 0 : WM_MOUSEMOVE;
+    }
+    }
+    SentInput& last = LastInputSent();
+    last = {last.nSerial + 1, nMessage, 0};
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
@@ -100,6 +161,11 @@ public:
     InputTaken(const InputTaken&) = delete;
     InputTaken& operator=(const InputTaken&) = delete;
     bool operator()() const { return s_bTaken; }
+
+    // A message looked at without removing it counts too: a hook that swallows it then takes it
+    // from the queue, and one that lets it pass leaves it to the same loop's removal, before any
+    // timer or check of the test's.
+    static bool Looked(int nCode) { return nCode == HC_ACTION || nCode == HC_NOREMOVE; }
 
 protected:
     explicit InputTaken(HOOKPROC pfnHook)
@@ -124,7 +190,7 @@ public:
 private:
     static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
     {
-        if (nCode == HC_ACTION && wParam == s_vk && (lParam & 0x80000000))
+        if (Looked(nCode) && wParam == s_vk && (lParam & 0x80000000))
             s_bTaken = true;
         return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
     }
@@ -148,7 +214,7 @@ private:
         if (nMessage == WM_LBUTTONDBLCLK || nMessage == WM_RBUTTONDBLCLK || nMessage == WM_MBUTTONDBLCLK ||
             nMessage == WM_XBUTTONDBLCLK)
             nMessage -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
-        if (nCode == HC_ACTION && nMessage == s_nMessage)
+        if (Looked(nCode) && nMessage == s_nMessage)
             s_bTaken = true;
         return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
     }
@@ -171,6 +237,15 @@ inline bool ClickAt(POINT ptScreen)
     MouseTaken taken(WM_LBUTTONUP);
     SendClick(ptScreen);
     return PumpUntil(taken);
+}
+
+// Moves the pointer to the point; pumps until the thread has taken the move (a move to where the
+// pointer is brings none).
+inline bool MovePointer(POINT ptScreen)
+{
+    MouseTaken taken(WM_MOUSEMOVE);
+    SendMouse(ptScreen, {});
+    return LastInputSent().nMessage == 0 || PumpUntil(taken);
 }
 
 // The command bars with the bar makers' way in.

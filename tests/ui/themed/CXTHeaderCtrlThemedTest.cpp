@@ -7,14 +7,14 @@
 
 namespace {
 
-// Runs the message loop until the condition holds, for at most 5 s: the header reads the pointer
+// Runs the message loop until the condition holds, for at most 10 s: the header reads the pointer
 // at its timer's ticks, which a loaded machine runs late.
 template <class Condition>
 void PumpUntil(Condition condition)
 {
     const DWORD start = ::GetTickCount();
     MSG msg;
-    while (!condition() && ::GetTickCount() - start < 5000) {
+    while (!condition() && ::GetTickCount() - start < 10000) {
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);

@@ -116,8 +116,7 @@ TEST_F(HyperLinkTest, HoverFollowsThePointerOverTheText)
 {
     PlaceCursor(&link, CPoint(5, 8));
     link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 8));
-    PumpFor(40);
-    EXPECT_TRUE(link.IsHovering());
+    EXPECT_TRUE(PumpUntil([&] { return link.IsHovering(); })) << "the link's timer reads the pointer over the text";
     PlaceCursor(&link, CPoint(480, 8));  // beside the text
     EXPECT_TRUE(PumpUntil([&] { return !link.IsHovering(); }));
     CursorAway();

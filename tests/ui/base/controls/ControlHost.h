@@ -82,14 +82,14 @@ protected:
             ::Sleep(5);
         }
     }
-    // Runs the message loop until the condition holds, for at most 5 s (a loaded machine runs the
+    // Runs the message loop until the condition holds, for at most 10 s (a loaded machine runs the
     // timers late); the condition's last value.
     template <class Condition>
     static bool PumpUntil(Condition condition)
     {
         const DWORD start = ::GetTickCount();
         while (!condition()) {
-            if (::GetTickCount() - start >= 5000)
+            if (::GetTickCount() - start >= 10000)
                 return condition();
             PumpFor(10);
         }

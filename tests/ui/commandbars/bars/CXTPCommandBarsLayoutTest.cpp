@@ -476,12 +476,10 @@ protected:
     // the screen point and lets go of the button, then of Alt.
     void AltDragTo(CXTPToolBar* pBar, int nIndex, CPoint ptDrop, BOOL bCtrl)
     {
-        m_pFrame->SetForegroundWindow();
+        ASSERT_TRUE(BringToFront(m_pFrame));
         m_pFrame->SetFocus();
-        PumpFor(30);
         const CPoint ptFrom = Screen(pBar, pBar->GetControl(nIndex)->GetRect().CenterPoint());
-        SendMouse(ptFrom, {});
-        PumpFor(30);
+        ASSERT_TRUE(MovePointer(ptFrom));
         KeyTaken alt(VK_MENU);
         SendKey(VK_MENU);
         {
@@ -490,7 +488,7 @@ protected:
                             [=] { if (bCtrl) SendKey(VK_CONTROL); }, [=] { SendMouse(ptDrop, {MOUSEEVENTF_LEFTUP}); },
                             [] { SendKey(VK_CONTROL, TRUE); }});
             SendMouse(ptFrom, {MOUSEEVENTF_LEFTDOWN});
-            EXPECT_TRUE(PumpUntil([&] { return InputSteps::Done() && !Bars()->GetDropSource()->IsDragging(); }, 5000));
+            EXPECT_TRUE(PumpUntil([&] { return InputSteps::Done() && !Bars()->GetDropSource()->IsDragging(); }));
         }
         SendKey(VK_MENU, TRUE);
         EXPECT_TRUE(PumpUntil(alt));

@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         SetClientWidth(600);
-        frame->SetForegroundWindow();
+        ASSERT_TRUE(BringToFront(frame)) << "real keys go to the window in front";
         frame->Bars()->GetOptions()->m_bDblClickFloat = TRUE;
     }
     void TearDown() override
@@ -433,11 +433,11 @@ TEST_F(DockBars, AToolbarFollowsTheLengthItsBandGivesIt)
     };
 
     SetClientWidth(120);
-    PumpFor(20);
+    PumpUntil([&] { return hidden() > 0; });
     EXPECT_GT(hidden(), 0) << "the buttons past the band's end wait in the expand popup";
     EXPECT_EQ(static_cast<DWORD>(xtpHideWrap), pBar->GetControl(7)->GetHideFlags());
     SetClientWidth(600);
-    PumpFor(20);
+    PumpUntil([&] { return hidden() == 0; });
     EXPECT_EQ(0, hidden()) << "with room again they come back";
     Bars()->Remove(pBar);
     rebar.DestroyWindow();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "../../base/drawing/DibCanvas.h"
@@ -60,8 +62,7 @@ protected:
         ASSERT_TRUE(frame->InitCommandBars());
         hNative = ::GetMenu(frame->GetSafeHwnd());
         ASSERT_NE(nullptr, hNative);
-        frame->SetForegroundWindow();
-        PumpFor(20);
+        ASSERT_TRUE(BringToFront(frame)) << "real keys go to the window in front";
     }
     void TearDown() override
     {
@@ -162,7 +163,7 @@ TEST_F(MenuBar, TakesTheFramesMenuAndOwnsIt)
     // Destroying the frame leaves the menu to the bar, which destroys it once.
     frame->DestroyWindow();
     frame = nullptr;
-    PumpFor(10);
+    PumpUntil([&] { return !::IsMenu(hNative); });
     EXPECT_FALSE(::IsMenu(hNative));
 }
 
@@ -230,18 +231,35 @@ TEST_F(MenuBar, AMissingMenuGivesNoBarAndLeavesTheFramesMenu)
     EXPECT_EQ(nullptr, frame->GetCommandBars()->GetMenuBar());
 }
 
+// Shift held, as the thread's key state tells the bars. (Real input of it is not held for sure:
+// Wine sets the modifiers anew from the display's next pointer event, which on a loaded machine
+// may come after the key.)
+class ShiftHeld {
+public:
+    ShiftHeld()
+    {
+        ::GetKeyboardState(m_saved);
+        BYTE held[256];
+        memcpy(held, m_saved, sizeof(held));
+        held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+        ::SetKeyboardState(held);
+    }
+    ~ShiftHeld() { ::SetKeyboardState(m_saved); }
+    ShiftHeld(const ShiftHeld&) = delete;
+    ShiftHeld& operator=(const ShiftHeld&) = delete;
+
+private:
+    BYTE m_saved[256] = {};
+};
+
 TEST_F(MenuBar, AltAloneSelectsTheFirstItemShiftAltDoesNot)
 {
     CXTPMenuBar* pMenuBar = LoadBar();
     for (BOOL bShift : {TRUE, FALSE}) {
-        if (bShift) {
-            SendKey(VK_SHIFT);
-            ASSERT_TRUE(PumpUntil([] { return ::GetKeyState(VK_SHIFT) < 0; }));
-        }
-        frame->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
-        if (bShift) {
-            SendKey(VK_SHIFT, TRUE);
-            PumpUntil([] { return ::GetKeyState(VK_SHIFT) >= 0; });
+        {
+            std::unique_ptr<ShiftHeld> shift(bShift ? new ShiftHeld : nullptr);
+            ASSERT_EQ(bShift != FALSE, ::GetKeyState(VK_SHIFT) < 0);
+            frame->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         EXPECT_EQ(!bShift, pMenuBar->GetTrackingMode() != 0) << bShift;
         EXPECT_EQ(bShift ? -1 : 0, pMenuBar->GetSelectedIndex()) << bShift;
@@ -271,7 +289,7 @@ TEST_F(MenuBar, AltWithALetterOpensASubmenuOrRunsACommand)
     PumpFor(20);
 
     EXPECT_TRUE(altKey('H'));
-    PumpFor(20);
+    PumpUntil([&] { return !frame->m_arrCommands.empty(); });
     EXPECT_EQ(std::vector<UINT>{102}, frame->m_arrCommands);
     EXPECT_FALSE(altKey('q')) << "no item with that letter";
 }
@@ -295,16 +313,15 @@ TEST_F(MenuBar, AMaximisedChildAddsItsButtonsAndRestoringRemovesThem)
         ASSERT_NE(nullptr, pMenuBar);
         const std::vector<int> loaded = Ids(pMenuBar);
         CMDIChildWnd* pChild = AddChild(c.dwChildStyle);
-        pChild->MDIMaximize();
-        PumpUntil([&] { return pMenuBar->GetControlCount() > 3; }, 1000);
-        PumpFor(20);
         std::vector<int> expected = c.first;
         expected.insert(expected.end(), loaded.begin(), loaded.end());
         expected.insert(expected.end(), c.last.begin(), c.last.end());
+        pChild->MDIMaximize();
+        PumpUntil([&] { return Ids(pMenuBar) == expected; });
         EXPECT_EQ(expected, Ids(pMenuBar)) << c.name;
 
         pChild->MDIRestore();
-        PumpUntil([&] { return pMenuBar->GetControlCount() == 3; }, 1000);
+        PumpUntil([&] { return Ids(pMenuBar) == loaded; });
         EXPECT_EQ(loaded, Ids(pMenuBar)) << c.name;
         pChild->MDIDestroy();
         PumpFor(10);

@@ -432,7 +432,7 @@ TEST_F(ToolBar, ATornOffBarClosedByItsOwnButtonIsFreedOnlyAfterTheClick)
         EXPECT_FALSE(pBar->IsWindowVisible()) << bTearOff;
         EXPECT_EQ(bTearOff ? nCount - 1 : nCount, frame->Bars()->GetCount()) << bTearOff;
         if (bTearOff) {
-            EXPECT_TRUE(PumpUntil([&] { return bFreed; }, 1000));
+            EXPECT_TRUE(PumpUntil([&] { return bFreed; }));
         } else {
             PumpFor(20);
             EXPECT_FALSE(bFreed);

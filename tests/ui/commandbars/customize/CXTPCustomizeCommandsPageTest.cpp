@@ -115,17 +115,13 @@ TEST_F(CustomizeCommandsPage, TheSheetListsTheCategoriesAndACommandDraggedFromTh
                          ptDrop = bar->Centre(1, TRUE) + CSize(40, 0);
                          return true;
                      },
-                     [&]() {
-                         // Empty space below the only entry: nothing is dragged.
-                         SendMouse(ptBelowItems, {MOUSEEVENTF_LEFTDOWN});
-                         return true;
-                     },
+                     // Empty space below the only entry: nothing is dragged.
+                     MouseStep([&]() { return ptBelowItems; }, {MOUSEEVENTF_LEFTDOWN}, WM_LBUTTONDOWN),
                      [&]() {
                          bDraggedFromEmpty = frame->Bars()->GetDropSource()->IsDragging();
-                         SendMouse(ptDrop, {MOUSEEVENTF_LEFTUP});
                          return true;
                      },
-                     Wait(100),
+                     MouseStep([&]() { return ptDrop; }, {MOUSEEVENTF_LEFTUP}, WM_LBUTTONUP),
                      [&]() {
                          SendMouse(itemCentre(0), {MOUSEEVENTF_LEFTDOWN});
                          return true;

@@ -33,13 +33,17 @@ protected:
         barA = MakeBar(0, {ID_A1, ID_A2, ID_A3});
         barB = MakeBar(60, {ID_B1, ID_B2});
         frame->Bars()->SetCustomizeMode(TRUE);
-        frame->SetForegroundWindow();
+        ASSERT_TRUE(BringToFront(frame)) << "real keys go to the window in front";
         frame->SetFocus();
-        PumpFor(20);
     }
     void TearDown() override
     {
-        SendKey(VK_CONTROL, TRUE);
+        {
+            // Ctrl is up for the next case once the thread has taken its release.
+            KeyTaken released(VK_CONTROL);
+            SendKey(VK_CONTROL, TRUE);
+            EXPECT_TRUE(PumpUntil(released));
+        }
         frame->Bars()->SetCustomizeMode(FALSE);
         for (TestBar* pBar : {barA, barB}) {
             if (pBar)
@@ -91,7 +95,7 @@ protected:
     {
         InputSteps run(std::move(steps));
         SendMouse(pBar->Centre(nIndex, TRUE), {MOUSEEVENTF_LEFTDOWN});
-        EXPECT_TRUE(PumpUntil([] { return InputSteps::Done() && !frame->Bars()->GetDropSource()->IsDragging(); }, 5000));
+        EXPECT_TRUE(PumpUntil([] { return InputSteps::Done() && !frame->Bars()->GetDropSource()->IsDragging(); }));
         PumpFor(20);
     }
 

@@ -126,7 +126,7 @@ TEST_F(CustomizeOptionsPageTest, ResettingTheUsageRecordAsksFirst)
                              SendClick(ControlCentre(&page, 9342));
                              return true;
                          },
-                         [&]() { return !MessageBoxTexts().empty(); }, Wait(100)});
+                         MessageBoxesAnswered()});
         ASSERT_EQ(1u, MessageBoxTexts().size());
         EXPECT_EQ(0, MessageBoxTexts()[0].Find("This will delete the record of the commands you've used"));
         EXPECT_EQ(c.bForgotten, frame->Bars()->IsCommandHidden(ID_PLAIN));

@@ -98,16 +98,8 @@ TEST_F(CustomizeSheetTest, ClicksReachTheHostsBarsButNotTheRestOfTheFrame)
     const CPoint ptCounter = PlaceCounter(counter, 10);
 
     CXTPCustomizeSheet sheet(frame->Bars());
-    RunSheet(sheet, {[&]() {
-                         SendClick(ptCounter);
-                         return true;
-                     },
-                     [&]() {
-                         SendClick(bar->Centre(1, TRUE));
-                         return true;
-                     },
-                     [&]() { return frame->Bars()->GetDragControl() == bar->GetControl(1); }, Wait(150),
-                     [&]() { return counter.m_nClicks == 0; }});
+    RunSheet(sheet, {ClickStep([&]() { return ptCounter; }), ClickStep([]() { return bar->Centre(1, TRUE); }),
+                     [&]() { return frame->Bars()->GetDragControl() == bar->GetControl(1); }});
     EXPECT_EQ(0, counter.m_nClicks);
     EXPECT_TRUE(frame->m_arrCommands.empty());
 
@@ -168,15 +160,12 @@ TEST_F(CustomizeSheetTest, AltWithATabsMnemonicSelectsItsPage)
     std::vector<SheetStep> steps;
     std::vector<int> pages;
     for (const auto& c : cases) {
-        steps.push_back([&sheet, c]() {
+        steps.push_back([&sheet]() {
             sheet.SetForegroundWindow();
-            SendKey(VK_MENU);
-            SendKey(static_cast<WORD>(c.chKey));
-            SendKey(static_cast<WORD>(c.chKey), TRUE);
-            SendKey(VK_MENU, TRUE);
             return true;
         });
-        steps.push_back(Wait(150));
+        steps.push_back([&sheet]() { return ::GetForegroundWindow() == sheet.m_hWnd; });
+        steps.push_back(KeyStep({VK_MENU, static_cast<WORD>(c.chKey)}));
         steps.push_back([&sheet, &pages]() {
             pages.push_back(sheet.GetActiveIndex());
             return true;
@@ -263,17 +252,13 @@ TEST_F(CustomizeSheetTest, TheContextMenuOpensAsTheRightButtonGoesDownAndItsRele
     SetButtons({ID_PLAIN});
     CXTPCustomizeSheet sheet(frame->Bars());
     BOOL bOpenOnDown = FALSE, bOpenAfterUp = FALSE;
-    RunSheet(sheet, {[]() {
-                         SendMouse(bar->Centre(0, TRUE), {MOUSEEVENTF_RIGHTDOWN});
-                         return true;
-                     },
-                     Wait(300),
+    auto centre = []() { return bar->Centre(0, TRUE); };
+    RunSheet(sheet, {MouseStep(centre, {MOUSEEVENTF_RIGHTDOWN}, WM_RBUTTONDOWN),
                      [&]() {
                          bOpenOnDown = IsMenuOpen(sheet);
-                         SendMouse(bar->Centre(0, TRUE), {MOUSEEVENTF_RIGHTUP});
                          return true;
                      },
-                     Wait(300),
+                     MouseStep(centre, {MOUSEEVENTF_RIGHTUP}, WM_RBUTTONUP),
                      [&]() {
                          bOpenAfterUp = IsMenuOpen(sheet);
                          XTPHookManager()->CancelTracking();
@@ -292,12 +277,7 @@ TEST_F(CustomizeSheetTest, AClickOnTheFrameClosesTheContextMenuAndReachesNothing
     ClickCounter counter;
     const CPoint ptCounter = PlaceCounter(counter, 300);
     CXTPCustomizeSheet sheet(frame->Bars());
-    RunSheet(sheet, {RightClick(0), MenuIs(sheet, TRUE),
-                     [&]() {
-                         SendClick(ptCounter);
-                         return true;
-                     },
-                     MenuIs(sheet, FALSE), Wait(100)});
+    RunSheet(sheet, {RightClick(0), MenuIs(sheet, TRUE), ClickStep([&]() { return ptCounter; }), MenuIs(sheet, FALSE)});
     EXPECT_EQ(0, counter.m_nClicks);
     EXPECT_EQ(1, bar->GetControlCount());
     counter.DestroyWindow();
@@ -346,11 +326,9 @@ TEST_F(CustomizeSheetTest, ResetIsOfferedOnlyForACustomizedControl)
     RunSheet(sheet, {RightClick(0), MenuIs(sheet, TRUE),
                      [&]() {
                          bPlain = reset();
-                         SendKey(VK_ESCAPE);
-                         SendKey(VK_ESCAPE, TRUE);
                          return true;
                      },
-                     MenuIs(sheet, FALSE),
+                     KeyStep({VK_ESCAPE}), MenuIs(sheet, FALSE),
                      [&]() {
                          bar->GetControl(0)->SetCustomStyle(1);
                          return true;
@@ -371,23 +349,20 @@ TEST_F(CustomizeSheetTest, NameFollowedByEnterRenamesTheControl)
     bar->GetControl(0)->SetCaption("Old");
     CString strShown;
     CXTPCustomizeSheet sheet(frame->Bars());
-    RunSheet(sheet, {RightClick(0), MenuIs(sheet, TRUE),
+    auto name = [&sheet]() {
+        return static_cast<CXTPControlEdit*>(sheet.GetContextMenu()->GetControls()->FindControl(9317));
+    };
+    RunSheet(sheet, {RightClick(0), MenuIs(sheet, TRUE), ClickStep([&]() { return MenuItemCentre(sheet, 9317); }),
                      [&]() {
-                         SendClick(MenuItemCentre(sheet, 9317));
-                         return true;
-                     },
-                     [&]() {
-                         auto* pName =
-                             static_cast<CXTPControlEdit*>(sheet.GetContextMenu()->GetControls()->FindControl(9317));
-                         if (!pName->IsFocused())
+                         if (!name()->IsFocused())
                              return false;
-                         strShown = pName->GetEditText();
-                         pName->GetEditCtrl()->SetWindowText("New name");
-                         SendKey(VK_RETURN);
-                         SendKey(VK_RETURN, TRUE);
+                         strShown = name()->GetEditText();
+                         name()->GetEditCtrl()->SetWindowText("New name");
                          return true;
                      },
-                     MenuIs(sheet, FALSE)});
+                     KeyStep({VK_RETURN}, [&]() { return name()->GetEditCtrl()->GetSafeHwnd(); }),
+                     // A command chosen by a key runs once the key is up, after its menu has closed.
+                     [&]() { return !IsMenuOpen(sheet) && CString(bar->GetControl(0)->GetCaption()) != "Old"; }});
     EXPECT_STREQ("Old", strShown);
     EXPECT_STREQ("New name", bar->GetControl(0)->GetCaption());
 }

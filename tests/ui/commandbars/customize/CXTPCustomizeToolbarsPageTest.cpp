@@ -240,7 +240,7 @@ TEST_F(CustomizeToolbarsPageTest, ResetRunsTheBuiltInBarsOwnResetWhichAsksFirst)
                          SendClick(ButtonCentre(pPage, CXTPCustomizeToolbarsPage::IDC_TOOLBARS_RESET));
                          return true;
                      },
-                     [&]() { return !MessageBoxTexts().empty(); }, Wait(100)});
+                     MessageBoxesAnswered()});
     ASSERT_EQ(1u, MessageBoxTexts().size());
     EXPECT_STREQ("Are you sure you want to reset the changes made to the 'Standard' toolbar?", MessageBoxTexts()[0]);
     EXPECT_EQ(nControls, pBuiltIn->GetControlCount()) << "cancelled: the bar keeps its controls";
@@ -267,7 +267,7 @@ TEST_F(CustomizeToolbarsPageTest, DeleteAsksAndOnlyOKRemovesTheBar)
                              SendClick(ButtonCentre(pPage, CXTPCustomizeToolbarsPage::IDC_TOOLBARS_DELETE));
                              return true;
                          },
-                         [&]() { return !MessageBoxTexts().empty(); }, Wait(100),
+                         MessageBoxesAnswered(),
                          [&]() {
                              entries = Entries(pPage);
                              return true;

@@ -56,24 +56,38 @@ protected:
         DialogRun run;
         MessageBoxTexts().clear();
         AnswerMessageBoxes(std::vector<int>(names.size(), IDOK));
-        std::vector<std::function<void()>> steps;
-        steps.push_back([&run] {
-            HWND hDlg = ::GetActiveWindow();
+        // The dialog once it shows and is active again after a message box; null before.
+        auto dialog = [&dlg]() -> HWND {
+            const HWND hDlg = dlg.GetSafeHwnd();
+            return hDlg && ::IsWindowVisible(hDlg) && ::GetActiveWindow() == hDlg ? hDlg : nullptr;
+        };
+        std::vector<InputSteps::Step> steps;
+        steps.push_back([&run, dialog] {
+            const HWND hDlg = dialog();
+            if (!hDlg)
+                return false;
             char text[256] = {};
             ::GetDlgItemTextA(hDlg, 9329, text, sizeof(text));
             run.strProposed = text;
             ::GetWindowTextA(hDlg, text, sizeof(text));
             run.strCaption = text;
+            return true;
         });
         for (const std::string& name : names) {
-            steps.push_back([name] {
-                HWND hDlg = ::GetActiveWindow();
+            steps.push_back([name, dialog] {
+                const HWND hDlg = dialog();
+                if (!hDlg)
+                    return false;
                 ::SetDlgItemTextA(hDlg, 9329, name.c_str());
                 ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+                return true;
             });
-            steps.push_back([] {});  // the message box comes and goes
         }
-        steps.push_back([] { ::PostMessageA(::GetActiveWindow(), WM_COMMAND, IDCANCEL, 0); });
+        steps.push_back([dialog] {
+            if (const HWND hDlg = dialog())
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            return dialog() != nullptr;
+        });
         InputSteps input(std::move(steps), 80);
         run.nResult = dlg.DoModal();
         for (const CString& strText : MessageBoxTexts())

@@ -1,6 +1,8 @@
 // The customize tests' sheet runner and message-box answerer.
 #include "CustomizeFixture.h"
 
+#include <algorithm>
+
 #include "CXTPHookManager.h"
 
 namespace {
@@ -31,7 +33,7 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
         if (g_run.steps[g_run.nStep]())
             g_run.nStep++;
     }
-    if (g_run.nStep >= g_run.steps.size() || ::GetTickCount() - g_run.dwStart > 10000) {
+    if (g_run.nStep >= g_run.steps.size() || ::GetTickCount() - g_run.dwStart > 30000) {
         g_run.bTimedOut = g_run.nStep < g_run.steps.size();
         g_run.bClosing = TRUE;
         XTPHookManager()->CancelTracking();
@@ -41,6 +43,7 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 
 std::vector<int> g_answers;
+std::vector<HWND> g_boxes;  // the boxes answered
 HHOOK g_hCbt = nullptr;
 
 LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
@@ -54,6 +57,7 @@ LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
             char szText[512] = "";
             ::GetDlgItemTextA(hWnd, 0xFFFF, szText, sizeof(szText));
             CustomizeFixture::MessageBoxTexts().push_back(szText);
+            g_boxes.push_back(hWnd);
             ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(g_answers.front()), 0);
             g_answers.erase(g_answers.begin());
         }
@@ -87,18 +91,64 @@ void CustomizeFixture::TearDown()
 void CustomizeFixture::AnswerMessageBoxes(std::vector<int> answers)
 {
     g_answers = std::move(answers);
+    g_boxes.clear();
     if (!g_hCbt)
         g_hCbt = ::SetWindowsHookExA(WH_CBT, CbtProc, nullptr, ::GetCurrentThreadId());
 }
 
-SheetStep CustomizeFixture::Wait(DWORD dwMilliseconds)
+SheetStep CustomizeFixture::MessageBoxesAnswered()
 {
-    auto pStart = std::make_shared<DWORD>(0);
-    return [pStart, dwMilliseconds]() {
-        if (*pStart == 0)
-            *pStart = ::GetTickCount() | 1;
-        return ::GetTickCount() - *pStart >= dwMilliseconds;
+    return []() {
+        return !g_boxes.empty() && std::none_of(g_boxes.begin(), g_boxes.end(), [](HWND hWnd) { return ::IsWindow(hWnd); });
     };
+}
+
+namespace {
+
+// A step that sends once ready() holds, then waits until the thread has taken the message a
+// Taken hook of the kind (KeyTaken, MouseTaken) watches for; the hook goes with the step's end.
+template <class Taken, class Arg>
+SheetStep SendUntilTaken(Arg arg, std::function<void()> send, std::function<bool()> ready = nullptr)
+{
+    auto pTaken = std::make_shared<std::unique_ptr<Taken>>();
+    return [pTaken, arg, send, ready]() {
+        if (!*pTaken) {
+            if (ready && !ready())
+                return false;
+            *pTaken = std::make_unique<Taken>(arg);
+            send();
+            return false;
+        }
+        if (!(**pTaken)())
+            return false;
+        pTaken->reset();
+        return true;
+    };
+}
+
+} // namespace
+
+SheetStep CustomizeFixture::MouseStep(std::function<CPoint()> where, std::vector<DWORD> buttons, UINT nTaken)
+{
+    return SendUntilTaken<MouseTaken>(nTaken, [where, buttons]() { SendMouse(where(), buttons); });
+}
+
+SheetStep CustomizeFixture::ClickStep(std::function<CPoint()> where)
+{
+    return MouseStep(std::move(where), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, WM_LBUTTONUP);
+}
+
+SheetStep CustomizeFixture::KeyStep(std::vector<WORD> keys, std::function<HWND()> target)
+{
+    return SendUntilTaken<KeyTaken>(
+        keys.front(),
+        [keys]() {
+            for (WORD vk : keys)
+                SendKey(vk);
+            for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                SendKey(*it, TRUE);
+        },
+        [target]() { return HasKeyboardFocus(target ? target() : nullptr); });
 }
 
 INT_PTR CustomizeFixture::RunSheet(CXTPCustomizeSheet& sheet, std::vector<SheetStep> steps)
