@@ -34,9 +34,9 @@ const std::size_t kEndStepsPerThread = 32;
 const std::size_t kEndStepsPerThread = 0;
 #endif
 
-// A file the job closes is flushed at once, where the end would flush it on its own, from this
-// size on: a 51-script decompile of 100 KB a script waited 67 ms for its end under Wine, and
-// 39 ms with them flushed as written; 2,000 animations of a few KB each took longer so.
+// A file the job closes goes to the disk at once from this size on: a 51-script decompile of
+// 100 KB a script waited 67 ms for its end under Wine, and 39 ms with them flushed as written;
+// 2,000 animations of a few KB each took longer so.
 const std::int64_t kFlushedAsWrittenBytes = 32 * 1024;
 
 std::size_t Depth(const std::string& key)
@@ -588,19 +588,23 @@ bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::str
 {
     if (!Record(targetHostPath, writtenHostPath, nullptr))
         return false;
-    // Closed and whole: where the end would flush each file on its own as it renames it (under
-    // Windows), the bytes of a large one go to the disk while the job goes on. A small one's
-    // flush costs the end less than a second open of it costs the job (under Wine a round trip
-    // to its server each, which the job's own calls wait behind). Elsewhere the end flushes all
-    // in one batch, which costs less than a flush a file. A file with other names takes its
-    // bytes by a copy, which flushes them itself.
+    // Closed and whole: the bytes of a large one go to the disk while the job goes on. Where the
+    // end would flush each file on its own as it renames it (under Windows), a thread flushes it;
+    // elsewhere the disk is set writing it, and the end's flush of all in one batch, cheaper than
+    // a flush a file, finds it written. A small one's flush costs the end less than a second
+    // open of it costs the job (under Wine a round trip to its server each, which the job's own
+    // calls wait behind). A file with other names takes its bytes by a copy, which flushes them.
     const Written* written = FindWritten(targetHostPath);
-    if (!written || written->inPlace || !HostRenamesFlush())
+    if (!written || written->inPlace)
         return true;
     const Bypass bypass;
     zTHostFileInfo info;
-    if (HostGetInfo(writtenHostPath, info) && info.size >= kFlushedAsWrittenBytes)
+    if (!HostGetInfo(writtenHostPath, info) || info.size < kFlushedAsWrittenBytes)
+        return true;
+    if (HostRenamesFlush())
         flusher.Add(writtenHostPath);
+    else
+        HostStartWriting(writtenHostPath);
     return true;
 }
 
