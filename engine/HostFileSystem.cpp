@@ -1042,19 +1042,6 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
 #endif
 }
 
-void HostStartWriting(const std::string& hostPath)
-{
-#ifdef __linux__
-    const int file = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (file == -1)
-        return;
-    sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
-    close(file);
-#else
-    (void)hostPath;
-#endif
-}
-
 bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
 {
     target = zTHostTarget();

@@ -164,9 +164,6 @@ std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::
 // Puts the bytes of each file on the disk. False with errno set and the file
 // refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
-// Sets the disk writing a file's bytes without waiting for them, where the system can (Linux):
-// a flush later finds them written or on their way. Only a hint: nothing when it cannot.
-void HostStartWriting(const std::string& hostPath);
 // Told of each file flushed, on the thread that flushed it (tests). Installs one (null: none)
 // and returns the previous one.
 using zTHostFlushObserver = void (*)(const std::string& hostPath);

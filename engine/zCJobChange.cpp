@@ -34,11 +34,6 @@ const std::size_t kEndStepsPerThread = 32;
 const std::size_t kEndStepsPerThread = 0;
 #endif
 
-// A file the job closes goes to the disk at once from this size on: a 51-script decompile of
-// 100 KB a script waited 67 ms for its end under Wine, and 39 ms with them flushed as written;
-// 2,000 animations of a few KB each took longer so.
-const std::int64_t kFlushedAsWrittenBytes = 32 * 1024;
-
 std::size_t Depth(const std::string& key)
 {
     return static_cast<std::size_t>(std::count(key.begin(), key.end(), '/'));
@@ -401,7 +396,6 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
     Split(scratch, scratchFolder, scratchKey, scratchName);
     folders[scratchFolder].scratches.erase(scratchKey);
     if (removeScratch) {
-        flusher.Forget(scratch);
         const Bypass bypass;
         HostRemoveFile(scratch);
         HostReleaseBeside(scratch);
@@ -424,13 +418,10 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
 {
     const Bypass bypass;
-    const bool writes = mode[0] != 'r' || std::string(mode).find('+') != std::string::npos;
-    if (const Written* written = FindWritten(hostPath)) {
-        if (writes)
-            flusher.Forget(written->scratch);
+    if (const Written* written = FindWritten(hostPath))
         return HostOpenFile(written->scratch, mode);
-    }
     const bool removed = IsRemoved(hostPath);
+    const bool writes = mode[0] != 'r' || std::string(mode).find('+') != std::string::npos;
     if (removed && mode[0] == 'r') {
         errno = ENOENT;
         return nullptr;
@@ -586,26 +577,7 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
 
 bool zCJobChange::ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    if (!Record(targetHostPath, writtenHostPath, nullptr))
-        return false;
-    // Closed and whole: the bytes of a large one go to the disk while the job goes on. Where the
-    // end would flush each file on its own as it renames it (under Windows), a thread flushes it;
-    // elsewhere the disk is set writing it, and the end's flush of all in one batch, cheaper than
-    // a flush a file, finds it written. A small one's flush costs the end less than a second
-    // open of it costs the job (under Wine a round trip to its server each, which the job's own
-    // calls wait behind). A file with other names takes its bytes by a copy, which flushes them.
-    const Written* written = FindWritten(targetHostPath);
-    if (!written || written->inPlace)
-        return true;
-    const Bypass bypass;
-    zTHostFileInfo info;
-    if (!HostGetInfo(writtenHostPath, info) || info.size < kFlushedAsWrittenBytes)
-        return true;
-    if (HostRenamesFlush())
-        flusher.Add(writtenHostPath);
-    else
-        HostStartWriting(writtenHostPath);
-    return true;
+    return Record(targetHostPath, writtenHostPath, nullptr);
 }
 
 bool zCJobChange::MakeDir(const std::string& hostPath)
@@ -755,7 +727,6 @@ struct zCJobChange::End {
     zTJobEnd plan;                          // as the record keeps it: plan.files[i] is files[i]
     std::vector<std::string> endFolders;    // the end's own folders, in the order made
     bool renamesFlush = false;
-    std::vector<char> flushed;              // by file: its bytes are on the disk already
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
@@ -975,24 +946,16 @@ bool zCJobChange::FlushNewFiles(End& end)
     // The new bytes are on the disk before any of them takes a place: a rename carries none of
     // them on most file systems, and a power cut would leave the record over empty files, whose
     // stamps no longer say what the job left. Where the renames flush each file as they move it,
-    // in the same open, that is theirs to do. Most were flushed as the job went on.
-    flusher.Wait();
-    end.flushed.assign(end.plan.files.size(), 0);
-    bool any = false;
-    std::vector<std::string> waiting;
-    for (std::size_t i = 0; i < end.plan.files.size(); ++i) {
-        const zTJobEndFile& entry = end.plan.files[i];
-        if (entry.inPlace)
-            continue;
-        any = true;
-        end.flushed[i] = flusher.Flushed(entry.scratch) ? 1 : 0;
-        if (!end.flushed[i])
-            waiting.push_back(entry.scratch);
-    }
+    // in the same open, that is theirs to do.
     if (end.renamesFlush)
         return true;
+    std::vector<std::string> waiting;
+    for (const zTJobEndFile& entry : end.plan.files) {
+        if (!entry.inPlace)
+            waiting.push_back(entry.scratch);
+    }
     std::string unflushed;
-    if (!any || (Step() && (waiting.empty() || HostFlushFiles(waiting, unflushed))))
+    if (waiting.empty() || (Step() && HostFlushFiles(waiting, unflushed)))
         return true;
     std::string target = end.plan.files.front().target;
     for (const zTJobEndFile& entry : end.plan.files) {
@@ -1057,7 +1020,7 @@ bool zCJobChange::LinkAndRename(End& end)
         }
         if (!Step(entry.target))
             return false;
-        if (end.renamesFlush && !end.flushed[i])
+        if (end.renamesFlush)
             return FlushAndMove(entry.scratch, entry.target, linked);
         return linked ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
     }, stepError);
@@ -1134,8 +1097,6 @@ void zCJobChange::Placed(End& end)
 
 void zCJobChange::Rollback(bool keepRecord)
 {
-    // A flush holds its file open, which would keep the removal below from it under Windows.
-    flusher.Stop();
     const Bypass bypass;
     std::vector<std::string> scratches;
     for (const auto& folder : folders) {

@@ -22,7 +22,6 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
-#include "zCJobFlusher.h"
 #include "zCJobRecord.h"
 
 class zCJobChange : public zCHostJobView {
@@ -165,8 +164,6 @@ private:
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;
-    // Flushes the files the job closes, as it goes on.
-    zCJobFlusher flusher;
     // A finished end whose older files still wait for Tidy.
     zTJobEnd placed;
     bool tidyWaits = false;

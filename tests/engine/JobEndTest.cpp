@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DiskRoom.h"
@@ -533,59 +531,6 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
     EXPECT_EQ(targets(Flushed()), moved);
     ASSERT_TRUE(flushedAtFirstRename.has_value());
     EXPECT_EQ(targets(*flushedAtFirstRename), moved);
-}
-
-// Where each rename of the end flushes its file (as under Windows), a file is flushed as soon as
-// the job closes it; one the job then opens again and writes more to is flushed again, with its
-// last bytes, before it takes its place.
-TEST_F(JobEndTest, AFileWrittenAgainAfterItsFlushIsFlushedAgain)
-{
-    box.Write("a.d", "older a");
-    flushed.clear();
-    const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
-    const zTHostFlushingRename savedRename = HostSetFlushingRename(
-        [](const std::string& from, const std::string& to, bool replace, zTHostFlushObserver) {
-            std::string failed;
-            if (!HostFlushFiles({from}, failed))
-                return false;
-            if (!replace && HostExists(to)) {
-                errno = EEXIST;
-                return false;
-            }
-            return replace ? HostRenameReplacing(from, to) : HostRename(from, to);
-        });
-    bool finished = false;
-    const std::string large(64 * 1024, 'a');
-    {
-        zCJobChange change;
-        // Large enough to be flushed as it is closed; a small file waits for the end.
-        WriteFile("\\a.d", large);
-        const auto flushedNow = [this] { return Relative(Flushed()).size(); };
-        for (int wait = 0; flushedNow() == 0 && wait < 30000; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(flushedNow(), 1u);
-        const std::string scratch = *Flushed().begin();
-        // Written again: the flush above no longer holds its bytes; the end must flush it anew.
-        std::FILE* again = HostOpenFile(Host("a.d"), "ab");
-        ASSERT_NE(again, nullptr);
-        flushed.clear();
-        ASSERT_GE(std::fputs(", and more", again), 0);
-        ASSERT_EQ(std::fclose(again), 0);
-        bool flushedBeforeRename = false;
-        // A flush the rename makes itself comes before it, in the same step.
-        zCJobChange::SetEndStepHook([&] {
-            flushedBeforeRename = flushedBeforeRename || Flushed().count(scratch) != 0;
-            if (box.Beside("a.d").empty() && !flushedBeforeRename)
-                ADD_FAILURE() << "a.d took its place before its last bytes were flushed";
-            return true;
-        });
-        finished = change.Finish();
-        EXPECT_TRUE(flushedBeforeRename);
-    }
-    HostSetFlushingRename(savedRename);
-    HostSetFlushObserver(saved);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(box.Read("a.d"), large + ", and more");
 }
 
 #ifndef _WIN32
