@@ -3,13 +3,14 @@
 // removed, the scripts and their list written), with the job change (the files taking
 // their places together at the job's end, as a user's decompile does) and without it
 // (each file in its place as it is closed): alternated rounds after one untimed decompile
-// each, both medians and their ratio printed; goal: with at most 1.1 times without (1.15 for
-// the Windows build under Wine, whose end alone is at most a third of the job). Beside them the end of the
-// job alone (the call that puts its files in their places and makes its removals), on
-// the same clock, with the number of files it placed.
+// each, both medians printed; goal: with at most 1.1 times without (1.15 for the Windows build
+// under Wine, whose end alone is at most a third of the job), the median of each round's own
+// ratio. Beside them the end of the job alone (the call that puts its files in their places
+// and makes its removals), on the same clock, with the number of files it placed.
 //   DecompileBench [UNITS]   on the bench clock
 //   DecompileBench --windows EXE [ROUNDS] [UNITS]   instead races this native build
-//       against the Windows build EXE under Wine (BuildRace.h), on the wall clock.
+//       against the Windows build EXE under Wine (BuildRace.h), on the wall clock; there the
+//       ratios are each process's own.
 //   DecompileBench --one UNITS   one side of that race.
 // Run by hand from a build without sanitizers: tools/bench.sh DecompileBench [--windows]
 #include <algorithm>
@@ -39,10 +40,10 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr int kUnits = 5000;
 // Rounds of each side within one process of the race.
-constexpr int kSideRounds = 2;
+constexpr int kSideRounds = 3;
 
 // The project compiled once in a sandbox, for as long as it lives.
 class zCDecompileBench {
@@ -147,15 +148,15 @@ int RaceWindowsBuild(const std::string& program, int rounds, int units)
         return 1;
     PrintProject(units, static_cast<int>(sides[1][2].Median()));
     std::printf("the native build against the Windows build under Wine: wall clock, each side a process of its own\n"
-                "with one untimed decompile each way, then %d of each alternated; median of %d alternated rounds\n",
+                "with one untimed decompile each way, then %d of each alternated; median of %d alternated rounds,\n"
+                "the goals' ratios the median of each process's own\n",
                 kSideRounds, rounds);
     const char* builds[] = {"native  decompile", "Windows decompile"};
     for (int side = 0; side < 2; ++side) {
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "job",
                            static_cast<int>(sides[side][4].Median()));
-        ReportJobChangeGoals(builds[side], sides[side][0].Median(), sides[side][1].Median(), sides[side][3].Median(),
-                             side == 1);
+        ReportJobChangeGoals(builds[side], sides[side][0], sides[side][1], sides[side][3], side == 1, "process");
     }
     return 0;
 }
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
     std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
     PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
     PrintJobEndFigures("decompile", bench.ends.Median(), times[0].Median(), "job", bench.placed);
-    ReportJobChangeGoals("decompile", times[0].Median(), times[1].Median(), bench.ends.Median(), false);
+    ReportJobChangeGoals("decompile", times[0], times[1], bench.ends, false, "round");
     if (!bench.ok)
         std::printf("THE COMPILE OR A DECOMPILE FAILED\n");
     return bench.ok ? 0 : 1;

@@ -82,16 +82,40 @@ inline void PrintJobEndFigures(const char* what, double endMs, double wholeMs, c
                 what, endMs, 100.0 * endMs / std::max(wholeMs, 1e-9), whole, placed);
 }
 
+// The median of the ratios of ours to the yardstick, pair by pair: the two sides of one round,
+// or of one race process (BuildRace.h), timed alternated within a second or two. The disk and
+// processors of a shared machine can be half as fast for one round or process as for the next:
+// a pair sees both sides alike, where a ratio of medians can set one's slow side against
+// another's quick one.
+inline double MedianOfPairedRatios(const Samples& ours, const Samples& yardstick)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.ms.size() && i < yardstick.ms.size(); ++i)
+        ratios.push_back(ours.ms[i] / std::max(yardstick.ms[i], 1e-9));
+    return Median(ratios);
+}
+
 // The goals of a job's change, against the same job without it in the same run: at most 1.1
 // times natively and 1.15 times in the Windows build under Wine, where the end alone is also at
-// most a third of the job. Each printed with "met" or "MISSED".
-inline bool ReportJobChangeGoals(const char* what, double withMs, double withoutMs, double endMs, bool underWine)
+// most a third of the job. with, without and ends are paired by round or process (pairs names
+// them); each ratio is the median of the pairs' own, printed pair by pair, then with "met" or
+// "MISSED".
+inline bool ReportJobChangeGoals(const char* what, const Samples& with, const Samples& without, const Samples& ends,
+                                 bool underWine, const char* pairs)
 {
+    std::printf("%s: with / without in each %s:", what, pairs);
+    for (std::size_t i = 0; i < with.ms.size() && i < without.ms.size(); ++i)
+        std::printf(" %.2f", with.ms[i] / std::max(without.ms[i], 1e-9));
+    std::printf("\n");
+    const double step = BenchClockStep();
     const std::string whole = std::string(what) + ": the job with the change / without";
-    bool met = ReportRatio(whole.c_str(), withMs, withoutMs, underWine ? 1.15 : 1.1);
+    bool met = ReportRatio(whole.c_str(), MedianOfPairedRatios(with, without), 1.0, underWine ? 1.15 : 1.1,
+                           with.Median(), without.Median(), step);
     if (underWine) {
         const std::string end = std::string(what) + ": the end alone / the job";
-        met = ReportRatio(end.c_str(), endMs, withMs, 1.0 / 3) && met;
+        met = ReportRatio(end.c_str(), MedianOfPairedRatios(ends, with), 1.0, 1.0 / 3, ends.Median(), with.Median(),
+                          step) &&
+              met;
     }
     return met;
 }

@@ -5,9 +5,10 @@
 // untimed read each, medians compared; goal: the time per animation of the larger at
 // most 1.2 times the smaller's. Beside them the larger is read without the job change
 // (each file in its place as it is closed): goal: with at most 1.1 times without (1.15 for the
-// Windows build under Wine, whose end alone is at most a third of the read).
-// The end of the larger read's job alone (the call that puts its files in their places)
-// is printed beside, on the same clock, with the number of files it placed.
+// Windows build under Wine, whose end alone is at most a third of the read), the median of
+// each round's own ratio (each process's, in the race below). The end of the larger read's
+// job alone (the call that puts its files in their places) is printed beside, on the same
+// clock, with the number of files it placed.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
 //       Windows build EXE under Wine (BuildRace.h) on the larger script; goal: the
 //       Windows build's time an animation at most twice the native one's. Each build's
@@ -274,7 +275,7 @@ int RaceWindowsBuild(const std::string& program, int rounds)
         return 1;
     std::printf("%d anis, the native build against the Windows build under Wine: wall clock, each side a process of\n"
                 "its own with one untimed read, with and without the job change alternated in it (two reads\n"
-                "each), median of %d alternated rounds\n",
+                "each), median of %d alternated rounds, the job change's ratios the median of each process's own\n",
                 kRaceAnis, rounds);
     const char* builds[] = {"native ", "Windows"};
     for (int side = 0; side < 2; ++side) {
@@ -284,8 +285,7 @@ int RaceWindowsBuild(const std::string& program, int rounds)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "read",
                            static_cast<int>(sides[side][4].Median()));
-        ReportJobChangeGoals(builds[side], sides[side][0].Median(), sides[side][2].Median(), sides[side][3].Median(),
-                             side == 1);
+        ReportJobChangeGoals(builds[side], sides[side][0], sides[side][2], sides[side][3], side == 1, "process");
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();
@@ -347,7 +347,7 @@ int main(int argc, char** argv)
                 times[1].Median(), times[0].Median(), BenchClockStep());
     PrintJobChangeFigures(" 2000 anis", times[1].Median(), times[2].Median());
     PrintJobEndFigures(" 2000 anis", ends.Median(), times[1].Median(), "read", placed);
-    ReportJobChangeGoals(" 2000 anis", times[1].Median(), times[2].Median(), ends.Median(), false);
+    ReportJobChangeGoals(" 2000 anis", times[1], times[2], ends, false, "round");
     if (errors[0] + errors[1] + errors[2] != 0) {
         std::printf("THE COMPILE REPORTED ERRORS: %d, %d, %d\n", errors[0], errors[1], errors[2]);
         return 1;

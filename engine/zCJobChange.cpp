@@ -27,8 +27,10 @@ thread_local zCJobChange* t_change = nullptr;
 // files costs a look through all of them; one made in a small folder costs nothing.
 const std::size_t kEndFolderFiles = 64;
 #ifdef _WIN32
-// Under Wine a link or a rename waits mostly on the emulation: a large end makes several at once.
-const std::size_t kEndStepsPerThread = 32;
+// Under Wine a link or a rename waits mostly on the emulation, a flush on the disk: an end of a
+// few dozen files already makes several at once (a 51-script decompile's end: 55 ms on four
+// threads against 63 on two).
+const std::size_t kEndStepsPerThread = 16;
 #else
 // Natively they wait on the folder's lock, and side by side only spin on it: one at a time.
 const std::size_t kEndStepsPerThread = 0;
@@ -253,12 +255,20 @@ bool zCJobChange::IsPending(const std::string& hostPath) const
     return FindWritten(hostPath) != nullptr;
 }
 
-bool zCJobChange::IsRemoved(const std::string& hostPath) const
+const zCJobChange::Removed* zCJobChange::FindRemoved(const std::string& hostPath) const
 {
     std::string folderKey, nameKey, name;
     Split(hostPath, folderKey, nameKey, name);
     const auto folder = folders.find(folderKey);
-    return folder != folders.end() && folder->second.removed.count(nameKey) != 0;
+    if (folder == folders.end())
+        return nullptr;
+    const auto removed = folder->second.removed.find(nameKey);
+    return removed == folder->second.removed.end() ? nullptr : &removed->second;
+}
+
+bool zCJobChange::IsRemoved(const std::string& hostPath) const
+{
+    return FindRemoved(hostPath) != nullptr;
 }
 
 bool zCJobChange::IsFolderRemoved(const std::string& hostPath) const
@@ -309,10 +319,8 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
         looked.stamp = before->seen;
     } else if (target) {
         looked = *target;
-    } else {
-        const Bypass bypass;
-        if (!HostInspectTarget(targetHostPath, looked))
-            return false;
+    } else if (!InspectTarget(targetHostPath, looked)) {
+        return false;
     }
     const bool removed = IsRemoved(targetHostPath);
     if (!before && !removed && looked.exists) {
@@ -402,6 +410,18 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
     }
 }
 
+bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& target) const
+{
+    if (const Removed* removed = FindRemoved(hostPath)) {
+        if (removed->inspected) {
+            target = removed->looked;
+            return true;
+        }
+    }
+    const Bypass bypass;
+    return HostInspectTarget(hostPath, target);
+}
+
 void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 {
     std::string folderKey, nameKey, name;
@@ -411,7 +431,11 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
     removed.isDirectory = isDirectory;
     if (!isDirectory) {
         const Bypass bypass;
-        HostReadStamp(hostPath, removed.seen);
+        removed.inspected = HostInspectTarget(hostPath, removed.looked) && removed.looked.exists;
+        if (removed.inspected)
+            removed.seen = removed.looked.stamp;
+        else
+            HostReadStamp(hostPath, removed.seen);
     }
 }
 
@@ -433,7 +457,7 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         return nullptr;
     }
     zTHostTarget target;
-    if (!HostInspectTarget(hostPath, target))
+    if (!InspectTarget(hostPath, target))
         return nullptr;
     if (!removed && target.exists && (target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath)))) {
         writeRefused = true;
@@ -553,11 +577,8 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
     // The scratch file stays where it is: the end moves it to its last name at once.
     const std::string scratch = written->scratch;
     zTHostTarget target;
-    {
-        const Bypass bypass;
-        if (!HostInspectTarget(toHostPath, target))
-            return false;
-    }
+    if (!InspectTarget(toHostPath, target))
+        return false;
     std::string folderKey, nameKey, name;
     Split(fromHostPath, folderKey, nameKey, name);
     DropWritten(folderKey, nameKey, false);

@@ -110,6 +110,10 @@ private:
         std::string path;
         bool isDirectory = false;
         zTHostFileStamp seen;  // of a file, when the job removed it
+        // What the file stood for when the job removed it: a job that writes the name again
+        // (a decompile over its older scripts) needs no second look, under Wine an open.
+        zTHostTarget looked;
+        bool inspected = false;
     };
     struct Folder {
         std::unordered_map<std::string, Written> written;  // by name key
@@ -123,6 +127,9 @@ private:
     static void Split(const std::string& hostPath, std::string& folderKey, std::string& nameKey, std::string& name);
     Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
+    const Removed* FindRemoved(const std::string& hostPath) const;
+    // What a name the job writes stands for: as it was looked at when the job removed it, if so.
+    bool InspectTarget(const std::string& hostPath, zTHostTarget& target) const;
     // Whether the path names something in the job's view.
     bool ExistsInView(const std::string& hostPath) const;
     bool MadeWritable(const std::string& hostPath) const;

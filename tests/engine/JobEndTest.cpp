@@ -318,15 +318,17 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
 }
 
 // The end acts only on the older files the job saw: a target another program changed, removed
-// or replaced by a folder while the job ran, a file it removed that changed meanwhile, or a
-// name the job found free and another program took, refuses the end before anything moves.
-// Every file stays as the other program left it, and the error names the file.
+// or replaced by a folder while the job ran, a file it removed that changed meanwhile (before the
+// job wrote the name again too), or a name the job found free and another program took, refuses
+// the end before anything moves. Every file stays as the other program left it, and the error
+// names the file.
 TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
 {
     struct Case {
         const char* what;
         const char* file;
         std::function<void(const FileSandbox&)> meanwhile;
+        bool thenWrittenAgain = false;  // the job writes the removed file's name after the change
     };
     const std::vector<Case> cases = {
         {"a target rewritten", "a.d", [](const FileSandbox& b) { b.Write("a.d", "other, longer a"); }},
@@ -348,6 +350,8 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
          }},
 #endif
         {"a removed file rewritten", "gone.d", [](const FileSandbox& b) { b.Write("gone.d", "kept by another"); }},
+        {"a removed file rewritten before the job writes it again", "gone.d",
+         [](const FileSandbox& b) { b.Write("gone.d", "kept by another"); }, true},
         {"a new file's name taken", "n.d", [](const FileSandbox& b) { b.Write("n.d", "another's"); }},
     };
     // A name taken is found as the new file goes in; everything else before the end's first step.
@@ -375,6 +379,8 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
                         expected.insert(entry);
                 }
             }
+            if (test.thenWrittenAgain)
+                WriteFile("\\gone.d", "new gone");
             steps = 0;
             zCJobChange::SetEndStepHook([this] {
                 ++steps;
