@@ -47,7 +47,11 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+// Rounds of a run on the bench clock: a shared machine's processors make one round of a
+// 2,000-ani read take up to a third longer than the next, and three let one such round set the
+// verdict. The race's processes take long enough under Wine that three of them do.
+constexpr int kRounds = 9;
+constexpr int kRaceRounds = 3;
 constexpr int kRaceAnis = 2000;
 // The Windows build's time at most this many times the native build's.
 constexpr double kRaceGoal = 2.0;
@@ -309,7 +313,7 @@ int main(int argc, char** argv)
         return RunOneSide(std::atoi(argv[2]));
 #ifndef _WIN32
     if (argc >= 3 && std::strcmp(argv[1], "--windows") == 0)
-        return RaceWindowsBuild(argv[2], argc >= 4 ? std::atoi(argv[3]) : kRounds);
+        return RaceWindowsBuild(argv[2], argc >= 4 ? std::atoi(argv[3]) : kRaceRounds);
 #endif
     zCMdsBenchJob job;
     const std::filesystem::path& folder = job.Folder();
