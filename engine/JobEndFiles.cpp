@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -212,6 +213,31 @@ bool SameFile(const std::string& a, const std::string& b)
 {
     zTHostFileStamp first, second;
     return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
+}
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    zTHostFileInfo first, second;
+    if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
+        first.size != second.size)
+        return false;
+    std::FILE* one = HostOpenFile(a, "rb");
+    std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
+    bool same = one && other;
+    char x[16384], y[16384];
+    while (same) {
+        const std::size_t got = std::fread(x, 1, sizeof x, one);
+        same = std::fread(y, 1, got, other) == got && std::equal(x, x + got, y) && !std::ferror(one);
+        if (got < sizeof x)
+            break;
+    }
+    // Both read to their ends: a file that grew meanwhile is not the same.
+    same = same && std::fgetc(one) == EOF && std::fgetc(other) == EOF;
+    if (one)
+        std::fclose(one);
+    if (other)
+        std::fclose(other);
+    return same;
 }
 
 // The deepest folder that holds every path.

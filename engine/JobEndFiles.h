@@ -53,6 +53,9 @@ bool RemoveOlder(const std::string& hostPath);
 bool RemoveLeftover(const std::string& hostPath);
 // Whether two names hold one unchanged file (an older file and its second name, say).
 bool SameFile(const std::string& a, const std::string& b);
+// Whether two files hold the same bytes: their sizes first, then the bytes. False when either
+// cannot be read.
+bool SameBytes(const std::string& a, const std::string& b);
 
 // A line of the Build pane.
 void Say(const zSTRING& line);

@@ -56,6 +56,10 @@ zCJobChange::zCJobChange()
     : errorsAtStart(g_errorReporter.GetErrorCount()), outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
+    // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk)
+    // is settled before this one writes anything: never later, over what this job wrote.
+    if (!outer)
+        zCJobRecovery::RecoverInterrupted();
 }
 
 zCJobChange::~zCJobChange()
@@ -191,6 +195,8 @@ void zCJobChange::Drop()
     if (!say)
         return;
     // The closing line says "unchanged" only of the files that are.
+    for (const std::string& file : madeNew)
+        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(file).c_str())));
     for (const zTJobWaiting& file : holdingNew) {
         const std::string target = SpelledOnDisk(file.target);
         g_errorReporter.Report(zERR_MESSAGE,
@@ -202,7 +208,7 @@ void zCJobChange::Drop()
     if (!damagedFile.empty())
         g_errorReporter.Report(zERR_MESSAGE,
                                FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
-    else if (!holdingNew.empty())
+    else if (!holdingNew.empty() || !madeNew.empty())
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_OTHERS_UNCHANGED));
     else
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
@@ -622,12 +628,19 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
         return false;
     }
     const Bypass bypass;
-    if (!HostMakeDir(hostPath))
-        return false;
-    madeFolders.push_back(hostPath);
+    // Noted before it is made, so that a kill in between leaves nothing the record does not name.
     OpenRecord();
     if (record.IsOpen() && !record.NoteFolder(hostPath))
         record.Remove();
+    if (!HostMakeDir(hostPath)) {
+        const int error = errno;
+        // Not the job's to remove at the next start.
+        if (record.IsOpen() && !record.NoteFileNotMade(hostPath))
+            record.Remove();
+        errno = error;
+        return false;
+    }
+    madeFolders.push_back(hostPath);
     return true;
 }
 
@@ -748,6 +761,7 @@ struct zCJobChange::End {
     zTJobEnd plan;                          // as the record keeps it: plan.files[i] is files[i]
     std::vector<std::string> endFolders;    // the end's own folders, in the order made
     bool renamesFlush = false;
+    std::string torn;  // the target a copy in place broke off in
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
@@ -937,10 +951,19 @@ bool zCJobChange::RecordFailed(End& end)
 
 bool zCJobChange::MakeEndFolders(End& end)
 {
-    // Listed before they are made, so that a kill leaves none the next start does not know.
+    // Listed before they are made, with the older bytes copied into them, and on the disk: neither a
+    // kill nor a power cut leaves one the next start does not know.
     for (const std::string& folder : end.endFolders) {
         if (record.IsOpen() && !record.NoteFolder(folder))
             RecordFailed(end);
+    }
+    for (const zTJobEndFile& entry : end.plan.files) {
+        if (entry.inPlace && record.IsOpen() && !record.NoteFile(entry.aside))
+            RecordFailed(end);
+    }
+    if (!end.endFolders.empty() && record.IsOpen() && !record.Flush())
+        RecordFailed(end);
+    for (const std::string& folder : end.endFolders) {
         if (!(Step() && HostMakeDir(folder)))
             return end.Refuse(folder, zFILE_OP_CREATE);
     }
@@ -954,8 +977,6 @@ bool zCJobChange::CopyAsideInPlace(End& end)
         const zTJobEndFile& entry = end.plan.files[i];
         if (!entry.inPlace)
             continue;
-        if (record.IsOpen() && !record.NoteFile(entry.aside))
-            RecordFailed(end);
         if (!Step() || !HostCopyToNewFile(entry.target, entry.aside))
             return end.RefuseWrite(end.files[i]->target, entry.aside);
     }
@@ -1062,8 +1083,12 @@ bool zCJobChange::CopyInPlace(End& end)
         zTJobEndFile& entry = end.plan.files[i];
         if (!entry.inPlace)
             continue;
-        if (!(Step() && HostCopyInPlace(entry.scratch, entry.target)))
+        if (!Step())
             return end.RefuseWrite(end.files[i]->target, entry.target);
+        if (!HostCopyInPlace(entry.scratch, entry.target)) {
+            end.torn = entry.target;
+            return end.RefuseWrite(end.files[i]->target, entry.target);
+        }
         // What the copy left, so that an undo tells it from a save made after a kill.
         entry.placed = HostReadStamp(entry.target, entry.left);
         if (entry.placed && record.IsOpen() && !record.NotePlaced(i, entry.left) && !RecordFailed(end))
@@ -1087,17 +1112,20 @@ void zCJobChange::UndoRefused(End& end)
         g_errorReporter.Report(zERR_ERROR, end.refusedNote);
     else
         ReportFileError(end.refusedOperation, named, zERR_ERROR);
+    // Marked first: a start that finds the record never takes the undo's state for a made end.
+    if (record.IsOpen())
+        record.NoteRefused();
     zTJobUndo undo;
-    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo);
-    // Kept, the record says what waits and is not replayed, and what the next start removes.
+    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+    // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
+    // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
-    if (keep && record.IsOpen()) {
-        record.NoteWaiting(undo.waiting);
+    if (keep && record.IsOpen() && !undo.leftovers.empty())
         record.NoteLeftovers(undo.leftovers);
-    }
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
     damagedFile = undo.damaged;
     holdingNew = undo.holdingNew;
+    madeNew = undo.madeNew;
     Rollback(keep);
 }
 

@@ -183,6 +183,7 @@ private:
     bool endRefused = false;
     std::string damagedFile;  // left so by an undo that was not whole
     std::vector<zTJobWaiting> holdingNew;  // targets an undo left with the new bytes
+    std::vector<std::string> madeNew;  // new files of the job an undo could not take away
     bool finished = false;
     bool recordTried = false;
     zCJobChange* outer = nullptr;

@@ -43,6 +43,7 @@ const unsigned char kWaiting = 'W';
 const unsigned char kLeftovers = 'L';
 const unsigned char kNotMade = 'U';
 const unsigned char kPlaced = 'P';
+const unsigned char kRefused = 'R';
 const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
@@ -317,6 +318,7 @@ struct FileItems {
     bool endUnreadable = false;  // an end item whole in its length but failing its own check
     zTJobEnd end;
     bool committed = false;
+    bool refused = false;
     bool hasWaiting = false;
     std::vector<zTJobWaiting> waiting;
     bool hasLeftovers = false;
@@ -348,6 +350,12 @@ bool TakeItem(unsigned char tag, const unsigned char* bytes, std::uint32_t lengt
         if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed)
             return false;
         items.committed = true;
+        return true;
+    }
+    if (tag == kRefused) {
+        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed || items.refused)
+            return false;
+        items.refused = true;
         return true;
     }
     if (tag == kWaiting) {
@@ -444,10 +452,15 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
         contents.record.damaged = true;
         contents.record.damagedAt = recordState.size;
     }
+    // A name taken back is a file's or a folder's.
     for (const std::string& gone : record.notMade) {
-        const auto found = std::find(record.madeFiles.rbegin(), record.madeFiles.rend(), gone);
-        if (found != record.madeFiles.rend())
-            record.madeFiles.erase(std::next(found).base());
+        for (std::vector<std::string>* made : {&record.madeFiles, &record.madeFolders}) {
+            const auto found = std::find(made->rbegin(), made->rend(), gone);
+            if (found != made->rend()) {
+                made->erase(std::next(found).base());
+                break;
+            }
+        }
     }
     contents.madeFiles = std::move(record.madeFiles);
     contents.madeFolders = std::move(record.madeFolders);
@@ -459,6 +472,7 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
     else if (other.hasEnd)
         contents.end = std::move(other.end);
     contents.committed = record.committed || other.committed;
+    contents.refused = record.refused || other.refused;
     // What the end names as made stands in for notes a damaged record lost.
     if (contents.hasEnd) {
         const auto add = [](std::vector<std::string>& list, const std::string& path) {
@@ -606,6 +620,15 @@ bool zCJobRecord::NoteFolder(const std::string& hostPath)
     return Append(kMadeFolder, hostPath, false);
 }
 
+bool zCJobRecord::Flush()
+{
+    if (handle == -1) {
+        errno = EBADF;
+        return false;
+    }
+    return ToDisk(handle);
+}
+
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)
 {
     std::string payload;
@@ -637,6 +660,11 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
 bool zCJobRecord::MarkCommitted()
 {
     return Append(kCommitted, std::string(), true, true);
+}
+
+bool zCJobRecord::NoteRefused()
+{
+    return Append(kRefused, std::string(), true, copyHandle != -1);
 }
 
 bool zCJobRecord::NotePlaced(std::size_t index, const zTHostFileStamp& left)

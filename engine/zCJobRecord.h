@@ -70,6 +70,7 @@ struct zTJobRecordContents {
     bool endDamaged = false;  // an end that may have been written cannot be read
     zTJobEnd end;
     bool committed = false;
+    bool refused = false;
     // Whether the mark may stand in a part that cannot be read (the end is there).
     bool markUnknown = false;
     // The record and its copy, as far as each was read.
@@ -105,9 +106,13 @@ public:
     bool NoteFile(const std::string& hostPath);
     bool NoteFileNotMade(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
+    // What was noted so far, on the disk before it returns.
+    bool Flush();
     // In the record and its copy, on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
+    // The end was refused and its undo begins: never to be taken for a committed end.
+    bool NoteRefused();
     // What the copy into the end's file at index left there.
     bool NotePlaced(std::size_t index, const zTHostFileStamp& left);
     // Kept after an undo that was not whole, or with what could not be removed: on the disk

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -156,43 +157,55 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
     return paths;
 }
 
-// Whether a folder lies less than two folders below the top of its drive or file system: two
-// folders that meet only there belong to two places (a project and the game's folder, two
-// projects), never one.
-bool IsShallow(const std::string& hostPath)
+// Whether one folder holds the other, or is it.
+bool Holds(const std::string& folder, const std::string& other)
 {
-    const std::string key = PathKey(hostPath);
-    int below = 0;
-    for (std::size_t start = 0; start <= key.size();) {
-        const std::size_t cut = std::min(key.find('/', start), key.size());
-        // A drive ("c:") is the top, not a folder below it.
-        if (cut > start && !(start == 0 && key[cut - 1] == ':'))
-            ++below;
-        start = cut + 1;
-    }
-    return below < 2;
+    const std::string key = PathKey(folder);
+    const std::string otherKey = PathKey(other);
+    return otherKey.compare(0, key.size(), key) == 0 &&
+           (otherKey.size() == key.size() || key.back() == '/' || otherKey[key.size()] == '/');
 }
 
-// The folders a job's files lie in, as few as there are places, each quoted and spelled as on
-// the disk: "'C:\\Varnok Projects\\Anims\\_compiled', 'C:\\Game\\_work\\anims'".
+// The places a job's files lie in, each quoted and spelled as on the disk: "'C:\\Varnok
+// Projects\\Anims\\_compiled', 'C:\\Game\\_work\\anims'". A folder inside another is part of
+// it; two side by side are two places, however deep the folder that holds both (a project and
+// the game's folder below one user's folder). Only a job spread over many folders of one tree
+// (killed before its end, the folder above them all not written yet) is named by that tree.
 std::string NamedFolders(const std::vector<std::string>& paths)
 {
+    const std::size_t kMostPlaces = 3;
     std::vector<std::string> places;
     for (const std::string& path : paths) {
         const std::string folder = FolderOf(path);
-        if (folder.empty())
+        if (folder.empty() || std::any_of(places.begin(), places.end(),
+                                          [&folder](const std::string& place) { return Holds(place, folder); }))
             continue;
-        bool joined = false;
-        for (std::string& place : places) {
-            const std::string common = CommonFolder({HostJoinPath(place, "x"), HostJoinPath(folder, "x")});
-            if (!common.empty() && !IsShallow(common)) {
-                place = common;
-                joined = true;
-                break;
+        places.erase(std::remove_if(places.begin(), places.end(),
+                                    [&folder](const std::string& place) { return Holds(folder, place); }),
+                     places.end());
+        places.push_back(folder);
+    }
+    // The two that meet deepest join first: folders of one project before the project and the game.
+    while (places.size() > kMostPlaces) {
+        std::size_t first = 0, second = 0, deepest = 0;
+        std::string joined;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            for (std::size_t j = i + 1; j < places.size(); ++j) {
+                const std::string common = CommonFolder({HostJoinPath(places[i], "x"), HostJoinPath(places[j], "x")});
+                const std::string key = PathKey(common);
+                const auto depth = static_cast<std::size_t>(std::count(key.begin(), key.end(), '/'));
+                if (!common.empty() && (joined.empty() || depth > deepest)) {
+                    first = i;
+                    second = j;
+                    deepest = depth;
+                    joined = common;
+                }
             }
         }
-        if (!joined)
-            places.push_back(folder);
+        if (joined.empty())
+            break;
+        places[first] = joined;
+        places.erase(places.begin() + static_cast<std::ptrdiff_t>(second));
     }
     std::string named;
     for (const std::string& place : places)
@@ -200,14 +213,46 @@ std::string NamedFolders(const std::vector<std::string>& paths)
     return named;
 }
 
+// What a target written into in place holds. Its bytes tell: the copy keeps the file's number,
+// and a save right after it may keep its size and, on some platforms, its time, so a stamp
+// cannot tell the copy's write from a save made since. The stamps stand in only where the file
+// to compare with is gone.
+enum class InPlace { Older, New, Other };
+
+InPlace InPlaceHolds(const zTJobEndFile& file)
+{
+    zTHostFileStamp now;
+    if (!HostReadStamp(file.target, now) || !now.exists || now.isDirectory)
+        return InPlace::Other;
+    if (Exists(file.scratch))
+        return SameBytes(file.target, file.scratch) ? InPlace::New
+               : Exists(file.aside) && SameBytes(file.target, file.aside) ? InPlace::Older
+               // The copy aside may have been cut short by a kill; the copy into the target had not begun.
+               : file.stamped && HostSameStamp(now, file.older) ? InPlace::Older
+                                                                 : InPlace::Other;
+    if (Exists(file.aside) && SameBytes(file.target, file.aside))
+        return InPlace::Older;
+    if (file.stamped && HostSameStamp(now, file.older))
+        return InPlace::Older;
+    return file.placed && HostSameStamp(now, file.left) ? InPlace::New : InPlace::Other;
+}
+
 // Whether the target still holds what the end left there; unknown (a record of the first
 // version) counts as so.
 bool HoldsNew(const zTJobEndFile& file)
 {
-    zTHostFileStamp now;
     if (file.inPlace)
-        return file.placed && HostReadStamp(file.target, now) && HostSameStamp(now, file.left);
+        return InPlaceHolds(file) == InPlace::New;
+    zTHostFileStamp now;
     return !file.stamped || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
+}
+
+// Whether a target the end renamed into holds its older file again, as before the end.
+bool HoldsOlder(const zTJobEndFile& file)
+{
+    zTHostFileStamp now;
+    return file.stamped && !file.inPlace && HostReadStamp(file.target, now) && now.exists &&
+           HostSameStamp(now, file.older);
 }
 
 // Whether an older file the end set aside is gone while its new file stands, every new file in
@@ -245,7 +290,7 @@ std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 // place get their older bytes again, then the older files return. What was not made is left
 // alone, so it may run again after a kill, and so is a target changed since the end left it.
 // False when something could not be brought back (each said, and noted in undo).
-bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
+bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn)
 {
     const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
         ReportOlderKept(operation, target, where);
@@ -261,6 +306,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         // Put in, the new file no longer waits under its scratch name, whatever became of its
         // older file (one another program took away had none to set aside).
         if (Exists(file.scratch) || !Exists(file.target))
+            continue;
+        // Its older file has its name again (an undo before this one brought it back).
+        if (HoldsOlder(file))
             continue;
         handled[i] = true;
         const bool olderAside = !file.aside.empty() && Exists(file.aside);
@@ -282,6 +330,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         if (olderAside) {
             keep(zFILE_OP_WRITE, file.target, file.aside);
             undo.holdingNew.push_back({file.target, file.aside});
+        } else if (file.aside.empty()) {
+            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+            undo.madeNew.push_back(file.target);
         } else {
             ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
             undo.holdingNew.push_back({file.target, std::string()});
@@ -292,15 +343,15 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo)
         const zTJobEndFile& file = end.files[i];
         if (!file.inPlace || !Exists(file.aside))
             continue;
-        zTHostFileStamp now;
-        const bool read = HostReadStamp(file.target, now);
-        // The copy into it never began: the older bytes are still there.
-        if (read && file.stamped && HostSameStamp(now, file.older)) {
+        const InPlace holds = !torn.empty() && PathKey(torn) == PathKey(file.target) ? InPlace::New : InPlaceHolds(file);
+        // The copy into it never began, or its older bytes are back: nothing to undo.
+        if (holds == InPlace::Older) {
             HostRemoveFile(file.aside);
             continue;
         }
-        // Saved since the copy (by the user, after a kill): left as it is, its older bytes waiting.
-        if (file.placed && !(read && HostSameStamp(now, file.left))) {
+        // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
+        // later job's. Left as it is, its older bytes waiting.
+        if (holds == InPlace::Other) {
             ReportChangedSince(file.target);
             undo.waiting.push_back({file.target, file.aside});
             whole = false;
@@ -424,22 +475,34 @@ int zCJobRecovery::RecoverInterrupted()
             entries.push_back(record);
         }
     }
-    int handled = 0;
+    // All taken over first: a file one of them names is no stranger to the look by names of another.
+    std::vector<std::unique_ptr<zCJobRecord>> taken;
+    std::vector<zTJobRecordContents> contents;
+    std::unordered_set<std::string> named;
     for (const zTHostDirEntry& entry : entries) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
             continue;
-        zCJobRecord record;
-        zTJobRecordContents contents;
+        auto record = std::make_unique<zCJobRecord>();
+        zTJobRecordContents read;
         // Held: a job of another instance still runs.
-        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
+        if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
             continue;
-        if (RecoverOne(record, contents))
+        for (const std::string& file : read.madeFiles)
+            named.insert(PathKey(file));
+        taken.push_back(std::move(record));
+        contents.push_back(std::move(read));
+    }
+    int handled = 0;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (RecoverOne(*taken[i], contents[i], named))
             ++handled;
+        taken[i].reset();
     }
     return handled;
 }
 
-bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents)
+bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::unordered_set<std::string>& named)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     if (damaged)
@@ -456,8 +519,9 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
     std::vector<std::string> leftovers;
     if (contents.hasLeftovers)
         RemoveLeftovers(contents.leftovers, leftovers);
-    // An undo that was not whole is not replayed over what came later: it says what still waits.
-    if (contents.hasWaiting || contents.hasLeftovers) {
+    // Kept by an earlier version after an undo that was not whole: never replayed over what came
+    // later. What still waits is said once, as it stands now.
+    if (contents.hasWaiting) {
         std::vector<zTJobWaiting> still;
         for (const zTJobWaiting& thing : contents.waiting) {
             if (Exists(thing.where))
@@ -466,22 +530,38 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
                 HostRemoveDir(FolderOf(thing.where));
         }
         SayWaiting(jobFolders, still);
-        KeepNotes(record, contents, still, leftovers);
+        KeepLeftovers(record, contents, leftovers);
         return damaged || contents.hasLeftovers || !still.empty();
+    }
+    // The end was made, or there was none: only what could not be removed was left.
+    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd)) {
+        KeepLeftovers(record, contents, leftovers);
+        return true;
     }
     // Without the end, the renames had not begun: only what the job noted as made goes.
     if (!contents.hasEnd && !contents.endDamaged) {
         RemoveMade(contents.madeFiles, contents.madeFolders);
+        // Notes a kill or a power cut lost: the end's own folders and scratch names, by their names.
+        const bool found = SettleByNames(paths, named);
         record.Remove();
+        // Said of what is so now: what stayed is named.
+        std::vector<std::string> stays;
+        for (const std::string& made : paths) {
+            if (Exists(made))
+                stays.push_back(made);
+        }
         if (damaged)
             Say(LoadResString(IDS_JOB_DAMAGED_BEFORE_END));
-        else if (!paths.empty())
+        else if (!paths.empty() && stays.empty())
             Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
-        return damaged || !paths.empty();
+        for (const std::string& made : damaged ? std::vector<std::string>() : stays)
+            Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()),
+                                zSTRING(SpelledOnDisk(made).c_str())));
+        return damaged || !paths.empty() || found;
     }
     // A new file whose older file is gone means the end was committed: the older files go only
     // after the mark, so finishing never takes out the only copy of a file.
-    const bool committed = contents.committed || (contents.hasEnd && OlderFileGone(contents.end));
+    const bool committed = contents.committed || (contents.hasEnd && !contents.refused && OlderFileGone(contents.end));
     if (committed) {
         if (contents.hasEnd)
             FinishEnd(contents.end, leftovers);
@@ -489,7 +569,7 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
             FinishByEndFolders(contents.madeFolders, leftovers);
         // Its new files fill the folders it made.
         RemoveMade(contents.madeFiles, std::vector<std::string>());
-        KeepNotes(record, contents, std::vector<zTJobWaiting>(), leftovers);
+        KeepLeftovers(record, contents, leftovers);
         Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
         return true;
     }
@@ -514,6 +594,7 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         if (putBack || contents.endDamaged)
             said = IDS_JOB_RECOVERED_OLD;
     }
+    leftovers.insert(leftovers.end(), undo.leftovers.begin(), undo.leftovers.end());
     if (!whole) {
         // What waits for the user stays; the rest the job made goes as after any undo.
         std::vector<std::string> made;
@@ -522,41 +603,127 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
                              [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
                 made.push_back(file);
         }
-        RemoveMade(made, contents.madeFolders);
-        KeepNotes(record, contents, undo.waiting, undo.leftovers);
-        SayWaiting(jobFolders, undo.waiting);
+        // A target that still holds the job's new bytes (held by another program), or whose older
+        // file could not take its name back, is tried again at the next start: the record stays
+        // as it is. What only waits for the user is said once, and the record goes.
+        const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
+                                               std::any_of(undo.waiting.begin(), undo.waiting.end(),
+                                                           [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
+        RemoveMade(made, again ? std::vector<std::string>() : contents.madeFolders);
+        // A target that still holds the job's bytes was said as such by the undo.
+        std::vector<zTJobWaiting> advice;
+        for (const zTJobWaiting& thing : undo.waiting) {
+            if (std::none_of(undo.holdingNew.begin(), undo.holdingNew.end(), [&thing](const zTJobWaiting& held) {
+                    return PathKey(held.target) == PathKey(thing.target);
+                }))
+                advice.push_back(thing);
+        }
+        SayWaiting(jobFolders, advice);
+        if (again)
+            KeepForAnotherTry(record, contents, leftovers);
+        else
+            KeepLeftovers(record, contents, leftovers);
         return true;
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
-    KeepNotes(record, contents, std::vector<zTJobWaiting>(), undo.leftovers);
+    KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(said, zSTRING(jobFolders.c_str())));
     return true;
 }
 
-void zCJobRecovery::KeepNotes(zCJobRecord& record, const zTJobRecordContents& contents,
-                              const std::vector<zTJobWaiting>& waiting, const std::vector<std::string>& leftovers)
+bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named)
 {
-    if (waiting.empty() && leftovers.empty()) {
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::string folder = FolderOf(path);
+        if (!folder.empty() && std::none_of(folders.begin(), folders.end(), [&folder](const std::string& known) {
+                return PathKey(known) == PathKey(folder);
+            }))
+            folders.push_back(folder);
+    }
+    bool said = false;
+    for (const std::string& folder : folders) {
+        std::vector<zTHostDirEntry> entries;
+        if (!HostListDirectory(folder, entries))
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string path = HostJoinPath(folder, entry.name);
+            std::string stem;
+            if (entry.isDirectory && IsEndFolder(entry.name)) {
+                // Before the end's renames an older file there is a second name or a copy of what
+                // still stands at its target: one that is goes, anything else stays and is said.
+                std::vector<zTHostDirEntry> inside;
+                if (!HostListDirectory(path, inside))
+                    continue;
+                for (const zTHostDirEntry& older : inside) {
+                    const std::string olderPath = HostJoinPath(path, older.name);
+                    const std::string target = HostJoinPath(folder, older.name);
+                    if (!older.isDirectory && (SameFile(olderPath, target) || SameBytes(olderPath, target)))
+                        RemoveOlder(olderPath);
+                }
+                if (!HostRemoveDir(path) && Exists(path)) {
+                    SayEndFolders({path});
+                    said = true;
+                }
+            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
+                       named.count(PathKey(path)) == 0) {
+                // Another program's, or a job's whose note was lost: not this start's to remove.
+                Say(FormatResString(IDS_JOB_FOUND_UNNAMED, zSTRING(SpelledOnDisk(path).c_str()),
+                                    zSTRING(SpelledOnDisk(HostJoinPath(folder, stem)).c_str())));
+                said = true;
+            }
+        }
+    }
+    return said;
+}
+
+void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                  const std::vector<std::string>& leftovers)
+{
+    if (leftovers.empty()) {
         record.Remove();
         return;
     }
     NoteOwnSecondNames(leftovers);
-    // Items appended after a part that cannot be read would not be read either: a damaged record
-    // gives way to a new one that holds only what still waits.
-    if (contents.record.damaged || contents.copy.damaged || contents.endDamaged) {
-        zCJobRecord kept;
-        if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteWaiting(waiting) && kept.NoteLeftovers(leftovers)) {
-            kept.Close();
-            record.Remove();
-        } else {
-            kept.Remove();
-            record.Close();
-        }
+    // The same leftovers as before: the record stays as it is, so that it never grows at a start.
+    if (contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
+        !contents.record.damaged && !contents.copy.damaged) {
+        record.Close();
         return;
     }
-    record.NoteWaiting(waiting);
-    record.NoteLeftovers(leftovers);
-    record.Close();
+    // A new record that holds only what still has to go takes the place of this one.
+    zCJobRecord kept;
+    if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
+        kept.Close();
+        record.Remove();
+    } else {
+        kept.Remove();
+        record.Close();
+    }
+}
+
+void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                      const std::vector<std::string>& leftovers)
+{
+    NoteOwnSecondNames(leftovers);
+    if (leftovers == contents.leftovers && !contents.record.damaged && !contents.copy.damaged) {
+        record.Close();
+        return;
+    }
+    // Rewritten whole rather than added to: a record never grows at a start.
+    zCJobRecord kept;
+    bool written = kept.Create(zJobEnd::RecordFolder()) && kept.WriteEnd(contents.end);
+    for (std::size_t i = 0; written && i < contents.end.files.size(); ++i) {
+        if (contents.end.files[i].placed)
+            written = kept.NotePlaced(i, contents.end.files[i].left);
+    }
+    if (written && (leftovers.empty() || kept.NoteLeftovers(leftovers))) {
+        kept.Close();
+        record.Remove();
+    } else {
+        kept.Remove();
+        record.Close();
+    }
 }
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
@@ -577,8 +744,14 @@ void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<
 {
     for (const zTJobWaiting& thing : waiting) {
         const std::string target = SpelledOnDisk(thing.target);
-        Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
-                            zSTRING(SpelledOnDisk(thing.where).c_str()), zSTRING(target.c_str())));
+        const std::string where = SpelledOnDisk(thing.where);
+        // Something else stands there now: moving the older file there would replace it.
+        if (Exists(thing.target))
+            Say(FormatResString(IDS_JOB_OLDER_WAITS, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str())));
+        else
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str()), zSTRING(target.c_str())));
     }
 }
 

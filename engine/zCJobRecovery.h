@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "zCJobRecord.h"
@@ -17,13 +18,16 @@ struct zTJobUndo {
     std::vector<std::string> leftovers;
     // Targets left holding the job's new bytes, with where their older file waits (empty: gone).
     std::vector<zTJobWaiting> holdingNew;
+    // New files of the job (no older file) that could not be taken away.
+    std::vector<std::string> madeNew;
 };
 
 class zCJobRecovery {
 public:
     // Brings every older file of an end back, whatever part of it was made; false when
     // something could not be brought back (each said, and noted in undo).
-    static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo);
+    // torn: a target the end's copy into broke off in (its bytes neither older nor new, yet the job's).
+    static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string());
     // The rest of an end whose files are all in place: the older files go, then the folders.
     // What could not be removed is said and listed in leftovers.
     static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers);
@@ -42,11 +46,19 @@ public:
 
 private:
     // Finishes, undoes or says what waits of one record taken over; whether it said anything.
-    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents);
-    // Keeps what still waits and what could not be removed in the record (a new one in place
-    // of a damaged record), or removes the record when nothing does.
-    static void KeepNotes(zCJobRecord& record, const zTJobRecordContents& contents,
-                          const std::vector<zTJobWaiting>& waiting, const std::vector<std::string>& leftovers);
+    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                           const std::unordered_set<std::string>& named);
+    // Looks by their names for what a job's lost notes named, in the folders of its paths: an end's
+    // own folder goes where what it holds still stands at its targets, and a scratch name no record
+    // names is said. Whether anything was said.
+    static bool SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named);
+    // Keeps only what could not be removed, in a record of its own, or removes the record when
+    // nothing is left.
+    static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::vector<std::string>& leftovers);
+    // Keeps the end for the next start to try again, with what could not be removed.
+    static void KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                  const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);

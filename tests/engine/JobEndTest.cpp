@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -851,13 +852,10 @@ TEST_F(JobEndTest, AKillDuringTheStartIsFinishedOrUndoneByTheStartAfterIt)
 // out no file that is the only copy, and says what waits where:
 // - the end refused for one file (held by another program) and its undo refused for another
 //   (held as soon as it was replaced): the closing line names the file that holds the new bytes
-//   and where its older file waits, and says "unchanged" only of the others; a later job writes
-//   the held file by a rename, the program's own second name keeping the older bytes; the next
-//   start removes that second name though the record stays, and says which file to move where
-//   at each start until nothing it names waits;
-// - a kill as a scratch file is made: nothing is left that the record does not name;
-// - a kill after a target with another name was copied into, then the user's save of it before
-//   the next start: the save stays, under both names, and is named; the other files go back.
+//   and where its older file waits, and says "unchanged" only of the others; a later job first
+//   finishes that undo (the hold let go) and removes the second name the hold kept, then writes;
+//   the starts after it find nothing to say;
+// - a kill as a scratch file is made: nothing is left that the record does not name.
 TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
 {
     struct Case {
@@ -917,39 +915,29 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              EXPECT_FALSE(HasLine("none of its files took their places"));
              ASSERT_EQ(Records().size(), 1u);
 
-             // A later job: c goes in by a rename, its second name keeps the older bytes.
+             // A later job settles that record before it writes: b takes its older file back, c's
+             // second name goes, and only then does c take the later bytes.
+             host.Clear();
              {
                  zCJobChange change;
                  WriteFile("\\c.d", "later c");
                  EXPECT_TRUE(change.Finish());
              }
+             EXPECT_EQ(box.Read("b.d"), "older b");
              EXPECT_EQ(box.Read("c.d"), "later c");
-             EXPECT_EQ(box.Read(secondC), "older c");
-
+             EXPECT_FALSE(endHolds("b.d"));
+             EXPECT_FALSE(endHolds("c.d"));
+             EXPECT_TRUE(HasLine("A leftover of an earlier job, '" + box.Native(secondC) + "', has been removed."))
+                 << ::testing::PrintToString(Texts());
+             EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                 << ::testing::PrintToString(Texts());
+             EXPECT_TRUE(records.Names("").empty());
              for (int start = 0; start < 2; ++start) {
                  host.Clear();
                  zCJobChange::RecoverInterrupted();
-                 EXPECT_FALSE(box.Exists(secondC));
-                 EXPECT_EQ(HasLine("A leftover of an earlier job, '" + box.Native(secondC) + "', has been removed."),
-                           start == 0)
-                     << ::testing::PrintToString(Texts());
-                 // The end's folder still holds b's older file: it stays, and is not said removed.
-                 const std::string endFolder = olderB.substr(0, olderB.rfind('/'));
-                 EXPECT_TRUE(box.Exists(endFolder));
-                 EXPECT_FALSE(HasLine("A leftover of an earlier job, '" + box.Native(endFolder) + "', has been removed."))
-                     << ::testing::PrintToString(Texts());
-                 EXPECT_TRUE(HasLine("the file of '" + box.Native("b.d") + "' still waits as '" + box.Native(olderB) +
-                                     "'; move it to '" + box.Native("b.d") + "'"))
-                     << ::testing::PrintToString(Texts());
-                 EXPECT_TRUE(HasLine("goes once nothing it names waits")) << ::testing::PrintToString(Texts());
-                 EXPECT_EQ(Records().size(), 1u);
+                 EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
              }
-             std::filesystem::rename(box.Path(olderB), box.Path("b.d"));
-             host.Clear();
-             zCJobChange::RecoverInterrupted();
-             EXPECT_TRUE(records.Names("").empty());
-             EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
-             EXPECT_EQ(box.Read("b.d"), "older b");
+             EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "c.d"}));
          }},
         {"a kill as a scratch file is made",
          [this] {
@@ -990,39 +978,6 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                  Restore(before);
              }
          }},
-        {"a target with another name saved after a kill",
-         [this] {
-             MakeProject();
-             // Killed once the copy into the linked file is made, before the mark.
-             ASSERT_EQ(KilledWhen([this] { return box.Read("linked.dat") == "new linked, longer than before"; },
-                                  [this] { RunJob(); }),
-                       3);
-             // The user saves it in place, under both of its names.
-             {
-                 std::ofstream save(box.Path("linked.dat"), std::ios::binary);
-                 save << "the user's save";
-             }
-             host.Clear();
-             zCJobChange::RecoverInterrupted();
-             EXPECT_EQ(box.Read("linked.dat"), "the user's save");
-             EXPECT_EQ(box.Read("game/linked.dat"), "the user's save");
-             EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
-             EXPECT_EQ(box.Read("a.d"), "older a");
-             EXPECT_EQ(box.Read("gone.d"), "gone");
-             EXPECT_FALSE(box.Exists("New"));
-             EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it"))
-                 << ::testing::PrintToString(Texts());
-             EXPECT_FALSE(HasLine("has been undone"));
-             // Its older bytes wait in the end's folder, and the start says so until they are gone.
-             std::string older;
-             for (const std::string& folder : box.Names("")) {
-                 if (box.Exists(folder + "/linked.dat") && folder != "game")
-                     older = folder + "/linked.dat";
-             }
-             ASSERT_FALSE(older.empty());
-             EXPECT_EQ(box.Read(older), "older linked");
-             EXPECT_TRUE(HasLine("still waits as '" + box.Native(older) + "'")) << ::testing::PrintToString(Texts());
-         }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -1035,28 +990,140 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
     }
 }
 
+// A kill once a target with another name holds the job's bytes, then whatever came to it before
+// the next start: the target is put back only while it holds the job's bytes or its older ones,
+// whatever its stamp says (a save of the same size whose time came back, a time changed by the
+// copy's own write); anything else is the user's, left under both names and named, its older
+// bytes waiting. Either way the start says it once and leaves no record.
+TEST_F(JobEndTest, ALinkedTargetIsPutBackOnlyWhileItHoldsTheJobsBytes)
+{
+    const std::string newBytes = "new linked, longer than before";
+    struct Case {
+        const char* what;
+        bool noteLost;  // killed between the copy and its note
+        std::function<void(const std::filesystem::path&)> meanwhile;
+        bool saved;
+    };
+    const auto save = [](const std::filesystem::path& path, const std::string& bytes, bool keepTime) {
+        const auto time = std::filesystem::last_write_time(path);
+        {
+            std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+            out << bytes;
+        }
+        if (keepTime)
+            std::filesystem::last_write_time(path, time);
+    };
+    const std::vector<Case> cases = {
+        {"left as it was", false, [](const std::filesystem::path&) {}, false},
+        {"its time changed, not its bytes", false,
+         [](const std::filesystem::path& path) {
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(3));
+         },
+         false},
+        {"saved, another size", false, [&](const std::filesystem::path& path) { save(path, "the user's save", false); },
+         true},
+        {"saved, the same size, its time as before", false,
+         [&](const std::filesystem::path& path) { save(path, std::string(newBytes.size(), 'u'), true); }, true},
+        {"killed before its copy was noted, then saved", true,
+         [&](const std::filesystem::path& path) { save(path, "the user's save", false); }, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        host.Clear();
+        MakeProject();
+        const Tree before = box.Tree();
+        ASSERT_EQ(KilledWhen([&] { return box.Read("linked.dat") == newBytes; }, [this] { RunJob(); }), 3);
+        if (test.noteLost) {
+            // The record and its copy as they were before the note of the copy.
+            for (const std::string& name : records.Names("")) {
+                std::string bytes = records.Read(name);
+                std::string kept = bytes.substr(0, 12);
+                for (const auto& item : Items(bytes)) {
+                    const std::size_t next = item.first + 9 + (static_cast<unsigned char>(bytes[item.first + 1]) |
+                                                               static_cast<unsigned char>(bytes[item.first + 2]) << 8 |
+                                                               static_cast<unsigned char>(bytes[item.first + 3]) << 16);
+                    if (item.second != 'P')
+                        kept += bytes.substr(item.first, next - item.first);
+                }
+                ASSERT_LT(kept.size(), bytes.size());
+                records.Write(name, kept);
+            }
+        }
+        test.meanwhile(box.Path("linked.dat"));
+        const std::string there = box.Read("linked.dat");
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        if (!test.saved) {
+            EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+            EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                << ::testing::PrintToString(Texts());
+        } else {
+            EXPECT_EQ(box.Read("linked.dat"), there);
+            EXPECT_EQ(box.Read("game/linked.dat"), there);
+            EXPECT_EQ(box.Read("a.d"), "older a");
+            EXPECT_EQ(box.Read("gone.d"), "gone");
+            EXPECT_FALSE(box.Exists("New"));
+            EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it"))
+                << ::testing::PrintToString(Texts());
+            EXPECT_FALSE(HasLine("has been undone"));
+            // Its older bytes wait in the end's folder, said to be older than what is there now.
+            std::string older;
+            for (const std::string& folder : box.Names("")) {
+                if (box.Exists(folder + "/linked.dat") && folder != "game")
+                    older = folder + "/linked.dat";
+            }
+            ASSERT_FALSE(older.empty());
+            EXPECT_EQ(box.Read(older), "older linked");
+            EXPECT_TRUE(HasLine("waits as '" + box.Native(older) + "', older than the one there now"))
+                << ::testing::PrintToString(Texts());
+            // Nothing else beside: no scratch file, no other older file.
+            Tree left = box.Tree();
+            left.erase(older);
+            left.erase(older.substr(0, older.find('/') + 1));
+            Tree expected = before;
+            expected["linked.dat"] = expected["game/linked.dat"] = there;
+            EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
+        }
+        // Said once.
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+    }
+}
+
 // An end over two places (the project and the game's folder, as with insert in game) killed in
-// its renames: the start names both places, not a folder above them that holds neither.
+// its renames: the start names both places, not a folder above them that holds neither, however
+// deep that folder lies (the user's own folder holding both); a folder inside a place is part of it.
 TEST_F(JobEndTest, TheStartNamesEachPlaceTheEndTouched)
 {
-    FileSandbox game;
-    box.Write("a.d", "older a");
-    game.Write("Scripts/a.dat", "older dat");
-    const int ended = KilledWhen([this] { return box.Read("a.d") == "new a"; },
-                                 [&game] {
-                                     WriteFile("\\a.d", "new a");
-                                     std::FILE* dat = HostOpenFile(game.Native("Scripts/a.dat"), "wb");
-                                     if (!dat || std::fputs("new dat", dat) < 0 || std::fclose(dat) != 0)
-                                         _exit(2);
+    const std::string project = "Users/Some User/Varnok Projects/Mod";
+    const std::string game = "Users/Some User/Game/_work/Scripts";
+    box.Write(project + "/a.d", "older a");
+    box.Write(project + "/Story/b.d", "older b");
+    box.Write(game + "/a.dat", "older dat");
+    const auto write = [](const std::string& path, const char* bytes) {
+        std::FILE* file = HostOpenFile(path, "wb");
+        if (!file || std::fputs(bytes, file) < 0 || std::fclose(file) != 0)
+            _exit(2);
+    };
+    const int ended = KilledWhen([this, &project] { return box.Read(project + "/a.d") == "new a"; },
+                                 [&] {
+                                     write(box.Native(project + "/a.d"), "new a");
+                                     write(box.Native(project + "/Story/b.d"), "new b");
+                                     write(box.Native(game + "/a.dat"), "new dat");
                                  });
     ASSERT_EQ(ended, 3);
     EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
-    EXPECT_EQ(box.Read("a.d"), "older a");
-    EXPECT_EQ(game.Read("Scripts/a.dat"), "older dat");
-    EXPECT_TRUE(HasLine("The end of a job in '" + box.Root() + "', '" + game.Native("Scripts") +
+    EXPECT_EQ(box.Read(project + "/a.d"), "older a");
+    EXPECT_EQ(box.Read(game + "/a.dat"), "older dat");
+    EXPECT_TRUE(HasLine("The end of a job in '" + box.Native(project) + "', '" + box.Native(game) +
                         "' was interrupted and has been undone"))
         << ::testing::PrintToString(Texts());
 }
+
 // A record cut anywhere, without the copy its end makes: the renames had not begun, so only the
 // files it lists as made go, and an older file that its cut end names as set aside stays where
 // it is. A cut is named as damage unless it falls where the record could have ended (nothing
@@ -1108,6 +1175,54 @@ TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
     }
 }
 
+// Killed in its end once the older bytes of a linked target are copied aside, before the end is
+// recorded, the record then cut where its notes of the end begin (as a power cut may leave it): the
+// start finds the end's folder by its name beside the files the record names and removes it, as
+// what it holds still stands at its target; a scratch name no record names is said and stays; the
+// line says only what the start did.
+TEST_F(JobEndTest, WhatALostNoteNamedIsFoundByItsName)
+{
+    box.Write("a.d", "older a");
+    box.Write("game/linked.dat", "older linked");
+    std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+    box.Write("other.d.~0badf00d.tmp", "not the job's");
+    const Tree before = box.Tree();
+    const auto asideCopied = [this] {
+        for (const std::string& name : box.Names("")) {
+            if (name.rfind("end.~", 0) == 0 && box.Exists(name + "/linked.dat"))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_EQ(KilledWhen(asideCopied,
+                         [this] {
+                             WriteFile("\\a.d", "new a");
+                             WriteFile("\\linked.dat", "new linked");
+                         }),
+              3);
+    const Names kept = Records();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string bytes = records.Read(*kept.begin());
+    std::size_t cut = 0;
+    for (const auto& item : Items(bytes)) {
+        if (item.second == 'D') {
+            cut = item.first;
+            break;
+        }
+    }
+    ASSERT_GT(cut, 0u);
+    records.Write(*kept.begin(), bytes.substr(0, cut));
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+    EXPECT_TRUE(records.Names("").empty());
+    EXPECT_TRUE(HasLine("the files it left waiting were removed")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("'" + box.Native("other.d.~0badf00d.tmp") + "' lies beside '" + box.Native("other.d") +
+                        "' as a job's waiting file would, but no record names it: it stays."))
+        << ::testing::PrintToString(Texts());
+}
+
 // Written into in place, a file with another name keeps its older bytes under both names when
 // the new ones do not fit, inside a job as outside; and should even the way back fail, it says
 // so, and the older bytes and the whole new file both stay, under names no clean-up takes.
@@ -1154,62 +1269,184 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     EXPECT_EQ(box.Names("").size(), 4u);
 }
 
-// A record kept because its undo was not whole is never replayed over later work: job 1 leaves
-// "OUT.DAT" damaged (the copy into it and the way back both fail), job 2 then writes "N.d" and
-// "OUT.DAT" and ends well; the next start touches neither and says what still waits and where,
-// at each start, until nothing it names waits any more.
-TEST_F(JobEndTest, AKeptRecordIsNotReplayedOverALaterJob)
+// The disk full at any byte of an end with a linked target (the older bytes copied aside, the
+// copy into it, its way back and the record's notes all on one disk), then a later job over the
+// same files that ends well, then two starts: the later job's files stay as it wrote them, under
+// both names, no record stays and the second start has nothing to say.
+TEST_F(JobEndTest, AnEndOnAFullDiskIsNeverReplayedOverALaterJob)
 {
-    box.Write("game/OUT.DAT", std::string(3000, 'o'));
-    std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("OUT.DAT"));
-    {
-        zCJobChange change;
-        WriteFile("\\N.d", "job 1");
-        WriteFile("\\OUT.DAT", std::string(2500, 'n'));
-        EXPECT_FALSE(FinishWithRoomRunningOut(change));
-    }
-    // The closing line names the damaged file, not "the older files are unchanged".
-    EXPECT_NE(Texts().back().find("'" + box.Native("OUT.DAT") + "' is damaged"), std::string::npos) << Texts().back();
-    ASSERT_EQ(Records().size(), 1u);
-    Names waiting = box.Names("");
-    waiting.erase("OUT.DAT");
-    waiting.erase("game");
-    ASSERT_EQ(waiting.size(), 2u);
-
-    {
-        zCJobChange change;
-        WriteFile("\\N.d", "job 2");
-        WriteFile("\\OUT.DAT", "job 2 out");
-        EXPECT_TRUE(change.Finish());
-    }
-    const Tree later = box.Tree();
-    EXPECT_EQ(later.at("N.d"), "job 2");
-    EXPECT_EQ(later.at("game/OUT.DAT"), "job 2 out");
-    for (int start = 0; start < 2; ++start) {
+    const std::string older(300, 'o');
+    bool made = false;
+    for (std::size_t room = 0; !made; ++room) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         host.Clear();
-        zCJobChange::RecoverInterrupted();
-        EXPECT_TRUE(box.Tree() == later) << FileSandbox::Differences(later, box.Tree());
-        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
-        const std::vector<std::string> texts = Texts();
-        ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
-        // The older bytes in the end's folder, the whole new file beside the target.
-        for (const std::string& name : waiting)
-            EXPECT_TRUE(HasLine("still waits as '" + box.Native(name))) << name << ::testing::PrintToString(texts);
-        EXPECT_FALSE(HasLine("has been undone"));
-        EXPECT_EQ(Records().size(), 1u);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("game/OUT.DAT", older);
+        std::filesystem::create_hard_link(box.Path("game/OUT.DAT"), box.Path("OUT.DAT"));
+        {
+            zCJobChange change;
+            WriteFile("\\N.d", "job 1");
+            WriteFile("\\OUT.DAT", std::string(250, 'n'));
+            std::optional<DiskRoom> limit;
+            OnStep(0, [&limit, room] {
+                limit.emplace(room);
+                return true;
+            });
+            made = change.Finish();
+            limit.reset();
+            zCJobChange::SetEndStepHook(nullptr);
+        }
+        {
+            zCJobChange change;
+            WriteFile("\\N.d", "job 2");
+            WriteFile("\\OUT.DAT", "job 2 out");
+            ASSERT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+        }
+        const Tree later = box.Tree();
+        EXPECT_EQ(later.at("N.d"), "job 2");
+        EXPECT_EQ(later.at("OUT.DAT"), "job 2 out");
+        EXPECT_EQ(later.at("game/OUT.DAT"), "job 2 out");
+        for (int start = 0; start < 2; ++start) {
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(box.Tree() == later) << FileSandbox::Differences(later, box.Tree());
+            EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            if (start == 1)
+                EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        }
+        if (HasFailure())
+            break;
     }
-    // The user takes both away: the record goes, and says nothing more.
-    for (const std::string& name : waiting)
-        std::filesystem::remove_all(box.Path(name));
+}
+
+// An undo that was not whole (one target held when the end was refused, the other held as soon as
+// its new file came), then what comes before the next start: its advice names only what is true
+// then, is said once, and the record does not grow or stay to say it again.
+TEST_F(JobEndTest, AnUndoNotWholeSaysOnlyWhatIsTrueAndSaysItOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool heldAtFirstStart;
+    };
+    const std::vector<Case> cases = {
+        {"another program writes the held file", [this] { box.Write("b.d", "outside b"); }, false},
+        {"the held file still held at the first start", [] {}, true},
+        {"the held file let go", [] {}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        host.Clear();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        bool refusedC = false;
+        const auto holdB = [&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(refusedC && path == box.Native("b.d"));
+        };
+        zCJobChange::SetEndStepPathHook(holdB);
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+            EXPECT_FALSE(change.Finish());
+        }
+        if (!test.heldAtFirstStart)
+            zCJobChange::SetEndStepPathHook(nullptr);
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        std::string olderB;
+        for (const std::string& folder : box.Names("")) {
+            if (box.Exists(folder + "/b.d"))
+                olderB = folder + "/b.d";
+        }
+        ASSERT_FALSE(olderB.empty());
+        test.meanwhile();
+        const std::string there = box.Read("b.d");
+        const std::uintmax_t recordSize = RecordSize();
+        for (int start = 0; start < 3; ++start) {
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_LE(RecordSize(), recordSize);
+            // Moving the older file over what is there now would lose it: never advised.
+            EXPECT_FALSE(HasLine("move it to")) << ::testing::PrintToString(Texts());
+            if (start == 0 && test.heldAtFirstStart) {
+                // Tried again at the next start, which finds the hold let go.
+                EXPECT_EQ(box.Read("b.d"), "new b");
+                EXPECT_TRUE(HasLine(box.Native("b.d"))) << ::testing::PrintToString(Texts());
+                EXPECT_EQ(Records().size(), 1u);
+                zCJobChange::SetEndStepPathHook(nullptr);
+                continue;
+            }
+            const bool first = start == (test.heldAtFirstStart ? 1 : 0);
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            if (!first) {
+                EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+                continue;
+            }
+            if (there == "new b") {
+                EXPECT_EQ(box.Read("b.d"), "older b");
+                EXPECT_FALSE(box.Exists(olderB));
+                EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                    << ::testing::PrintToString(Texts());
+            } else {
+                EXPECT_EQ(box.Read("b.d"), there);
+                EXPECT_EQ(box.Read(olderB), "older b");
+                EXPECT_TRUE(HasLine("the file it found at '" + box.Native("b.d") + "' waits as '" + box.Native(olderB) +
+                                    "', older than the one there now"))
+                    << ::testing::PrintToString(Texts());
+            }
+        }
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        EXPECT_EQ(box.Read("c.d"), "older c");
+        zCJobChange::SetEndStepPathHook(nullptr);
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+    }
+}
+
+// A new file of the job whose undo is refused (held as soon as it came) is said to be new, not to
+// have lost an older file it never had; the next start takes it away once it is let go.
+TEST_F(JobEndTest, ANewFileTheUndoCouldNotTakeAwayGoesAtTheNextStart)
+{
+    EmptyProject("older a", "older b");
+    bool refusedB = false;
+    zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+        errno = EACCES;
+        if (path == box.Native("b.d") && !refusedB) {
+            refusedB = true;
+            return false;
+        }
+        return !(refusedB && path == box.Native("n.d"));
+    });
+    {
+        zCJobChange change;
+        WriteFile("\\n.d", "new n");
+        WriteFile("\\b.d", "new b");
+        EXPECT_FALSE(change.Finish());
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
+    EXPECT_EQ(box.Read("n.d"), "new n");
+    EXPECT_TRUE(HasLine("'" + box.Native("n.d") + "' holds the job's new bytes: it is a new file of the job"))
+        << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("its older file is gone")) << ::testing::PrintToString(Texts());
     host.Clear();
     zCJobChange::RecoverInterrupted();
+    EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d"}));
+    EXPECT_EQ(box.Read("b.d"), "older b");
+    EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(records.Names("").empty());
-    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
 }
 
 // A kill during the end, then another program changes a file the end put in: the next start
-// leaves that file as it is and names it, takes back the others, and keeps the older file
-// of the changed one, saying where, until it is gone.
+// leaves that file as it is and names it, takes back the others, and says where the older file
+// of the changed one waits, once.
 TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
 {
     struct Case {
@@ -1270,13 +1507,17 @@ TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
         EXPECT_EQ(box.Read(olderA), "older a");
         EXPECT_TRUE(HasLine("'" + box.Native("a.d") + "' changed after the job left it"))
             << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(HasLine("still waits as '" + box.Native(olderA) + "'")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("waits as '" + box.Native(olderA) + "', older than the one there now"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("move it to"));
         EXPECT_FALSE(HasLine("has been undone"));
-        std::filesystem::remove(box.Path(olderA));
+        // Said once: the record goes, and the next start has nothing to say.
+        EXPECT_TRUE(records.Names("").empty());
         host.Clear();
         zCJobChange::RecoverInterrupted();
-        EXPECT_TRUE(records.Names("").empty());
-        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        std::filesystem::remove(box.Path(olderA));
+        EXPECT_TRUE(withoutEndFolder(box.Tree()) == expected) << FileSandbox::Differences(expected, box.Tree());
     }
 }
 
