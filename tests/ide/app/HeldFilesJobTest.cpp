@@ -66,10 +66,10 @@ struct JobSettingsReset {
 // (without letting it be written or removed), so c.d cannot take its place, and holds b.d as
 // soon as b.d holds the new bytes, so the undo cannot give b.d its older file back. The closing
 // line names b.d and where its older file waits, and says "unchanged" only of the others. The
-// second name the end gave c.d's older file stays while held; a later job replaces c.d by a
-// rename all the same, so that name keeps the older bytes. The next start removes it, while the
-// record stays for b.d's older file, named at every start until it is moved back.
-TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndLeftForTheNextStarts)
+// second name the end gave c.d's older file stays while held. A later job, the holds let go,
+// first finishes the undo (b.d older again, c.d's second name gone) and only then writes c.d;
+// the starts after it have nothing to say.
+TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndSettledBeforeALaterJob)
 {
     const std::string records = root + "\\Records";
     ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
@@ -142,7 +142,8 @@ TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndLeftForTheNextStarts)
     }
     heldB.reset();
 
-    // A later job writes c.d again: c.d has two names, but the other is the program's own.
+    // A later job first finishes that undo, the holds let go: b.d takes its older file back and c.d's
+    // second name goes; then c.d takes the later bytes.
     std::size_t seen = output.Texts().size();
     {
         zCJobChange change;
@@ -150,42 +151,22 @@ TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndLeftForTheNextStarts)
         EXPECT_TRUE(change.Finish());
     }
     EXPECT_EQ(ReadFileText(c), "newer c");
-    EXPECT_EQ(ReadFileText(endFolder + "\\c.d"), "older c") << "c.d was written in place";
-    EXPECT_TRUE(Since(output.Texts(), seen).empty()) << ::testing::PrintToString(output.Texts());
+    EXPECT_EQ(ReadFileText(b), "older b");
+    const std::vector<std::string> settled = Since(output.Texts(), seen);
+    EXPECT_EQ(CountLines(settled, FormatResString(IDS_JOB_LEFTOVER_REMOVED, endFolder + "\\c.d")), 1)
+        << ::testing::PrintToString(settled);
+    EXPECT_EQ(CountLines(settled, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), 1)
+        << ::testing::PrintToString(settled);
+    EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d"}));
 
-    const std::string bWaits = FormatResString(IDS_JOB_STILL_WAITING, "'" + root + "'", b, endFolder + "\\b.d", b);
+    // Nothing is left for the starts after it to do or say.
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         seen = output.Texts().size();
         zCJobChange::RecoverInterrupted();
-        const std::vector<std::string> lines = Since(output.Texts(), seen);
-        EXPECT_EQ(CountLines(lines, bWaits), 1) << ::testing::PrintToString(lines);
-        EXPECT_EQ(CountLines(lines, FormatResString(IDS_JOB_LEFTOVER_REMOVED, endFolder + "\\c.d")), start == 1 ? 1 : 0)
-            << ::testing::PrintToString(lines);
-        // Nothing that is still there is said to be removed.
-        for (const std::string& line : lines) {
-            const std::string removed = LoadResString(IDS_JOB_LEFTOVER_REMOVED);
-            const std::string lead = removed.substr(0, removed.find("%s"));
-            if (line.compare(0, lead.size(), lead) != 0)
-                continue;
-            const std::size_t from = lead.size();
-            const std::size_t to = line.find('\'', from);
-            ASSERT_NE(to, std::string::npos) << line;
-            EXPECT_EQ(::GetFileAttributesA(line.substr(from, to - from).c_str()), INVALID_FILE_ATTRIBUTES) << line;
-        }
-        EXPECT_EQ(NamesIn(endFolder), (std::set<std::string>{"b.d"}));
-        EXPECT_EQ(ReadFileText(endFolder + "\\b.d"), "older b");
-        EXPECT_EQ(ReadFileText(b), "new b");
-        EXPECT_FALSE(NamesIn(records).empty());
+        EXPECT_TRUE(Since(output.Texts(), seen).empty()) << ::testing::PrintToString(output.Texts());
     }
-
-    ASSERT_TRUE(::MoveFileExA((endFolder + "\\b.d").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
-    seen = output.Texts().size();
-    zCJobChange::RecoverInterrupted();
-    EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
-    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d"}));
-    EXPECT_EQ(ReadFileText(b), "older b");
-    EXPECT_EQ(CountLines(Since(output.Texts(), seen), bWaits), 0);
 
     const std::string nothingWritten = LoadResString(IDS_JOB_NOTHING_WRITTEN);
     EXPECT_EQ(CountLines(output.Texts(), nothingWritten), 0) << ::testing::PrintToString(output.Texts());
