@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "HostFileSystem.h"
 #include "HostListingKeeper.h"
+#include "JobEndFiles.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
 #include "zFileSystem.h"
@@ -49,6 +52,8 @@ const std::size_t kStampSize = 1 + 4 * 8;
 const char kRecordStem[] = "job";
 const char kRecordEnding[] = ".rec";
 const char kCopyEnding[] = ".end";
+const char kPlacesEnding[] = ".fld";  // four letters, as every name beside another
+const unsigned char kPlacesMagic[4] = {'T', 'V', 'J', 'A'};
 
 void PutU32(std::string& out, std::uint32_t value)
 {
@@ -529,6 +534,9 @@ bool zCJobRecord::Create(const std::string& hostDir)
 {
     Close();
     headerWritten = false;
+    places.clear();
+    placesWritten = 0;
+    placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = HostNameBeside(stem, kRecordEnding);
@@ -567,6 +575,13 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
         return false;
     }
     Parse(bytes, copyHandle != -1 ? &copyBytes : nullptr, contents);
+    std::ifstream placesFile(PlacesPathOf(hostPath), std::ios::binary);
+    const std::string placesBytes((std::istreambuf_iterator<char>(placesFile)), std::istreambuf_iterator<char>());
+    if (ParsePlaces(placesBytes, contents.places)) {
+        places = contents.places;
+        placesWritten = places.size();
+        placesOnDisk = true;
+    }
     return true;
 }
 
@@ -607,7 +622,7 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
 
 bool zCJobRecord::NoteFile(const std::string& hostPath)
 {
-    return Append(kMadeFile, hostPath, false);
+    return NotePlaceOf(hostPath) && Append(kMadeFile, hostPath, false);
 }
 
 bool zCJobRecord::NoteFileNotMade(const std::string& hostPath)
@@ -617,16 +632,60 @@ bool zCJobRecord::NoteFileNotMade(const std::string& hostPath)
 
 bool zCJobRecord::NoteFolder(const std::string& hostPath)
 {
-    return Append(kMadeFolder, hostPath, false);
+    return NotePlaceOf(hostPath) && Append(kMadeFolder, hostPath, false);
 }
 
-bool zCJobRecord::Flush()
+bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
 {
     if (handle == -1) {
         errno = EBADF;
         return false;
     }
-    return ToDisk(handle);
+    // An end's own folder stands for the folder it lies in.
+    std::string folder = zJobEnd::FolderOf(hostPath);
+    if (zJobEnd::IsEndFolder(folder))
+        folder = zJobEnd::FolderOf(folder);
+    const std::string key = zJobEnd::PathKey(folder);
+    if (folder.empty() || std::any_of(places.begin(), places.end(),
+                                      [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
+        return true;
+    places.push_back(folder);
+    // The first at once, the others with the end, which puts them on the disk with the record.
+    return places.size() > 1 || WritePlaces(false);
+}
+
+bool zCJobRecord::WritePlaces(bool toDisk)
+{
+    std::string bytes(reinterpret_cast<const char*>(kPlacesMagic), sizeof kPlacesMagic);
+    PutU32(bytes, static_cast<std::uint32_t>(places.size()));
+    for (const std::string& place : places)
+        PutString(bytes, place);
+    PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
+    const std::string placesPath = PlacesPathOf(path);
+    std::FILE* file = std::fopen(placesPath.c_str(), "wb");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+#ifdef _WIN32
+    written = written && (!toDisk || _commit(_fileno(file)) == 0);
+#else
+    written = written && (!toDisk || fsync(fileno(file)) == 0);
+#endif
+    const int error = errno;
+    if (file)
+        std::fclose(file);
+    HostForgetListingOf(placesPath);
+    placesWritten = written ? places.size() : 0;
+    placesOnDisk = written && toDisk;
+    errno = error != 0 ? error : EIO;
+    return written;
+}
+
+bool zCJobRecord::PlacesToDisk()
+{
+    if (handle == -1) {
+        errno = EBADF;
+        return false;
+    }
+    return (placesWritten == places.size() && placesOnDisk) || WritePlaces(true);
 }
 
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)
@@ -654,7 +713,7 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
     for (const std::string& folder : end.madeFolders)
         PutString(payload, folder);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
-    return Append(kEnd, payload, true, true);
+    return PlacesToDisk() && Append(kEnd, payload, true, true);
 }
 
 bool zCJobRecord::MarkCommitted()
@@ -715,8 +774,13 @@ bool zCJobRecord::Remove()
     const bool removed = copyRemoved && (unlink(path.c_str()) == 0 || errno == ENOENT);
     Close();
 #endif
+    // The places go last: a record is never left without them.
+    const std::string placesPath = PlacesPathOf(path);
+    if (removed && (std::remove(placesPath.c_str()) == 0 || errno == ENOENT))
+        places.clear();
     HostForgetListingOf(copyPath);
     HostForgetListingOf(path);
+    HostForgetListingOf(placesPath);
     return removed;
 }
 
@@ -763,6 +827,45 @@ bool zCJobRecord::IsCopyName(const std::string& name, std::string& recordName)
         return false;
     recordName = name.substr(0, name.size() - (sizeof kCopyEnding - 1)) + kRecordEnding;
     return true;
+}
+
+std::string zCJobRecord::PlacesPathOf(const std::string& recordHostPath)
+{
+    const std::size_t ending = sizeof kRecordEnding - 1;
+    if (recordHostPath.size() >= ending &&
+        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
+        return recordHostPath.substr(0, recordHostPath.size() - ending) + kPlacesEnding;
+    return recordHostPath + kPlacesEnding;
+}
+
+bool zCJobRecord::IsPlacesName(const std::string& name, std::string& recordName)
+{
+    std::string stem;
+    if (!HostNameBesideOf(name, kPlacesEnding, stem) || stem != kRecordStem)
+        return false;
+    recordName = name.substr(0, name.size() - (sizeof kPlacesEnding - 1)) + kRecordEnding;
+    return true;
+}
+
+bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>& places)
+{
+    places.clear();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < sizeof kPlacesMagic + 8 || !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data) ||
+        zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
+        return false;
+    Reader in(data + sizeof kPlacesMagic, bytes.size() - sizeof kPlacesMagic - 4);
+    std::uint32_t count = 0;
+    if (!in.Count(4, count))
+        return false;
+    places.resize(count);
+    for (std::string& place : places) {
+        if (!in.String(place) || !IsPath(place)) {
+            places.clear();
+            return false;
+        }
+    }
+    return in.Left() == 0 || (places.clear(), false);
 }
 
 std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)

@@ -12,6 +12,10 @@
 // that every byte is checked and a damaged or cut file reads as far as it is whole. An end
 // not undone whole adds what still waits and where; one that left files it could not remove
 // (after the mark, or held by another program) adds what is left over.
+// Beside the two, a small file names the places the job wrote in (each folder it made a file or a
+// folder in), written with the first and again, on the disk, with the end: where neither of the
+// two can be read, the next start still knows where to look. Little-endian: the magic, a
+// count, that many strings (a 32-bit length and the bytes), and a checksum of all before it.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +80,8 @@ struct zTJobRecordContents {
     // The record and its copy, as far as each was read.
     zTJobRecordFile record;
     zTJobRecordFile copy;
+    // The folders the job wrote in, from the file of places beside the record.
+    std::vector<std::string> places;
     // Kept after an undo that was not whole: not to be replayed.
     bool hasWaiting = false;
     std::vector<zTJobWaiting> waiting;
@@ -106,8 +112,8 @@ public:
     bool NoteFile(const std::string& hostPath);
     bool NoteFileNotMade(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
-    // What was noted so far, on the disk before it returns.
-    bool Flush();
+    // The places of what was noted so far, on the disk before it returns.
+    bool PlacesToDisk();
     // In the record and its copy, on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
@@ -132,6 +138,11 @@ public:
     static bool IsRecordName(const std::string& name);
     // The copy's path beside a record's.
     static std::string CopyPathOf(const std::string& recordHostPath);
+    // The path of the file of places beside a record's, and whether a name is one.
+    static std::string PlacesPathOf(const std::string& recordHostPath);
+    static bool IsPlacesName(const std::string& name, std::string& recordName);
+    // The places a file of places holds; false when its bytes are no such file or are damaged.
+    static bool ParsePlaces(const std::string& bytes, std::vector<std::string>& places);
     // Whether a name is one a record's copy is made under, and the record's name for it.
     static bool IsCopyName(const std::string& name, std::string& recordName);
 
@@ -139,8 +150,16 @@ private:
     // toCopy: the item goes to the copy too (made at the end's item).
     bool Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy = false);
 
+    // Adds the folder of a path noted to the places: the first written before its note is, all of
+    // them on the disk before the end is.
+    bool NotePlaceOf(const std::string& hostPath);
+    bool WritePlaces(bool toDisk);
+
     int handle = -1;
     int copyHandle = -1;
     bool headerWritten = false;
     std::string path;
+    std::vector<std::string> places;
+    std::size_t placesWritten = 0;  // how many of them the file of places holds
+    bool placesOnDisk = false;
 };

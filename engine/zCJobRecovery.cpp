@@ -278,6 +278,24 @@ bool OlderFileGone(const zTJobEnd& end)
     return false;
 }
 
+// Waiting files no record names, said a line a folder: a thousand of them are one line.
+void SayUnnamed(const std::vector<std::string>& paths)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> byFolder;
+    for (const std::string& path : paths) {
+        const std::string folder = FolderOf(path);
+        auto found = std::find_if(byFolder.begin(), byFolder.end(),
+                                  [&folder](const auto& known) { return PathKey(known.first) == PathKey(folder); });
+        if (found == byFolder.end())
+            found = byFolder.insert(byFolder.end(), {folder, {}});
+        found->second.push_back(path);
+    }
+    for (const auto& folder : byFolder)
+        Say(FormatResString(IDS_JOB_FOUND_UNNAMED, zSTRING(SpelledOnDisk(folder.first).c_str()),
+                            zSTRING(std::to_string(folder.second.size()).c_str()),
+                            zSTRING(SpelledOnDisk(folder.second.front()).c_str())));
+}
+
 // Own second names of older files that a hold kept, by the key of their target: a later job
 // takes none of them for another name of its target.
 std::mutex g_ownNamesLock;
@@ -460,11 +478,12 @@ int zCJobRecovery::RecoverInterrupted()
     std::vector<zTHostDirEntry> entries;
     if (!HostListDirectory(folder, entries))
         return 0;
-    // A copy whose record is gone (removed by hand, say) gets an empty record again, which reads
-    // as cut: the copy then says what the end did.
+    // A copy or places whose record is gone (removed by hand, say) get an empty record again, which
+    // reads as cut: the copy then says what the end did, the places where to look.
     for (const zTHostDirEntry& entry : std::vector<zTHostDirEntry>(entries)) {
         std::string recordName;
-        if (entry.isDirectory || !zCJobRecord::IsCopyName(entry.name, recordName) ||
+        if (entry.isDirectory ||
+            !(zCJobRecord::IsCopyName(entry.name, recordName) || zCJobRecord::IsPlacesName(entry.name, recordName)) ||
             std::any_of(entries.begin(), entries.end(),
                         [&recordName](const zTHostDirEntry& other) { return other.name == recordName; }))
             continue;
@@ -515,6 +534,14 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         paths = EndPaths(contents.end);
     const std::string jobFolders = NamedFolders(paths);
 
+    // Neither the record nor its copy can be read (emptied or cut to their first bytes, as a power
+    // cut or a hand may leave them): what the job left is found by its names where it wrote.
+    if (!contents.hasEnd && !contents.hasWaiting && !contents.hasLeftovers && contents.madeFiles.empty() &&
+        contents.madeFolders.empty() && !contents.places.empty()) {
+        const bool said = SettleByPlaces(contents.places, named, damaged);
+        record.Remove();
+        return damaged || said;
+    }
     // What an earlier start could not remove goes first, whatever else the record keeps.
     std::vector<std::string> leftovers;
     if (contents.hasLeftovers)
@@ -542,7 +569,10 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
     if (!contents.hasEnd && !contents.endDamaged) {
         RemoveMade(contents.madeFiles, contents.madeFolders);
         // Notes a kill or a power cut lost: the end's own folders and scratch names, by their names.
-        const bool found = SettleByNames(paths, named);
+        std::vector<std::string> where = paths;
+        for (const std::string& place : contents.places)
+            where.push_back(HostJoinPath(place, "x"));
+        const bool found = SettleByNames(where, named);
         record.Remove();
         // Said of what is so now: what stayed is named.
         std::vector<std::string> stays;
@@ -642,6 +672,7 @@ bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const s
             folders.push_back(folder);
     }
     bool said = false;
+    std::vector<std::string> unnamed;
     for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
         if (!HostListDirectory(folder, entries))
@@ -668,13 +699,101 @@ bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const s
             } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
                        named.count(PathKey(path)) == 0) {
                 // Another program's, or a job's whose note was lost: not this start's to remove.
-                Say(FormatResString(IDS_JOB_FOUND_UNNAMED, zSTRING(SpelledOnDisk(path).c_str()),
-                                    zSTRING(SpelledOnDisk(HostJoinPath(folder, stem)).c_str())));
-                said = true;
+                unnamed.push_back(path);
             }
         }
     }
-    return said;
+    SayUnnamed(unnamed);
+    return said || !unnamed.empty();
+}
+
+bool zCJobRecovery::SettleByPlaces(const std::vector<std::string>& places, const std::unordered_set<std::string>& named,
+                                   bool damaged)
+{
+    struct Older {
+        std::string path;    // in an end's own folder
+        std::string target;  // the file it was set aside from
+    };
+    std::vector<Older> older;
+    std::vector<std::string> endFolders;
+    std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
+    for (const std::string& place : places) {
+        std::vector<zTHostDirEntry> entries;
+        if (!HostListDirectory(place, entries))
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string path = HostJoinPath(place, entry.name);
+            std::string stem;
+            std::vector<zTHostDirEntry> inside;
+            if (entry.isDirectory && IsEndFolder(entry.name) && HostListDirectory(path, inside)) {
+                endFolders.push_back(path);
+                for (const zTHostDirEntry& file : inside) {
+                    if (!file.isDirectory)
+                        older.push_back({HostJoinPath(path, file.name), HostJoinPath(place, file.name)});
+                }
+            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
+                       named.count(PathKey(path)) == 0) {
+                scratches.emplace_back(path, HostJoinPath(place, stem));
+            }
+        }
+    }
+    if (older.empty() && endFolders.empty() && scratches.empty())
+        return false;
+    std::unordered_set<std::string> withOlder;
+    std::unordered_set<std::string> withEndFolder;
+    for (const Older& file : older)
+        withOlder.insert(PathKey(file.target));
+    for (const std::string& folder : endFolders)
+        withEndFolder.insert(PathKey(FolderOf(folder)));
+    // A waiting file is the end's beside a target it set an older file aside for, or beside any file
+    // of a folder it was making its end in; one elsewhere may be another program's.
+    const auto ours = [&](const std::pair<std::string, std::string>& scratch) {
+        return withOlder.count(PathKey(scratch.second)) != 0 ||
+               (withEndFolder.count(PathKey(FolderOf(scratch.first))) != 0 && Exists(scratch.second));
+    };
+    // A file of the end's still waiting means its renames had not all been made: every older file
+    // goes back. Else they had, and the older files go. (One written into in place keeps its waiting
+    // file until the older ones go: it tells only while the target does not hold its bytes yet.)
+    const bool undo = std::any_of(scratches.begin(), scratches.end(), [&](const auto& scratch) {
+        return ours(scratch) && !SameBytes(scratch.first, scratch.second);
+    });
+    std::vector<zTJobWaiting> waiting;
+    for (const Older& file : older) {
+        bool done = false;
+        if (!Exists(file.target))
+            done = undo ? Move(file.path, file.target) : RemoveOlder(file.path);
+        else if (!undo || SameFile(file.path, file.target) || SameBytes(file.path, file.target))
+            done = RemoveOlder(file.path);
+        else {
+            zTHostTarget target;
+            // A target with other names keeps them: its older bytes are copied back into it.
+            const bool inPlace = HostInspectTarget(file.target, target) && target.names > 1;
+            done = inPlace ? HostCopyInPlace(file.path, file.target) && RemoveOlder(file.path)
+                           : HostRenameReplacing(file.path, file.target);
+        }
+        if (!done)
+            waiting.push_back({file.target, file.path});
+    }
+    std::vector<std::string> unknown;
+    for (const auto& scratch : scratches) {
+        if (!(ours(scratch) && HostRemoveFile(scratch.first)))
+            unknown.push_back(scratch.first);
+    }
+    for (const std::string& folder : endFolders)
+        HostRemoveDir(folder);
+    std::vector<std::string> inPlaces;
+    for (const std::string& place : places)
+        inPlaces.push_back(HostJoinPath(place, "x"));
+    const std::string where = NamedFolders(inPlaces);
+    if (!older.empty() || !endFolders.empty())
+        Say(FormatResString(undo || older.empty() ? IDS_JOB_RECOVERED_OLD : IDS_JOB_RECOVERED_NEW,
+                            zSTRING(where.c_str())));
+    else if (damaged)
+        // No end's folder: its renames had not begun, and the files are the older ones.
+        Say(LoadResString(IDS_JOB_DAMAGED_BEFORE_END));
+    SayWaiting(where, waiting);
+    SayUnnamed(unknown);
+    return true;
 }
 
 void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,

@@ -52,6 +52,11 @@ private:
     // own folder goes where what it holds still stands at its targets, and a scratch name no record
     // names is said. Whether anything was said.
     static bool SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named);
+    // Where neither the record nor its copy can be read: the end's own folders and waiting files in
+    // the places the job wrote in decide whether its end is finished or undone. Whether anything
+    // was found.
+    static bool SettleByPlaces(const std::vector<std::string>& places, const std::unordered_set<std::string>& named,
+                               bool damaged);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left.
     static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,

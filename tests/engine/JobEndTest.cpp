@@ -1036,6 +1036,9 @@ TEST_F(JobEndTest, ALinkedTargetIsPutBackOnlyWhileItHoldsTheJobsBytes)
         if (test.noteLost) {
             // The record and its copy as they were before the note of the copy.
             for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (!zCJobRecord::IsRecordName(name) && !zCJobRecord::IsCopyName(name, recordName))
+                    continue;
                 std::string bytes = records.Read(name);
                 std::string kept = bytes.substr(0, 12);
                 for (const auto& item : Items(bytes)) {
@@ -1218,9 +1221,77 @@ TEST_F(JobEndTest, WhatALostNoteNamedIsFoundByItsName)
     EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
     EXPECT_TRUE(records.Names("").empty());
     EXPECT_TRUE(HasLine("the files it left waiting were removed")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("'" + box.Native("other.d.~0badf00d.tmp") + "' lies beside '" + box.Native("other.d") +
-                        "' as a job's waiting file would, but no record names it: it stays."))
+    EXPECT_TRUE(HasLine("'" + box.Root() + "' holds 1 file(s) named as a job's waiting files that no record names, such as '" +
+                        box.Native("other.d.~0badf00d.tmp") + "': they stay."))
         << ::testing::PrintToString(Texts());
+}
+
+// A model compile over older files, three of them with a second name in the game's folder, killed
+// at any step of its end; then both of its record files emptied or cut to their header, as a power
+// cut or a hand may leave them: the next start finds what the end left by its names in the places
+// the job wrote in, makes every file old or every file new, leaves nothing beside, and says which.
+TEST_F(JobEndTest, WhereNeitherRecordFileCanBeReadTheEndIsSettledByWhatIsThere)
+{
+    const std::vector<std::string> names = {"A0.MAN", "A1.MAN", "A2.MAN", "A3.MAN", "A4.MAN", "A5.MAN"};
+    const auto makeOlder = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.MakeDir("game/_compiled");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            box.Write("_compiled/" + names[i], "older " + names[i]);
+            if (i < 3)
+                std::filesystem::create_hard_link(box.Path("_compiled/" + names[i]), box.Path("game/_compiled/" + names[i]));
+        }
+    };
+    makeOlder();
+    const Tree before = box.Tree();
+    Tree after = before;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        after["_compiled/" + names[i]] = "new " + names[i] + ", longer";
+        if (i < 3)
+            after["game/_compiled/" + names[i]] = after["_compiled/" + names[i]];
+    }
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{12}})
+    for (int killedAt = 0;; ++killedAt) {
+        SCOPED_TRACE((keep == 0 ? std::string("both emptied") : std::string("both cut to their header")) +
+                     ", killed at step " + std::to_string(killedAt));
+        host.Clear();
+        const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [&] {
+            steps = 0;
+            for (const std::string& name : names)
+                WriteFile("\\_compiled\\" + name, "new " + name + ", longer");
+        });
+        if (ended == 0) {
+            EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
+            break;
+        }
+        ASSERT_EQ(ended, 3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName))
+                records.Write(name, records.Read(name).substr(0, keep));
+        }
+        zCJobChange::RecoverInterrupted();
+        Tree left = box.Tree();
+        // Killed before the end made its own folder, nothing tells the waiting files from another
+        // program's: they stay, and the start says where.
+        if (killedAt == 0) {
+            for (auto entry = left.begin(); entry != left.end();)
+                entry = entry->first.find(".tmp") != std::string::npos ? left.erase(entry) : std::next(entry);
+            EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds 6 file(s) named as a job's waiting files"))
+                << ::testing::PrintToString(Texts());
+        }
+        const bool isNew = left == after;
+        EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left)
+                                             << "against the new files:" << FileSandbox::Differences(after, left);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(std::filesystem::hard_link_count(box.Path("_compiled/" + names[i])), 2u);
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        // What it found is said, naming where; an end found settled needs no word.
+        if (!isNew)
+            EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "'")) << ::testing::PrintToString(Texts());
+        makeOlder();
+    }
 }
 
 // Written into in place, a file with another name keeps its older bytes under both names when
@@ -1563,7 +1634,7 @@ TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
     box.Write("a.d", "older");
     zCJobChange change;
     WriteFile("\\a.d", "new");
-    EXPECT_EQ(records.Names("").size(), 1u);
+    EXPECT_EQ(Records().size(), 1u);
     EXPECT_EQ(zCJobChange::RecoverInterrupted(), 0);
     EXPECT_EQ(box.Beside("a.d").size(), 1u);
     EXPECT_TRUE(Texts().empty());
