@@ -1,9 +1,11 @@
 // Fuzz target of a job's record, as the next start reads what a killed program left: the
 // input is the record file, read item by item as far as it is whole, and then, cut in two,
-// a record and the copy of its end beside it, read together.
+// a record and the copy of its end beside it, read together; and the whole input as the file
+// of places beside them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zCJobRecord.h"
 
@@ -15,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
     const std::string copy = bytes.substr(cut);
     zCJobRecord::Parse(bytes.substr(0, cut), &copy, contents);
+    std::vector<std::string> places;
+    zCJobRecord::ParsePlaces(bytes, places);
     return 0;
 }
