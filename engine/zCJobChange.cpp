@@ -762,6 +762,7 @@ struct zCJobChange::End {
     std::vector<std::string> endFolders;    // the end's own folders, in the order made
     bool renamesFlush = false;
     std::string torn;  // the target a copy in place broke off in
+    bool recorded = false;  // the record holds the end
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
@@ -1022,6 +1023,7 @@ bool zCJobChange::RecordEnd(End& end)
 {
     if (!Step() || (record.IsOpen() && !record.WriteEnd(end.plan) && !RecordFailed(end)))
         return end.Refuse(record.GetPath(), zFILE_OP_WRITE);
+    end.recorded = record.IsOpen();
     return true;
 }
 
@@ -1113,7 +1115,7 @@ void zCJobChange::UndoRefused(End& end)
     else
         ReportFileError(end.refusedOperation, named, zERR_ERROR);
     // Marked first: a start that finds the record never takes the undo's state for a made end.
-    if (record.IsOpen())
+    if (end.recorded && record.IsOpen())
         record.NoteRefused();
     zTJobUndo undo;
     const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);

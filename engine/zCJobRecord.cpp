@@ -679,6 +679,12 @@ bool zCJobRecord::WritePlaces(bool toDisk)
     return written;
 }
 
+void zCJobRecord::AddPlaces(const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders)
+        NotePlaceOf(HostJoinPath(folder, "x"));
+}
+
 bool zCJobRecord::PlacesToDisk()
 {
     if (handle == -1) {

@@ -114,6 +114,8 @@ public:
     bool NoteFolder(const std::string& hostPath);
     // The places of what was noted so far, on the disk before it returns.
     bool PlacesToDisk();
+    // A record that takes another's place takes its places too.
+    void AddPlaces(const std::vector<std::string>& folders);
     // In the record and its copy, on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();

@@ -831,7 +831,10 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     }
     // Rewritten whole rather than added to: a record never grows at a start.
     zCJobRecord kept;
-    bool written = kept.Create(zJobEnd::RecordFolder()) && kept.WriteEnd(contents.end);
+    bool written = kept.Create(zJobEnd::RecordFolder());
+    if (written)
+        kept.AddPlaces(contents.places);
+    written = written && kept.WriteEnd(contents.end);
     for (std::size_t i = 0; written && i < contents.end.files.size(); ++i) {
         if (contents.end.files[i].placed)
             written = kept.NotePlaced(i, contents.end.files[i].left);
