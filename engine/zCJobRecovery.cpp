@@ -247,12 +247,14 @@ bool HoldsNew(const zTJobEndFile& file)
     return !file.stamped || !HostReadStamp(file.target, now) || HostSameStamp(now, file.left);
 }
 
-// Whether a target the end renamed into holds its older file again, as before the end.
+// Whether a target the end renamed into holds its older file again, as before the end. Only where
+// the stamp tells the two apart: a new file of the same size written in the same tick of the
+// clock, without a file number, looks like the older one.
 bool HoldsOlder(const zTJobEndFile& file)
 {
     zTHostFileStamp now;
     return file.stamped && !file.inPlace && HostReadStamp(file.target, now) && now.exists &&
-           HostSameStamp(now, file.older);
+           HostSameStamp(now, file.older) && !HostSameStamp(now, file.left);
 }
 
 // Whether an older file the end set aside is gone while its new file stands, every new file in
@@ -294,6 +296,30 @@ void SayUnnamed(const std::vector<std::string>& paths)
         Say(FormatResString(IDS_JOB_FOUND_UNNAMED, zSTRING(SpelledOnDisk(folder.first).c_str()),
                             zSTRING(std::to_string(folder.second.size()).c_str()),
                             zSTRING(SpelledOnDisk(folder.second.front()).c_str())));
+}
+
+// Every file a record names and the folder each lies in, and the folders it made, as keys: a
+// look by names leaves them to that record.
+std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
+{
+    std::vector<std::string> files = contents.madeFiles;
+    files.insert(files.end(), contents.leftovers.begin(), contents.leftovers.end());
+    for (const zTJobWaiting& thing : contents.waiting)
+        files.push_back(thing.where);
+    for (const zTJobEndFile& file : contents.end.files)
+        files.push_back(file.aside);
+    for (const zTJobEndRemoval& removal : contents.end.removed)
+        files.push_back(removal.aside);
+    std::unordered_set<std::string> keys;
+    for (const std::string& file : files) {
+        if (!file.empty()) {
+            keys.insert(PathKey(file));
+            keys.insert(PathKey(FolderOf(file)));
+        }
+    }
+    for (const std::string& folder : contents.madeFolders)
+        keys.insert(PathKey(folder));
+    return keys;
 }
 
 // Own second names of older files that a hold kept, by the key of their target: a later job
@@ -497,7 +523,7 @@ int zCJobRecovery::RecoverInterrupted()
     // All taken over first: a file one of them names is no stranger to the look by names of another.
     std::vector<std::unique_ptr<zCJobRecord>> taken;
     std::vector<zTJobRecordContents> contents;
-    std::unordered_set<std::string> named;
+    std::unordered_map<std::string, int> named;
     for (const zTHostDirEntry& entry : entries) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
             continue;
@@ -506,14 +532,23 @@ int zCJobRecovery::RecoverInterrupted()
         // Held: a job of another instance still runs.
         if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
             continue;
-        for (const std::string& file : read.madeFiles)
-            named.insert(PathKey(file));
+        for (const std::string& key : NamesOf(read))
+            ++named[key];
         taken.push_back(std::move(record));
         contents.push_back(std::move(read));
     }
     int handled = 0;
     for (std::size_t i = 0; i < taken.size(); ++i) {
-        if (RecoverOne(*taken[i], contents[i], named))
+        // What the other records name.
+        std::unordered_map<std::string, int> others = named;
+        for (const std::string& key : NamesOf(contents[i])) {
+            if (--others[key] == 0)
+                others.erase(key);
+        }
+        std::unordered_set<std::string> byOthers;
+        for (const auto& name : others)
+            byOthers.insert(name.first);
+        if (RecoverOne(*taken[i], contents[i], byOthers))
             ++handled;
         taken[i].reset();
     }
@@ -572,7 +607,7 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         std::vector<std::string> where = paths;
         for (const std::string& place : contents.places)
             where.push_back(HostJoinPath(place, "x"));
-        const bool found = SettleByNames(where, named);
+        const bool found = SettleByNames(where, named, NamesOf(contents));
         record.Remove();
         // Said of what is so now: what stayed is named.
         std::vector<std::string> stays;
@@ -661,7 +696,8 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
     return true;
 }
 
-bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named)
+bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named,
+                                  const std::unordered_set<std::string>& own)
 {
     std::vector<std::string> folders;
     for (const std::string& path : paths) {
@@ -680,7 +716,7 @@ bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const s
         for (const zTHostDirEntry& entry : entries) {
             const std::string path = HostJoinPath(folder, entry.name);
             std::string stem;
-            if (entry.isDirectory && IsEndFolder(entry.name)) {
+            if (entry.isDirectory && IsEndFolder(entry.name) && named.count(PathKey(path)) == 0) {
                 // Before the end's renames an older file there is a second name or a copy of what
                 // still stands at its target: one that is goes, anything else stays and is said.
                 std::vector<zTHostDirEntry> inside;
@@ -697,7 +733,7 @@ bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const s
                     said = true;
                 }
             } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
-                       named.count(PathKey(path)) == 0) {
+                       named.count(PathKey(path)) == 0 && own.count(PathKey(path)) == 0) {
                 // Another program's, or a job's whose note was lost: not this start's to remove.
                 unnamed.push_back(path);
             }

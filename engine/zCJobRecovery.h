@@ -45,13 +45,16 @@ public:
     static int OwnSecondNamesOf(const std::string& target);
 
 private:
-    // Finishes, undoes or says what waits of one record taken over; whether it said anything.
+    // Finishes, undoes or says what waits of one record taken over (named: what the other records
+    // name); whether it said anything.
     static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                            const std::unordered_set<std::string>& named);
     // Looks by their names for what a job's lost notes named, in the folders of its paths: an end's
-    // own folder goes where what it holds still stands at its targets, and a scratch name no record
-    // names is said. Whether anything was said.
-    static bool SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named);
+    // own folder no other record keeps goes where what it holds still stands at its targets, and a
+    // scratch name no record names (named: by the others; own: by this one) is said. Whether
+    // anything was said.
+    static bool SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named,
+                              const std::unordered_set<std::string>& own);
     // Where neither the record nor its copy can be read: the end's own folders and waiting files in
     // the places the job wrote in decide whether its end is finished or undone. Whether anything
     // was found.
