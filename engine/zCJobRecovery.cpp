@@ -405,11 +405,13 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
             HostRemoveFile(file.aside);
             continue;
         }
-        const int error = errno;
+        // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
+        const int error = WriteFailureErrno(errno, zSTRING(file.target.c_str()));
         // Both stay, and are the user's: the scratch file goes under a name of its own.
         const std::string kept = HostNameBeside(file.target, kKeptEnding);
         errno = error;
         if (Move(file.scratch, kept)) {
+            errno = error;
             ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
                             FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
             undo.waiting.push_back({file.target, file.aside});
