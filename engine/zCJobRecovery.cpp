@@ -224,17 +224,16 @@ InPlace InPlaceHolds(const zTJobEndFile& file)
     zTHostFileStamp now;
     if (!HostReadStamp(file.target, now) || !now.exists || now.isDirectory)
         return InPlace::Other;
-    if (Exists(file.scratch))
-        return SameBytes(file.target, file.scratch) ? InPlace::New
-               : Exists(file.aside) && SameBytes(file.target, file.aside) ? InPlace::Older
-               // The copy aside may have been cut short by a kill; the copy into the target had not begun.
-               : file.stamped && HostSameStamp(now, file.older) ? InPlace::Older
-                                                                 : InPlace::Other;
+    const bool newThere = Exists(file.scratch);
+    if (newThere && SameBytes(file.target, file.scratch))
+        return InPlace::New;
     if (Exists(file.aside) && SameBytes(file.target, file.aside))
         return InPlace::Older;
+    // The copy aside may have been cut short by a kill, the copy into the target not begun.
     if (file.stamped && HostSameStamp(now, file.older))
         return InPlace::Older;
-    return file.placed && HostSameStamp(now, file.left) ? InPlace::New : InPlace::Other;
+    // What the copy left stands in for the new file only where that is gone.
+    return !newThere && file.placed && HostSameStamp(now, file.left) ? InPlace::New : InPlace::Other;
 }
 
 // Whether the target still holds what the end left there; unknown (a record of the first
