@@ -8,7 +8,7 @@
 // Wine's floor for a save: a new document given the file's elements and attributes, one call
 // each, and saved to a file. No save through the document is quicker, and under Wine it takes
 // more than three times the document's save of the finished file; the save is also compared
-// with it.
+// with it, goal: within 2.5 times the floor.
 #include <windows.h>
 
 #include <algorithm>
@@ -37,6 +37,7 @@ const int kButtons = 30;
 const int kRounds = 7;
 const double kSaveGoal = 3.0;
 const double kLoadGoal = 3.0;
+const double kFloorGoal = 2.5;
 
 CXTPFrameWnd* MakeFrame()
 {
@@ -247,7 +248,7 @@ int main()
     std::printf("  the floor alone is %.2f of the document's save: %s\n", floorRatio,
                 floorRatio > kSaveGoal ? "above the goal, which no save through the document can meet"
                                        : "within the goal");
-    std::printf("%-58s %7.2f\n", "  save / Wine's floor", times[0].Median() / std::max(times[4].Median(), 1e-9));
+    ReportRatio("save / Wine's floor", times[0].Median(), times[4].Median(), kFloorGoal);
     ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), kLoadGoal);
     pFrame->DestroyWindow();
     ::CoUninitialize();

@@ -1,6 +1,7 @@
 // The menus as compiled, in each language: every item's caption marks at most one letter, and
 // its mark stands before a letter of the caption, not before its end, a space or the key; none
-// writes an underscore; no two items of one menu mark the same letter.
+// writes an underscore; no two items of one menu mark the same letter, counting the items the
+// Window menu's placeholders put in it.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -9,6 +10,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "InterfaceTexts.h"
+#include "ResourceIds.h"
 
 namespace {
 
@@ -130,6 +134,81 @@ TEST(MenuCaptions, EachMarksOneLetterAtMostInEachLanguage)
 TEST(MenuCaptions, NoTwoItemsOfAMenuMarkOneLetterInAnyLanguage)
 {
     CheckEveryMenu(CollectSharedMarks);
+}
+
+// A command's caption from the string table of the language (the text after its '\n'), wide.
+std::wstring CommandCaption(const InterfaceTextTable& table, int id)
+{
+    for (int i = 0; i < table.count; i++) {
+        if (table.entries[i].id != id)
+            continue;
+        const std::string text = table.entries[i].text;
+        const std::string caption = text.substr(text.find('\n') + 1);
+        std::wstring wide(caption.size() + 1, L'\0');
+        wide.resize(size_t(::MultiByteToWideChar(UINT(table.codePage), 0, caption.c_str(), int(caption.size()),
+                                                  &wide[0], int(wide.size()))));
+        return wide;
+    }
+    return L"<no text " + std::to_wstring(id) + L">";
+}
+
+// The Window menu as it opens: its placeholders give way to the tab-group commands (any of the
+// four may apply) and to the windows, "&1" to "&9". The menu a tab dropped outside the groups
+// opens holds the four and Cancel. Every item of each marks a letter, and no two the same one.
+TEST(MenuCaptions, TheItemsPlaceholdersInsertMarkLettersOfTheirOwnInEachLanguage)
+{
+    const int groupCommands[] = {XTP_ID_TABGROUP_NEW_HORIZONTAL, XTP_ID_TABGROUP_NEW_VERTICAL,
+                                 XTP_ID_TABGROUP_MOVE_PREVIOUS, XTP_ID_TABGROUP_MOVE_NEXT};
+    for (int t = 0; t < g_interfaceTextTableCount; t++) {
+        const InterfaceTextTable& table = g_interfaceTextTables[t];
+        SCOPED_TRACE(table.language);
+        HRSRC resource = ::FindResourceExA(nullptr, reinterpret_cast<LPCSTR>(RT_MENU), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                           WORD(table.language));
+        ASSERT_NE(resource, nullptr);
+        HMENU menu = ::LoadMenuIndirectW(::LockResource(::LoadResource(nullptr, resource)));
+        ASSERT_NE(menu, nullptr);
+        HMENU window = nullptr;
+        for (int i = 0; i < ::GetMenuItemCount(menu) && !window; i++) {
+            HMENU sub = ::GetSubMenu(menu, i);
+            if (sub && ::GetMenuState(sub, XTP_ID_WORKSPACE_ACTIONS, MF_BYCOMMAND) != UINT(-1))
+                window = sub;
+        }
+        ASSERT_NE(window, nullptr) << "the menu with the tab-group placeholder";
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < ::GetMenuItemCount(window); i++) {
+            const UINT id = ::GetMenuItemID(window, i);
+            wchar_t text[256] = {};
+            ::GetMenuStringW(window, UINT(i), text, 256, MF_BYPOSITION);
+            if (id == XTP_ID_WORKSPACE_ACTIONS) {
+                for (int command : groupCommands)
+                    shown.push_back(CommandCaption(table, command));
+            } else if (id == XTP_ID_WINDOWLIST) {
+                for (int n = 1; n <= 9; n++)
+                    shown.push_back(L"&" + std::to_wstring(n) + L" Script" + std::to_wstring(n) + L".d");
+            } else if (text[0]) {
+                shown.push_back(text);
+            }
+        }
+        ::DestroyMenu(menu);
+        std::vector<std::wstring> dropped;
+        for (int command : groupCommands)
+            dropped.push_back(CommandCaption(table, command));
+        dropped.push_back(CommandCaption(table, XTP_ID_TABGROUP_CANCEL));
+
+        for (const auto& [name, captions] : {std::make_pair("Window", shown), std::make_pair("dropped tab", dropped)}) {
+            std::map<wchar_t, std::vector<std::string>> byLetter;
+            for (const std::wstring& caption : captions) {
+                const wchar_t letter = MarkedLetter(caption.substr(0, caption.find(L'\t')));
+                EXPECT_NE(letter, 0) << name << ": \"" << Utf8(caption) << "\" marks no letter";
+                if (letter)
+                    byLetter[letter].push_back(Utf8(caption));
+            }
+            for (const auto& [letter, marking] : byLetter) {
+                EXPECT_EQ(marking.size(), 1u) << name << ": " << Utf8(std::wstring(1, letter)) << " in \""
+                                              << marking.front() << "\" and \"" << marking.back() << "\"";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -255,8 +255,8 @@ HRESULT SaveToBytes(IXMLDOMDocument* document, std::string& bytes)
 }
 
 // The ANSI code page the document's declaration names: the platform would write the letters it
-// lacks as look-alikes, so the document is put into it here. 0 for an encoding the platform
-// writes itself (every letter fits a Unicode one).
+// lacks as look-alikes. 0 for an encoding the platform writes whole (every letter fits a Unicode
+// one).
 UINT CodePageWrittenHere(IXMLDOMDocument* document)
 {
     CXmlPtr<IXMLDOMNode> declaration = XmlDom::FindDeclaration(document);
@@ -440,13 +440,17 @@ R CXTPPropExchangeXMLNode::Guard(R failed, F body)
 }
 
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL loading, IXMLDOMNode* parentNode, const char* sectionName)
-    : CXTPPropExchangeXMLNode(loading, parentNode, sectionName, std::make_shared<CString>())
+    : CXTPPropExchangeXMLNode(loading, parentNode, sectionName, std::make_shared<CString>(),
+                              std::make_shared<CWrittenLetters>())
 {
+    m_pLetters->bOthers = parentNode != nullptr;
 }
 
 CXTPPropExchangeXMLNode::CXTPPropExchangeXMLNode(BOOL loading, IXMLDOMNode* parentNode, const char* sectionName,
-                                                 std::shared_ptr<CString> errorText)
-    : CXTPPropExchange(loading), m_strSectionName(sectionName), m_pErrorText(std::move(errorText))
+                                                 std::shared_ptr<CString> errorText,
+                                                 std::shared_ptr<CWrittenLetters> letters)
+    : CXTPPropExchange(loading), m_strSectionName(sectionName), m_pErrorText(std::move(errorText)),
+      m_pLetters(std::move(letters))
 {
     if (!parentNode)
         return;
@@ -471,6 +475,25 @@ void CXTPPropExchangeXMLNode::RecordError(const CXmlComError& error)
     text.Format("XML section \"%s\": %s", static_cast<const char*>(m_strSectionName),
                 static_cast<const char*>(error.GetErrorText()));
     RecordError(text);
+}
+
+void CXTPPropExchangeXMLNode::NoteLetters(const std::wstring& text)
+{
+    for (wchar_t ch : text) {
+        if (ch >= 0x80)
+            m_pLetters->letters.insert(ch);
+    }
+}
+
+BOOL CXTPPropExchangeXMLNode::MayHoldLettersLackedBy(UINT codePage) const
+{
+    if (m_pLetters->bOthers)
+        return TRUE;
+    for (wchar_t ch : m_pLetters->letters) {
+        if (!XmlCodePageHolds(codePage, ch))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 CString CXTPPropExchangeXMLNode::GetErrorText() const
@@ -537,6 +560,7 @@ BOOL CXTPPropExchangeXMLNode::PrepareSection()
                     RecordError(text);
                     return FALSE;
                 }
+                NoteLetters(name);
                 m_pSectionNode = XmlDom::AppendElement(m_pDocument.Get(), m_pParentNode.Get(), name.c_str());
             }
         }
@@ -675,6 +699,8 @@ BOOL CXTPPropExchangeXMLNode::SaveProp(const char* name, VARTYPE type, void* val
     if (!XmlDom::IsValidText(text))
         XmlThrow(E_INVALIDARG, "setting a value: it holds characters XML cannot carry");
     std::wstring wideName = XmlStringToWide(name);
+    NoteLetters(wideName);
+    NoteLetters(text);
     if (m_bCompactMode) {
         // The element held keeps its node alive, so a node at the same address is the same one.
         if (!m_pSectionElement || m_pSectionElementOf != m_pSectionNode.Get()) {
@@ -695,7 +721,8 @@ CXTPPropExchangeXMLNode* CXTPPropExchangeXMLNode::CreateSection(const char* name
 {
     // The parent's nodes are of this section's document, which need not be asked of the platform
     // again for every section.
-    auto* section = new CXTPPropExchangeXMLNode(m_bLoading, m_pDocument ? nullptr : parent, name, m_pErrorText);
+    auto* section =
+        new CXTPPropExchangeXMLNode(m_bLoading, m_pDocument ? nullptr : parent, name, m_pErrorText, m_pLetters);
     if (m_pDocument && parent) {
         section->m_pDocument = m_pDocument;
         section->m_pParentNode = CXmlPtr<IXMLDOMNode>::Share(parent);
@@ -790,6 +817,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
         VARIANT_BOOL loaded = VARIANT_FALSE;
         HRESULT hr = m_pDocument->load(source, &loaded);
         if (SUCCEEDED(hr) && loaded == VARIANT_TRUE) {
+            m_pLetters->bOthers = true;
             m_pParentNode = XmlDom::AsNode(m_pDocument.Get());
             return TRUE;
         }
@@ -848,13 +876,16 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
         CFileException damage;
         HRESULT hr = temporary.m_hr;
         const UINT codePage = CodePageWrittenHere(m_pDocument.Get());
+        // The platform writes the letters its code page holds itself; only a document with one
+        // it lacks is put into the code page here, at the cost of a second conversion.
+        const BOOL references = codePage && MayHoldLettersLackedBy(codePage);
         wchar_t lacking = 0;
-        if (SUCCEEDED(hr) && (formatted || codePage)) {
+        if (SUCCEEDED(hr) && (formatted || references)) {
             // Laid out, or put into the code page, in memory: written once, not written, read back
             // and written again.
             std::string bytes;
-            hr = codePage ? SaveInCodePage(m_pDocument.Get(), codePage, bytes, lacking)
-                          : SaveToBytes(m_pDocument.Get(), bytes);
+            hr = references ? SaveInCodePage(m_pDocument.Get(), codePage, bytes, lacking)
+                            : SaveToBytes(m_pDocument.Get(), bytes);
             if (SUCCEEDED(hr))
                 hr = WriteBytes(temporary.m_strPath, formatted ? LayOutXml(bytes) : bytes);
         } else if (SUCCEEDED(hr)) {
@@ -944,6 +975,7 @@ CXTPPropExchange* CXTPPropExchangeXMLNodeEnumerator::GetNext(POSITION& pos)
             pos = nullptr;
             return container->CreateItemSection(m_strSectionName, nullptr);
         }
+        container->NoteLetters(name);
         CXmlPtr<IXMLDOMNode> element =
             XmlDom::AppendElement(container->m_pDocument.Get(), container->m_pSectionNode.Get(), name.c_str());
         CXTPPropExchangeXMLNode* item = container->CreateItemSection(m_strSectionName, element.Get());

@@ -7,6 +7,7 @@
 #ifdef _WIN32
 
 #include <memory>
+#include <set>
 
 #include "CXTPPropExchange.h"
 #include "XmlDom.h"
@@ -55,8 +56,17 @@ public:
 protected:
     friend class CXTPPropExchangeXMLNodeEnumerator;
 
+    // The letters above ASCII that a tree has put into its document, in names and texts: a save
+    // learns its code page only from the declaration, and the platform writes the document
+    // itself whenever that code page holds them all.
+    struct CWrittenLetters {
+        std::set<wchar_t> letters;
+        // The document holds text the tree did not put there (a loaded file, a parent handed in).
+        bool bOthers = false;
+    };
+
     CXTPPropExchangeXMLNode(BOOL loading, IXMLDOMNode* parentNode, const char* sectionName,
-                            std::shared_ptr<CString> errorText);
+                            std::shared_ptr<CString> errorText, std::shared_ptr<CWrittenLetters> letters);
 
     // Runs body; a failure of the document is recorded and gives failed instead.
     template <class R, class F>
@@ -71,6 +81,9 @@ protected:
     BOOL LoadProp(const char* name, VARTYPE type, void* value, const void* defaultValue);
     BOOL SaveProp(const char* name, VARTYPE type, void* value, const void* defaultValue);
     void RecordError(const CXmlComError& error);
+    void NoteLetters(const std::wstring& text);
+    // Whether the document may hold a letter the code page lacks, which only a reference keeps.
+    BOOL MayHoldLettersLackedBy(UINT codePage) const;
 
     CXmlPtr<IXMLDOMDocument> m_pDocument;
     CXmlPtr<IXMLDOMNode> m_pParentNode;
@@ -81,6 +94,7 @@ protected:
     CString m_strSectionName;
     CString m_strEncoding = "UTF-8";
     std::shared_ptr<CString> m_pErrorText;
+    std::shared_ptr<CWrittenLetters> m_pLetters;
 };
 
 // The items of an XML list: a run of sibling elements all named the prefix,

@@ -37,6 +37,12 @@ bool Encode(const wchar_t* ch, int length, UINT codePage, std::string& bytes)
 
 }  // namespace
 
+bool XmlCodePageHolds(UINT codePage, wchar_t ch)
+{
+    std::string bytes;
+    return Encode(&ch, 1, codePage, bytes);
+}
+
 UINT XmlCodePageOfEncoding(const std::wstring& name)
 {
     const wchar_t prefix[] = L"windows-";

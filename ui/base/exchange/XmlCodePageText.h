@@ -18,6 +18,9 @@ UINT XmlCodePageOfEncoding(const std::wstring& name);
 // empty when it names none.
 std::wstring XmlDeclaredEncoding(const std::wstring& declaration);
 
+// Whether the code page holds the character as it is, not as a look-alike or a question mark.
+bool XmlCodePageHolds(UINT codePage, wchar_t ch);
+
 // The XML text in the code page, every character it lacks in text or an attribute value written
 // as "&#N;". FALSE when such a character stands where no reference can (a name, a comment, a
 // processing instruction or a CDATA section); lacking then gets that character.

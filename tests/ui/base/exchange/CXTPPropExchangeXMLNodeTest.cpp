@@ -840,6 +840,29 @@ bool HasReference(const std::string& bytes, unsigned long code)
            bytes.find(upper) != std::string::npos;
 }
 
+// Each letter of the text above ASCII stands in a file declared "windows-1251" as its byte
+// there, or as a reference where the code page lacks it.
+void ExpectLettersIn1251(const std::string& bytes, const wchar_t* text)
+{
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p < 0x80)
+            continue;
+        const bool pair = *p >= 0xD800 && *p <= 0xDBFF;
+        const unsigned long code = pair ? 0x10000UL + ((p[0] - 0xD800UL) << 10) + (p[1] - 0xDC00UL) : *p;
+        char byte = 0;
+        BOOL missing = FALSE;
+        const bool held =
+            ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, p, pair ? 2 : 1, &byte, 1, nullptr, &missing) == 1 &&
+            !missing;
+        if (held) {
+            EXPECT_NE(bytes.find(byte), std::string::npos) << "U+" << std::hex << code << " as its byte";
+        } else {
+            EXPECT_TRUE(HasReference(bytes, code)) << "U+" << std::hex << code << " as a reference\n" << bytes;
+        }
+        p += pair;
+    }
+}
+
 }  // namespace
 
 // Names given to bars and controls, saved as the layout is: declared "windows-1251", which lacks
@@ -886,23 +909,7 @@ TEST_F(XmlExchange, NamesKeepLettersTheDeclaredEncodingLacks)
             SCOPED_TRACE(file);
             const std::string bytes = ReadFileBytes(Path(file));
             EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", 0), 0u) << bytes;
-            for (const wchar_t* p = name; *p; ++p) {
-                if (*p < 0x80)
-                    continue;
-                const bool pair = *p >= 0xD800 && *p <= 0xDBFF;
-                const unsigned long code = pair ? 0x10000UL + ((p[0] - 0xD800UL) << 10) + (p[1] - 0xDC00UL) : *p;
-                char byte = 0;
-                BOOL missing = FALSE;
-                const bool held =
-                    ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, p, pair ? 2 : 1, &byte, 1, nullptr, &missing) == 1 &&
-                    !missing;
-                if (held) {
-                    EXPECT_NE(bytes.find(byte), std::string::npos) << "U+" << std::hex << code << " as its byte";
-                } else {
-                    EXPECT_TRUE(HasReference(bytes, code)) << "U+" << std::hex << code << " as a reference\n" << bytes;
-                }
-                p += pair;
-            }
+            ExpectLettersIn1251(bytes, name);
             CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
             ASSERT_TRUE(px.LoadFromFile(Path(file).c_str()));
             CXTPPropExchangeSection bar(px.GetSection("Bar"));
@@ -920,22 +927,127 @@ TEST_F(XmlExchange, NamesKeepLettersTheDeclaredEncodingLacks)
     EXPECT_GE(narrowNames, 2) << "the code page holds too few of the names";
 }
 
-// A name of a value cannot be a character reference: one the encoding lacks fails the save,
-// saying so, and the older file stays. (The letter 0xE4 of either code page is missing in the
-// other one.)
+// Every letter comes back, whichever way it entered the document: a value of a section of
+// attributes or of elements, an item of a list, a file read and saved again, a document handed to
+// the exchange. Saved as the layout is, declared "windows-1251", laid out and plain: a text the
+// code page holds whole, and one with letters it lacks.
+TEST_F(XmlExchange, EveryLetterComesBackWhicheverWayItEnteredTheDocument)
+{
+    const wchar_t* texts[] = {
+        L"\u00AB\u041F\u0430\u043D\u0435\u043B\u044C\u00BB \u2116 2",
+        L"B\u00E4r \u00AB\u041F\u0430\u043D\u0435\u043B\u044C\u00BB \U0001F600",
+    };
+    enum Way { kAttribute, kElement, kListItem, kFileSavedAgain, kDocumentHandedIn };
+    const std::pair<Way, const char*> ways[] = {
+        {kAttribute, "a value of a section of attributes"},
+        {kElement, "a value of a section of elements"},
+        {kListItem, "an item of a list"},
+        {kFileSavedAgain, "a file read and saved again"},
+        {kDocumentHandedIn, "a document handed in"},
+    };
+    auto writeTitle = [](CXTPPropExchange* section, const wchar_t* text) {
+        BSTR wide = SysAllocString(text);
+        EXPECT_TRUE(section->ExchangeProp("Title", VT_BSTR, &wide));
+        SysFreeString(wide);
+    };
+    // The exchange that saves, the text put in its document the given way.
+    auto fill = [&](Way way, const wchar_t* text) {
+        std::unique_ptr<CXTPPropExchangeXMLNode> px;
+        if (way == kDocumentHandedIn) {
+            const std::wstring xml = std::wstring(L"<Config CompactMode=\"1\"><Bar Title=\"") + text + L"\"/></Config>";
+            px.reset(new CXTPPropExchangeXMLNode(FALSE, AsParent(ParseXml(xml.c_str())), "Config"));
+        } else if (way == kFileSavedAgain) {
+            CXTPPropExchangeXMLNode first(FALSE, nullptr, "Config");
+            first.SetEncoding("windows-1251");
+            writeTitle(CXTPPropExchangeSection(first.GetSection("Bar")), text);
+            EXPECT_EQ(first.SaveToFile(Path("First.xml").c_str()), S_OK);
+            px.reset(new CXTPPropExchangeXMLNode(TRUE, nullptr, "Config"));
+            EXPECT_TRUE(px->LoadFromFile(Path("First.xml").c_str()));
+        } else {
+            px.reset(new CXTPPropExchangeXMLNode(FALSE, nullptr, "Config"));
+            px->m_bCompactMode = way != kElement;
+            if (way == kListItem) {
+                CXTPPropExchangeSection bars(px->GetSection("Bars"));
+                CXTPPropExchangeOwner<CXTPPropExchangeEnumerator> items(bars->GetEnumerator("Bar"));
+                POSITION pos = items->GetPosition(1);
+                writeTitle(CXTPPropExchangeSection(items->GetNext(pos)), text);
+            } else {
+                writeTitle(CXTPPropExchangeSection(px->GetSection("Bar")), text);
+            }
+        }
+        px->SetEncoding("windows-1251");
+        return px;
+    };
+    auto readTitle = [](Way way, const std::string& path) {
+        CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
+        EXPECT_TRUE(px.LoadFromFile(path.c_str()));
+        std::wstring back = L"<none>";
+        auto take = [&](CXTPPropExchange* bar) {
+            BSTR wide = nullptr;
+            if (bar->ExchangeProp("Title", VT_BSTR, &wide) && wide)
+                back = wide;
+            SysFreeString(wide);
+        };
+        if (way == kListItem) {
+            CXTPPropExchangeSection bars(px.GetSection("Bars"));
+            CXTPPropExchangeOwner<CXTPPropExchangeEnumerator> items(bars->GetEnumerator("Bar"));
+            POSITION pos = items->GetPosition();
+            if (pos)
+                take(CXTPPropExchangeSection(items->GetNext(pos)));
+        } else {
+            take(CXTPPropExchangeSection(px.GetSection("Bar")));
+        }
+        return back;
+    };
+    for (const wchar_t* text : texts) {
+        SCOPED_TRACE(static_cast<const char*>(XmlWideToString(text)));
+        for (const auto& [way, what] : ways) {
+            SCOPED_TRACE(what);
+            for (BOOL formatted : {TRUE, FALSE}) {
+                SCOPED_TRACE(formatted ? "laid out" : "plain");
+                const std::string path = Path("Saved.xml");
+                {
+                    std::unique_ptr<CXTPPropExchangeXMLNode> px = fill(way, text);
+                    EXPECT_EQ(px->SaveToFile(path.c_str(), formatted), S_OK);
+                    EXPECT_EQ(px->GetErrorText(), "");
+                }
+                const std::string bytes = ReadFileBytes(path);
+                EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", 0), 0u) << bytes;
+                ExpectLettersIn1251(bytes, text);
+                EXPECT_EQ(readTitle(way, path), text);
+            }
+        }
+    }
+}
+
+// A name cannot be a character reference: one the encoding lacks, of a value, a section or a
+// list's items, fails the save, saying so, and the older file stays. (The letter 0xE4 of either
+// code page is missing in the other one.)
 TEST_F(XmlExchange, ANameTheEncodingLacksFailsTheSave)
 {
     const std::string old = "<?xml version=\"1.0\"?>\r\n<Config Value=\"1\"/>\r\n";
     const std::string path = WriteFile("Names.xml", old);
-    for (BOOL formatted : {TRUE, FALSE}) {
-        SCOPED_TRACE(formatted);
-        CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
-        px.SetEncoding(::GetACP() == 1251 ? "windows-1252" : "windows-1251");
-        long value = 2;
-        EXPECT_TRUE(PX_Long(&px, "W\xE4rt", value));
-        EXPECT_TRUE(FAILED(px.SaveToFile(path.c_str(), formatted)));
-        EXPECT_EQ(ReadFileBytes(path), old);
-        EXPECT_EQ(px.GetErrorText().Find(path.c_str()), 0) << static_cast<const char*>(px.GetErrorText());
-        EXPECT_NE(px.GetErrorText().Find("lacks"), -1) << static_cast<const char*>(px.GetErrorText());
+    const char* const name = "W\xE4rt";
+    const char* const named[] = {"a value", "a section", "a list's items"};
+    for (const char* what : named) {
+        for (BOOL formatted : {TRUE, FALSE}) {
+            SCOPED_TRACE(testing::Message() << what << (formatted ? ", laid out" : ", plain"));
+            CXTPPropExchangeXMLNode px(FALSE, nullptr, "Config");
+            px.SetEncoding(::GetACP() == 1251 ? "windows-1252" : "windows-1251");
+            long value = 2;
+            if (what == named[0]) {
+                EXPECT_TRUE(PX_Long(&px, name, value));
+            } else if (what == named[1]) {
+                EXPECT_TRUE(PX_Long(CXTPPropExchangeSection(px.GetSection(name)), "Value", value));
+            } else {
+                CXTPPropExchangeOwner<CXTPPropExchangeEnumerator> items(px.GetEnumerator(name));
+                POSITION pos = items->GetPosition(1);
+                EXPECT_TRUE(PX_Long(CXTPPropExchangeSection(items->GetNext(pos)), "Value", value));
+            }
+            EXPECT_TRUE(FAILED(px.SaveToFile(path.c_str(), formatted)));
+            EXPECT_EQ(ReadFileBytes(path), old);
+            EXPECT_EQ(px.GetErrorText().Find(path.c_str()), 0) << static_cast<const char*>(px.GetErrorText());
+            EXPECT_NE(px.GetErrorText().Find("lacks"), -1) << static_cast<const char*>(px.GetErrorText());
+        }
     }
 }
