@@ -953,7 +953,7 @@ bool zCJobChange::RecordFailed(End& end)
 bool zCJobChange::MakeEndFolders(End& end)
 {
     // Listed before they are made, with the older bytes copied into them, and the places they lie in
-    // on the disk: neither a kill nor a power cut leaves one the next start cannot find.
+    // written: no kill leaves one the next start cannot find.
     for (const std::string& folder : end.endFolders) {
         if (record.IsOpen() && !record.NoteFolder(folder))
             RecordFailed(end);
@@ -962,7 +962,7 @@ bool zCJobChange::MakeEndFolders(End& end)
         if (entry.inPlace && record.IsOpen() && !record.NoteFile(entry.aside))
             RecordFailed(end);
     }
-    if (!end.endFolders.empty() && record.IsOpen() && !record.PlacesToDisk())
+    if (!end.endFolders.empty() && record.IsOpen() && !record.WritePlacesNoted())
         RecordFailed(end);
     for (const std::string& folder : end.endFolders) {
         if (!(Step() && HostMakeDir(folder)))

@@ -536,7 +536,6 @@ bool zCJobRecord::Create(const std::string& hostDir)
     headerWritten = false;
     places.clear();
     placesWritten = 0;
-    placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = HostNameBeside(stem, kRecordEnding);
@@ -580,7 +579,6 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     if (ParsePlaces(placesBytes, contents.places)) {
         places = contents.places;
         placesWritten = places.size();
-        placesOnDisk = true;
     }
     return true;
 }
@@ -650,8 +648,8 @@ bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
                                       [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
         return true;
     places.push_back(folder);
-    // The first at once, the others with the end, which puts them on the disk with the record.
-    return places.size() > 1 || WritePlaces(false);
+    // The first on the disk at once, outside the end's wait; the others with the end.
+    return places.size() > 1 || WritePlaces(true);
 }
 
 bool zCJobRecord::WritePlaces(bool toDisk)
@@ -674,7 +672,6 @@ bool zCJobRecord::WritePlaces(bool toDisk)
         std::fclose(file);
     HostForgetListingOf(placesPath);
     placesWritten = written ? places.size() : 0;
-    placesOnDisk = written && toDisk;
     errno = error != 0 ? error : EIO;
     return written;
 }
@@ -685,13 +682,15 @@ void zCJobRecord::AddPlaces(const std::vector<std::string>& folders)
         NotePlaceOf(HostJoinPath(folder, "x"));
 }
 
-bool zCJobRecord::PlacesToDisk()
+bool zCJobRecord::WritePlacesNoted()
 {
     if (handle == -1) {
         errno = EBADF;
         return false;
     }
-    return (placesWritten == places.size() && placesOnDisk) || WritePlaces(true);
+    // Not flushed on their own: a flush more in the end's wait cost more than the places are worth
+    // after a power cut, which the first of them and the end's own notes cover.
+    return placesWritten == places.size() || WritePlaces(false);
 }
 
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)
@@ -719,7 +718,7 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
     for (const std::string& folder : end.madeFolders)
         PutString(payload, folder);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
-    return PlacesToDisk() && Append(kEnd, payload, true, true);
+    return WritePlacesNoted() && Append(kEnd, payload, true, true);
 }
 
 bool zCJobRecord::MarkCommitted()

@@ -13,8 +13,8 @@
 // not undone whole adds what still waits and where; one that left files it could not remove
 // (after the mark, or held by another program) adds what is left over.
 // Beside the two, a small file names the places the job wrote in (each folder it made a file or a
-// folder in), written with the first and again, on the disk, with the end: where neither of the
-// two can be read, the next start still knows where to look. Little-endian: the magic, a
+// folder in), on the disk with the first, and written again with the end: where neither of the two
+// can be read, the next start still knows where to look. Little-endian: the magic, a
 // count, that many strings (a 32-bit length and the bytes), and a checksum of all before it.
 #pragma once
 
@@ -112,8 +112,8 @@ public:
     bool NoteFile(const std::string& hostPath);
     bool NoteFileNotMade(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
-    // The places of what was noted so far, on the disk before it returns.
-    bool PlacesToDisk();
+    // The places of what was noted so far, written.
+    bool WritePlacesNoted();
     // A record that takes another's place takes its places too.
     void AddPlaces(const std::vector<std::string>& folders);
     // In the record and its copy, on the disk before they return.
@@ -152,8 +152,8 @@ private:
     // toCopy: the item goes to the copy too (made at the end's item).
     bool Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy = false);
 
-    // Adds the folder of a path noted to the places: the first written before its note is, all of
-    // them on the disk before the end is.
+    // Adds the folder of a path noted to the places: the first on the disk before its note is
+    // written, all of them written before the end is.
     bool NotePlaceOf(const std::string& hostPath);
     bool WritePlaces(bool toDisk);
 
@@ -163,5 +163,4 @@ private:
     std::string path;
     std::vector<std::string> places;
     std::size_t placesWritten = 0;  // how many of them the file of places holds
-    bool placesOnDisk = false;
 };
