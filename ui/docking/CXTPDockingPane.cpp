@@ -29,9 +29,17 @@ CString CXTPDockingPane::GetTabCaption() const
 void CXTPDockingPane::SetTitle(LPCTSTR lpszTitle)
 {
     m_strTitle = lpszTitle;
-    // A floating frame's caption is redrawn by the same pass.
-    if (m_pParentContainer)
-        XTPDockingPaneDelayRecalc(GetDockingSite());
+    if (!m_pParentContainer)
+        return;
+    // A floating frame's window text is its group's title: no layout pass sets it again.
+    for (CXTPDockingPaneBase* pUp = m_pParentContainer; pUp; pUp = pUp->m_pParentContainer) {
+        if (pUp->GetType() == DPT_MINIWND) {
+            pUp->OnChildContainerChanged(m_pParentContainer);
+            break;
+        }
+    }
+    // The tabs and captions take the new text at the next layout pass.
+    XTPDockingPaneDelayRecalc(GetDockingSite());
 }
 
 DWORD CXTPDockingPane::GetOptions() const

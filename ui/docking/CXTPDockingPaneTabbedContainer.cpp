@@ -285,6 +285,11 @@ void CXTPDockingPaneTabbedContainer::OnSizeParent(CWnd* pParent, CRect rect, AFX
         Invalidate();
 
     ++m_nLockUpdate;
+    // Tabs made anew outside a layout pass (a pane added, another one selected) have no place
+    // until this pass gives them one; a paint in between drew the row without them.
+    std::vector<CRect> rcTabsBefore;
+    for (int i = 0; i < GetItemCount(); ++i)
+        rcTabsBefore.push_back(GetItem(i)->GetRect());
     UpdateTabs();
     CWnd* pFrame = GetParentFrame();
     // Slid out of its panel the pin shows, lying on its side; in a floating frame it does not.
@@ -299,6 +304,11 @@ void CXTPDockingPaneTabbedContainer::OnSizeParent(CWnd* pParent, CRect rect, AFX
     CRect rcPanes(0, 0, rect.Width(), rect.Height());
     if (CXTPDockingPanePaintManager* pPaint = CXTPDockingPaneBase::GetPaintManager())
         pPaint->AdjustClientRect(this, rcPanes, TRUE);
+    BOOL bTabsMoved = rcTabsBefore.size() != static_cast<size_t>(GetItemCount());
+    for (int i = 0; i < GetItemCount() && !bTabsMoved; ++i)
+        bTabsMoved = rcTabsBefore[i] != GetItem(i)->GetRect();
+    if (bTabsMoved)
+        Invalidate();
     rcPanes.OffsetRect(rect.TopLeft());
     for (CXTPDockingPane* pPane : m_lstPanes) {
         if (pPane == m_pSelectedPane) {

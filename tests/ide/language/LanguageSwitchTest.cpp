@@ -1,8 +1,9 @@
 // The language switch swaps the frame's docking layout for the new language's: the old one is
 // saved and goes, the new one is loaded. The program runs under Wine's heap checking (its CTest
 // entry), which fills every freed block: an element of a layout that went and is still used
-// faults where it is used, and the test counts every fault, also those Wine passes over in a
-// window procedure.
+// faults where it is used, and the tests count every fault, also those Wine passes over in a
+// window procedure. Across the swap every pane must stay within the user's reach and show the
+// new language's texts, whether the new language has a layout file or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "CXTPDockingPaneMiniWnd.h"
 #include "CXTPDockingPaneSplitterContainer.h"
 #include "CXTPDockingPaneTabbedContainer.h"
+#include "CXTPTabManagerItem.h"
+#include "LoadText.h"
 #include "ResourceIds.h"
 #include "UiTestProbes.h"
 
@@ -177,7 +180,8 @@ const Case kCases[] = {
     {"PaneDockedBack", Arrangement::kPaneDockedBack},
 };
 
-class LanguageSwitchTest : public SolutionAppTest, public ::testing::WithParamInterface<Case> {
+// The program with its panes at hand, served as its message loop serves it.
+class PanesAppTest : public SolutionAppTest {
 protected:
     CMainFrame* Frame() { return app->Frame(); }
     CXTPDockingPaneManager* Manager() { return Frame()->GetDockingPaneManager(); }
@@ -213,6 +217,25 @@ protected:
         Run();
     }
 
+    // The language chosen from its menu, and the idle moments that follow it.
+    void Switch(UINT nCommand)
+    {
+        Frame()->SendMessage(WM_COMMAND, nCommand);
+        Idle();
+    }
+
+    void Idle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            Run();
+            app->OnIdle(0);
+        }
+        Run();
+    }
+};
+
+class LanguageSwitchTest : public PanesAppTest, public ::testing::WithParamInterface<Case> {
+protected:
     void Arrange(Arrangement arrangement)
     {
         CXTPDockingPane* pOutput = Manager()->FindPane(ID_PANE_OUTPUT);
@@ -298,3 +321,237 @@ TEST_P(LanguageSwitchTest, EverySwapLeavesOnlyTheNewLayoutWithinReach)
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, LanguageSwitchTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Where a pane stands in a layout.
+enum class Place { kDocked, kFloating, kHidden };
+
+// The nearest container of that type above the element.
+CXTPDockingPaneBase* HolderOf(CXTPDockingPaneBase* pElement, int nType)
+{
+    for (CXTPDockingPaneBase* pUp = pElement->GetContainer(); pUp; pUp = pUp->GetContainer())
+        if (pUp->GetType() == nType)
+            return pUp;
+    return nullptr;
+}
+
+Place PlaceOf(CXTPDockingPane* pPane)
+{
+    return HolderOf(pPane, DPT_AUTOHIDE) ? Place::kHidden
+           : HolderOf(pPane, DPT_MINIWND) ? Place::kFloating
+                                          : Place::kDocked;
+}
+
+const char* NameOf(Place place)
+{
+    return place == Place::kDocked ? "docked" : place == Place::kFloating ? "floating" : "hidden";
+}
+
+// A pane's caption and its tab's text in the language in force: its id's string.
+std::string TitleOf(UINT nID)
+{
+    const CString text = LoadText(nID);
+    const int nFeed = text.Find('\n');
+    return static_cast<const char*>(nFeed < 0 ? text : text.Left(nFeed));
+}
+
+std::string TabOf(UINT nID)
+{
+    const CString text = LoadText(nID);
+    const int nFeed = text.Find('\n');
+    return static_cast<const char*>(nFeed < 0 ? text : text.Mid(nFeed + 1));
+}
+
+bool HasTab(const CXTPTabManager& tabs, CXTPDockingPane* pPane)
+{
+    for (int i = 0; i < tabs.GetItemCount(); ++i)
+        if (tabs.GetItem(i)->GetData() == reinterpret_cast<DWORD_PTR>(pPane))
+            return true;
+    return false;
+}
+
+// A user finds the pane where its layout puts it: docked or floating, its group's window shows
+// (a floating group's in a frame that shows), with a tab for it when the group holds more than
+// one pane; hidden, the panel of its side shows and has a tab for it.
+::testing::AssertionResult Reachable(CXTPDockingPane* pPane, Place place)
+{
+    auto* pGroup = dynamic_cast<CXTPDockingPaneTabbedContainer*>(pPane->GetContainer());
+    if (!pGroup)
+        return ::testing::AssertionFailure() << "closed";
+    if (PlaceOf(pPane) != place)
+        return ::testing::AssertionFailure() << NameOf(PlaceOf(pPane)) << ", not " << NameOf(place);
+    if (place == Place::kHidden) {
+        auto* pPanel = static_cast<CXTPDockingPaneAutoHidePanel*>(HolderOf(pPane, DPT_AUTOHIDE));
+        if (!pPanel->GetSafeHwnd() || !::IsWindowVisible(pPanel->GetSafeHwnd()))
+            return ::testing::AssertionFailure() << "its auto-hide panel does not show";
+        for (CXTPDockingPaneAutoHideTabGroup* pRow : pPanel->m_arrTabGroups)
+            if (HasTab(*pRow, pPane))
+                return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no tab in its auto-hide panel";
+    }
+    if (place == Place::kFloating) {
+        auto* pFrame = static_cast<CXTPDockingPaneMiniWnd*>(HolderOf(pPane, DPT_MINIWND));
+        if (!pFrame->GetSafeHwnd() || !pFrame->IsWindowVisible())
+            return ::testing::AssertionFailure() << "its floating frame does not show";
+    }
+    if (!pGroup->GetSafeHwnd() || !::IsWindowVisible(pGroup->GetSafeHwnd()))
+        return ::testing::AssertionFailure() << "its group's window does not show";
+    if (pGroup->GetPanes().size() > 1 && !(pGroup->IsTabsVisible() && HasTab(*pGroup, pPane)))
+        return ::testing::AssertionFailure() << "no tab in its group of " << pGroup->GetPanes().size();
+    return ::testing::AssertionSuccess();
+}
+
+// Every text of the panes is the language's in force: each pane's caption and tab text, every
+// group's tabs and tips, every floating frame's title and every auto-hide tab.
+void ExpectTextsOfTheLanguage(CXTPDockingPaneManager* pManager)
+{
+    for (UINT nID : kPaneIds) {
+        CXTPDockingPane* pPane = pManager->FindPane(nID);
+        ASSERT_NE(pPane, nullptr) << nID;
+        EXPECT_EQ(std::string(pPane->GetTitle()), TitleOf(nID)) << nID;
+        EXPECT_EQ(std::string(pPane->GetTabCaption()), TabOf(nID)) << nID;
+    }
+    auto expectTabs = [](const CXTPTabManager& tabs, const char* what) {
+        for (int i = 0; i < tabs.GetItemCount(); ++i) {
+            const UINT nID = reinterpret_cast<CXTPDockingPane*>(tabs.GetItem(i)->GetData())->GetID();
+            EXPECT_EQ(std::string(tabs.GetItem(i)->GetCaption()), TabOf(nID)) << what << " " << nID;
+        }
+    };
+    for (CXTPDockingPaneBase* pElement : pManager->m_pLayout->GetElements()) {
+        if (auto* pGroup = dynamic_cast<CXTPDockingPaneTabbedContainer*>(pElement)) {
+            // A hidden group's own tabs show only slid out, laid out anew then.
+            if (!pGroup->GetSafeHwnd() || !::IsWindowVisible(pGroup->GetSafeHwnd()))
+                continue;
+            expectTabs(*pGroup, "a group's tab");
+            for (int i = 0; i < pGroup->GetItemCount(); ++i) {
+                const UINT nID = reinterpret_cast<CXTPDockingPane*>(pGroup->GetItem(i)->GetData())->GetID();
+                EXPECT_EQ(std::string(pGroup->GetItem(i)->GetTooltip()), TitleOf(nID)) << "a tab's tip " << nID;
+            }
+        } else if (auto* pPanel = dynamic_cast<CXTPDockingPaneAutoHidePanel*>(pElement)) {
+            for (CXTPDockingPaneAutoHideTabGroup* pRow : pPanel->m_arrTabGroups)
+                expectTabs(*pRow, "an auto-hide tab");
+        } else if (auto* pFrame = dynamic_cast<CXTPDockingPaneMiniWnd*>(pElement)) {
+            CXTPDockingPaneBaseList groups;
+            if (pFrame->GetTopContainer())
+                pFrame->GetTopContainer()->FindPane(DPT_TABBED, &groups);
+            if (!pFrame->GetSafeHwnd() || groups.size() != 1 || !groups[0]->GetSelectedPane())
+                continue;
+            char text[256] = {};
+            ::GetWindowTextA(pFrame->GetSafeHwnd(), text, sizeof text);
+            EXPECT_EQ(std::string(text), TitleOf(groups[0]->GetSelectedPane()->GetID())) << "a floating frame's title";
+        }
+    }
+}
+
+// The panes put in a place: floating, the class view's group and the output each in a frame of
+// its own; hidden, the group in its auto-hide panel.
+class PlacesTest : public PanesAppTest {
+protected:
+    CXTPDockingPaneBase* Group() { return Manager()->FindPane(ID_PANE_CLASS_VIEW)->GetContainer(); }
+
+    void Put(Place place)
+    {
+        if (place == Place::kFloating) {
+            Manager()->ToggleDocking(Group());
+            Manager()->ToggleDocking(Manager()->FindPane(ID_PANE_OUTPUT));
+        } else if (place == Place::kHidden) {
+            Manager()->ToggleAutoHide(Group());
+        }
+        Idle();
+        ASSERT_EQ(PlaceOf(Manager()->FindPane(ID_PANE_CLASS_VIEW)), place);
+    }
+
+    // Back from a place, as a user brings them: a double click on each floating frame's title,
+    // the pin of the slid-out group.
+    void Dock(Place place)
+    {
+        if (place == Place::kFloating) {
+            Manager()->ToggleDocking(Group());
+            Manager()->ToggleDocking(Manager()->FindPane(ID_PANE_OUTPUT));
+        } else if (place == Place::kHidden) {
+            ASSERT_TRUE(SlideOut(ID_PANE_CLASS_VIEW));
+            Manager()->ToggleDocking(Group());
+        }
+        Idle();
+        for (UINT nID : kPaneIds)
+            ASSERT_EQ(PlaceOf(Manager()->FindPane(nID)), Place::kDocked) << nID;
+    }
+
+    // Where a pane of the arrangement stands: the output floats with the group, and stays
+    // docked while the group hides.
+    static Place PlaceIn(Place arrangement, UINT nID)
+    {
+        return nID == ID_PANE_OUTPUT && arrangement == Place::kHidden ? Place::kDocked : arrangement;
+    }
+
+    void ExpectReachable(Place arrangement)
+    {
+        for (UINT nID : kPaneIds)
+            EXPECT_TRUE(Reachable(Manager()->FindPane(nID), PlaceIn(arrangement, nID))) << nID;
+    }
+};
+
+struct TwoLayoutsCase {
+    const char* name;
+    Place english, russian;
+    bool bSlidOut;  // the hidden group slid out when the language changes
+};
+
+void PrintTo(const TwoLayoutsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const TwoLayoutsCase kTwoLayoutsCases[] = {
+    {"FloatingInEnglishHiddenInRussian", Place::kFloating, Place::kHidden, false},
+    {"HiddenInEnglishFloatingInRussian", Place::kHidden, Place::kFloating, false},
+    {"FloatingInEnglishSlidOutInRussian", Place::kFloating, Place::kHidden, true},
+};
+
+class TwoLayoutsTest : public PlacesTest, public ::testing::WithParamInterface<TwoLayoutsCase> {};
+
+}  // namespace
+
+// Each language's layout puts the class view's group somewhere else. The first switch goes to a
+// language without a layout file, which keeps the arrangement; every later one loads the other
+// language's file. After each, every pane stands where the layout puts it, within the user's
+// reach, and every text of the panes is the new language's.
+TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
+{
+    const TwoLayoutsCase& c = GetParam();
+    Start();
+    FaultWatch faults;
+    Put(c.english);
+    const std::string english = TitleOf(ID_PANE_OUTPUT);
+    Switch(ID_LANGUAGE_RUSSIAN);
+    ASSERT_NE(TitleOf(ID_PANE_OUTPUT), english) << "the Russian texts";
+    ExpectReachable(c.english);
+    ExpectTextsOfTheLanguage(Manager());
+    Dock(c.english);
+    Put(c.russian);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (UINT nLanguage : {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_RUSSIAN}) {
+            const Place from = nLanguage == ID_LANGUAGE_ENGLISH ? c.russian : c.english;
+            const Place to = nLanguage == ID_LANGUAGE_ENGLISH ? c.english : c.russian;
+            if (c.bSlidOut && from == Place::kHidden) {
+                ASSERT_TRUE(SlideOut(ID_PANE_CLASS_VIEW));
+            }
+            {
+                LayoutPassesMeanwhile passes(Frame()->GetSafeHwnd());
+                Switch(nLanguage);
+            }
+            SCOPED_TRACE(nLanguage);
+            ExpectReachable(to);
+            ExpectTextsOfTheLanguage(Manager());
+            ExpectWholeLayout(Frame());
+        }
+    }
+    EXPECT_EQ(CloseAndRun(), 0);
+    EXPECT_EQ(FaultWatch::Faults(), 0) << "the first at " << FaultWatch::FirstAt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TwoLayoutsTest, ::testing::ValuesIn(kTwoLayoutsCases),
+                         [](const ::testing::TestParamInfo<TwoLayoutsCase>& info) { return std::string(info.param.name); });
+

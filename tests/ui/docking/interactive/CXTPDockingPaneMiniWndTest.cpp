@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CMemFile.h"
 #include "CXTPDockingPaneDragContext.h"
 #include "CXTPDockingPanePaintManager.h"
@@ -320,5 +322,91 @@ TEST(DockingPaneMiniWnd, FloatingFramesStayAboveTheSiteFrame)
         Pump();
         EXPECT_TRUE(IsAbove(hOutput, hSite)) << step.name;
         EXPECT_TRUE(IsAbove(hClass, hOutput)) << "their order, " << step.name;
+    }
+}
+
+namespace {
+
+// What the window shows of its client area, pixel by pixel.
+std::vector<DWORD> PictureOf(HWND hWnd)
+{
+    CRect rc;
+    ::GetClientRect(hWnd, &rc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.Width(), -rc.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HDC hWindowDC = ::GetDC(hWnd);
+    HDC hMemDC = ::CreateCompatibleDC(hWindowDC);
+    HGDIOBJ hOld = ::SelectObject(hMemDC, hBitmap);
+    ::BitBlt(hMemDC, 0, 0, rc.Width(), rc.Height(), hWindowDC, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<DWORD> picture(static_cast<const DWORD*>(pBits), static_cast<const DWORD*>(pBits) + rc.Width() * rc.Height());
+    ::SelectObject(hMemDC, hOld);
+    ::DeleteDC(hMemDC);
+    ::ReleaseDC(hWnd, hWindowDC);
+    ::DeleteObject(hBitmap);
+    return picture;
+}
+
+// The program's idle moment after the messages it was given: paints come first, then every
+// frame's delayed layout pass, then the paints that pass asked for.
+void PaintThenIdle(ManagerSite& site)
+{
+    Pump();
+    site.frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    Pump();
+}
+
+}  // namespace
+
+// A docked group that comes to hold more panes than one shows its tab row as soon as the
+// program has been idle once, with no other layout pass: what it shows then is what it shows
+// when painted anew.
+TEST(DockingPaneMiniWnd, AGroupThatComesToHoldMorePanesShowsItsTabsAtOnce)
+{
+    struct Case {
+        const char* name;
+        void (*make)(ManagerSite& site);
+    } const cases[] = {
+        {"the group's frame and the pane's frame docked back by double clicks on their titles",
+         [](ManagerSite& s) {
+             FloatingFrameOf(s.classView)->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+             PaintThenIdle(s);
+             FloatingFrameOf(s.output)->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+         }},
+        {"a closed pane shown again, then another selected, from the View menu",
+         [](ManagerSite& s) {
+             FloatingFrameOf(s.classView)->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+             FloatingFrameOf(s.output)->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+             PaintThenIdle(s);
+             s.manager.ClosePane(s.output);
+             PaintThenIdle(s);
+             s.manager.ShowPane(s.output);
+             PaintThenIdle(s);
+             s.manager.ShowPane(s.explorer);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManagerSite site;
+        CXTPDockingPaneTabbedContainer* pLeft = ManagerSite::GroupOf(site.classView);
+        // The output docks into the left group when it docks back; both float, each in a frame.
+        site.manager.AttachPane(site.output, site.classView);
+        site.Layout();
+        site.manager.ToggleDocking(site.output);
+        site.manager.ToggleDocking(pLeft);
+        site.Layout();
+        ASSERT_TRUE(FloatingFrameOf(site.output) && FloatingFrameOf(site.classView) &&
+                    FloatingFrameOf(site.output) != FloatingFrameOf(site.classView));
+
+        c.make(site);
+        PaintThenIdle(site);
+        ASSERT_EQ(ManagerSite::GroupOf(site.output), pLeft);
+        ASSERT_EQ(pLeft->GetItemCount(), 3);
+        ASSERT_TRUE(pLeft->IsTabsVisible());
+        const std::vector<DWORD> shown = PictureOf(pLeft->GetSafeHwnd());
+        ::RedrawWindow(pLeft->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(shown == PictureOf(pLeft->GetSafeHwnd())) << "the tab row shows as a new paint draws it";
     }
 }
