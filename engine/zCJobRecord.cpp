@@ -648,11 +648,13 @@ bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
                                       [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
         return true;
     places.push_back(folder);
-    // The first on the disk at once, outside the end's wait; the others with the end.
-    return places.size() > 1 || WritePlaces(true);
+    // The first at once, the others with the end. Neither is flushed on its own: a kill loses no
+    // byte written, and a flush in every job cost it more than the places are worth after a power
+    // cut, which the flushes of the record itself carry them through on most file systems.
+    return places.size() > 1 || WritePlaces();
 }
 
-bool zCJobRecord::WritePlaces(bool toDisk)
+bool zCJobRecord::WritePlaces()
 {
     std::string bytes(reinterpret_cast<const char*>(kPlacesMagic), sizeof kPlacesMagic);
     PutU32(bytes, static_cast<std::uint32_t>(places.size()));
@@ -661,12 +663,8 @@ bool zCJobRecord::WritePlaces(bool toDisk)
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
     const std::string placesPath = PlacesPathOf(path);
     std::FILE* file = std::fopen(placesPath.c_str(), "wb");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-#ifdef _WIN32
-    written = written && (!toDisk || _commit(_fileno(file)) == 0);
-#else
-    written = written && (!toDisk || fsync(fileno(file)) == 0);
-#endif
+    const bool written =
+        file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     const int error = errno;
     if (file)
         std::fclose(file);
@@ -688,9 +686,7 @@ bool zCJobRecord::WritePlacesNoted()
         errno = EBADF;
         return false;
     }
-    // Not flushed on their own: a flush more in the end's wait cost more than the places are worth
-    // after a power cut, which the first of them and the end's own notes cover.
-    return placesWritten == places.size() || WritePlaces(false);
+    return placesWritten == places.size() || WritePlaces();
 }
 
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)

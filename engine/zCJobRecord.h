@@ -13,8 +13,8 @@
 // not undone whole adds what still waits and where; one that left files it could not remove
 // (after the mark, or held by another program) adds what is left over.
 // Beside the two, a small file names the places the job wrote in (each folder it made a file or a
-// folder in), on the disk with the first, and written again with the end: where neither of the two
-// can be read, the next start still knows where to look. Little-endian: the magic, a
+// folder in), written with the first and again with the end: where neither of the two can be
+// read, the next start still knows where to look. Little-endian: the magic, a
 // count, that many strings (a 32-bit length and the bytes), and a checksum of all before it.
 #pragma once
 
@@ -152,10 +152,10 @@ private:
     // toCopy: the item goes to the copy too (made at the end's item).
     bool Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy = false);
 
-    // Adds the folder of a path noted to the places: the first on the disk before its note is
-    // written, all of them written before the end is.
+    // Adds the folder of a path noted to the places: the first written before its note is, all of
+    // them before the end is.
     bool NotePlaceOf(const std::string& hostPath);
-    bool WritePlaces(bool toDisk);
+    bool WritePlaces();
 
     int handle = -1;
     int copyHandle = -1;
