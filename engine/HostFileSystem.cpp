@@ -17,6 +17,9 @@
 #include "HostJobView.h"
 
 #ifdef _WIN32
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -1333,6 +1336,55 @@ bool HostMakeWritable(const std::string& hostPath)
 
 namespace {
 
+#ifdef _WIN32
+// The code page of the narrow functions, as a locale of the runtime's.
+_locale_t AnsiCodePage()
+{
+    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
+    return locale;
+}
+
+// Every narrow spelling stands for one name in the system's own (wide) characters.
+bool WideOf(const char* narrow, std::wstring& wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    const std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
+    if (length == none)
+        return false;
+    wide.assign(length + 1, L'\0');
+    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
+    wide.resize(length);
+    return true;
+}
+
+bool SpellsExactly(const char* narrow, const wchar_t* wide)
+{
+    std::wstring back;
+    return WideOf(narrow, back) && back == wide;
+}
+
+// A listed name as the narrow functions take it. Where the code page cannot hold a character,
+// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
+// name passes for another file's: here each such character is '?', which no file's name holds.
+std::string NarrowOf(const wchar_t* wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    char whole[4 * 260 + 1];
+    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
+    if (length < sizeof whole && SpellsExactly(whole, wide))
+        return std::string(whole, length);
+    std::string name;
+    for (; *wide; ++wide) {
+        const wchar_t one[2] = {*wide, L'\0'};
+        char bytes[8];
+        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
+        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
+    }
+    return name;
+}
+#endif
+
 bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {
     if (HostFindKeptListing(hostDir, entries))
@@ -1341,19 +1393,25 @@ bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entr
 #ifdef _WIN32
     // Reparse points (symbolic links, junctions) carry this attribute bit.
     const unsigned kReparsePoint = 0x400;
-    _finddata_t data;
-    const intptr_t handle = _findfirst(HostJoinPath(hostDir, "*").c_str(), &data);
+    // Listed in the system's own characters: the narrow listing's names may not be the files'.
+    std::wstring pattern;
+    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
+        errno = EINVAL;
+        return false;
+    }
+    _wfinddata_t data;
+    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
     if (handle == -1)
         return false;
     do {
-        if (std::strcmp(data.name, ".") == 0 || std::strcmp(data.name, "..") == 0)
+        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
             continue;
         zTHostDirEntry entry;
-        entry.name = data.name;
+        entry.name = NarrowOf(data.name);
         entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
         entry.isLink = (data.attrib & kReparsePoint) != 0;
         entries.push_back(entry);
-    } while (_findnext(handle, &data) == 0);
+    } while (_wfindnext(handle, &data) == 0);
     _findclose(handle);
 #else
     DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());

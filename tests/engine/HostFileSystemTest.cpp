@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
@@ -200,6 +201,24 @@ TEST(HostResolve, WindowsPathsPassAsTheyAre)
     std::string host;
     ASSERT_TRUE(HostResolvePath("C:\\Game\\Scripts\\MAIN.SRC", host));
     EXPECT_EQ(host, "C:\\Game\\Scripts\\MAIN.SRC");
+}
+
+// The code page (1252) holds none of A with a macron or a breve, Omega, omicron with a tonos or
+// a CJK sign: the narrow listing gives the first four as "A" or "O" (best fit). Listed, each
+// neighbour holds '?' where the code page has no letter, so that none passes for A.MAN or O.MAN.
+TEST(HostFiles, ANameTheCodePageCannotHoldNeverPassesForAnother)
+{
+    FileSandbox box;
+    box.Write("d/A.MAN", "a");
+    box.Write("d/O.MAN", "o");
+    for (const wchar_t* name : {L"\u0100.MAN", L"\u0102.MAN", L"\u03A9.MAN", L"\u038C.MAN", L"x\u4E2D.MAN"})
+        std::ofstream(box.Path("d") / name) << "neighbour";
+    std::vector<zTHostDirEntry> entries;
+    ASSERT_TRUE(HostListDirectory(box.Native("d"), entries));
+    EXPECT_EQ(Names(entries), (Strings{"?.MAN", "?.MAN", "?.MAN", "?.MAN", "A.MAN", "O.MAN", "x?.MAN"}));
+    std::vector<zTHostDirEntry> found;
+    EXPECT_TRUE(HostFindFiles(box.Native("d") + "\\A.*", found));
+    EXPECT_EQ(Names(found), (Strings{"A.MAN"}));
 }
 
 #endif
