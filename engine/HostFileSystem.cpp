@@ -35,18 +35,27 @@
 
 namespace {
 
-#ifdef _WIN32
 // The runtime gives a file another program holds as EACCES, as it gives a refused right; the
-// system's own reason, which the call sets with it, tells them apart.
+// system's own reason, which the call sets with it, tells them apart. That reason is the
+// thread's and stays from call to call: cleared before each call (ClearSystemReason) and read
+// on the thread that made it.
 int RefusalOfRuntime()
 {
+#ifdef _WIN32
     const unsigned long kSharingViolation = 32;
     const unsigned long kLockViolation = 33;
     if (errno == EACCES && (_doserrno == kSharingViolation || _doserrno == kLockViolation))
         return HOST_ERRNO_IN_USE;
+#endif
     return errno;
 }
+
+void ClearSystemReason()
+{
+#ifdef _WIN32
+    _doserrno = 0;
 #endif
+}
 
 char FoldAscii(char c)
 {
@@ -257,8 +266,9 @@ std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->OpenFile(hostPath, mode);
+    ClearSystemReason();
     std::FILE* opened = std::fopen(hostPath.c_str(), mode);
-    const int error = errno;
+    const int error = RefusalOfRuntime();
     if (mode[0] != 'r')
         HostForgetListingOf(hostPath);
     errno = error;
@@ -615,8 +625,13 @@ bool CopyBytes(std::FILE* from, std::FILE* to)
 // own, and comes back when the written file cannot take its place.
 bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    if (_access(targetHostPath.c_str(), 0) != 0)
-        return std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+    ClearSystemReason();
+    if (_access(targetHostPath.c_str(), 0) != 0) {
+        if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0)
+            return true;
+        errno = RefusalOfRuntime();
+        return false;
+    }
     std::string dir;
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
@@ -627,15 +642,18 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
         aside = NewBesideName(prefix);
         if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
             break;
-        if (errno != EEXIST || attempt + 1 == kBesideAttempts)
+        if (errno != EEXIST || attempt + 1 == kBesideAttempts) {
+            errno = RefusalOfRuntime();
             return false;
+        }
     }
     const std::string asidePath = HostJoinPath(dir, aside);
+    ClearSystemReason();
     if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0) {
         std::remove(asidePath.c_str());
         return true;
     }
-    const int error = errno;
+    const int error = RefusalOfRuntime();
     std::rename(asidePath.c_str(), targetHostPath.c_str());
     errno = error;
     return false;
@@ -1022,9 +1040,10 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
         const std::string& path = hostPaths[i];
 #ifdef _WIN32
         // The runtime's commit is the system's flush, which wants the file open for writing.
+        ClearSystemReason();
         const int file = _open(path.c_str(), _O_RDWR | _O_BINARY);
         const bool synced = file != -1 && _commit(file) == 0;
-        const int flushError = errno;
+        const int flushError = RefusalOfRuntime();
         if (file != -1)
             _close(file);
 #else
@@ -1088,12 +1107,15 @@ bool HostNameBesideOf(const std::string& name, const char* ending, std::string& 
 
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
 {
+    ClearSystemReason();
     std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
-    if (!from)
+    if (!from) {
+        errno = RefusalOfRuntime();
         return false;
+    }
     std::FILE* to = CreateExclusively(toHostPath);
     bool copied = to && CopyBytes(from, to) && SyncToDisk(to);
-    int error = errno;
+    int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
         copied = false;
         error = errno;
@@ -1108,9 +1130,12 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
 
 bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath)
 {
+    ClearSystemReason();
     std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
-    if (!from)
+    if (!from) {
+        errno = RefusalOfRuntime();
         return false;
+    }
     std::FILE* to = std::fopen(targetHostPath.c_str(), "r+b");
     std::int64_t length = 0;
     std::int64_t older = 0;
@@ -1123,7 +1148,7 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
         copied = false;
     }
     copied = copied && CopyBytes(from, to) && std::fflush(to) == 0 && SetLength(to, length) && SyncToDisk(to);
-    int error = errno;
+    int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
         copied = false;
         error = errno;

@@ -159,6 +159,43 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
     zCJobChange::SetRecordFolder(std::string());
 }
 
+// A file with a second name (a hard link) takes its new bytes in place. Held by another program
+// so that they cannot be written, or not even read, it refuses the end, and the line says it is
+// in use, as for a file that cannot take its place; both names keep the older bytes.
+TEST_F(AppTest, AHeldFileWithASecondNameIsInUse)
+{
+    const std::string path = root + "\\Out.dat";
+    const std::string second = root + "\\Game.dat";
+    ProgramHandlers handlers;
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        WriteFileText(path, "the last build");
+        ASSERT_TRUE(::CreateHardLinkA(second.c_str(), path.c_str(), nullptr));
+        CapturedOutput output;
+        {
+            HeldFile reader(path, share, 0);
+            ASSERT_TRUE(reader.IsOpen());
+            zCJobChange change;
+            zFILE_VDFS file(path.c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("the new build"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("The file is in use by another program.") != std::string::npos &&
+                   text.find("\\Out.dat") != std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        EXPECT_FALSE(output.Says(
+            [](const std::string& text) { return text.find("Permission denied") != std::string::npos; }))
+            << ::testing::PrintToString(output.Texts());
+        EXPECT_EQ(ReadFileText(path), "the last build");
+        EXPECT_EQ(ReadFileText(second), "the last build");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Game.dat", "Ide", "Out.dat"}));
+        ASSERT_TRUE(::DeleteFileA(second.c_str()));
+    }
+}
+
 // A job's end reads the stamps of four or more older files in a folder from one listing of it.
 // Beside them lie files whose names the code page (1252) cannot hold, which a narrow listing
 // gives as the targets' names (best fit: A with a macron, breve or ogonek as "A", Omega and O with
