@@ -17,6 +17,9 @@
 #include "HostJobView.h"
 
 #ifdef _WIN32
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -32,18 +35,27 @@
 
 namespace {
 
-#ifdef _WIN32
 // The runtime gives a file another program holds as EACCES, as it gives a refused right; the
-// system's own reason, which the call sets with it, tells them apart.
+// system's own reason, which the call sets with it, tells them apart. That reason is the
+// thread's and stays from call to call: cleared before each call (ClearSystemReason) and read
+// on the thread that made it.
 int RefusalOfRuntime()
 {
+#ifdef _WIN32
     const unsigned long kSharingViolation = 32;
     const unsigned long kLockViolation = 33;
     if (errno == EACCES && (_doserrno == kSharingViolation || _doserrno == kLockViolation))
         return HOST_ERRNO_IN_USE;
+#endif
     return errno;
 }
+
+void ClearSystemReason()
+{
+#ifdef _WIN32
+    _doserrno = 0;
 #endif
+}
 
 char FoldAscii(char c)
 {
@@ -254,8 +266,9 @@ std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->OpenFile(hostPath, mode);
+    ClearSystemReason();
     std::FILE* opened = std::fopen(hostPath.c_str(), mode);
-    const int error = errno;
+    const int error = RefusalOfRuntime();
     if (mode[0] != 'r')
         HostForgetListingOf(hostPath);
     errno = error;
@@ -612,8 +625,13 @@ bool CopyBytes(std::FILE* from, std::FILE* to)
 // own, and comes back when the written file cannot take its place.
 bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
-    if (_access(targetHostPath.c_str(), 0) != 0)
-        return std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0;
+    ClearSystemReason();
+    if (_access(targetHostPath.c_str(), 0) != 0) {
+        if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0)
+            return true;
+        errno = RefusalOfRuntime();
+        return false;
+    }
     std::string dir;
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
@@ -624,15 +642,18 @@ bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& 
         aside = NewBesideName(prefix);
         if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
             break;
-        if (errno != EEXIST || attempt + 1 == kBesideAttempts)
+        if (errno != EEXIST || attempt + 1 == kBesideAttempts) {
+            errno = RefusalOfRuntime();
             return false;
+        }
     }
     const std::string asidePath = HostJoinPath(dir, aside);
+    ClearSystemReason();
     if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0) {
         std::remove(asidePath.c_str());
         return true;
     }
-    const int error = errno;
+    const int error = RefusalOfRuntime();
     std::rename(asidePath.c_str(), targetHostPath.c_str());
     errno = error;
     return false;
@@ -1019,9 +1040,10 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
         const std::string& path = hostPaths[i];
 #ifdef _WIN32
         // The runtime's commit is the system's flush, which wants the file open for writing.
+        ClearSystemReason();
         const int file = _open(path.c_str(), _O_RDWR | _O_BINARY);
         const bool synced = file != -1 && _commit(file) == 0;
-        const int flushError = errno;
+        const int flushError = RefusalOfRuntime();
         if (file != -1)
             _close(file);
 #else
@@ -1085,12 +1107,15 @@ bool HostNameBesideOf(const std::string& name, const char* ending, std::string& 
 
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
 {
+    ClearSystemReason();
     std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
-    if (!from)
+    if (!from) {
+        errno = RefusalOfRuntime();
         return false;
+    }
     std::FILE* to = CreateExclusively(toHostPath);
     bool copied = to && CopyBytes(from, to) && SyncToDisk(to);
-    int error = errno;
+    int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
         copied = false;
         error = errno;
@@ -1105,9 +1130,12 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
 
 bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath)
 {
+    ClearSystemReason();
     std::FILE* from = std::fopen(fromHostPath.c_str(), "rb");
-    if (!from)
+    if (!from) {
+        errno = RefusalOfRuntime();
         return false;
+    }
     std::FILE* to = std::fopen(targetHostPath.c_str(), "r+b");
     std::int64_t length = 0;
     std::int64_t older = 0;
@@ -1120,7 +1148,7 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
         copied = false;
     }
     copied = copied && CopyBytes(from, to) && std::fflush(to) == 0 && SetLength(to, length) && SyncToDisk(to);
-    int error = errno;
+    int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
         copied = false;
         error = errno;
@@ -1333,6 +1361,55 @@ bool HostMakeWritable(const std::string& hostPath)
 
 namespace {
 
+#ifdef _WIN32
+// The code page of the narrow functions, as a locale of the runtime's.
+_locale_t AnsiCodePage()
+{
+    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
+    return locale;
+}
+
+// Every narrow spelling stands for one name in the system's own (wide) characters.
+bool WideOf(const char* narrow, std::wstring& wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    const std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
+    if (length == none)
+        return false;
+    wide.assign(length + 1, L'\0');
+    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
+    wide.resize(length);
+    return true;
+}
+
+bool SpellsExactly(const char* narrow, const wchar_t* wide)
+{
+    std::wstring back;
+    return WideOf(narrow, back) && back == wide;
+}
+
+// A listed name as the narrow functions take it. Where the code page cannot hold a character,
+// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
+// name passes for another file's: here each such character is '?', which no file's name holds.
+std::string NarrowOf(const wchar_t* wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    char whole[4 * 260 + 1];
+    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
+    if (length < sizeof whole && SpellsExactly(whole, wide))
+        return std::string(whole, length);
+    std::string name;
+    for (; *wide; ++wide) {
+        const wchar_t one[2] = {*wide, L'\0'};
+        char bytes[8];
+        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
+        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
+    }
+    return name;
+}
+#endif
+
 bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {
     if (HostFindKeptListing(hostDir, entries))
@@ -1341,19 +1418,25 @@ bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entr
 #ifdef _WIN32
     // Reparse points (symbolic links, junctions) carry this attribute bit.
     const unsigned kReparsePoint = 0x400;
-    _finddata_t data;
-    const intptr_t handle = _findfirst(HostJoinPath(hostDir, "*").c_str(), &data);
+    // Listed in the system's own characters: the narrow listing's names may not be the files'.
+    std::wstring pattern;
+    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
+        errno = EINVAL;
+        return false;
+    }
+    _wfinddata_t data;
+    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
     if (handle == -1)
         return false;
     do {
-        if (std::strcmp(data.name, ".") == 0 || std::strcmp(data.name, "..") == 0)
+        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
             continue;
         zTHostDirEntry entry;
-        entry.name = data.name;
+        entry.name = NarrowOf(data.name);
         entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
         entry.isLink = (data.attrib & kReparsePoint) != 0;
         entries.push_back(entry);
-    } while (_findnext(handle, &data) == 0);
+    } while (_wfindnext(handle, &data) == 0);
     _findclose(handle);
 #else
     DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());

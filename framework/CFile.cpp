@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <set>
 #include <string>
 #include <vector>
@@ -1018,9 +1019,15 @@ BOOL CFile::IdentitiesIn(const char* folder, std::function<void(const CString& n
         for (DWORD at = 0;;) {
             const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
             const int wide = static_cast<int>(entry->FileNameLength / sizeof(WCHAR));
-            char name[MAX_PATH * 2];
-            const int length = ::WideCharToMultiByte(CP_ACP, 0, entry->FileName, wide, name, sizeof name - 1, nullptr, nullptr);
-            name[length > 0 ? length : 0] = '\0';
+            char name[MAX_PATH * 4];
+            int length = ::WideCharToMultiByte(CP_ACP, 0, entry->FileName, wide, name, sizeof name - 1, nullptr, nullptr);
+            // A name the code page cannot hold whole comes out as another's ("?", or best fit: A
+            // with a macron as "A"): no narrow name stands for that file.
+            WCHAR back[MAX_PATH * 2];
+            if (length <= 0 || ::MultiByteToWideChar(CP_ACP, 0, name, length, back, MAX_PATH * 2) != wide ||
+                std::wmemcmp(back, entry->FileName, static_cast<std::size_t>(wide)) != 0)
+                length = 0;
+            name[length] = '\0';
             DiskIdentity identity;
             identity.attributes = entry->FileAttributes;
             identity.lastWrite = static_cast<ULONGLONG>(entry->LastWriteTime.QuadPart);

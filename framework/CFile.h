@@ -153,8 +153,9 @@ public:
     // FALSE with the system's last error when path cannot be opened.
     static BOOL IdentityOf(const char* path, DiskIdentity& identity);
     // The identity of each file and folder in a folder, by name as the disk spells it, from one
-    // listing (no open a file; the names of each are not counted). FALSE with the system's last
-    // error when the folder cannot be listed.
+    // listing (no open a file; the names of each are not counted); one whose name the code page
+    // cannot hold whole is left out. FALSE with the system's last error when the folder cannot
+    // be listed.
     static BOOL IdentitiesIn(const char* folder, std::function<void(const CString& name, const DiskIdentity&)> each);
     // The path of a file or folder as the disk spells it (letter case included), links
     // followed; the path as it is when it cannot be asked.

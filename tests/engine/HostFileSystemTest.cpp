@@ -3,6 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
 
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
@@ -200,6 +210,82 @@ TEST(HostResolve, WindowsPathsPassAsTheyAre)
     std::string host;
     ASSERT_TRUE(HostResolvePath("C:\\Game\\Scripts\\MAIN.SRC", host));
     EXPECT_EQ(host, "C:\\Game\\Scripts\\MAIN.SRC");
+}
+
+// The code page (1252) holds none of A with a macron or a breve, Omega, omicron with a tonos or
+// a CJK sign: the narrow listing gives the first four as "A" or "O" (best fit). Listed, each
+// neighbour holds '?' where the code page has no letter, so that none passes for A.MAN or O.MAN.
+TEST(HostFiles, ANameTheCodePageCannotHoldNeverPassesForAnother)
+{
+    FileSandbox box;
+    box.Write("d/A.MAN", "a");
+    box.Write("d/O.MAN", "o");
+    for (const wchar_t* name : {L"\u0100.MAN", L"\u0102.MAN", L"\u03A9.MAN", L"\u038C.MAN", L"x\u4E2D.MAN"})
+        std::ofstream(box.Path("d") / name) << "neighbour";
+    std::vector<zTHostDirEntry> entries;
+    ASSERT_TRUE(HostListDirectory(box.Native("d"), entries));
+    EXPECT_EQ(Names(entries), (Strings{"?.MAN", "?.MAN", "?.MAN", "?.MAN", "A.MAN", "O.MAN", "x?.MAN"}));
+    std::vector<zTHostDirEntry> found;
+    EXPECT_TRUE(HostFindFiles(box.Native("d") + "\\A.*", found));
+    EXPECT_EQ(Names(found), (Strings{"A.MAN"}));
+}
+
+// A file another program holds (opened without sharing) is in use for every step that meets it,
+// on a helper thread of a flush too; a name the system refuses for what it is (a folder) is not.
+TEST(HostFiles, EveryStepThatMeetsAHeldFileSaysItIsInUse)
+{
+    FileSandbox box;
+    box.Write("held.d", "older");
+    box.Write("new.d", "new");
+    box.MakeDir("folder.d");
+    const std::string written = box.Native("new.d");
+    const std::string fresh = box.Native("fresh.d");
+    const auto opens = [](const std::string& path, const char* mode) {
+        std::FILE* file = HostOpenFile(path, mode);
+        if (file)
+            std::fclose(file);
+        return file != nullptr;
+    };
+    struct Case {
+        const char* step;
+        std::function<bool(const std::string& target)> run;
+    };
+    const Case cases[] = {
+        {"open to read", [&](const std::string& target) { return opens(target, "rb"); }},
+        {"open to write", [&](const std::string& target) { return opens(target, "r+b"); }},
+        {"copy into", [&](const std::string& target) { return HostCopyInPlace(written, target); }},
+        {"copy from", [&](const std::string& target) { return HostCopyToNewFile(target, fresh); }},
+        {"remove", [&](const std::string& target) { return HostRemoveFile(target); }},
+        {"rename", [&](const std::string& target) { return HostRename(target, fresh); }},
+        {"replace",
+         [&](const std::string& target) {
+             zTHostKeptFiles kept;
+             return HostReplaceFile(written, target, kept);
+         }},
+        {"flush among many",
+         [&](const std::string& target) {
+             std::vector<std::string> paths(40, written);
+             paths.back() = target;
+             std::string failed;
+             return HostFlushFiles(paths, failed);
+         }},
+    };
+    const int held = _sopen(box.Native("held.d").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW);
+    ASSERT_NE(held, -1);
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(c.run(box.Native("held.d"))) << c.step;
+        EXPECT_EQ(errno, HOST_ERRNO_IN_USE) << c.step;
+    }
+    _close(held);
+    for (const char* step : {"open to write", "copy into"}) {
+        const auto c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& each) { return each.step == step; });
+        errno = 0;
+        EXPECT_FALSE(c->run(box.Native("folder.d"))) << step;
+        EXPECT_EQ(errno, EACCES) << step;
+    }
+    EXPECT_EQ(box.Read("held.d"), "older");
+    EXPECT_FALSE(box.Exists("fresh.d"));
 }
 
 #endif

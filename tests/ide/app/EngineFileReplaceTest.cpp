@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -153,6 +157,89 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
         EXPECT_TRUE(NamesIn(records).empty());
     }
     zCJobChange::SetRecordFolder(std::string());
+}
+
+// A file with a second name (a hard link) takes its new bytes in place. Held by another program
+// so that they cannot be written, or not even read, it refuses the end, and the line says it is
+// in use, as for a file that cannot take its place; both names keep the older bytes.
+TEST_F(AppTest, AHeldFileWithASecondNameIsInUse)
+{
+    const std::string path = root + "\\Out.dat";
+    const std::string second = root + "\\Game.dat";
+    ProgramHandlers handlers;
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        WriteFileText(path, "the last build");
+        ASSERT_TRUE(::CreateHardLinkA(second.c_str(), path.c_str(), nullptr));
+        CapturedOutput output;
+        {
+            HeldFile reader(path, share, 0);
+            ASSERT_TRUE(reader.IsOpen());
+            zCJobChange change;
+            zFILE_VDFS file(path.c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("the new build"), 0);
+            EXPECT_EQ(file.Close(), 0);
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_TRUE(output.Says([](const std::string& text) {
+            return text.find("The file is in use by another program.") != std::string::npos &&
+                   text.find("\\Out.dat") != std::string::npos;
+        })) << ::testing::PrintToString(output.Texts());
+        EXPECT_FALSE(output.Says(
+            [](const std::string& text) { return text.find("Permission denied") != std::string::npos; }))
+            << ::testing::PrintToString(output.Texts());
+        EXPECT_EQ(ReadFileText(path), "the last build");
+        EXPECT_EQ(ReadFileText(second), "the last build");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Game.dat", "Ide", "Out.dat"}));
+        ASSERT_TRUE(::DeleteFileA(second.c_str()));
+    }
+}
+
+// A job's end reads the stamps of four or more older files in a folder from one listing of it.
+// Beside them lie files whose names the code page (1252) cannot hold, which a narrow listing
+// gives as the targets' names (best fit: A with a macron, breve or ogonek as "A", Omega and O with
+// a macron as "O"): none of them passes for a target, and the end goes through.
+TEST_F(AppTest, ANameTheCodePageCannotHoldIsNoTargetsAtTheEnd)
+{
+    const std::string folder = root + "\\Anims";
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    const std::vector<std::string> targets = {"A.MAN", "B.MAN", "O.MAN", "P.MAN"};
+    const wchar_t* const neighbours[] = {L"\u0100.MAN", L"\u0102.MAN", L"\u0104.MAN", L"\u03A9.MAN", L"\u014C.MAN"};
+    for (const std::string& name : targets)
+        WriteFileText(folder + "\\" + name, "older");
+    std::size_t length = 10;
+    for (const wchar_t* name : neighbours)
+        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << std::string(length++, 'n');
+
+    // The listing names each file by its own name or not at all.
+    std::map<std::string, int> listed;
+    ASSERT_TRUE(CFile::IdentitiesIn(folder.c_str(), [&listed](const CString& name, const CFile::DiskIdentity&) {
+        ++listed[static_cast<const char*>(name)];
+    }));
+    EXPECT_EQ(listed, (std::map<std::string, int>{{".", 1}, {"..", 1}, {"A.MAN", 1}, {"B.MAN", 1}, {"O.MAN", 1}, {"P.MAN", 1}}));
+
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    {
+        zCJobChange change;
+        for (const std::string& name : targets) {
+            zFILE_VDFS file((folder + "\\" + name).c_str());
+            ASSERT_EQ(file.Create(), 0);
+            EXPECT_EQ(file.Write("new"), 0);
+            EXPECT_EQ(file.Close(), 0);
+        }
+        EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(output.Texts());
+    }
+    for (const std::string& name : targets)
+        EXPECT_EQ(ReadFileText(folder + "\\" + name), "new") << name;
+    length = 10;
+    for (const wchar_t* name : neighbours) {
+        std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  std::string(length++, 'n'));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The program's end puts each new file's bytes on the disk through the open that puts the file
