@@ -274,9 +274,14 @@ int OpenHeld(const std::string& hostPath, bool create)
 #ifdef _WIN32
     int handle = -1;
     const int flags = _O_RDWR | _O_BINARY | (create ? _O_CREAT | _O_EXCL : 0);
+    _doserrno = 0;
     const errno_t failed = _sopen_s(&handle, hostPath.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE);
     if (failed != 0) {
-        errno = failed;
+        // Held by another program: said as in use, not as a refused right.
+        const unsigned long kSharingViolation = 32;
+        const unsigned long kLockViolation = 33;
+        errno = failed == EACCES && (_doserrno == kSharingViolation || _doserrno == kLockViolation) ? HOST_ERRNO_IN_USE
+                                                                                                 : failed;
         return -1;
     }
     return handle;
