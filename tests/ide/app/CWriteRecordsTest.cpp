@@ -22,6 +22,7 @@
 #include "ImportStandIn.h"
 #include "ResString.h"
 #include "ResourceIds.h"
+#include "TestChildProcess.h"
 #include "zCJobRecord.h"
 
 // Named outside the unnamed namespace: a test's parameter.
@@ -80,32 +81,12 @@ protected:
     // with the program's records in Records() and is killed inside the write; its exit code.
     DWORD RunKilledWrite(const KilledWrite& write)
     {
-        char self[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, self, MAX_PATH);
         // Without its last backslash, which would escape the closing quote.
         const std::string projects = Projects().substr(0, Projects().size() - 1);
-        std::string commandLine = std::string("\"") + self +
-                                  "\" --gtest_filter=WriteRecordsChild.DISABLED_KilledInAWrite "
-                                  "--gtest_also_run_disabled_tests " +
-                                  kKillFlag + " \"" + write.kind + "\" \"" + Records() + "\" \"" + projects + "\"";
-        // The child's one test must not fall to another shard.
-        char total[16] = {}, index[16] = {};
-        const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total, sizeof total) > 0;
-        ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", index, sizeof index);
-        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
-        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        const BOOL started = ::CreateProcessA(self, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                             Records().c_str(), &startup, &process);
-        if (sharded) {
-            ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total);
-            ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", index);
-        }
-        if (!started)
-            return static_cast<DWORD>(-1);
-        return WaitForExitCode(process);
+        return RunTestChild(std::string("--gtest_filter=WriteRecordsChild.DISABLED_KilledInAWrite "
+                                        "--gtest_also_run_disabled_tests ") +
+                                kKillFlag + " \"" + write.kind + "\" \"" + Records() + "\" \"" + projects + "\"",
+                            Records().c_str());
     }
 
     std::vector<std::string> BuildLines()

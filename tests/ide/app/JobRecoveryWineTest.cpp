@@ -23,6 +23,7 @@
 #include "AppFixture.h"
 #include "FolderNames.h"
 #include "ProgramHandlers.h"
+#include "TestChildProcess.h"
 #include "ResString.h"
 #include "ResourceIds.h"
 #include "zCJobChange.h"
@@ -237,29 +238,10 @@ protected:
     // first step of its end at which the linked target holds the new bytes; its exit code.
     DWORD RunKilledJob()
     {
-        char exe[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
         ::SetEnvironmentVariableA(kKillChild, root.c_str());
-        // The child runs its one test whatever shard this one is.
-        char shards[32] = {}, shard[32] = {};
-        const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards, sizeof shards) &&
-                             ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", shard, sizeof shard);
-        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
-        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
-        std::string commandLine = std::string("\"") + exe + "\" --gtest_filter=JobRecoveryWineChild.*";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        const bool started =
-            ::CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        const DWORD code = RunTestChild("--gtest_filter=JobRecoveryWineChild.*");
         ::SetEnvironmentVariableA(kKillChild, nullptr);
-        if (sharded) {
-            ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards);
-            ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", shard);
-        }
-        if (!started)
-            return static_cast<DWORD>(-1);
-        return WaitForExitCode(process);
+        return code;
     }
 
     std::string project, game, records;

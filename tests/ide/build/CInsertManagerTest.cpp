@@ -23,6 +23,7 @@
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "ImportStandIn.h"
+#include "TestChildProcess.h"
 #include "UiTestProbes.h"
 #include "zCJobChange.h"
 #include "zERROR.h"
@@ -386,36 +387,13 @@ TEST_F(InsertInJobTest, AKillBetweenTheCopiesIsFinishedOrUndoneAtTheNextStart)
     MakeGame();
     const std::vector<std::string> older = Pairs();
     const std::vector<std::string> newer = {"new dat", "new ou.bin, longer", "new dat", "new ou.bin, longer"};
-    char exe[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
     for (int killAt = 0;; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
         rows.rows.clear();
         const std::string child = std::to_string(killAt) + "|" + root;
         ::SetEnvironmentVariableA(kKillChild, child.c_str());
-        // The child runs its one test whatever shard this one is.
-        char shards[32] = {}, shard[32] = {};
-        const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards, sizeof shards) &&
-                             ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", shard, sizeof shard);
-        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
-        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
-        std::string commandLine = std::string("\"") + exe + "\" --gtest_filter=InsertInJobChild.*";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        const bool started =
-            ::CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        const DWORD code = RunTestChild("--gtest_filter=InsertInJobChild.*");
         ::SetEnvironmentVariableA(kKillChild, nullptr);
-        if (sharded) {
-            ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", shards);
-            ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", shard);
-        }
-        ASSERT_TRUE(started);
-        DWORD code = STILL_ACTIVE;
-        if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(process.hProcess, &code);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
         if (code == 0) {
             EXPECT_EQ(Pairs(), newer);
             EXPECT_GT(killAt, 2);

@@ -1,0 +1,41 @@
+// A test that runs part of itself in a process of its own (one to kill at a chosen step, say):
+// this test program again, with the arguments given.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Runs this program with the arguments (a --gtest_filter naming the child's test, and whatever it
+// reads), in the folder given (null: this one's), and waits for it; its exit code, -1 when it could
+// not start. The child runs its one test whatever shard this one is.
+inline DWORD RunTestChild(const std::string& arguments, const char* folder = nullptr, DWORD milliseconds = 60000)
+{
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string commandLine = std::string("\"") + self + "\" " + arguments;
+    char total[32] = {}, index[32] = {};
+    const bool sharded = ::GetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total, sizeof total) > 0 &&
+                         ::GetEnvironmentVariableA("GTEST_SHARD_INDEX", index, sizeof index) > 0;
+    ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
+    ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        ::CreateProcessA(self, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process);
+    if (sharded) {
+        ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total);
+        ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", index);
+    }
+    if (!started)
+        return static_cast<DWORD>(-1);
+    DWORD code = STILL_ACTIVE;
+    if (::WaitForSingleObject(process.hProcess, milliseconds) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(process.hProcess, &code);
+    else
+        ::TerminateProcess(process.hProcess, 99);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
