@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "zFILE_VDFS.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -1224,6 +1226,38 @@ TEST_F(JobEndTest, WhatALostNoteNamedIsFoundByItsName)
     EXPECT_TRUE(HasLine("'" + box.Root() + "' holds 1 file(s) named as a job's waiting files that no record names, such as '" +
                         box.Native("other.d.~0badf00d.tmp") + "': they stay."))
         << ::testing::PrintToString(Texts());
+}
+
+// A kill as the job notes a folder it makes (its record's write cut by the process's file-size
+// limit, which ends it there): the folder is noted before it is made, so the next start leaves
+// nothing the record does not name.
+TEST_F(JobEndTest, AFolderIsNotedBeforeItIsMade)
+{
+    box.Write("a.d", "older a");
+    const Tree before = box.Tree();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        const Names kept = Records();
+        if (kept.size() != 1)
+            _exit(2);
+        // The record's next write goes past the limit: the system ends the process at it.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::filesystem::file_size(records.Path(*kept.begin()));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        HostMakeDir(Host("New"));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
 }
 
 // A model compile over older files, three of them with a second name in the game's folder, killed
