@@ -15,6 +15,15 @@ MIRROR = 'http://deb.example.org/debian'
 OTHER_MIRROR = 'http://mirror.example.net/debian/'
 
 
+def folder_without_spaces():
+    """A temporary folder whose path holds no space: apt reads a keyring's path only up to one.
+    The temporary folder of the machine, else the one the test runs in, else /tmp."""
+    for parent in (tempfile.gettempdir(), os.getcwd(), '/tmp', '/var/tmp'):
+        if ' ' not in parent and os.access(parent, os.W_OK):
+            return tempfile.TemporaryDirectory(dir=parent)
+    return tempfile.TemporaryDirectory()
+
+
 def apt_config(folder):
     """A configuration of apt's that reads nothing outside the folder."""
     for sub in ('etc/sources.list.d', 'etc/apt.conf.d', 'etc/preferences.d', 'etc/trusted.gpg.d',
@@ -75,7 +84,7 @@ class DebSrcTest(unittest.TestCase):
              {(MIRROR + '/', CODENAME, 'main'), (OTHER_MIRROR, CODENAME, 'main')}, [None, '{other}']),
         ]
         for what, main_list, files, archives, keyrings in cases:
-            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+            with self.subTest(what), folder_without_spaces() as folder:
                 keys = {'keyring': os.path.join(folder, 'archive.gpg'), 'other': os.path.join(folder, 'other.gpg')}
                 for key in keys.values():
                     open(key, 'wb').close()
@@ -104,7 +113,7 @@ class DebSrcTest(unittest.TestCase):
                 self.assertEqual(sources, archives)
 
     def test_no_entry_for_the_release(self):
-        with tempfile.TemporaryDirectory() as folder:
+        with folder_without_spaces() as folder:
             os.makedirs(os.path.join(folder, 'sources.list.d'))
             with open(os.path.join(folder, 'sources.list'), 'w') as f:
                 f.write(f'deb {MIRROR} {CODENAME}-backports main\n')
