@@ -386,7 +386,10 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         const zTJobEndFile& file = end.files[i];
         if (!file.inPlace || !Exists(file.aside))
             continue;
-        const InPlace holds = !torn.empty() && PathKey(torn) == PathKey(file.target) ? InPlace::New : InPlaceHolds(file);
+        InPlace holds = InPlaceHolds(file);
+        // A copy that broke off left bytes of both: the job's own, to take back.
+        if (holds == InPlace::Other && !torn.empty() && PathKey(torn) == PathKey(file.target))
+            holds = InPlace::New;
         // The copy into it never began, or its older bytes are back: nothing to undo.
         if (holds == InPlace::Older) {
             HostRemoveFile(file.aside);
