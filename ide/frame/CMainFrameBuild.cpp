@@ -4,6 +4,7 @@
 
 #include <process.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "ResourceIds.h"
 #include "zCJobChange.h"
 #include "zCParserDecompiler.h"
+#include "zERROR.h"
 
 namespace {
 
@@ -438,7 +440,14 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     CWriteRecords::Installed().SetFolder(static_cast<const char*>(folder));
     CListCtrlForFlatTab& lines = m_wndOutput.GetBuildList();
     const int before = lines.GetItemCount();
+    // The reporter shows nothing until a job sets its filter from the settings: the recovery's
+    // warnings and errors (a target changed since the job left it, an older file that could not
+    // go back) are shown at the start too.
+    const int filter = g_errorReporter.GetFilterLevel();
+    if (filter < 0)
+        g_errorReporter.SetFilterLevel(std::max(g_solutionConfig.LevelMessage, 0));
     zCJobChange::RecoverInterrupted();
+    g_errorReporter.SetFilterLevel(filter);
     return lines.GetItemCount() > before;
 }
 
