@@ -278,18 +278,6 @@ HWND WaitForProcessWindow(DWORD process, const std::function<bool(HWND)>& wanted
     return search.hWnd;
 }
 
-DWORD WaitForExitCode(PROCESS_INFORMATION& process, DWORD milliseconds)
-{
-    DWORD code = STILL_ACTIVE;
-    if (::WaitForSingleObject(process.hProcess, milliseconds) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.hProcess, &code);
-    else
-        ::TerminateProcess(process.hProcess, 99);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return code;
-}
-
 DWORD ReadSettingsValue(const char* name, std::string* bytes)
 {
     HKEY key = nullptr;

@@ -11,6 +11,7 @@
 
 #include "CMainFrame.h"
 #include "CTavrelinApp.h"
+#include "TestChildProcess.h"
 
 // The profile name of the tests (under "Tavrelin tools").
 extern const char kTestProfile[];
@@ -103,9 +104,7 @@ bool FocusForKeys(HWND hFrame, HWND hFocus);
 // The first visible top-level window of the process that takes the predicate, waiting for it a
 // minute at the most; null when none came.
 HWND WaitForProcessWindow(DWORD process, const std::function<bool(HWND)>& wanted);
-// Waits for the process (a minute by default) and closes its handles: its exit code, or
-// STILL_ACTIVE when it had to be ended.
-DWORD WaitForExitCode(PROCESS_INFORMATION& process, DWORD milliseconds = 60000);
+// WaitForExitCode: TestChildProcess.h.
 
 // Registry values of the tests' profile, section "Settings".
 DWORD ReadSettingsValue(const char* name, std::string* bytes = nullptr);

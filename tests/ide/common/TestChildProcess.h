@@ -6,6 +6,20 @@
 
 #include <string>
 
+// Waits for the process (a minute by default) and closes its handles: its exit code, or
+// STILL_ACTIVE when it had to be ended.
+inline DWORD WaitForExitCode(PROCESS_INFORMATION& process, DWORD milliseconds = 60000)
+{
+    DWORD code = STILL_ACTIVE;
+    if (::WaitForSingleObject(process.hProcess, milliseconds) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(process.hProcess, &code);
+    else
+        ::TerminateProcess(process.hProcess, 99);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
 // Runs this program with the arguments (a --gtest_filter naming the child's test, and whatever it
 // reads), in the folder given (null: this one's), and waits for it; its exit code, -1 when it could
 // not start. The child runs its one test whatever shard this one is.
@@ -30,12 +44,5 @@ inline DWORD RunTestChild(const std::string& arguments, const char* folder = nul
     }
     if (!started)
         return static_cast<DWORD>(-1);
-    DWORD code = STILL_ACTIVE;
-    if (::WaitForSingleObject(process.hProcess, milliseconds) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.hProcess, &code);
-    else
-        ::TerminateProcess(process.hProcess, 99);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return code;
+    return WaitForExitCode(process, milliseconds);
 }
