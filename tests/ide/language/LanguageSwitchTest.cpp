@@ -496,6 +496,9 @@ struct TwoLayoutsCase {
     const char* name;
     Place english, russian;
     bool bSlidOut;  // the hidden group slid out when the language changes
+    // The program started anew in English once both layouts are written: the English one is
+    // loaded from its file while the frame is made, before it shows.
+    bool bFromFiles;
 };
 
 void PrintTo(const TwoLayoutsCase& c, std::ostream* os)
@@ -504,9 +507,10 @@ void PrintTo(const TwoLayoutsCase& c, std::ostream* os)
 }
 
 const TwoLayoutsCase kTwoLayoutsCases[] = {
-    {"FloatingInEnglishHiddenInRussian", Place::kFloating, Place::kHidden, false},
-    {"HiddenInEnglishFloatingInRussian", Place::kHidden, Place::kFloating, false},
-    {"FloatingInEnglishSlidOutInRussian", Place::kFloating, Place::kHidden, true},
+    {"FloatingInEnglishHiddenInRussian", Place::kFloating, Place::kHidden, false, false},
+    {"HiddenInEnglishFloatingInRussian", Place::kHidden, Place::kFloating, false, false},
+    {"FloatingInEnglishSlidOutInRussian", Place::kFloating, Place::kHidden, true, false},
+    {"FloatingInEnglishFromItsFileHiddenInRussian", Place::kFloating, Place::kHidden, false, true},
 };
 
 class TwoLayoutsTest : public PlacesTest, public ::testing::WithParamInterface<TwoLayoutsCase> {};
@@ -530,9 +534,17 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
     ExpectTextsOfTheLanguage(Manager());
     Dock(c.english);
     Put(c.russian);
+    if (c.bFromFiles) {
+        Switch(ID_LANGUAGE_ENGLISH);
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+        Start();
+        ExpectReachable(c.english);
+    }
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        for (UINT nLanguage : {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_RUSSIAN}) {
+        for (int step = 0; step < 2; ++step) {
+            const UINT nLanguage = app->m_nLanguage == 1033 ? ID_LANGUAGE_RUSSIAN : ID_LANGUAGE_ENGLISH;
             const Place from = nLanguage == ID_LANGUAGE_ENGLISH ? c.russian : c.english;
             const Place to = nLanguage == ID_LANGUAGE_ENGLISH ? c.english : c.russian;
             if (c.bSlidOut && from == Place::kHidden) {
