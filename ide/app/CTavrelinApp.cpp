@@ -203,6 +203,10 @@ BOOL CTavrelinApp::SetLanguage(LANGID nLanguage, BOOL bRightToLeft)
 
     CMainFrame* pFrame = MainFrame();
     if (pFrame && m_nLanguage != nLanguage) {
+        // The new layout's floating frames activate as they are shown: the keyboard goes back
+        // where the user had it, or a next Alt+F4 would close a floating frame's panes.
+        const HWND hFocus = ::GetFocus();
+        const HWND hActive = ::GetActiveWindow();
         if (m_nLanguage != 0)
             pFrame->SaveLayout(static_cast<LANGID>(m_nLanguage));
         // The bars are made anew, their find box filled from the last close's history: the
@@ -215,6 +219,10 @@ BOOL CTavrelinApp::SetLanguage(LANGID nLanguage, BOOL bRightToLeft)
             SetFindListLines(pFrame->GetFindCombo(), searches);
         m_nLanguage = nLanguage;
         OnIdle(0);
+        if (hFocus && ::IsWindow(hFocus) && ::IsWindowVisible(hFocus))
+            ::SetFocus(hFocus);
+        else if (hActive && (hActive == pFrame->GetSafeHwnd() || !::IsWindow(hActive)))
+            ::SetActiveWindow(pFrame->GetSafeHwnd());
         pFrame->UpdateWindow();
     }
     m_nLanguage = nLanguage;

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "CMDIChildWnd.h"
 #include "CSolutionConfig.h"
+#include "CView.h"
 #include "CXTPDockingPane.h"
 #include "CXTPDockingPaneAutoHidePanel.h"
 #include "CXTPDockingPaneAutoHideWnd.h"
@@ -562,6 +564,31 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
     }
     EXPECT_EQ(CloseAndRun(), 0);
     EXPECT_EQ(FaultWatch::Faults(), 0) << "the first at " << FaultWatch::FirstAt();
+}
+
+// Each switch after the first loads the other language's file, whose floating frames are made
+// anew. The keyboard stays in the script the user typed in, and the program's window stays the
+// active one: a floating frame that took it would take the next Alt+F4 and close its panes.
+TEST_F(PlacesTest, TheKeyboardStaysInTheScriptOverSwitches)
+{
+    Start();
+    Put(Place::kFloating);
+    CMDIChildWnd* pChild = Frame()->MDIGetActive();
+    ASSERT_NE(pChild, nullptr) << "the program starts with a script open";
+    CView* pView = pChild->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    for (UINT nLanguage : {ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_ENGLISH, ID_LANGUAGE_RUSSIAN}) {
+        SCOPED_TRACE(nLanguage);
+        pView->SetFocus();
+        Run();
+        const HWND hTyping = ::GetFocus();  // the view's editor
+        ASSERT_TRUE(hTyping == pView->GetSafeHwnd() || ::IsChild(pView->GetSafeHwnd(), hTyping));
+        Switch(nLanguage);
+        EXPECT_EQ(::GetActiveWindow(), Frame()->GetSafeHwnd());
+        EXPECT_EQ(::GetFocus(), hTyping);
+        ExpectReachable(Place::kFloating);
+    }
+    EXPECT_EQ(CloseAndRun(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TwoLayoutsTest, ::testing::ValuesIn(kTwoLayoutsCases),
