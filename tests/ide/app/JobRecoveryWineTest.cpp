@@ -38,6 +38,7 @@ extern "C" int(__cdecl* __imp__write)(int, const void*, unsigned int);
 namespace {
 
 const char kKillChild[] = "TAVRELIN_RECOVERY_KILL_IN";
+const char kKillStartChild[] = "TAVRELIN_RECOVERY_KILL_START_AT";
 const DWORD kKilled = 3;
 const std::string kOlder = "older out";
 const std::string kNewer = "new out, longer than the older bytes";
@@ -239,8 +240,17 @@ protected:
     DWORD RunKilledJob()
     {
         ::SetEnvironmentVariableA(kKillChild, root.c_str());
-        const DWORD code = RunTestChild("--gtest_filter=JobRecoveryWineChild.*");
+        const DWORD code = RunTestChild("--gtest_filter=JobRecoveryWineChild.KilledOnceTheLinkedTargetHoldsTheNewBytes");
         ::SetEnvironmentVariableA(kKillChild, nullptr);
+        return code;
+    }
+
+    // The same, running a start instead, killed at the given step of what it does to files.
+    DWORD RunKilledStart(int step)
+    {
+        ::SetEnvironmentVariableA(kKillStartChild, (std::to_string(step) + "|" + root).c_str());
+        const DWORD code = RunTestChild("--gtest_filter=JobRecoveryWineChild.AStartKilledAtItsStep");
+        ::SetEnvironmentVariableA(kKillStartChild, nullptr);
         return code;
     }
 
@@ -443,4 +453,57 @@ TEST_F(JobRecoveryWineTest, AnEndOnAFullDiskIsNeverReplayedOverALaterJob)
     EXPECT_TRUE(made);
     for (const char* where : {"the copy aside", "the record", "the copy into the target"})
         EXPECT_FALSE(failedIn[where].empty()) << "no room failed in " << where << ": " << ::testing::PrintToString(failedIn);
+}
+
+// The start that undoes an end killed over a linked target is itself killed, at each of its steps
+// in turn: the start after it still leaves every file as it was, under both names, with nothing
+// beside and no record.
+TEST_F(JobRecoveryWineTest, AStartKilledAtAnyStepIsFinishedByTheStartAfterIt)
+{
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    bool killed = true;
+    int step = 0;
+    for (; killed && step < 200; ++step) {
+        SCOPED_TRACE("the start killed at step " + std::to_string(step));
+        MakeFiles();
+        const auto before = Files();
+        ASSERT_EQ(RunKilledJob(), kKilled);
+        const DWORD started = RunKilledStart(step);
+        ASSERT_TRUE(started == kKilled || started == 0) << started;
+        killed = started == kKilled;
+        zCJobChange::SetRecordFolder(records);
+        zCJobChange::RecoverInterrupted();
+        const auto after = Files();
+        EXPECT_TRUE(after == before) << ::testing::PrintToString(after);
+        EXPECT_EQ(LinkCount(project + "OUT.DAT"), 2u);
+        EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+        zCJobChange::SetRecordFolder(std::string());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_FALSE(killed) << "the start still had steps after " << step;
+    EXPECT_GT(step, 1) << "the start was killed at none of its steps";
+}
+
+// The child of the test above: a start, killed at its step.
+TEST(JobRecoveryWineChild, AStartKilledAtItsStep)
+{
+    char value[MAX_PATH * 2] = {};
+    if (!::GetEnvironmentVariableA(kKillStartChild, value, sizeof value))
+        GTEST_SKIP() << "run by its parent only";
+    const std::string given = value;
+    const int killAt = std::stoi(given.substr(0, given.find('|')));
+    const std::string root = given.substr(given.find('|') + 1);
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    zCJobChange::SetRecordFolder(root + "\\Records");
+    int steps = 0;
+    zCJobChange::SetEndStepPathHook([&steps, killAt](const std::string&) {
+        if (steps++ == killAt)
+            ::TerminateProcess(::GetCurrentProcess(), kKilled);
+        return true;
+    });
+    zCJobChange::RecoverInterrupted();
+    ::ExitProcess(0);
 }
