@@ -204,7 +204,8 @@ BOOL CTavrelinApp::SetLanguage(LANGID nLanguage, BOOL bRightToLeft)
     CMainFrame* pFrame = MainFrame();
     if (pFrame && m_nLanguage != nLanguage) {
         // The new layout's floating frames activate as they are shown: the keyboard goes back
-        // where the user had it, or a next Alt+F4 would close a floating frame's panes.
+        // where the user had it, or a next Alt+F4 would close a floating frame's panes. Where
+        // that window is hidden now, the keys go to the program's window and its script.
         const HWND hFocus = ::GetFocus();
         const HWND hActive = ::GetActiveWindow();
         if (m_nLanguage != 0)
@@ -222,7 +223,7 @@ BOOL CTavrelinApp::SetLanguage(LANGID nLanguage, BOOL bRightToLeft)
         if (hFocus && ::IsWindow(hFocus) && ::IsWindowVisible(hFocus))
             ::SetFocus(hFocus);
         else if (hActive && (hActive == pFrame->GetSafeHwnd() || !::IsWindow(hActive)))
-            ::SetActiveWindow(pFrame->GetSafeHwnd());
+            ::SetFocus(pFrame->GetSafeHwnd());
         pFrame->UpdateWindow();
     }
     m_nLanguage = nLanguage;

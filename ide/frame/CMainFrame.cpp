@@ -509,7 +509,9 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     if (nState == WA_INACTIVE)
         m_hWndFocus = ::GetFocus();
     CXTPMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE && m_hWndFocus && ::IsWindow(m_hWndFocus))
+    // A pane that had the focus may since float in a frame of its own, or hide in its group:
+    // the focus set there would take the activation away from this window, or the keys nowhere.
+    if (nState != WA_INACTIVE && m_hWndFocus && ::IsChild(m_hWnd, m_hWndFocus) && ::IsWindowVisible(m_hWndFocus))
         ::SetFocus(m_hWndFocus);
 }
 

@@ -32,6 +32,7 @@
 #include "CXTPImageManager.h"
 #include "XTPCommandBarsTypes.h"
 #include "CXTPDockingPane.h"
+#include "CXTPDockingPaneManager.h"
 #include "CXTPDockingPanePaintManager.h"
 #include "CXTPDockingPaneTabbedContainer.h"
 #include "CXTPTabManagerItem.h"
@@ -402,6 +403,63 @@ TEST_F(AppTest, KeysTypedIntoTheFindBoxStayThere)
         MSG msg = {::GetFocus(), WM_KEYDOWN, VK_F7, 0, 0, {0, 0}};
         EXPECT_EQ(pFrame->PreTranslateMessage(&msg), inEdit ? FALSE : TRUE) << inEdit;
     }
+}
+
+// Left for another window and come back to, the frame gives the keys back to the window that had
+// them, while that window still stands visible in it. The class view had them; meanwhile its
+// group may have been floated, and the other pane chosen in its tabs, so its tree shows in a
+// frame of its own or hides: the keys going there would take the activation from the frame the
+// user came back to, or go nowhere.
+TEST_F(AppTest, ComingBackGivesTheKeysOnlyToAWindowStillShownInTheFrame)
+{
+    Start();
+    CMainFrame* pFrame = app->Frame();
+    CXTPDockingPaneManager* pManager = pFrame->GetDockingPaneManager();
+    enum class Meanwhile { kNothing, kGroupFloated, kGroupFloatedOtherTab };
+    for (Meanwhile meanwhile : {Meanwhile::kNothing, Meanwhile::kGroupFloated, Meanwhile::kGroupFloatedOtherTab}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        CXTPDockingPane* pClass = pManager->FindPane(ID_PANE_CLASS_VIEW);
+        ASSERT_NE(pClass, nullptr);
+        // The pane gets its window at idle; shown again, the keys go to it.
+        for (int i = 0; i < 2; ++i) {
+            pManager->ShowPane(pClass);
+            Pump();
+            app->OnIdle(0);
+            Pump();
+        }
+        const HWND hTree = ::GetFocus();
+        ASSERT_TRUE(hTree && ::IsChild(pClass->GetChild(), hTree)) << "the class view's tree has the keys";
+        ASSERT_EQ(::GetActiveWindow(), pFrame->GetSafeHwnd());
+
+        HWND hOther = ::CreateWindowExA(0, "STATIC", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr,
+                                        nullptr, nullptr);
+        ::SetActiveWindow(hOther);
+        Pump();
+        if (meanwhile != Meanwhile::kNothing) {
+            pManager->ToggleDocking(pClass->GetContainer());
+            if (meanwhile == Meanwhile::kGroupFloatedOtherTab)
+                static_cast<CXTPDockingPaneTabbedContainer*>(pClass->GetContainer())
+                    ->SelectPane(pManager->FindPane(ID_PANE_SOLUTION_EXPLORER), FALSE);
+            ::SetActiveWindow(hOther);
+            Pump();
+            ASSERT_FALSE(::IsChild(pFrame->GetSafeHwnd(), hTree));
+        }
+        ::SetActiveWindow(pFrame->GetSafeHwnd());
+        Pump();
+        ::DestroyWindow(hOther);
+        Pump();
+        EXPECT_EQ(::GetActiveWindow(), pFrame->GetSafeHwnd()) << "the frame the user came back to";
+        const HWND hFocus = ::GetFocus();
+        if (meanwhile == Meanwhile::kNothing) {
+            EXPECT_EQ(hFocus, hTree) << "the keys go back where they were";
+        } else {
+            EXPECT_TRUE(::IsChild(pFrame->GetSafeHwnd(), hFocus) && ::IsWindowVisible(hFocus))
+                << "the keys stay in the frame, in a window shown";
+            pManager->ToggleDocking(pClass->GetContainer());
+            Pump();
+        }
+    }
+    EXPECT_EQ(CloseAndRun(), 0);
 }
 
 namespace {

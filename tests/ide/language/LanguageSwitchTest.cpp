@@ -492,6 +492,36 @@ protected:
         for (UINT nID : kPaneIds)
             EXPECT_TRUE(Reachable(Manager()->FindPane(nID), PlaceIn(arrangement, nID))) << nID;
     }
+
+    // The user types in the script the program starts with; gives the window that takes the keys.
+    HWND TypeInScript()
+    {
+        CMDIChildWnd* pChild = Frame()->MDIGetActive();
+        CView* pView = pChild ? pChild->GetActiveView() : nullptr;
+        if (!pView) {
+            ADD_FAILURE() << "the program starts with a script open";
+            return nullptr;
+        }
+        pView->SetFocus();
+        Run();
+        const HWND hTyping = ::GetFocus();  // the view's editor
+        EXPECT_TRUE(hTyping == pView->GetSafeHwnd() || ::IsChild(pView->GetSafeHwnd(), hTyping));
+        return hTyping;
+    }
+
+    // A floating frame that took the activation over a switch would take the user's next keys,
+    // and the next Alt+F4 would close its panes: the layout's floating group gone from sight.
+    // Keys left in a pane that the new layout hides go nowhere.
+    void ExpectKeyboardIn(HWND hTyping)
+    {
+        EXPECT_EQ(::GetActiveWindow(), Frame()->GetSafeHwnd()) << "the program's window stays the active one";
+        const HWND hFocus = ::GetFocus();
+        EXPECT_TRUE(hFocus && ::IsChild(Frame()->GetSafeHwnd(), hFocus) && ::IsWindowVisible(hFocus))
+            << "the keys go to a window shown in the program's window";
+        if (hTyping) {
+            EXPECT_EQ(hFocus, hTyping) << "the keys still reach the script";
+        }
+    }
 };
 
 struct TwoLayoutsCase {
@@ -513,6 +543,7 @@ const TwoLayoutsCase kTwoLayoutsCases[] = {
     {"HiddenInEnglishFloatingInRussian", Place::kHidden, Place::kFloating, false, false},
     {"FloatingInEnglishSlidOutInRussian", Place::kFloating, Place::kHidden, true, false},
     {"FloatingInEnglishFromItsFileHiddenInRussian", Place::kFloating, Place::kHidden, false, true},
+    {"DockedInEnglishSlidOutInRussian", Place::kDocked, Place::kHidden, true, false},
 };
 
 class TwoLayoutsTest : public PlacesTest, public ::testing::WithParamInterface<TwoLayoutsCase> {};
@@ -522,7 +553,8 @@ class TwoLayoutsTest : public PlacesTest, public ::testing::WithParamInterface<T
 // Each language's layout puts the class view's group somewhere else. The first switch goes to a
 // language without a layout file, which keeps the arrangement; every later one loads the other
 // language's file. After each, every pane stands where the layout puts it, within the user's
-// reach, and every text of the panes is the new language's.
+// reach, every text of the panes is the new language's, and the keys the user typed in the
+// script still go there.
 TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
 {
     const TwoLayoutsCase& c = GetParam();
@@ -549,14 +581,17 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
             const UINT nLanguage = app->m_nLanguage == 1033 ? ID_LANGUAGE_RUSSIAN : ID_LANGUAGE_ENGLISH;
             const Place from = nLanguage == ID_LANGUAGE_ENGLISH ? c.russian : c.english;
             const Place to = nLanguage == ID_LANGUAGE_ENGLISH ? c.english : c.russian;
+            HWND hTyping = TypeInScript();
             if (c.bSlidOut && from == Place::kHidden) {
                 ASSERT_TRUE(SlideOut(ID_PANE_CLASS_VIEW));
+                hTyping = nullptr;  // the slid-out group may hold the keys, and goes with the switch
             }
             {
                 LayoutPassesMeanwhile passes(Frame()->GetSafeHwnd());
                 Switch(nLanguage);
             }
             SCOPED_TRACE(nLanguage);
+            ExpectKeyboardIn(hTyping);
             ExpectReachable(to);
             ExpectTextsOfTheLanguage(Manager());
             ExpectWholeLayout(Frame());
@@ -568,24 +603,17 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
 
 // Each switch after the first loads the other language's file, whose floating frames are made
 // anew. The keyboard stays in the script the user typed in, and the program's window stays the
-// active one: a floating frame that took it would take the next Alt+F4 and close its panes.
+// active one.
 TEST_F(PlacesTest, TheKeyboardStaysInTheScriptOverSwitches)
 {
     Start();
     Put(Place::kFloating);
-    CMDIChildWnd* pChild = Frame()->MDIGetActive();
-    ASSERT_NE(pChild, nullptr) << "the program starts with a script open";
-    CView* pView = pChild->GetActiveView();
-    ASSERT_NE(pView, nullptr);
     for (UINT nLanguage : {ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_ENGLISH, ID_LANGUAGE_RUSSIAN}) {
         SCOPED_TRACE(nLanguage);
-        pView->SetFocus();
-        Run();
-        const HWND hTyping = ::GetFocus();  // the view's editor
-        ASSERT_TRUE(hTyping == pView->GetSafeHwnd() || ::IsChild(pView->GetSafeHwnd(), hTyping));
+        const HWND hTyping = TypeInScript();
+        ASSERT_NE(hTyping, nullptr);
         Switch(nLanguage);
-        EXPECT_EQ(::GetActiveWindow(), Frame()->GetSafeHwnd());
-        EXPECT_EQ(::GetFocus(), hTyping);
+        ExpectKeyboardIn(hTyping);
         ExpectReachable(Place::kFloating);
     }
     EXPECT_EQ(CloseAndRun(), 0);
