@@ -584,7 +584,7 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
             HWND hTyping = TypeInScript();
             if (c.bSlidOut && from == Place::kHidden) {
                 ASSERT_TRUE(SlideOut(ID_PANE_CLASS_VIEW));
-                hTyping = nullptr;  // the slid-out group may hold the keys, and goes with the switch
+                hTyping = nullptr;  // shown from the View menu, the pane took the keys; the switch moves it
             }
             {
                 LayoutPassesMeanwhile passes(Frame()->GetSafeHwnd());
