@@ -248,7 +248,7 @@ protected:
     // The same, running a start instead, killed at the given step of what it does to files.
     DWORD RunKilledStart(int step)
     {
-        ::SetEnvironmentVariableA(kKillStartChild, (std::to_string(step) + "|" + root).c_str());
+        SetChildStep(kKillStartChild, step, root);
         const DWORD code = RunTestChild("--gtest_filter=JobRecoveryWineChild.AStartKilledAtItsStep");
         ::SetEnvironmentVariableA(kKillStartChild, nullptr);
         return code;
@@ -489,12 +489,10 @@ TEST_F(JobRecoveryWineTest, AStartKilledAtAnyStepIsFinishedByTheStartAfterIt)
 // The child of the test above: a start, killed at its step.
 TEST(JobRecoveryWineChild, AStartKilledAtItsStep)
 {
-    char value[MAX_PATH * 2] = {};
-    if (!::GetEnvironmentVariableA(kKillStartChild, value, sizeof value))
+    int killAt = 0;
+    std::string root;
+    if (!GetChildStep(kKillStartChild, &killAt, &root))
         GTEST_SKIP() << "run by its parent only";
-    const std::string given = value;
-    const int killAt = std::stoi(given.substr(0, given.find('|')));
-    const std::string root = given.substr(given.find('|') + 1);
     ProgramHandlers handlers;
     CapturedOutput output;
     zCJobChange::SetRecordFolder(root + "\\Records");

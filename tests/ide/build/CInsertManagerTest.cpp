@@ -390,8 +390,7 @@ TEST_F(InsertInJobTest, AKillBetweenTheCopiesIsFinishedOrUndoneAtTheNextStart)
     for (int killAt = 0;; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
         rows.rows.clear();
-        const std::string child = std::to_string(killAt) + "|" + root;
-        ::SetEnvironmentVariableA(kKillChild, child.c_str());
+        SetChildStep(kKillChild, killAt, root);
         const DWORD code = RunTestChild("--gtest_filter=InsertInJobChild.*");
         ::SetEnvironmentVariableA(kKillChild, nullptr);
         if (code == 0) {
@@ -422,12 +421,10 @@ TEST_F(InsertInJobTest, AKillBetweenTheCopiesIsFinishedOrUndoneAtTheNextStart)
 // The child of the test above: the job killed at the step its parent gives.
 TEST(InsertInJobChild, KilledAtAStepOfTheEnd)
 {
-    char value[MAX_PATH * 2] = {};
-    if (!::GetEnvironmentVariableA(kKillChild, value, sizeof value))
+    int killAt = 0;
+    std::string root;
+    if (!GetChildStep(kKillChild, &killAt, &root))
         GTEST_SKIP() << "run by its parent only";
-    const std::string given = value;
-    const int killAt = std::stoi(given.substr(0, given.find('|')));
-    const std::string root = given.substr(given.find('|') + 1);
     g_solutionConfig.ProjectsRoot = root.c_str();
     g_solutionConfig.SolutionName = "Mod";
     g_solutionConfig.ProjectName = "Menu";

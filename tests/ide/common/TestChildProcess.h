@@ -46,3 +46,25 @@ inline DWORD RunTestChild(const std::string& arguments, const char* folder = nul
         return static_cast<DWORD>(-1);
     return WaitForExitCode(process, milliseconds);
 }
+
+// A step to be killed at and the scratch folder parent and child share, handed to the child in an
+// environment variable as "step|folder".
+inline void SetChildStep(const char* variable, int step, const std::string& folder)
+{
+    ::SetEnvironmentVariableA(variable, (std::to_string(step) + "|" + folder).c_str());
+}
+
+// The child's side: false when the variable holds none, as when the test runs in its parent.
+inline bool GetChildStep(const char* variable, int* step, std::string* folder)
+{
+    char value[MAX_PATH * 2] = {};
+    if (!::GetEnvironmentVariableA(variable, value, sizeof value))
+        return false;
+    const std::string given = value;
+    const size_t bar = given.find('|');
+    if (bar == std::string::npos)
+        return false;
+    *step = std::stoi(given.substr(0, bar));
+    *folder = given.substr(bar + 1);
+    return true;
+}
