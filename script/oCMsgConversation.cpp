@@ -80,10 +80,14 @@ zSTRING oCMsgConversation::GetInfoText()
 void oCMsgConversation::SetByScriptLine(const zSTRING& line)
 {
     switch (subType) {
-    case zSUBTYPE_OUTPUT_UNIT:
-        name = line.PickWord(1, "#", "#") + ".WAV";
-        text = line.PickWord(2, "#", "#");
+    case zSUBTYPE_OUTPUT_UNIT: {
+        // Only the first "#" parts name and text: the dialogue text is the user's own
+        // words and may hold "#" itself, at any place.
+        const auto hash = line.find('#');
+        name = zSTRING(line.substr(0, hash)) + ".WAV";
+        text = hash == std::string::npos ? zSTRING() : zSTRING(line.substr(hash + 1));
         break;
+    }
     case 1: name = line; break;
     case 2: text = line; break;
     case 3: targetVobName = line; break;

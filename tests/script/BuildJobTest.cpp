@@ -346,7 +346,7 @@ TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
         scripts += decompiled.Read(name);
     }
     EXPECT_GT(listed, 0);
-    EXPECT_NE(scripts.find("//Spoken words."), std::string::npos);
+    EXPECT_NE(scripts.find("\t//Spoken # words, #1/2 of them.\n"), std::string::npos) << scripts;
 }
 
 // A decompiled script is named as written only once it took its place: a good decompile names

@@ -240,8 +240,12 @@ TEST(ConversationMessageTest, ScriptLineFillsTheFieldsOfTheSubType)
     };
     const Case cases[] = {
         {0, "DIA_HELLO_01#Hello.", "DIA_HELLO_01.WAV", "Hello.", "old target"},
-        {0, "DIA_X#Yes # no", "DIA_X.WAV", "Yes ", "old target"},  // a "#" in the text ends it
+        // Only the first "#" parts name and text.
+        {0, "DIA_X#Yes # no", "DIA_X.WAV", "Yes # no", "old target"},
+        {0, "DIA_X##Hello#", "DIA_X.WAV", "#Hello#", "old target"},
+        {0, "#Hello", ".WAV", "Hello", "old target"},
         {0, "DIA_X#", "DIA_X.WAV", "", "old target"},
+        {0, "DIA_X", "DIA_X.WAV", "", "old target"},
         {0, "dia_x#Mixed Case", "dia_x.WAV", "Mixed Case", "old target"},
         {1, "A#B", "A#B", "old text", "old target"},
         {2, "A#B", "old name", "A#B", "old target"},

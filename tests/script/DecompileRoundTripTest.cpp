@@ -130,8 +130,10 @@ protected:
         return files;
     }
 
-    // The whole trip for the fixture project in data/<folder>, listed by list.
-    void RoundTrip(const std::string& folder, const std::string& list)
+    // The whole trip for the fixture project in data/<folder>, listed by list; the files
+    // of the first decompile go to decompiled.
+    void RoundTrip(const std::string& folder, const std::string& list,
+                   std::map<std::string, std::string>* decompiled = nullptr)
     {
         FileSandbox original;
         for (const auto& entry : std::filesystem::directory_iterator(FixtureFolder() / folder)) {
@@ -152,6 +154,9 @@ protected:
         EXPECT_TRUE(WithoutPositions(secondDat) == WithoutPositions(firstDat))
             << "the second .dat differs from the first\n"
             << Dump(first);
+
+        if (decompiled)
+            *decompiled = Written(first);
 
         FileSandbox second;
         ASSERT_TRUE(DecompileInto(second, secondDat, failure)) << failure;
@@ -178,7 +183,15 @@ TEST_F(DecompileRoundTripTest, TheCompilersFixtureProject)
 
 TEST_F(DecompileRoundTripTest, AProjectOfEveryDeclarationAndStatementForm)
 {
-    RoundTrip("DecompileFixture", "Fixture.src");
+    std::map<std::string, std::string> decompiled;
+    RoundTrip("DecompileFixture", "Fixture.src", &decompiled);
+    // The dialogue line's comment comes back as written, "#" and "/" included.
+    std::string scripts;
+    for (const auto& file : decompiled)
+        scripts += file.second;
+    EXPECT_NE(scripts.find("\"Calls_15_00\");\t//Spoken # words, #1/2 of them.\n"),
+              std::string::npos)
+        << scripts;
 }
 
 TEST_F(DecompileRoundTripTest, WithBlanksInCallsAndTheSecondGamesLayout)

@@ -74,7 +74,7 @@ FUNC VOID Calls ()
 	Rtn_Start ();
 	Schedule (Rtn_Start, 2);
 	counter = Add (Add (1, 2), Add (3, 4));
-	AI_Output (self, other, "Calls_15_00"); //Spoken words.
+	AI_Output (self, other, "Calls_15_00"); //Spoken # words, #1/2 of them.
 	if (Npc_IsDead (self))
 	{
 		return;
