@@ -482,6 +482,12 @@ int zCParserDecompiler::DecompileInstance(zFILE& file, int number)
     SetDecompileFileKey(instance->name, true);
     decompileSvm = 0;
     zCPar_Symbol* parent = instance->GetParent();
+    // A variable of the type places its file as an instance does.
+    const zSTRING parentName = parent ? parent->name : zSTRING();
+    if (StartsWith(parentName, "NPC_DEFAULT"))
+        decompileNpc = 1;
+    if (parentName == "C_INFO")
+        decompileDialogue = 1;
 
     if (instance->GetElementCount() >= 1) {
         zSTRING text = "var " + DecompileTypeText(instance, nullptr) + DecompileSpelling(instance->name, true);
@@ -491,11 +497,6 @@ int zCParserDecompiler::DecompileInstance(zFILE& file, int number)
         return number;
     }
 
-    const zSTRING parentName = parent ? parent->name : zSTRING();
-    if (StartsWith(parentName, "NPC_DEFAULT"))
-        decompileNpc = 1;
-    if (parentName == "C_INFO")
-        decompileDialogue = 1;
     zCPar_Symbol* prototype = parent && parent->GetType() == zPAR_TYPE_PROTOTYPE ? parent : nullptr;
 
     // "instance A, B (P)" gives A and B one body: A's code is B's, or for a prototype

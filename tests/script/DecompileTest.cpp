@@ -291,6 +291,8 @@ TEST_F(DecompileTest, PlacesEachFileByTheRulesOfThePlatform)
          "AI\\AI_Intern\\AI_Constants.d"},
         {"CONST INT X1 = 1; FUNC VOID ZS_Flee () {};", "AI\\ZS_Human\\ZS_Flee.d", "AI\\Human\\TA_Human\\ZS_Flee.d"},
         {"INSTANCE Diego (Npc_Default) {};", "Story\\NPC\\Diego.d", "Story\\NPC\\Diego.d"},
+        {"CLASS Npc_Default_Body { VAR INT id; }; VAR Npc_Default_Body Guard;", "Story\\NPC\\guard.d",
+         "Story\\NPC\\guard.d"},
         {"FUNC VOID DIA_Diego_Hello () {};", "Story\\Missions\\DIA_Diego_Hello.d", "Story\\Dialoge\\DIA_Diego_Hello.d"},
         {"FUNC VOID Spell_Fire () {};", "Magic\\spell_fire.d", "AI\\Magic\\Spells\\spell_fire.d"},
         {"FUNC VOID ZS_MM_Rtn () {};", "Story\\ZS\\zs_mm_rtn.d", "AI\\Monster\\RTN_Monster\\zs_mm_rtn.d"},
