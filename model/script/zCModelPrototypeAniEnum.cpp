@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobGlobals.h"
@@ -204,11 +205,13 @@ std::uint16_t ParseEvent(const zSTRING& line, zTMsbEvent& e)
         // An option in the node's place: there is no node.
         if (e.texts[1].size() > 1 && e.texts[1][1] == ':')
             e.texts[1].Clear();
-        zSTRING options = args;
         e.values[0] = 1.0f;
         e.values[1] = -2.0f;
-        ReadOptionValue(options, "I:", e.values[0]);
-        ReadOptionValue(options, "H:", e.values[1]);
+        // Each option is found wherever it stands.
+        for (auto [option, value] : {std::pair<const char*, float*>{"I:", &e.values[0]}, {"H:", &e.values[1]}}) {
+            zSTRING text = args;
+            ReadOptionValue(text, option, *value);
+        }
         return zMSB_EVENT_MM_START_ANI;
     }
     if (Holds(line, "*EVENTCAMTREMOR")) {

@@ -71,9 +71,10 @@ TEST(MdsText, QuotedTextsKeepTheirPlaceWhenEmpty)
     EXPECT_EQ(std::string(MdsQuotedText(event, 2)), "BIP01 HEAD");
 }
 
-TEST(MdsText, OptionsAreReadInTurn)
+TEST(MdsText, ReadingAnOptionCutsTheTextUpToIt)
 {
-    // I: then H: read from one text: H: before I: is no longer found.
+    // I: then H: read from one text: H: before I: is no longer found, so the
+    // statements read each option from a copy of their own.
     const struct {
         const char* text;
         float i;
