@@ -493,7 +493,9 @@ void zCModelPrototype::ReadAniEnum(int noMesh, zCBinChunkFile& file)
         ReleaseMeshes();
     if (Verbose()) {
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_NUMMAN, aniList.GetNum(), state.aniLines));
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_FPSRATES_MIN_MAX_AVG, state.fpsMin, state.fpsMax,
-                                                             state.fpsSum / static_cast<float>(state.aniLines)));
+        // No plain ani: 0, as the binary reader says, not 0/0.
+        const float average = state.aniLines ? state.fpsSum / static_cast<float>(state.aniLines) : 0.0f;
+        g_errorReporter.Report(zERR_MESSAGE,
+                               FormatResString(IDS_FPSRATES_MIN_MAX_AVG, state.fpsMin, state.fpsMax, average));
     }
 }
