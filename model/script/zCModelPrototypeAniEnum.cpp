@@ -473,13 +473,14 @@ void zCModelPrototype::ReadAniEnum(int noMesh, zCBinChunkFile& file)
             adopt(NewAni(zANI_TYPE_DISABLED, CompileEntry(zMSB_ANI_DISABLE, args, state.fpsCap, file)));
             state.firstFrame = 0;
         } else if (Holds(line, "MODELTAG")) {
+            // The tag is the model's: the current ani stays, and so does the first frame
+            // its events count from, as when the binary script is read.
             const zTMsbEntry e = CompileEntry(zMSB_MODEL_TAG, args, state.fpsCap, file);
             auto* tag = new zTAniEventRec();
             tag->tagString = e.name;
             for (int i = 0; i < 4; ++i)
                 tag->values[i] = e.args[i];
             modelTagList.InsertEnd(tag);
-            state.firstFrame = 0;
         } else if (Holds(line, "{") && state.current) {
             zCEventBlockReader(*this, *state.current, state, file).Read();
         } else if (Holds(line, "}")) {
