@@ -292,7 +292,50 @@ TEST_F(ModelScriptTest, EventBlocksAreBoundedAndNeedAnAni)
     EXPECT_NE(Msb().find(Chunk(0xF5A0, U32(16))), std::string::npos);
 }
 
-TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
+TEST_F(ModelScriptTest, AnEventsOptionsAreFoundInEitherOrder)
+{
+    const struct {
+        const char* args;
+        const char* node;
+        float i;
+        float h;
+    } cases[] = {
+        {"12 \"T_DANCE\" \"NODE\" H:2 I:0.5", "NODE", 0.5f, 2.0f},
+        {"12 \"T_DANCE\" \"NODE\" I:0.5 H:2", "NODE", 0.5f, 2.0f},
+        {"12 \"T_DANCE\" H:2 I: 0.5", "", 0.5f, 2.0f},
+        {"12 \"T_DANCE\" H:3", "", 1.0f, 3.0f},
+        {"12 \"T_DANCE\"", "", 1.0f, -2.0f},
+    };
+    for (const auto& c : cases) {
+        proto->Clear();
+        proto->Init();
+        const std::string script =
+            std::string("MODEL\n{\naniEnum\n{\naniBlend (\"B\" \"\" 0 0)\n{\n*eventMMStartAni (") + c.args +
+            ")\n}\n}\n}\n";
+        ASSERT_TRUE(ReadScript(script, zJOB_CONVERT_MODELS)) << c.args;
+        ASSERT_NE(Ani("B"), nullptr);
+        ASSERT_EQ(Ani("B")->GetNumEvents(), 1) << c.args;
+        const zTAniEventRec& event = (*Ani("B")->aniEvents)[0];
+        EXPECT_EQ(std::string(event.values[1]), c.node) << c.args;
+        EXPECT_FLOAT_EQ(event.floatValues[0], c.i) << c.args;
+        EXPECT_FLOAT_EQ(event.floatValues[1], c.h) << c.args;
+        // The binary script holds what the text says.
+        const std::string chunk = Chunk(0xF5A9, I32(12) + T("T_DANCE") + T(c.node) + F32(c.i) + F32(c.h));
+        EXPECT_NE(Msb().find(chunk), std::string::npos) << c.args;
+    }
+}
+
+TEST_F(ModelScriptTest, ABlockWithoutPlainAnisAveragesNoRateToZero)
+{
+    g_errorReporter.SetFilterLevel(9);
+    ASSERT_TRUE(ReadScript("MODEL\n{\naniEnum\n{\naniBlend (\"B\" \"\" 0 0)\n}\n}\n", zJOB_CONVERT_MODELS));
+    EXPECT_TRUE(HasLine("numAnis: 1, numMAN: 0")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("fpsRates min, max, avg: 999.000000, -999.000000, 0.000000"))
+        << ::testing::PrintToString(Texts());
+}
+
+// The hierarchy with a mesh, and an animation of frames 5 to 30 whose root travels.
+void WriteHumansAsc(FileSandbox& box)
 {
     box.Write("DATA/ANIMS/HUMANS.ASC", Header() + Scene() + Materials() +
                                            Object("Bip01", "", 0, 0, 50) + Object("Bip01 Spine", "Bip01", 0, 0, 60) +
@@ -303,6 +346,40 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
         rootX.push_back(static_cast<float>(k * 10));
     box.Write("DATA/ANIMS/WALK.ASC", Header() + Scene(5, 30) + Object("Bip01", "", 0, 0, 50, Tracks(rootX)) +
                                          Object("Bip01 Spine", "Bip01", 0, 0, 60, Tracks(rootX)));
+}
+
+TEST_F(ModelScriptTest, AModelTagLeavesTheNextEventsOnTheFramesOfTheirAni)
+{
+    WriteHumansAsc(box);
+    ASSERT_TRUE(ReadScript("MODEL (\"HUMANS\")\n{\nmeshAndTree (\"HUMANS.ASC\")\naniEnum\n{\n"
+                           "ani (\"T_WALK\" 1 \"\" 0.1 0.1 M. \"WALK.ASC\" F 10 20)\nmodelTag (\"DEF_X\")\n{\n"
+                           "*eventSFX (12 \"S\")\n*eventSwapMesh (13 \"A\" \"B\")\n}\n}\n}\n",
+                           zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME))
+        << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("Frame-Number is out of bounds")) << ::testing::PrintToString(Texts());
+    const int expected[] = {2, 3};
+    ASSERT_NE(Ani("T_WALK"), nullptr);
+    ASSERT_EQ(Ani("T_WALK")->GetNumEvents(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ((*Ani("T_WALK")->aniEvents)[static_cast<std::size_t>(i)].frameNumber, expected[i]) << i;
+
+    // The same model read back from the binary script the compile job wrote.
+    proto->Clear();
+    proto->Init();
+    box.MakeDir("DATA/OUT/_compiled");
+    g_jobDestDir = "\\DATA\\OUT\\";
+    g_jobMode = zJOB_CONVERT_MODELS;
+    ASSERT_TRUE(RunJob([&] { EXPECT_EQ(proto->LoadModelScriptMsb("HUMANS"), 1); }))
+        << ::testing::PrintToString(Texts());
+    ASSERT_NE(Ani("T_WALK"), nullptr);
+    ASSERT_EQ(Ani("T_WALK")->GetNumEvents(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ((*Ani("T_WALK")->aniEvents)[static_cast<std::size_t>(i)].frameNumber, expected[i]) << i;
+}
+
+TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
+{
+    WriteHumansAsc(box);
     ASSERT_TRUE(ReadScript("MODEL (\"HUMANS\")\n{\nmeshAndTree (\"HUMANS.ASC\")\naniEnum\n{\n"
                            "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 20 SPD:2 CVS:3)\n{\n"
                            "*eventSFX (-1 \"S\")\n*eventPFX (-1 1 \"FX\" \"BIP01\")\n*eventSwapMesh (0 \"A\" \"B\")\n"
