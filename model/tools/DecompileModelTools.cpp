@@ -21,6 +21,23 @@ struct RegisteredMeshesGuard {
     ~RegisteredMeshesGuard() { g_registeredMeshNames.DeleteList(); }
 };
 
+// Writes the model's ASC files; a model not written says so, also when a fatal report
+// (a file that cannot be created) ends the job inside the write.
+template <class Write>
+bool WriteDecompiled(const zSTRING& name, Write write)
+{
+    bool written = false;
+    try {
+        written = write();
+    } catch (const zTFatalAbort&) {
+        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, name));
+        throw;
+    }
+    if (!written)
+        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, name));
+    return written;
+}
+
 } // namespace
 
 void zCModelToolServices::DecompileMdl(zSTRING& fileName)
@@ -34,12 +51,10 @@ void zCModelToolServices::DecompileMdl(zSTRING& fileName)
     }
     // The reader named the model after the file, upper-cased: hero.mdl gives HERO.ASC.
     zCAscWriter writer;
-    if (writer.WritePrototype(*proto, proto->fileName)) {
+    if (WriteDecompiled(display, [&] { return writer.WritePrototype(*proto, proto->fileName); })) {
         if (zCIdeServices* ide = zGetIdeServices())
             ide->SetProgressPos(kFullProgress);
         ReportWrittenAtEnd(FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, display));
-    } else {
-        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, display));
     }
     frame.End(0);
 }
@@ -52,10 +67,8 @@ void zCModelToolServices::DecompileModelScript(zSTRING& fileName)
     g_modelLoadError = 0;
     const int loaded = proto->LoadModelScript(fileName);
     if (loaded && !g_modelLoadError) {
-        if (WriteModelAscSet(*proto))
+        if (WriteDecompiled(proto->fileName, [&] { return WriteModelAscSet(*proto); }))
             ReportWrittenAtEnd(FormatResString(IDS_MODEL_FILE_DECOMPILED_OK, proto->fileName));
-        else
-            g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, proto->fileName));
     }
     if (g_modelLoadError)
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, g_lastModelFile));

@@ -262,6 +262,21 @@ TEST_F(DecompileMdlTest, AModelThatCannotBeReadIsNamedAndWritesNothing)
     EXPECT_FALSE(box.Exists("OUT/BROKEN.ASC"));
 }
 
+TEST_F(DecompileMdlTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheModelAsNotDecompiled)
+{
+    zCModelPrototype* proto = MakeFigure("HERO");
+    box.Write("DATA/ANIMS/_compiled/HERO.MDL", WriteMdl(proto));
+    proto->Release();
+    box.MakeDir("OUT/HERO.ASC");  // a folder where the file goes
+    host.Clear();
+    g_jobMode = zJOB_DECOMPILE_MODELS;
+    zSTRING name = "\\DATA\\ANIMS\\_compiled\\HERO.MDL";
+    EXPECT_FALSE(RunJob([&name] { DecompileMdl(name); }));
+    EXPECT_TRUE(HasLine("Model file 'HERO.MDL' not decompiled.")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("decompiled OK"));
+    EXPECT_EQ(host.GetProgress(), 0);
+}
+
 // Bare names in the compiled-models folder, as the batch driver passes them.
 TEST_F(DecompileMdlTest, BatchesDecompileAndConvertEveryCompiledModel)
 {
@@ -591,6 +606,20 @@ TEST_F(DecompileModelScriptTest, AMissingFileIsNamedAndNoOkFollows)
         EXPECT_FALSE(box.Exists("OUT/HELMET.ASC"));
         box.Write(path, kept);
     }
+}
+
+TEST_F(DecompileModelScriptTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheModelAsNotDecompiled)
+{
+    Compile();
+    box.MakeDir("OUT/HELMET.ASC");  // a folder where the file goes
+    host.Clear();
+    g_jobMode = zJOB_DECOMPILE_MODELS;
+    g_jobDestDir = "\\OUT\\";
+    zSTRING name = "\\DATA\\ANIMS\\HERO.MDS";
+    EXPECT_FALSE(RunJob([&name] { DecompileModelScript(name); }));
+    EXPECT_TRUE(HasLine("Model file 'HERO.MDS' not decompiled.")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("decompiled OK"));
+    EXPECT_EQ(g_registeredMeshNames.GetNum(), 0);
 }
 
 TEST_F(DecompileModelScriptTest, CompilingAScriptWhoseSourceReportsAnErrorIsNotOk)
