@@ -46,8 +46,19 @@ void CTavrelinDoc::SetModifiedFlag(BOOL bModified)
     SetTitle(title);
 }
 
+BOOL CTavrelinDoc::IsChangedOutside() const { return IsFileChangedOutside(m_nWatchId); }
+
 BOOL CTavrelinDoc::OnSaveDocument(const char* lpszPathName)
 {
+    // A change made outside is not written over without the user's word: its question comes
+    // first. Yes takes the outside text instead of the save; No keeps the editor's and saves it.
+    if (lpszPathName && GetPathName().CompareNoCase(lpszPathName) == 0 && IsChangedOutside()) {
+        const int answer = AskAboutFileChange(m_nWatchId);
+        if (answer == 0)
+            return FALSE;  // its question is open: that answer decides
+        if (answer == IDYES)
+            return !IsModified();  // reloaded; a reload that failed keeps the text unsaved
+    }
     // The watch goes on over the save with the time it leaves: no new thread per save.
     PauseFileWatch(m_nWatchId);
     const BOOL saved = CScintillaDoc::OnSaveDocument(lpszPathName);
@@ -65,17 +76,10 @@ BOOL CTavrelinDoc::ReloadFromDisk()
 {
     if (GetPathName().IsEmpty())
         return FALSE;
-    const BOOL wasModified = IsModified();
-    SetModifiedFlag(FALSE);
-    if (!CDocument::OnOpenDocument(GetPathName())) {
-        // The file could not be opened (and the user was told): the text is still the editor's,
-        // changes and all, so it must not pass for saved. A read that failed half-way has
-        // dropped the text; nothing is left then that should be saved over the file.
-        CScintillaView* view = GetView();
-        if (view && view->GetCtrl().m_hWnd && view->GetCtrl().GetLength() > 0)
-            SetModifiedFlag(wasModified);
+    // The open marks the text saved only once it has read it: a file that cannot be opened (the
+    // user is told) leaves the editor's text, changes and all, unsaved.
+    if (!CDocument::OnOpenDocument(GetPathName()))
         return FALSE;
-    }
     UpdateAllViews(nullptr);
     return TRUE;
 }

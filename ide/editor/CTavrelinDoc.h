@@ -17,8 +17,12 @@ public:
     // Keeps " *" at the end of the title while the document is modified.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     // Saves, then lets the view take the lexer of the saved name's extension (an unchanged
-    // lexer is kept with its folding). The watcher does not count the save as a change.
+    // lexer is kept with its folding). The watcher does not count the save as a change. Over a
+    // change made outside and not yet answered, the reload question comes first: Yes reloads
+    // instead (TRUE when that worked), No saves; FALSE while that question is open elsewhere.
     BOOL OnSaveDocument(const char* lpszPathName) override;
+    // The file was changed outside and the user has not answered yet (FileWatcher.h).
+    BOOL IsChangedOutside() const;
     // Reads the file again from its path and updates the views; FALSE without a path or when
     // it cannot be read (the text and its modified state then stay).
     BOOL ReloadFromDisk();

@@ -30,6 +30,7 @@ struct FileWatchRecord {
     CTavrelinDoc* document = nullptr;
     bool paused = false;  // the program itself is writing the file
     bool asking = false;  // reported and not yet answered: further writes join that question
+    bool questionOpen = false;  // its question is on screen now
 };
 
 struct WatchedFolder {
@@ -85,16 +86,18 @@ bool GetFileLastWriteTime(const char* path, unsigned long long& time)
 bool EndsWithBackslash(const CString& path) { return !path.IsEmpty() && path[path.GetLength() - 1] == '\\'; }
 
 // Under the lock: every file of the folder whose time moved gets the new time and is reported to
-// the main window by its id.
+// the main window by its id; a watch of the folder itself is reported at every change.
 void CheckFolder(Watcher& w, const CString& folder)
 {
     for (auto& [id, record] : w.watches) {
-        if (record.folder != folder || record.paused || EndsWithBackslash(record.path))
+        if (record.folder != folder || record.paused)
             continue;
-        unsigned long long time = 0;
-        if (!GetFileLastWriteTime(record.path, time) || time == record.time)
-            continue;
-        record.time = time;
+        if (!EndsWithBackslash(record.path)) {
+            unsigned long long time = 0;
+            if (!GetFileLastWriteTime(record.path, time) || time == record.time)
+                continue;
+            record.time = time;
+        }
         if (w.mainWindow && !record.asking) {
             record.asking = true;
             ::PostMessageA(w.mainWindow, g_fileWatchChangedMessage, id, 0);
@@ -301,37 +304,40 @@ void StopFileWatchThread()
         w.thread = nullptr;
 }
 
-void OnFileWatchChanged(unsigned id)
+int AskAboutFileChange(unsigned id)
 {
     Watcher& w = State();
     CString path;
     HWND window = nullptr;
     CTavrelinDoc* document = nullptr;
-    auto lookUp = [&] {
-        std::lock_guard<std::mutex> hold(w.lock);
-        const auto found = w.watches.find(id);
-        if (found == w.watches.end())
-            return false;
-        path = found->second.path;
-        window = found->second.window;
-        document = found->second.document;
-        return true;
-    };
-    if (!lookUp())
-        return;  // the document closed after the change was seen
-    CString question;
-    question.LoadString(IDS_EDITOR_RELOAD_CHANGED);
-    const int answer = AfxMessageBox(path + "\n\n" + question, MB_YESNO | MB_ICONQUESTION);
-    if (!lookUp())
-        return;  // closed while the question was open
     {
         std::lock_guard<std::mutex> hold(w.lock);
         const auto found = w.watches.find(id);
-        if (found != w.watches.end())
-            found->second.asking = false;  // the next write asks again
+        if (found == w.watches.end() || found->second.questionOpen)
+            return 0;
+        FileWatchRecord& record = found->second;
+        record.questionOpen = true;
+        path = record.path;
+        window = record.window;
+        document = record.document;
+    }
+    CString question;
+    question.LoadString(IDS_EDITOR_RELOAD_CHANGED);
+    const int answer = AfxMessageBox(path + "\n\n" + question, MB_YESNO | MB_ICONQUESTION);
+    {
+        std::lock_guard<std::mutex> hold(w.lock);
+        const auto found = w.watches.find(id);
+        if (found == w.watches.end())
+            return answer;  // closed while the question was open
+        FileWatchRecord& record = found->second;
+        record.questionOpen = false;
+        record.asking = false;  // the next write asks again
+        // The answer covers the file as it is now, writes made while the question was open too.
+        if (!EndsWithBackslash(record.path))
+            GetFileLastWriteTime(record.path, record.time);
     }
     if (answer != IDYES)
-        return;
+        return answer;
     HWND target = window;
     if (document) {
         POSITION at = document->GetFirstViewPosition();
@@ -340,6 +346,35 @@ void OnFileWatchChanged(unsigned id)
     }
     if (target)
         ::SendMessageA(target, g_fileWatchNotify, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(path)));
+    return answer;
+}
+
+void OnFileWatchChanged(unsigned id)
+{
+    Watcher& w = State();
+    {
+        std::lock_guard<std::mutex> hold(w.lock);
+        const auto found = w.watches.find(id);
+        // Gone (the document closed), answered meanwhile (a save asked), or on screen already.
+        if (found == w.watches.end() || !found->second.asking || found->second.questionOpen)
+            return;
+    }
+    AskAboutFileChange(id);
+}
+
+BOOL IsFileChangedOutside(unsigned id)
+{
+    Watcher& w = State();
+    std::lock_guard<std::mutex> hold(w.lock);
+    const auto found = w.watches.find(id);
+    if (found == w.watches.end() || found->second.paused || EndsWithBackslash(found->second.path))
+        return FALSE;
+    const FileWatchRecord& record = found->second;
+    if (record.asking || record.questionOpen)
+        return TRUE;
+    // A write the thread has not looked at yet; a file that is gone holds nothing to lose.
+    unsigned long long time = 0;
+    return GetFileLastWriteTime(record.path, time) && time != record.time;
 }
 
 BOOL IsFileWatchThreadRunning()

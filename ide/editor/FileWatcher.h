@@ -7,8 +7,8 @@
 
 class CTavrelinDoc;
 
-// Watches a file (a path ending in "\" watches its folder, with time 0) for the document or,
-// without one, for the window. 0 when the file's time cannot be read: nothing is watched then.
+// Watches a file (a path ending in "\" watches its folder: every change in it asks) for the
+// document or, without one, for the window. 0 when the file's time cannot be read: nothing is watched then.
 unsigned AddFileWatch(const char* path, HWND window, CTavrelinDoc* document);
 // Ends a watch; the last one stops the thread. An unknown id does nothing.
 void RemoveFileWatch(unsigned id);
@@ -22,9 +22,17 @@ void StartFileWatchThread();
 void StopFileWatchThread();
 
 // The main window's handler of a changed watch (the message below, wParam the watch id): asks
-// whether to reload and, on Yes, sends "FileWatchNotify" to the document's first view or to the
-// watch's window. A watch ended in the meantime is ignored.
+// about the change (AskAboutFileChange). A watch ended or answered in the meantime, or whose
+// question is open already, is passed over.
 void OnFileWatchChanged(unsigned id);
+// Asks whether to reload the watch's file and, on Yes, sends "FileWatchNotify" to the document's
+// first view or to the watch's window; the change then counts as answered, whatever the answer.
+// The answer; 0 when nothing was asked (no such watch, or its question is open already).
+int AskAboutFileChange(unsigned id);
+// The watched file was changed outside and the user has not answered yet: the change is reported
+// or being asked about, or the file's time differs from the one the watch remembers. Such a file
+// is never saved over without the user's word.
+BOOL IsFileChangedOutside(unsigned id);
 // The message the thread posts to the main window.
 extern const UINT g_fileWatchChangedMessage;
 

@@ -7,6 +7,7 @@
 #include "CChildFrame.h"
 #include "CDocTemplate.h"
 #include "CDocument.h"
+#include "CTavrelinDoc.h"
 #include "CView.h"
 #include "CWinApp.h"
 
@@ -30,6 +31,18 @@ void SaveModifiedDocuments()
 {
     ForEachOpenDocument([](CDocument* doc) {
         // A document without a path has no file of its own to go to.
+        if (doc->IsModified() && !doc->GetPathName().IsEmpty())
+            doc->OnSaveDocument(doc->GetPathName());
+    });
+}
+
+void AutoSaveModifiedDocuments()
+{
+    ForEachOpenDocument([](CDocument* doc) {
+        // Nobody is there to answer for a file changed outside: it waits for the user's word.
+        auto* script = dynamic_cast<CTavrelinDoc*>(doc);
+        if (script && script->IsChangedOutside())
+            return;
         if (doc->IsModified() && !doc->GetPathName().IsEmpty())
             doc->OnSaveDocument(doc->GetPathName());
     });

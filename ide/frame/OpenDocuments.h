@@ -7,8 +7,11 @@
 class CDocument;
 
 void ForEachOpenDocument(const std::function<void(CDocument*)>& what);
-// Every modified document with a path is saved to it (before a build, by project commands).
+// Every modified document with a path is saved to it (before a build, by project commands); a
+// script whose file changed outside asks first (CTavrelinDoc::OnSaveDocument).
 void SaveModifiedDocuments();
+// The same for the autosave, which leaves a script whose file changed outside unanswered.
+void AutoSaveModifiedDocuments();
 // Every document whose path is exactly oldPath takes newPath (a script renamed).
 void RenameOpenDocument(const char* oldPath, const char* newPath);
 // Every document whose path is exactly path is closed (a script removed).

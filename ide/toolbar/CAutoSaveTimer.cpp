@@ -53,7 +53,7 @@ BOOL CAutoSaveTimer::OnTimer(UINT_PTR id)
     if (id != kTimerId)
         return FALSE;
     if (g_editorOptions.autoSave)
-        SaveModifiedDocuments();
+        AutoSaveModifiedDocuments();
     return TRUE;
 }
 

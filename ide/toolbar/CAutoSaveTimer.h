@@ -1,5 +1,6 @@
 // The main frame's autosave timer: runs while autosave is on with a period above 0 and saves
-// every modified document under its own path when it fires.
+// every modified document under its own path when it fires, except a script whose file changed
+// outside while the user has not answered.
 #pragma once
 
 #include <windows.h>
@@ -17,7 +18,7 @@ public:
     // period × 60,000 ms.
     void Update(int autoSave, int periodMinutes);
     // For WM_TIMER: TRUE when the id was this timer's; the modified documents are then saved
-    // while autosave is on.
+    // while autosave is on (AutoSaveModifiedDocuments).
     BOOL OnTimer(UINT_PTR id);
 
     UINT_PTR GetTimer() const { return m_nAutoSaveTimer; }

@@ -202,7 +202,7 @@ void CXTPTabPaintManager::DrawTabControl(CXTPTabManager* pTabManager, CDC* pDC, 
 
 void CXTPTabPaintManager::AdjustClientRect(CXTPTabManager* pTabManager, CRect& rcClient)
 {
-    if (m_bStaticFrame)
+    if (pTabManager->IsDrawStaticFrame())
         DeflateOriented(rcClient, CRect(2, 1, 2, 2), m_nPosition);
     if (pTabManager->GetItemCount() > 0)
         m_pAppearanceSet->AdjustClientRect(pTabManager, rcClient);
@@ -239,7 +239,8 @@ CRect CXTPTabPaintManager::RepositionNavigateButtons(CXTPTabManager* pTabManager
 
 void CXTPTabPaintManager::RepositionTabControlDefault(CXTPTabManager* pTabManager, CDC* pDC, CRect rc)
 {
-    if (m_bStaticFrame)
+    // The manager's answer: the groups of a tab window leave the frame to the window around them.
+    if (pTabManager->IsDrawStaticFrame())
         DeflateOriented(rc, CRect(2, 1, 2, 2), m_nPosition);
     DeflateOriented(rc, m_rcControlMargin, m_nPosition);
 
@@ -529,7 +530,7 @@ void CXTPTabPaintManager::DrawNavigateButton(CDC* pDC, CXTPTabManagerNavigateBut
 
 void CXTPTabPaintManager::DrawTabControlDefault(CXTPTabManager* pTabManager, CDC* pDC, CRect rc)
 {
-    if (m_bStaticFrame) {
+    if (pTabManager->IsDrawStaticFrame()) {
         rc.DeflateRect(1, 1, 1, 1);
         pDC->Draw3dRect(rc, m_pColorSet->m_clrFrameBorder, m_pColorSet->m_clrFrameBorder);
         DeflateOriented(rc, CRect(1, 0, 1, 1), m_nPosition);

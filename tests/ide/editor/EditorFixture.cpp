@@ -22,6 +22,8 @@ void RegisterEditorClasses()
 int EditorTestApp::DoMessageBox(const char* lpszPrompt, UINT, UINT)
 {
     prompts.push_back(lpszPrompt);
+    if (whileOpen)
+        whileOpen();
     return TakeAnswer(answers);
 }
 

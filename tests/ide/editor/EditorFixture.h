@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     EditorTestApp() : CWinApp("EditorTests") {}
     std::deque<int> answers;           // for the next message boxes; IDCANCEL when empty
     std::vector<std::string> prompts;  // the texts they showed
+    // Runs while each message box is open, before it is answered (what its modal loop would
+    // dispatch meanwhile).
+    std::function<void()> whileOpen;
     int DoMessageBox(const char* lpszPrompt, UINT nType, UINT nIDPrompt) override;
 };
 

@@ -1,18 +1,25 @@
 // The file watcher with script documents in the program's frame: an outside write asks and
 // Yes reloads, the editor's own save asks nothing, folders share one notification, No asks again
-// at the next change, a closed document is passed over, folders past the wait's limit are polled.
+// at the next change, a closed document is passed over, folders past the wait's limit are polled,
+// a folder's watch asks at every change. An outside change not yet answered is never saved over
+// without the user's word, and a reload that fails leaves the text unsaved.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <Scintilla.h>
 
+#include "CAutoSaveTimer.h"
 #include "CTavrelinView.h"
+#include "EditorSettings.h"
 #include "EditorFixture.h"
 #include "FileWatcher.h"
+#include "OpenDocuments.h"
 #include "ResourceIds.h"
 
 namespace {
@@ -26,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        app.whileOpen = nullptr;
+        g_editorOptions.autoSave = 0;
         EditorTest::TearDown();
         StopFileWatchThread();
     }
@@ -53,6 +62,12 @@ protected:
         text.pop_back();
         return text;
     }
+    static void Type(CDocument* doc, const char* text)
+    {
+        ::SendMessageA(ViewOf(doc)->GetCtrl().m_hWnd, SCI_APPENDTEXT, std::strlen(text), reinterpret_cast<LPARAM>(text));
+    }
+    // The autosave's tick reaches the frame, as a modal loop dispatches it.
+    void AutosaveTick() { ::SendMessageA(frame->m_hWnd, WM_TIMER, CAutoSaveTimer::kTimerId, 0); }
     std::string Question(const std::string& name)
     {
         CString text;
@@ -136,6 +151,104 @@ TEST_F(FileWatcherTest, DocumentsOfAFolderShareOneNotificationUntilTheLastCloses
     EXPECT_FALSE(IsFileWatchThreadRunning());
 }
 
+TEST_F(FileWatcherTest, TheAutosavesTickWithTheQuestionOpenLeavesTheOutsideChange)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* doc = Open("a.d", &one);
+    CTavrelinDoc* other = Open("b.d", &one);
+    ASSERT_TRUE(doc && other);
+    g_editorOptions.autoSave = 1;
+    Type(doc, "mine\r\n");
+    Type(other, "two\r\n");
+
+    std::string onDiskMeanwhile;
+    app.whileOpen = [&] {
+        AutosaveTick();
+        onDiskMeanwhile = ReadFile(Path("a.d"));
+    };
+    app.answers = {IDYES};
+    WriteOutside(Path("a.d"), "outside\r\n");
+    ASSERT_EQ(WaitForQuestions(1), 1u);
+    app.whileOpen = nullptr;
+    EXPECT_EQ(ReadFile(Path("b.d")), "one\r\ntwo\r\n") << "the tick ran and saved the other script";
+    EXPECT_EQ(onDiskMeanwhile, "outside\r\n") << "the file changed outside is left while its question is open";
+    Pump();
+    EXPECT_EQ(Text(doc), "outside\r\n") << "Yes reloads what was written outside";
+    EXPECT_EQ(ReadFile(Path("a.d")), "outside\r\n");
+
+    // Changed outside and not yet seen by the watch (its time differs): the tick leaves it too.
+    Type(doc, "mine again\r\n");
+    app.answers = {IDNO};
+    WriteOutside(Path("a.d"), "outside again\r\n");
+    AutosaveTick();
+    EXPECT_EQ(ReadFile(Path("a.d")), "outside again\r\n");
+    ASSERT_EQ(WaitForQuestions(2), 2u);
+    Pump();
+    AutosaveTick();
+    EXPECT_EQ(ReadFile(Path("a.d")), "outside\r\nmine again\r\n") << "once answered No, the autosave saves the editor's text";
+}
+
+TEST_F(FileWatcherTest, ASaveTheUserAsksForOverAnOutsideChangeAsksFirst)
+{
+    const struct {
+        const char* name;
+        std::function<void(CTavrelinDoc*)> save;
+        int answer;
+        const char* after;  // the file's and the editor's text
+    } cases[] = {
+        {"File Save, No saves the editor's text", [](CTavrelinDoc* doc) { EXPECT_TRUE(doc->DoFileSave()); }, IDNO,
+         "one\r\nmine\r\n"},
+        {"Save All, No", [](CTavrelinDoc*) { SaveModifiedDocuments(); }, IDNO, "one\r\nmine\r\n"},
+        {"File Save, Yes reloads instead", [](CTavrelinDoc* doc) { EXPECT_TRUE(doc->DoFileSave()); }, IDYES,
+         "outside\r\n"},
+        {"Save All, Yes", [](CTavrelinDoc*) { SaveModifiedDocuments(); }, IDYES, "outside\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string one = "one\r\n";
+        CTavrelinDoc* doc = Open("a.d", &one);
+        ASSERT_NE(doc, nullptr) << c.name;
+        Type(doc, "mine\r\n");
+        app.prompts.clear();
+        app.answers = {c.answer};
+        WriteOutside(Path("a.d"), "outside\r\n");
+        c.save(doc);
+        EXPECT_EQ(app.prompts, std::vector<std::string>{Question("a.d")}) << c.name;
+        EXPECT_EQ(ReadFile(Path("a.d")), c.after) << c.name;
+        EXPECT_EQ(Text(doc), c.after) << c.name;
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        EXPECT_EQ(WaitForQuestions(2, 1500), 1u) << c.name << ": the change is answered once";
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(FileWatcherTest, AReloadWhoseFileIsGoneLeavesTheTextUnsaved)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_NE(doc, nullptr);
+    Type(doc, "mine\r\n");
+    app.whileOpen = [&] {
+        app.whileOpen = nullptr;
+        ::DeleteFileA(Path("a.d").c_str());
+    };
+    app.answers = {IDYES, IDOK};
+    WriteOutside(Path("a.d"), "outside\r\n");
+    ASSERT_EQ(WaitForQuestions(2), 2u) << "the question, then the failed open";
+    Pump();
+    EXPECT_EQ(Text(doc), "one\r\nmine\r\n");
+    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *");
+
+    // A character typed and undone comes back to where the text was, which is not saved.
+    const HWND ctrl = ViewOf(doc)->GetCtrl().m_hWnd;
+    ::SendMessageA(ctrl, SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("z"));
+    ::SendMessageA(ctrl, SCI_UNDO, 0, 0);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *");
+    app.answers = {IDCANCEL};
+    EXPECT_FALSE(doc->SaveModified()) << "closing asks about the unsaved text";
+    EXPECT_EQ(app.prompts.size(), 3u);
+}
+
 // Counts "FileWatchNotify" in a window of its own.
 int g_notified = 0;
 LRESULT CALLBACK CountingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -183,6 +296,39 @@ TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
         ::DeleteFileA((sub + "\\s.d").c_str());
         ::RemoveDirectoryA(sub.c_str());
     }
+}
+
+TEST_F(FileWatcherTest, AFoldersWatchAsksAtEveryChangeInIt)
+{
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = CountingProc;
+    cls.hInstance = ::GetModuleHandleA(nullptr);
+    cls.lpszClassName = "FileWatcherTestFolderTarget";
+    ::RegisterClassA(&cls);
+    const HWND target = ::CreateWindowA(cls.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+    ASSERT_NE(target, nullptr);
+    g_notified = 0;
+
+    const std::string watched = Path("");
+    const unsigned id = AddFileWatch(watched.c_str(), target, nullptr);
+    ASSERT_NE(id, 0u);
+    app.answers = {IDYES, IDNO, IDNO, IDNO, IDNO};
+    WriteFile(Path("new.txt"), "x");
+    ASSERT_GE(WaitForQuestions(1), 1u) << "a new file";
+    CString question;
+    question.LoadString(IDS_EDITOR_RELOAD_CHANGED);
+    EXPECT_EQ(app.prompts[0], watched + "\n\n" + static_cast<const char*>(question));
+    Pump();
+    EXPECT_EQ(g_notified, 1) << "Yes tells the window";
+
+    ::Sleep(300);
+    Pump();
+    const size_t asked = app.prompts.size();
+    ::MoveFileA(Path("new.txt").c_str(), Path("renamed.txt").c_str());
+    EXPECT_GT(WaitForQuestions(asked + 1), asked) << "a rename asks again";
+
+    RemoveFileWatch(id);
+    ::DestroyWindow(target);
 }
 
 }  // namespace

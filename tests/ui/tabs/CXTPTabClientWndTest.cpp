@@ -310,6 +310,16 @@ TEST_F(TabClient, AStaticFrameKeepsItsRoomAroundTheGroups)
     const CRect window = WindowRectOf(tabs.m_hWnd);
     EXPECT_EQ(CRect(2, 1, 2, 2), CRect(client.left - window.left, client.top - window.top, window.right - client.right,
                                        window.bottom - client.bottom));
+
+    // That frame is the groups' only one: a group lays out its page as without it.
+    CXTPTabClientWnd::CWorkspace* group = tabs.GetGroup(0);
+    CClientDC dc(&tabs);
+    paint->RepositionTabControl(group, &dc, CRect(0, 0, 300, 200));
+    const CRect framedPage = group->m_rcClient;
+    paint->m_bStaticFrame = FALSE;
+    paint->RepositionTabControl(group, &dc, CRect(0, 0, 300, 200));
+    EXPECT_EQ(group->m_rcClient, framedPage);
+    paint->m_bStaticFrame = TRUE;
 }
 
 // The splitter between stacked groups follows the pointer, wherever the tab window lies on

@@ -897,7 +897,7 @@ void CXTPCommandBar::OnCustomizeDragStart(CXTPControl* pControl, CPoint /*point*
 
 BOOL CXTPCommandBar::OnDragEnter(CXTPControl* pControl, CPoint point)
 {
-    if (!pControl || !m_bCustomizable || !IsVisible())
+    if (!pControl || !m_bCustomizable || !IsVisible() || !pControl->AcceptsCustomizeDrop(this))
         return FALSE;
     // A popup control never goes into its own popup or a popup below it: the copy would hold
     // itself, and the move would free the bar it was dropped on.
@@ -920,12 +920,10 @@ void CXTPCommandBar::OnDragOver(CXTPControl* pControl, CPoint point)
     BOOL bBefore = TRUE;
     FindDropIndex(pControl, point, rcMarker, nIndex, bBefore);
     SetDropMarker(rcMarker, IsVerticalPosition());
-    // A menu under the cursor opens, so that the control can go into it.
-    CXTPControl* pHit = HitTestControl(point);
-    if (pHit && pHit != pControl && IsCustomizeMode() && pHit->GetIndex() != m_nPopuped &&
-        (pHit->GetType() == xtpControlPopup || pHit->GetType() == xtpControlButtonPopup ||
-         pHit->GetType() == xtpControlSplitButtonPopup))
-        SetPopuped(pHit->GetIndex());
+    // The control under the cursor decides: a menu opens so that the control can go into it,
+    // anything else closes an open one.
+    if (CXTPControl* pHit = HitTestControl(point); pHit && IsCustomizeMode())
+        pHit->OnCustomizeDragOver(pControl);
     Invalidate(FALSE);
 }
 

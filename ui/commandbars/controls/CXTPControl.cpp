@@ -401,7 +401,7 @@ BOOL CXTPControl::OnSetSelected(int bSelected)
     return TRUE;
 }
 
-void CXTPControl::OnCustomizeDragOver()
+void CXTPControl::OnCustomizeDragOver(CXTPControl* /*pDragged*/)
 {
     if (m_pParent) {
         m_pParent->SetPopuped(-1);

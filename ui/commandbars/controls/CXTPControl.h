@@ -54,8 +54,10 @@ public:
     virtual BOOL OnSetSelected(int bSelected);
     virtual void OnCustomizeMouseDown(CPoint point);
     virtual BOOL CustomizeStartResize(CPoint point);
-    virtual void OnCustomizeDragOver();
-    virtual BOOL AcceptsCustomizeDrop() { return TRUE; }
+    // In customize mode pDragged is dragged over this control: an open menu of the bar closes.
+    virtual void OnCustomizeDragOver(CXTPControl* pDragged);
+    // Whether this control may be dropped into pBar.
+    virtual BOOL AcceptsCustomizeDrop(CXTPCommandBar* /*pBar*/) { return TRUE; }
     virtual BOOL CanResizeInCustomize() { return FALSE; }
     virtual int GetCustomizeMinWidth() { return 0; }
     virtual void SetWidth(int /*nWidth*/) {}

@@ -174,6 +174,11 @@ void CXTPControlCustom::Copy(CXTPControl* pSrc, BOOL bRecursive)
     CXTPControlButton::Copy(pSrc, bRecursive);
 }
 
+BOOL CXTPControlCustom::AcceptsCustomizeDrop(CXTPCommandBar* pBar)
+{
+    return pBar && pBar->GetType() == xtpBarTypePopup;
+}
+
 CXTPControl* CXTPControlCustom::Clone(BOOL bRecursive)
 {
     auto* pClone = new CXTPControlCustom;

@@ -28,6 +28,8 @@ public:
     void DoPropExchange(CXTPPropExchange* pPX) override;
     void Copy(CXTPControl* pSrc, BOOL bRecursive = FALSE) override;
     void OnClick(BOOL bKeyboard = FALSE, CPoint point = CPoint(0, 0)) override;
+    // Its window goes into menus only.
+    BOOL AcceptsCustomizeDrop(CXTPCommandBar* pBar) override;
     CXTPControl* Clone(BOOL bRecursive = FALSE) override;
 
     // The hosted window's mouse moves keep the bar's hot tracking going; nothing is consumed.

@@ -257,12 +257,10 @@ BOOL CXTPControlPopup::ContainsInSubmenus(const CXTPControl* pControl) const
     return BarContains(m_pCommandBar, pControl, 0);
 }
 
-void CXTPControlPopup::OnCustomizeDragOver()
+void CXTPControlPopup::OnCustomizeDragOver(CXTPControl* pDragged)
 {
-    if (!m_pCommandBar || !m_pParent)
+    if (!m_pCommandBar || !m_pCommandBar->IsCustomizable() || !m_pParent)
         return;
-    CXTPCommandBars* pCommandBars = GetCommandBarsOfParent();
-    CXTPControl* pDragged = pCommandBars ? pCommandBars->GetDragControl() : nullptr;
     auto* pDraggedPopup = dynamic_cast<CXTPControlPopup*>(pDragged);
     if (pDragged == this || (pDraggedPopup && pDraggedPopup->ContainsInSubmenus(this)) ||
         ContainsInSubmenus(pDragged)) {

@@ -24,7 +24,7 @@ public:
     void OnMouseHover() override;
     BOOL OnSetSelected(int bSelected) override;
     // A control dragged over this one opens its submenu, unless one holds the other.
-    void OnCustomizeDragOver() override;
+    void OnCustomizeDragOver(CXTPControl* pDragged) override;
     CXTPControl* Clone(BOOL bRecursive = FALSE) override;
     // The control's keys, "CommandBarId" (the popup bar's id; loading keeps it pending until the
     // bar is resolved) and "Style".

@@ -178,20 +178,17 @@ TEST_F(ControlPopup, DraggingAPopupOverItselfOrItsOwnSubmenuOpensNothing)
     bar->OnRecalcLayout();
     CXTPCommandBars* pCommandBars = frame->GetCommandBars();
     pCommandBars->SetCustomizeMode(TRUE);
-    pCommandBars->SetDragControl(pDragged);
 
-    pDragged->OnCustomizeDragOver();
+    pDragged->OnCustomizeDragOver(pDragged);
     EXPECT_EQ(-1, bar->GetPopupedIndex()) << "over itself";
-    pInner->OnCustomizeDragOver();
+    pInner->OnCustomizeDragOver(pDragged);
     EXPECT_FALSE(pInner->GetPopuped()) << "over its own submenu's item";
-    pOther->OnCustomizeDragOver();
+    pOther->OnCustomizeDragOver(pDragged);
     EXPECT_TRUE(pOther->GetPopuped()) << "over another popup: its submenu opens for the drop";
 
-    pCommandBars->SetDragControl(pInner);
-    pDragged->OnCustomizeDragOver();
+    pDragged->OnCustomizeDragOver(pInner);
     EXPECT_EQ(-1, bar->GetPopupedIndex()) << "over the popup that holds it";
 
-    pCommandBars->SetDragControl(nullptr);
     bar->SetTrackingMode(FALSE);
     pCommandBars->SetCustomizeMode(FALSE);
 }

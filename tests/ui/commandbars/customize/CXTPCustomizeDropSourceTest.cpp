@@ -281,4 +281,36 @@ TEST_F(CustomizeDrag, AMenuOpensUnderADraggedControlButNeverTakesThePopupControl
     barA->SetTrackingMode(FALSE);
 }
 
+TEST_F(CustomizeDrag, TheControlUnderTheCursorDecidesWhetherAMenuOpensOrCloses)
+{
+    auto* pMenu = barA->GetControls()->Add(xtpControlPopup, 0);
+    pMenu->SetCaption("Menu");
+    CXTPCommandBar* pPopup = pMenu->GetCommandBar();
+    ASSERT_NE(nullptr, pPopup);
+    CXTPControl* pItem = pPopup->GetControls()->Add(xtpControlButton, ID_B1);
+    barA->OnRecalcLayout();
+    const CPoint ptMenu = pMenu->GetRect().CenterPoint();
+    CXTPControl* pDragged = barB->GetControl(0);
+
+    barA->OnDragOver(pDragged, ptMenu);
+    ASSERT_EQ(pMenu->GetIndex(), barA->GetPopupedIndex());
+    barA->OnDragOver(pDragged, barA->GetControl(0)->GetRect().CenterPoint());
+    EXPECT_EQ(-1, barA->GetPopupedIndex()) << "a plain button closes the open menu";
+
+    barA->OnDragOver(pDragged, ptMenu);
+    ASSERT_EQ(pMenu->GetIndex(), barA->GetPopupedIndex());
+    barA->OnDragOver(pItem, ptMenu);
+    EXPECT_EQ(-1, barA->GetPopupedIndex()) << "a control from its submenu, back over the menu, closes it";
+    EXPECT_EQ(-1, barA->GetSelectedIndex());
+
+    // A hosted window goes into menus, never into a toolbar.
+    CXTPControl* pCustom = barB->GetControls()->Add(xtpControlCustom, ID_B2);
+    EXPECT_FALSE(barA->OnDragEnter(pCustom, CPoint(5, 5)));
+    barA->OnDragOver(pDragged, ptMenu);
+    ASSERT_TRUE(PumpUntil([&] { return pPopup->GetSafeHwnd() && pPopup->IsVisible(); }));
+    EXPECT_TRUE(pPopup->OnDragEnter(pCustom, CPoint(5, 5)));
+    pPopup->OnDragLeave();
+    barA->SetTrackingMode(FALSE);
+}
+
 }  // namespace
