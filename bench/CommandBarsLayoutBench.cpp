@@ -9,6 +9,9 @@
 // each, and saved to a file. No save through the document is quicker, and under Wine it takes
 // more than three times the document's save of the finished file; the save is also compared
 // with it, goal: within 2.5 times the floor.
+// Wine's floor for a load: the file loaded into a new document and its elements and attributes
+// read back from it, one call each. No load through the document does less, and what those calls
+// cost is Wine's; the load is also compared with it, goal: within 2.5 times the floor.
 #include <windows.h>
 
 #include <algorithm>
@@ -222,11 +225,28 @@ int main()
             document->save(fileVariant(copyFile));
         });
     };
+    // Wine's floor for any load through the document: the file loaded, then every element's name and
+    // every attribute's name and text read back from it, one call each, as the layout needs them.
+    Element readBack;
+    auto loadFloor = [&] {
+        return WallMilliseconds([&] {
+            CXmlPtr<IXMLDOMDocument> document = XmlDom::CreateDocument();
+            VARIANT_BOOL done = VARIANT_FALSE;
+            bPlatformRead = document.Get() && SUCCEEDED(document->load(fileVariant(file), &done)) &&
+                            done == VARIANT_TRUE && bPlatformRead;
+            CXmlPtr<IXMLDOMElement> rootElement;
+            readBack = Element();
+            if (bPlatformRead && SUCCEEDED(document->get_documentElement(&rootElement)) && rootElement)
+                ReadElement(XmlDom::AsNode(rootElement.Get()).Get(), readBack);
+        });
+    };
     load();
     platformLoad();
     platformSave();
     floor();
-    const std::vector<Samples> times = Alternate(kRounds, {save, platformSave, load, platformLoad, floor});
+    loadFloor();
+    const std::vector<Samples> times =
+        Alternate(kRounds, {save, platformSave, load, platformLoad, floor, loadFloor});
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
     ::DeleteFileA(path.c_str());
@@ -249,7 +269,15 @@ int main()
                 floorRatio > kSaveGoal ? "above the goal, which no save through the document can meet"
                                        : "within the goal");
     ReportRatio("save / Wine's floor", times[0].Median(), times[4].Median(), kFloorGoal);
+    const double loadFloorRatio = times[5].Median() / std::max(times[3].Median(), 1e-9);
+    std::printf("  Wine's floor for a load through the document: the file loaded and its %d elements and attributes\n"
+                "  read back, one call each  %8.2f   (%.2f of the document's load)\n",
+                CountNodes(readBack), times[5].Median(), loadFloorRatio);
     ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), kLoadGoal);
+    std::printf("  the floor alone is %.2f of the document's load: %s\n", loadFloorRatio,
+                loadFloorRatio > kLoadGoal ? "above the goal, which no load through the document can meet"
+                                           : "within the goal");
+    ReportRatio("load / Wine's floor", times[2].Median(), times[5].Median(), kFloorGoal);
     pFrame->DestroyWindow();
     ::CoUninitialize();
     return bLoaded ? 0 : 1;

@@ -9,6 +9,11 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "ReporterCapture.h"
 #include "zERROR.h"
@@ -222,6 +227,58 @@ TEST(CriticalSection, ReentrantForItsOwnerExclusiveForOthers)
     EXPECT_EQ(section.Unlock(), 1);
     other.join();
     EXPECT_TRUE(entered);
+}
+
+// A thread's thread-local objects are destroyed while the rest of its thread-local data still
+// holds its values: a destructor that ran on torn-down data read freed memory, and under a heap
+// that fills what it frees faulted in the thread's end, leaving the process unable to exit.
+thread_local int t_mark = 0;
+std::atomic<int> g_markAtDestruction{-1};
+
+struct MarkReader {
+    int touched = 0;
+    ~MarkReader() { g_markAtDestruction = t_mark; }
+};
+thread_local MarkReader t_reader;
+
+void MarkAndTouch()
+{
+    t_mark = 42;
+    t_reader.touched = 1;
+}
+
+TEST(ThreadLocalData, DestructorsRunBeforeTheThreadsDataIsTornDown)
+{
+    std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"std::thread", [] { std::thread(MarkAndTouch).join(); }},
+        {"zCThread", [] {
+             class Marking : public zCThread {
+             public:
+                 ~Marking() override { EndThread(); }
+
+             protected:
+                 int ThreadProc() override
+                 {
+                     MarkAndTouch();
+                     return 0;
+                 }
+             } thread;
+             thread.BeginThread();
+             thread.EndThread();
+         }},
+    };
+#ifdef _WIN32
+    // A thread of the system's own, as the program's workers are: its data goes in the
+    // runtime's exit callback.
+    starts.push_back({"_beginthread", [] { _beginthread([](void*) { MarkAndTouch(); }, 0, nullptr); }});
+#endif
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.first);
+        g_markAtDestruction = -1;
+        start.second();
+        ASSERT_TRUE(WaitFor([] { return g_markAtDestruction != -1; }));
+        EXPECT_EQ(g_markAtDestruction, 42);
+    }
 }
 
 } // namespace

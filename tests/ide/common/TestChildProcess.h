@@ -20,10 +20,10 @@ inline DWORD WaitForExitCode(PROCESS_INFORMATION& process, DWORD milliseconds = 
     return code;
 }
 
-// Runs this program with the arguments (a --gtest_filter naming the child's test, and whatever it
-// reads), in the folder given (null: this one's), and waits for it; its exit code, -1 when it could
-// not start. The child runs its one test whatever shard this one is.
-inline DWORD RunTestChild(const std::string& arguments, const char* folder = nullptr, DWORD milliseconds = 60000)
+// Starts this program with the arguments (a --gtest_filter naming the child's test, and whatever it
+// reads), in the folder given (null: this one's); false when it could not start. The child runs its
+// one test whatever shard this one is.
+inline bool StartTestChild(const std::string& arguments, PROCESS_INFORMATION* process, const char* folder = nullptr)
 {
     char self[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -35,14 +35,21 @@ inline DWORD RunTestChild(const std::string& arguments, const char* folder = nul
     ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
+    *process = {};
     const BOOL started =
-        ::CreateProcessA(self, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process);
+        ::CreateProcessA(self, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, process);
     if (sharded) {
         ::SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", total);
         ::SetEnvironmentVariableA("GTEST_SHARD_INDEX", index);
     }
-    if (!started)
+    return started != FALSE;
+}
+
+// The same, waiting for the child: its exit code, -1 when it could not start.
+inline DWORD RunTestChild(const std::string& arguments, const char* folder = nullptr, DWORD milliseconds = 60000)
+{
+    PROCESS_INFORMATION process = {};
+    if (!StartTestChild(arguments, &process, folder))
         return static_cast<DWORD>(-1);
     return WaitForExitCode(process, milliseconds);
 }

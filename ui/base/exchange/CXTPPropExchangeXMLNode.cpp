@@ -594,12 +594,38 @@ CXmlPtr<IXMLDOMNode> CXTPPropExchangeXMLNode::CreateValueNode(const wchar_t* nam
     return XmlDom::AppendElement(m_pDocument.Get(), m_pSectionNode.Get(), name);
 }
 
+bool CXTPPropExchangeXMLNode::FindValueText(const wchar_t* name, std::wstring& text)
+{
+    if (!m_bLoading || !m_bCompactMode) {
+        CXmlPtr<IXMLDOMNode> node = FindValueNode(name);
+        if (!node)
+            return false;
+        text = XmlDom::GetText(node.Get());
+        return true;
+    }
+    // No element holds such a name, as a lookup in the document would say.
+    if (!XmlDom::IsValidName(name))
+        return false;
+    if (m_pLoadedValuesOf != m_pSectionNode.Get()) {
+        m_loadedValues = XmlDom::ReadAttributes(m_pSectionNode.Get());
+        m_pLoadedValuesOf = m_pSectionNode.Get();
+    }
+    for (const auto& value : m_loadedValues) {
+        if (value.first == name) {
+            text = value.second;
+            return true;
+        }
+    }
+    return false;
+}
+
 BOOL CXTPPropExchangeXMLNode::HasValue(const char* name)
 {
     return Guard(FALSE, [&] {
         if (!name || !OnBeforeExchange())
             return FALSE;
-        return FindValueNode(XmlStringToWide(name).c_str()) ? TRUE : FALSE;
+        std::wstring text;
+        return FindValueText(XmlStringToWide(name).c_str(), text) ? TRUE : FALSE;
     });
 }
 
@@ -617,11 +643,10 @@ BOOL CXTPPropExchangeXMLNode::LoadProp(const char* name, VARTYPE type, void* val
     const void* effectiveDefault = m_bUseDefaultOnLoad ? defaultValue : nullptr;
     if (!OnBeforeExchange())
         return CopyPropValue(type, value, effectiveDefault);
-    CXmlPtr<IXMLDOMNode> node = FindValueNode(XmlStringToWide(name).c_str());
-    if (!node)
+    std::wstring wide;
+    if (!FindValueText(XmlStringToWide(name).c_str(), wide))
         return CopyPropValue(type, value, effectiveDefault);
 
-    std::wstring wide = XmlDom::GetText(node.Get());
     if (type == VT_BSTR) {
         *static_cast<BSTR*>(value) = AllocBstr(UnescapeText(wide));
         return TRUE;
@@ -758,6 +783,7 @@ void CXTPPropExchangeXMLNode::EmptySection()
         // A fresh element in the old one's place: looking it up again by name
         // could reach another item of the same list.
         if (m_pSectionNode && m_pParentNode) {
+            m_pLoadedValuesOf = nullptr;
             m_pSectionNode = XmlDom::ReplaceWithEmptyElement(m_pDocument.Get(), m_pParentNode.Get(),
                                                              m_pSectionNode.Get());
             m_bInitialized = FALSE;
@@ -806,6 +832,7 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
     return Guard(FALSE, [&] {
         // Whatever happens, the next exchange starts from the document's top.
         m_pSectionNode.Release();
+        m_pLoadedValuesOf = nullptr;
         m_bInitialized = FALSE;
         if (!CreateDocument())
             return FALSE;

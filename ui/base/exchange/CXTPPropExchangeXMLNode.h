@@ -8,6 +8,9 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CXTPPropExchange.h"
 #include "XmlDom.h"
@@ -76,6 +79,8 @@ protected:
     // A section over an element that exists already (an item of a list).
     CXTPPropExchangeXMLNode* CreateItemSection(const char* name, IXMLDOMNode* element);
     CXmlPtr<IXMLDOMNode> FindValueNode(const wchar_t* name);
+    // The stored text of a value; false when the section holds none of that name.
+    bool FindValueText(const wchar_t* name, std::wstring& text);
     CXmlPtr<IXMLDOMNode> CreateValueNode(const wchar_t* name);
     BOOL PrepareSection();
     BOOL LoadProp(const char* name, VARTYPE type, void* value, const void* defaultValue);
@@ -91,6 +96,11 @@ protected:
     // The section node's element interface, asked for once, not for every value.
     CXmlPtr<IXMLDOMElement> m_pSectionElement;
     IXMLDOMNode* m_pSectionElementOf = nullptr;
+    // A loading section's attributes, read all at once on the first value asked: a section is
+    // asked for many more values than it holds, each lookup in the document costing several
+    // of its calls.
+    std::vector<std::pair<std::wstring, std::wstring>> m_loadedValues;
+    IXMLDOMNode* m_pLoadedValuesOf = nullptr;
     CString m_strSectionName;
     CString m_strEncoding = "UTF-8";
     std::shared_ptr<CString> m_pErrorText;

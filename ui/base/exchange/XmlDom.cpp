@@ -327,6 +327,28 @@ CXmlPtr<IXMLDOMNode> FindAttribute(IXMLDOMNode* element, const wchar_t* name)
     return CXmlPtr<IXMLDOMNode>::Share(attribute.Get());
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> ReadAttributes(IXMLDOMNode* element)
+{
+    if (!element)
+        XmlThrow(E_POINTER, "reading attributes");
+    std::vector<std::pair<std::wstring, std::wstring>> attributes;
+    CXmlPtr<IXMLDOMNamedNodeMap> map;
+    XmlCheck(element->get_attributes(&map), "reading attributes");
+    if (!map)
+        return attributes;
+    long count = 0;
+    XmlCheck(map->get_length(&count), "reading attributes");
+    attributes.reserve(static_cast<size_t>(std::max(count, 0L)));
+    for (long i = 0; i < count; i++) {
+        CXmlPtr<IXMLDOMNode> attribute;
+        XmlCheck(map->get_item(i, &attribute), "reading an attribute");
+        if (!attribute)
+            XmlThrow(E_POINTER, "reading an attribute");
+        attributes.emplace_back(GetName(attribute.Get()), GetText(attribute.Get()));
+    }
+    return attributes;
+}
+
 CXmlPtr<IXMLDOMNode> CreateAttribute(IXMLDOMDocument* document, IXMLDOMNode* element, const wchar_t* name)
 {
     if (!document)

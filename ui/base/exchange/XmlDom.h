@@ -11,6 +11,8 @@
 #include <msxml.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CString.h"
 
@@ -137,6 +139,9 @@ CXmlPtr<IXMLDOMNode> ReplaceWithEmptyElement(IXMLDOMDocument* document, IXMLDOMN
 
 // The element's attribute of that name, or null.
 CXmlPtr<IXMLDOMNode> FindAttribute(IXMLDOMNode* element, const wchar_t* name);
+// Every attribute of the element, name and text, in the document's order: one walk where a
+// lookup by name costs the document several calls for each name asked.
+std::vector<std::pair<std::wstring, std::wstring>> ReadAttributes(IXMLDOMNode* element);
 CXmlPtr<IXMLDOMNode> CreateAttribute(IXMLDOMDocument* document, IXMLDOMNode* element, const wchar_t* name);
 // The node's element interface; a node of another kind throws.
 CXmlPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node);

@@ -371,8 +371,26 @@ void CXTPCommandBars::ExchangeDockLayout(CXTPPropExchange* pPX)
         CXTPPropExchangeSection section(layout->GetSection("DockBars"));
         CXTPDockState::ExchangeDockBars(section, this);
     }
-    if (pPX->IsLoading())
-        state.LoadState(this);
+    if (pPX->IsLoading()) {
+        // Each docked bar shown or hidden would lay the whole frame out at once: it is laid out
+        // once, when every bar stands where the file says.
+        const BOOL bHeld = m_bRecalcLayout;
+        m_bRecalcLayout = TRUE;
+        try {
+            state.LoadState(this);
+        } catch (...) {
+            m_bRecalcLayout = bHeld;
+            throw;
+        }
+        m_bRecalcLayout = bHeld;
+        for (int i = 0; i < state.GetCount(); i++) {
+            const CXTPBarInfo* pInfo = state.GetAt(i);
+            if (dynamic_cast<CXTPToolBar*>(pInfo->m_pBar) && !pInfo->m_bFloating) {
+                RecalcFrameLayout(FALSE);
+                break;
+            }
+        }
+    }
 }
 
 void CXTPCommandBars::ExchangeImagesAndOptions(CXTPPropExchange* pPX, const CXTPCommandBarsExchangeParam& param)
