@@ -377,7 +377,18 @@ void zCJobChange::OpenRecord()
     const std::string folder = RecordFolder();
     // Without a record the end is made all the same; Commit tries once more and warns.
     if (!folder.empty())
-        record.Create(folder);
+        record.Create(folder, NameTag());
+}
+
+std::string zCJobChange::NameTag() const
+{
+    // Asked by every thread that makes a name for the job.
+    std::lock_guard<std::mutex> guard(nameTagLock);
+    if (nameTag.empty() && !RecordFolder().empty()) {
+        const Bypass bypass;
+        nameTag = zCJobRecord::NewTag(RecordFolder());
+    }
+    return nameTag;
 }
 
 void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
@@ -862,7 +873,7 @@ bool zCJobChange::PlanEnd(End& end) const
         auto& made = endFolderOf[PathKey(folder)];
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
-                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
+                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, NameTag());
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
             made.second = 0;
             end.endFolders.push_back(made.first);
@@ -928,7 +939,7 @@ void zCJobChange::OpenRecordForEnd(End& end)
     // A folder that takes no record (read-only, or a full disk) must not stop every job: the end
     // is made as well as it can be without, and the user is told once what a kill during it
     // could leave.
-    if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder()))
+    if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder(), NameTag()))
         NoRecord(end, zFILE_OP_CREATE);
 }
 
