@@ -1751,30 +1751,40 @@ TEST_F(JobEndTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
     }
 }
 
-// An undo in part kept for another try, its record written again (what it left over changed, or
-// its copy damaged): an older file back and a file the end removed gone again (the user removed
-// it) never pass for a made end at a later start, which would remove the only older file of a
-// target it could not give back.
+// An undo in part kept for another try (b.d, which holds the new bytes, held), then the user
+// removes r.d, which the end had removed and the undo brought back, and the hold goes: an older
+// file back, a new file gone, r.d gone again never pass for a made end at a later start, which
+// would remove the only older file of b.d. So for an end refused whose record is written again
+// (what it left over changed, or its copy damaged) and for an end a kill cut short, undone in part
+// by a start.
 TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
 {
-    struct Case {
+    enum How { kSecondNameLetGo, kCopyCut, kKilled };
+    const struct {
         const char* what;
-        bool holdSecondName;  // c.d's second name held through the end's undo, let go before the start
-        bool cutCopy;
+        How how;
+    } cases[] = {
+        {"refused, a second name let go", kSecondNameLetGo},
+        {"refused, the record's copy cut", kCopyCut},
+#ifndef _WIN32
+        {"killed in the renames", kKilled},
+#endif
     };
-    const std::vector<Case> cases = {
-        {"a second name let go", true, false},
-        {"the record's copy cut", false, true},
-    };
-    for (const Case& test : cases) {
+    for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         host.Clear();
         EmptyProject("older a", "older b");
         box.Write("c.d", "older c");
         box.Write("r.d", "older r");
-        bool refusedC = false;
+        const auto job = [this] {
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+            ASSERT_TRUE(HostRemoveFile(Host("r.d")));
+        };
+        bool refusedC = test.how == kKilled;
         bool holdB = true;
-        bool holdSecond = test.holdSecondName;
+        bool holdSecond = test.how == kSecondNameLetGo;
         zCJobChange::SetEndStepPathHook([&](const std::string& path) {
             errno = EACCES;
             if (path == box.Native("c.d") && !refusedC) {
@@ -1784,19 +1794,36 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
             const bool secondName = std::filesystem::path(path).filename() == "c.d" && path != box.Native("c.d");
             return !(refusedC && ((holdB && path == box.Native("b.d")) || (holdSecond && secondName)));
         });
-        {
+        if (test.how == kKilled) {
+#ifndef _WIN32
+            // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                zCJobChange::SetEndStepPathHook([](const std::string& path) {
+                    if (std::filesystem::path(path).filename() == "c.d")
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job();
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+            ASSERT_FALSE(box.Exists("r.d"));
+#endif
+        } else {
             zCJobChange change;
-            WriteFile("\\a.d", "new a");
-            WriteFile("\\b.d", "new b");
-            WriteFile("\\c.d", "new c");
-            ASSERT_TRUE(HostRemoveFile(Host("r.d")));
+            job();
             EXPECT_FALSE(change.Finish());
+            ASSERT_EQ(box.Read("r.d"), "older r");
         }
         ASSERT_EQ(box.Read("b.d"), "new b");
-        ASSERT_EQ(box.Read("r.d"), "older r");
         ASSERT_EQ(Records().size(), 1u);
         holdSecond = false;
-        if (test.cutCopy) {
+        if (test.how == kCopyCut) {
             for (const std::string& name : records.Names("")) {
                 std::string recordName;
                 if (zCJobRecord::IsCopyName(name, recordName)) {
@@ -1809,8 +1836,9 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         host.Clear();
         zCJobChange::RecoverInterrupted();
         ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_EQ(box.Read("r.d"), "older r");
         ASSERT_EQ(Records().size(), 1u);
-        // Meanwhile the user removes r.d, which the end had removed, and the hold goes.
+        // Meanwhile the user removes r.d, and the hold goes.
         std::filesystem::remove(box.Path("r.d"));
         holdB = false;
         host.Clear();

@@ -801,12 +801,16 @@ TEST_F(BuildJobTest, F7AndF8EndWellWhileAnEarlierEndWaitsOnAHeldFile)
         settings.BuildMode = mode;
         host.Clear();
         host.inserted.clear();
+        host.insertedInJob.clear();
         EXPECT_EQ(RunJobHere(), 0);
         EXPECT_EQ(host.GetErrorCount(), 0) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine(game.Native("b.d"))) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine("none of its files took their places")) << ::testing::PrintToString(Texts());
-        if (mode == zJOB_COMPILE_SCRIPTS)
+        if (mode == zJOB_COMPILE_SCRIPTS) {
             EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
+            // Inside the job's change, as after any compile that ends well.
+            EXPECT_EQ(host.insertedInJob, (std::vector<bool>{true, true}));
+        }
     }
     EXPECT_TRUE(project.Exists("Varnok.dat"));
     EXPECT_EQ(game.Read("b.d"), "new");
