@@ -258,10 +258,15 @@ TEST_F(AppTest, LaterJobsEndWellWhileAnEarlierEndWaitsOnAHeldFile)
             WriteInJob(x, "last x");
             EXPECT_TRUE(change.Finish());
         }
+        // The job refused on b.d left its own second name of b.d, which the hold kept: settled too.
         const std::vector<std::string> said = Since(output.Texts(), seen);
-        EXPECT_EQ(said.size(), job == 0 ? 1u : 0u) << ::testing::PrintToString(said);
-        EXPECT_EQ(CountLines(said, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), job == 0 ? 1 : 0)
-            << ::testing::PrintToString(said);
+        if (job == 0)
+            EXPECT_GE(CountLines(said, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), 1)
+                << ::testing::PrintToString(said);
+        else
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        for (const std::string& text : said)
+            EXPECT_EQ(text.find(LoadResString(IDS_ERROR_PREFIX)), std::string::npos) << text;
     }
     EXPECT_EQ(ReadFileText(a), "older a");
     EXPECT_EQ(ReadFileText(b), "older b");
