@@ -52,14 +52,16 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-zCJobChange::zCJobChange()
-    : errorsAtStart(g_errorReporter.GetErrorCount()), outer(t_change), outerView(zCHostJobView::Install(this))
+zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
     // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk)
-    // is settled before this one writes anything: never later, over what this job wrote.
+    // is settled before this one writes anything: never later, over what this job wrote. One that
+    // still waits (a file another program holds) is that job's, not this one's: what it says counts
+    // no error of this job, and what was said of it already is not said again.
     if (!outer)
-        zCJobRecovery::RecoverInterrupted();
+        zCJobRecovery::RecoverBeforeJob();
+    errorsAtStart = g_errorReporter.GetErrorCount();
 }
 
 zCJobChange::~zCJobChange()
@@ -1129,10 +1131,24 @@ void zCJobChange::UndoRefused(End& end)
     if (end.recorded && record.IsOpen())
         record.NoteRefused();
     zTJobUndo undo;
-    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+    bool whole = false;
+    std::vector<zCBuildMessageHold::Line> lines;
+    {
+        zCBuildMessageHold hold;
+        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+        lines = hold.Take();
+    }
+    std::vector<std::string> said;
+    for (const zCBuildMessageHold::Line& line : lines) {
+        zCBuildMessageHold::PassOn(line);
+        said.push_back(line.text);
+    }
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
+    // Said here, what still waits is not said again by each later job that finds it so.
+    if (keep && end.recorded && record.IsOpen())
+        zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
     if (keep && record.IsOpen() && !undo.leftovers.empty())
         record.NoteLeftovers(undo.leftovers);
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);

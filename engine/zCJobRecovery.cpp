@@ -44,6 +44,7 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
+#include "IdeServices.h"
 #include "JobEndFiles.h"
 #include "ResourceIds.h"
 #include "ResString.h"
@@ -358,6 +359,47 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 
+// The lines said of what each end kept for another try still waits for, by the end's own names:
+// a job's start that finds it as it was says none of them again.
+std::mutex g_saidLock;
+std::unordered_map<std::string, std::unordered_set<std::string>> g_saidWaiting;
+thread_local bool t_beforeJob = false;
+thread_local bool t_keptForAnotherTry = false;
+
+std::string EndKey(const zTJobEnd& end)
+{
+    std::string key;
+    for (const zTJobEndFile& file : end.files)
+        key += PathKey(file.scratch) + '\n' + PathKey(file.aside) + '\n';
+    for (const zTJobEndRemoval& removal : end.removed)
+        key += PathKey(removal.aside) + '\n';
+    return key;
+}
+
+// A record's lines of a start: those of an end kept for another try are remembered, and before a
+// job said only where they are new.
+void SayOnce(const zTJobRecordContents& contents, std::vector<zCBuildMessageHold::Line> lines, bool kept)
+{
+    std::vector<zCBuildMessageHold::Line> say;
+    {
+        std::lock_guard<std::mutex> guard(g_saidLock);
+        const std::string key = contents.hasEnd ? EndKey(contents.end) : std::string();
+        if (key.empty() || !kept) {
+            g_saidWaiting.erase(key);
+            say = std::move(lines);
+        } else {
+            std::unordered_set<std::string>& said = g_saidWaiting[key];
+            for (zCBuildMessageHold::Line& line : lines) {
+                if (!said.insert(line.text).second && t_beforeJob)
+                    continue;
+                say.push_back(std::move(line));
+            }
+        }
+    }
+    for (const zCBuildMessageHold::Line& line : say)
+        zCBuildMessageHold::PassOn(line);
+}
+
 } // namespace
 
 // Brings every older file of an end back, whatever part of it was made, in the reverse order
@@ -594,11 +636,33 @@ int zCJobRecovery::RecoverInterrupted()
             names.byOthers.insert(name.first);
         names.tags = tags;
         names.tags.erase(names.tag);
+        zCBuildMessageHold hold;
+        t_keptForAnotherTry = false;
         if (RecoverOne(*taken[i], contents[i], names))
             ++handled;
         taken[i].reset();
+        SayOnce(contents[i], hold.Take(), t_keptForAnotherTry);
     }
     return handled;
+}
+
+int zCJobRecovery::RecoverBeforeJob()
+{
+    t_beforeJob = true;
+    try {
+        const int handled = RecoverInterrupted();
+        t_beforeJob = false;
+        return handled;
+    } catch (...) {
+        t_beforeJob = false;
+        throw;
+    }
+}
+
+void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines)
+{
+    std::lock_guard<std::mutex> guard(g_saidLock);
+    g_saidWaiting[EndKey(end)].insert(lines.begin(), lines.end());
 }
 
 zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
@@ -941,8 +1005,9 @@ void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents
 void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
                                       const std::vector<std::string>& leftovers)
 {
+    t_keptForAnotherTry = true;
     NoteOwnSecondNames(leftovers);
-    if (leftovers == contents.leftovers && !contents.record.damaged && !contents.copy.damaged) {
+    if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
         return;
     }
@@ -956,6 +1021,9 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
         if (contents.end.files[i].placed)
             written = kept.NotePlaced(i, contents.end.files[i].left);
     }
+    // An undo in part (of a refused end or of one a kill cut short) can look like a made end, an
+    // older file back and its new file gone: the mark keeps every later start from finishing it.
+    written = written && kept.NoteRefused();
     if (written && (leftovers.empty() || kept.NoteLeftovers(leftovers))) {
         kept.Close();
         record.Remove();

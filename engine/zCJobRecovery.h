@@ -59,6 +59,11 @@ public:
     // Finishes or undoes what every job a killed program left in the record folder made, one
     // line a job in the output; records of jobs still running stay. The records handled.
     static int RecoverInterrupted();
+    // As RecoverInterrupted, before a job writes anything: what an end kept for another try still
+    // waits for is said once, not again by each job that finds it as it was.
+    static int RecoverBeforeJob();
+    // The lines the undo of a refused end said of what still waits, its record kept for another try.
+    static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
 
     // Second names of older files in an end's folder that another program's hold kept: noted
     // when they could not go, and counted for a later job, which writes a target in place only

@@ -1701,6 +1701,196 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
+// An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
+// new file of the job) stays held. While it is held, later jobs over other files end well and say
+// nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
+// it; once it is let go, the next job settles the earlier end first and says so, once.
+TEST_F(JobEndTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
+{
+    struct Case {
+        const char* held;
+        const char* older;  // its bytes before the earlier job; null: there was none
+    };
+    const std::vector<Case> cases = {{"b.d", "older b"}, {"n.d", nullptr}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.held);
+        host.Clear();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        box.Write("x.d", "older x");
+        const std::string held = box.Native(test.held);
+        bool refusedC = false;
+        bool holding = true;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(holding && refusedC && path == held);
+        });
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile(std::string("\\") + test.held, "earlier");
+            WriteFile("\\c.d", "new c");
+            EXPECT_FALSE(change.Finish());
+        }
+        ASSERT_EQ(box.Read(test.held), "earlier");
+        ASSERT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
+        const Names earlierRecords = Records();
+        ASSERT_EQ(earlierRecords.size(), 1u);
+
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("later job " + std::to_string(job));
+            host.Clear();
+            const std::string later = "later x " + std::to_string(job);
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", later);
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            host.ReportBuildSummary(0);
+            EXPECT_EQ(box.Read("x.d"), later);
+            EXPECT_EQ(box.Read(test.held), "earlier");
+            EXPECT_EQ(host.GetErrorCount(), 0);
+            EXPECT_EQ(Texts(), (std::vector<std::string>{"0 error(s), 0 warning(s)"}));
+            EXPECT_EQ(Records(), earlierRecords);
+        }
+
+        // The held file itself: refused as any end over a held target, and named.
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile(std::string("\\") + test.held, "later");
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_EQ(box.Read(test.held), "earlier");
+        EXPECT_TRUE(HasLine("'" + held + "' could not take its place: ")) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records(), earlierRecords);
+
+        // Let go: the next job settles the earlier end before it writes, and says so once.
+        holding = false;
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("job after the hold " + std::to_string(job));
+            host.Clear();
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", "last x");
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            EXPECT_EQ(Texts().size(), job == 0 ? 1u : 0u) << ::testing::PrintToString(Texts());
+            if (job == 0)
+                EXPECT_TRUE(HasLine("been undone: all of its files are the older ones"));
+        }
+        Tree expected = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}, {"x.d", "last x"}};
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        zCJobChange::SetEndStepPathHook(nullptr);
+    }
+}
+
+// An undo in part kept for another try (b.d, which holds the new bytes, held), then the user
+// removes r.d, which the end had removed and the undo brought back, and the hold goes: an older
+// file back, a new file gone, r.d gone again never pass for a made end at a later start, which
+// would remove the only older file of b.d. So for an end refused whose record is written again
+// (what it left over changed, or its copy damaged) and for an end a kill cut short, undone in part
+// by a start.
+TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
+{
+    enum How { kSecondNameLetGo, kCopyCut, kKilled };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"refused, a second name let go", kSecondNameLetGo},
+        {"refused, the record's copy cut", kCopyCut},
+#ifndef _WIN32
+        {"killed in the renames", kKilled},
+#endif
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        host.Clear();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        box.Write("r.d", "older r");
+        const auto job = [this] {
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+            ASSERT_TRUE(HostRemoveFile(Host("r.d")));
+        };
+        bool refusedC = test.how == kKilled;
+        bool holdB = true;
+        bool holdSecond = test.how == kSecondNameLetGo;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            const bool secondName = std::filesystem::path(path).filename() == "c.d" && path != box.Native("c.d");
+            return !(refusedC && ((holdB && path == box.Native("b.d")) || (holdSecond && secondName)));
+        });
+        if (test.how == kKilled) {
+#ifndef _WIN32
+            // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                zCJobChange::SetEndStepPathHook([](const std::string& path) {
+                    if (std::filesystem::path(path).filename() == "c.d")
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job();
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+            ASSERT_FALSE(box.Exists("r.d"));
+#endif
+        } else {
+            zCJobChange change;
+            job();
+            EXPECT_FALSE(change.Finish());
+            ASSERT_EQ(box.Read("r.d"), "older r");
+        }
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_EQ(Records().size(), 1u);
+        holdSecond = false;
+        if (test.how == kCopyCut) {
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (zCJobRecord::IsCopyName(name, recordName)) {
+                    const std::string bytes = records.Read(name);
+                    records.Write(name, bytes.substr(0, bytes.size() - 1));
+                }
+            }
+        }
+        // A start while b.d is still held: the undo is tried again and kept.
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_EQ(box.Read("r.d"), "older r");
+        ASSERT_EQ(Records().size(), 1u);
+        // Meanwhile the user removes r.d, and the hold goes.
+        std::filesystem::remove(box.Path("r.d"));
+        holdB = false;
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_FALSE(HasLine("has been finished")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+        Tree expected = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        zCJobChange::SetEndStepPathHook(nullptr);
+    }
+}
+
 // A record held by a job that still runs, of this program or another, is not touched.
 TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
 {
