@@ -854,10 +854,15 @@ bool zCJobChange::PlanEnd(End& end) const
         return false;
     std::sort(end.written.begin(), end.written.end(),
               [](const Written* a, const Written* b) { return a->order < b->order; });
-    // Two names of one file (a link and what it points to): the last written wins.
+    // Two names of one file (a link and what it points to, or two names of a file with several)
+    // are one target to the end and its undo: the last written wins.
     std::unordered_map<std::string, std::size_t> byFinal;
     for (const Written* file : end.written) {
-        const auto found = byFinal.emplace(PathKey(file->final), end.files.size());
+        const zTHostFileStamp& seen = file->seen;
+        const std::string key = file->inPlace && seen.exists && seen.hasId
+                                    ? "#" + std::to_string(seen.device) + ":" + std::to_string(seen.index)
+                                    : PathKey(file->final);
+        const auto found = byFinal.emplace(key, end.files.size());
         if (found.second)
             end.files.push_back(file);
         else

@@ -2200,3 +2200,38 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
     }
 }
 #endif
+
+#ifndef _WIN32
+// Two names of one file written by one job (the project's file and its copy in the game's
+// folder, hard-linked) are one target to its end: one older copy, one decision by its bytes.
+TEST_F(JobEndTest, TwoNamesOfOneFileAreOneTargetOfTheEnd)
+{
+    box.Write("game/A.MAN", "older A");
+    std::filesystem::create_hard_link(box.Path("game/A.MAN"), box.Path("A.MAN"));
+    box.Write("B.MAN", "older B");
+    const Tree before = box.Tree();
+    const auto olderCopies = [this] {
+        int copies = 0;
+        for (const std::string& folder : {std::string(), std::string("game")}) {
+            if (!WaitingOlder(box, folder, "A.MAN").empty())
+                ++copies;
+        }
+        return copies;
+    };
+    ASSERT_EQ(KilledWhen([this] { return box.Read("A.MAN") == "new A"; },
+                  [] {
+                      WriteFile("\\A.MAN", "new A");
+                      WriteFile("\\game\\A.MAN", "new A");
+                      WriteFile("\\B.MAN", "new B");
+                  }),
+              3);
+    EXPECT_EQ(olderCopies(), 1);
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_EQ(std::filesystem::hard_link_count(box.Path("A.MAN")), 2u);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"The end of a job in '" + box.Root() +
+                                                 "' was interrupted and has been undone: all of its files are the "
+                                                 "older ones."}));
+    EXPECT_TRUE(records.Names("").empty());
+}
+#endif
