@@ -434,8 +434,10 @@ bool BesideNameTarget(const std::string& name, std::string& targetName, const ch
 }
 
 // A name of the pattern no earlier call of this process gave (a counter through a mixing
-// bijection), and unlike another process's (seeded by the clock and the process).
-std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd)
+// bijection), and unlike another process's (seeded by the clock and the process). With a tag
+// (a job's), the digits begin with it, so that whatever the job leaves is known as its own.
+std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd,
+                          const std::string& tag = std::string())
 {
     static std::atomic<std::uint32_t> counter{[] {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -455,6 +457,8 @@ std::string NewBesideName(const std::string& targetName, const char* ending = kB
     x ^= x >> 16;
     char digits[kBesideDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
+    if (tag.size() < kBesideDigits)
+        std::copy(tag.begin(), tag.end(), digits);
     return targetName + kBesideMark + digits + ending;
 }
 
@@ -1092,17 +1096,31 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
     return true;
 }
 
-std::string HostNameBeside(const std::string& hostPath, const char* ending)
+std::string HostNameBeside(const std::string& hostPath, const char* ending, const std::string& tag)
 {
     std::string dir;
     std::string name;
     SplitHostPath(hostPath, dir, name);
-    return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name), ending));
+    return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name), ending, tag));
 }
 
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem)
 {
     return BesideNameTarget(name, stem, ending);
+}
+
+std::string HostBesideDigits(const std::string& name)
+{
+    std::string stem;
+    if (name.size() <= kBesideTail)
+        return std::string();
+    const std::string ending = name.substr(name.size() - (sizeof kBesideEnd - 1));
+    if (!BesideNameTarget(name, stem, ending.c_str()))
+        return std::string();
+    std::string digits = name.substr(name.size() - (sizeof kBesideEnd - 1) - kBesideDigits, kBesideDigits);
+    for (char& c : digits)
+        c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    return digits;
 }
 
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
@@ -1203,7 +1221,7 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     std::lock_guard<std::mutex> guard(g_besideLock);
     RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
-        const std::string beside = NewBesideName(prefix);
+        const std::string beside = NewBesideName(prefix, kBesideEnd, noteTo ? noteTo->NameTag() : std::string());
         const std::string path = HostJoinPath(dir, beside);
         // Listed before it is made, so that a kill leaves nothing the next start misses.
         if (noteTo)

@@ -200,10 +200,14 @@ zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector);
 
 // A new name beside the path, "<name>.~<8 hex digits><ending>" (ending of four characters,
 // ".old" say), cut to the system's limits as HostCreateBeside cuts; nothing is made. Names
-// of an ending other than ".tmp" are never cleaned up as leftovers.
-std::string HostNameBeside(const std::string& hostPath, const char* ending);
+// of an ending other than ".tmp" are never cleaned up as leftovers. A tag (fewer than eight
+// hex digits, a job's) begins the digits.
+std::string HostNameBeside(const std::string& hostPath, const char* ending, const std::string& tag = std::string());
 // Whether the name is one HostNameBeside gives for that ending, and the name it was given for.
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem);
+// The eight digits of a name HostNameBeside gives (any ending of four characters), in lower
+// case; empty for any other name.
+std::string HostBesideDigits(const std::string& name);
 
 // Copies a file to a new one, made exclusively and on the disk before this returns; on
 // failure nothing is left at the new name.

@@ -29,6 +29,9 @@ public:
     // takes the name back when another file had it.
     virtual void NoteScratchMade(const std::string& scratchHostPath) = 0;
     virtual void NoteScratchNotMade(const std::string& scratchHostPath) = 0;
+    // What begins the digits of every name the job makes beside its files (HostNameBeside): the
+    // tag of its record, so that a start that cannot read the record still knows them as its own.
+    virtual std::string NameTag() const = 0;
     // Whether the scratch file is pending: it stays held until the end.
     virtual bool HoldsScratch(const std::string& scratchHostPath) const = 0;
     virtual bool IsPending(const std::string& hostPath) const = 0;

@@ -24,6 +24,50 @@ void zSetIdeServices(zCIdeServices* services)
 }
 
 namespace {
+thread_local zCBuildMessageHold* t_hold = nullptr;
+}
+
+void zAddBuildMessage(int kind, const char* file, const zSTRING& text, int line, bool fatal)
+{
+    if (t_hold && !fatal) {
+        zCBuildMessageHold::Line held;
+        held.kind = kind;
+        held.hasFile = file != nullptr;
+        held.file = file ? file : "";
+        held.text = text;
+        held.line = line;
+        t_hold->lines.push_back(std::move(held));
+        return;
+    }
+    if (zCIdeServices* host = zGetIdeServices())
+        host->AddBuildMessage(kind, file, text, line, fatal);
+}
+
+zCBuildMessageHold::zCBuildMessageHold() : outer(t_hold)
+{
+    t_hold = this;
+}
+
+zCBuildMessageHold::~zCBuildMessageHold()
+{
+    t_hold = outer;
+    for (const Line& line : lines)
+        PassOn(line);
+}
+
+std::vector<zCBuildMessageHold::Line> zCBuildMessageHold::Take()
+{
+    std::vector<Line> taken;
+    taken.swap(lines);
+    return taken;
+}
+
+void zCBuildMessageHold::PassOn(const Line& line)
+{
+    zAddBuildMessage(line.kind, line.hasFile ? line.file.c_str() : nullptr, line.text, line.line, false);
+}
+
+namespace {
 // The files a job handed to the game, by kind in the order first handed.
 struct zTWaitingInsert {
     zCIdeServices* host = nullptr;

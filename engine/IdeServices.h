@@ -95,6 +95,37 @@ void InsertWaitingFilesInGame();
 zCIdeServices* zGetIdeServices();
 void zSetIdeServices(zCIdeServices* services);
 
+// A line for the host's output pane, or for the thread's hold while one lives.
+void zAddBuildMessage(int kind, const char* file, const zSTRING& text, int line, bool fatal);
+
+// Holds back this thread's output lines while it lives (a fatal one goes on at once), so that its
+// owner says only those worth saying. Lines not taken go on when it ends.
+class zCBuildMessageHold {
+public:
+    struct Line {
+        int kind = 0;
+        bool hasFile = false;
+        std::string file;
+        zSTRING text;
+        int line = -1;
+    };
+
+    zCBuildMessageHold();
+    ~zCBuildMessageHold();
+    zCBuildMessageHold(const zCBuildMessageHold&) = delete;
+    zCBuildMessageHold& operator=(const zCBuildMessageHold&) = delete;
+
+    // The lines held so far, now the owner's.
+    std::vector<Line> Take();
+    // To the host, or to the hold this one lives in.
+    static void PassOn(const Line& line);
+
+private:
+    friend void zAddBuildMessage(int, const char*, const zSTRING&, int, bool);
+    std::vector<Line> lines;
+    zCBuildMessageHold* outer = nullptr;
+};
+
 // A host without windows: keeps the output lines in the pane's forms and counts
 // warnings and errors, for tests and runs without the application.
 class zCHeadlessIde : public zCIdeServices {

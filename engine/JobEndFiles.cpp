@@ -315,7 +315,6 @@ bool RemoveLeftover(const std::string& hostPath)
 
 void Say(const zSTRING& line)
 {
-    if (zCIdeServices* host = zGetIdeServices())
-        host->AddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
+    zAddBuildMessage(zMSG_PLAIN, nullptr, line, -1, false);
 }
 } // namespace zJobEnd

@@ -52,14 +52,16 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-zCJobChange::zCJobChange()
-    : errorsAtStart(g_errorReporter.GetErrorCount()), outer(t_change), outerView(zCHostJobView::Install(this))
+zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
     // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk)
-    // is settled before this one writes anything: never later, over what this job wrote.
+    // is settled before this one writes anything: never later, over what this job wrote. One that
+    // still waits (a file another program holds) is that job's, not this one's: what it says counts
+    // no error of this job, and what was said of it already is not said again.
     if (!outer)
-        zCJobRecovery::RecoverInterrupted();
+        zCJobRecovery::RecoverBeforeJob();
+    errorsAtStart = g_errorReporter.GetErrorCount();
 }
 
 zCJobChange::~zCJobChange()
@@ -377,7 +379,18 @@ void zCJobChange::OpenRecord()
     const std::string folder = RecordFolder();
     // Without a record the end is made all the same; Commit tries once more and warns.
     if (!folder.empty())
-        record.Create(folder);
+        record.Create(folder, NameTag());
+}
+
+std::string zCJobChange::NameTag() const
+{
+    // Asked by every thread that makes a name for the job.
+    std::lock_guard<std::mutex> guard(nameTagLock);
+    if (nameTag.empty() && !RecordFolder().empty()) {
+        const Bypass bypass;
+        nameTag = zCJobRecord::NewTag(RecordFolder());
+    }
+    return nameTag;
 }
 
 void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
@@ -841,10 +854,15 @@ bool zCJobChange::PlanEnd(End& end) const
         return false;
     std::sort(end.written.begin(), end.written.end(),
               [](const Written* a, const Written* b) { return a->order < b->order; });
-    // Two names of one file (a link and what it points to): the last written wins.
+    // Two names of one file (a link and what it points to, or two names of a file with several)
+    // are one target to the end and its undo: the last written wins.
     std::unordered_map<std::string, std::size_t> byFinal;
     for (const Written* file : end.written) {
-        const auto found = byFinal.emplace(PathKey(file->final), end.files.size());
+        const zTHostFileStamp& seen = file->seen;
+        const std::string key = file->inPlace && seen.exists && seen.hasId
+                                    ? "#" + std::to_string(seen.device) + ":" + std::to_string(seen.index)
+                                    : PathKey(file->final);
+        const auto found = byFinal.emplace(key, end.files.size());
         if (found.second)
             end.files.push_back(file);
         else
@@ -862,7 +880,7 @@ bool zCJobChange::PlanEnd(End& end) const
         auto& made = endFolderOf[PathKey(folder)];
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
-                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding);
+                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, NameTag());
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
             made.second = 0;
             end.endFolders.push_back(made.first);
@@ -928,7 +946,7 @@ void zCJobChange::OpenRecordForEnd(End& end)
     // A folder that takes no record (read-only, or a full disk) must not stop every job: the end
     // is made as well as it can be without, and the user is told once what a kill during it
     // could leave.
-    if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder()))
+    if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder(), NameTag()))
         NoRecord(end, zFILE_OP_CREATE);
 }
 
@@ -1118,10 +1136,24 @@ void zCJobChange::UndoRefused(End& end)
     if (end.recorded && record.IsOpen())
         record.NoteRefused();
     zTJobUndo undo;
-    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+    bool whole = false;
+    std::vector<zCBuildMessageHold::Line> lines;
+    {
+        zCBuildMessageHold hold;
+        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+        lines = hold.Take();
+    }
+    std::vector<std::string> said;
+    for (const zCBuildMessageHold::Line& line : lines) {
+        zCBuildMessageHold::PassOn(line);
+        said.push_back(line.text);
+    }
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
+    // Said here, what still waits is not said again by each later job that finds it so.
+    if (keep && end.recorded && record.IsOpen())
+        zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
     if (keep && record.IsOpen() && !undo.leftovers.empty())
         record.NoteLeftovers(undo.leftovers);
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,6 +88,7 @@ public:
     bool MakeWritable(const std::string& hostPath) override;
     void NoteScratchMade(const std::string& scratchHostPath) override;
     void NoteScratchNotMade(const std::string& scratchHostPath) override;
+    std::string NameTag() const override;
     bool HoldsScratch(const std::string& scratchHostPath) const override;
     bool IsPending(const std::string& hostPath) const override;
     bool IsRemoved(const std::string& hostPath) const override;
@@ -186,6 +188,8 @@ private:
     std::vector<std::string> madeNew;  // new files of the job an undo could not take away
     bool finished = false;
     bool recordTried = false;
+    mutable std::mutex nameTagLock;
+    mutable std::string nameTag;  // the job's, kept by every record it makes: chosen at its first need
     zCJobChange* outer = nullptr;
     zCHostJobView* outerView = nullptr;
 };

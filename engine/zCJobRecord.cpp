@@ -50,6 +50,8 @@ const unsigned char kRefused = 'R';
 const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
+// The first digits of a record's name: every name its job makes beside a file begins with them.
+const std::size_t kTagDigits = 5;
 const char kRecordEnding[] = ".rec";
 const char kCopyEnding[] = ".end";
 const char kPlacesEnding[] = ".fld";  // four letters, as every name beside another
@@ -535,15 +537,42 @@ zCJobRecord::~zCJobRecord()
     Close();
 }
 
-bool zCJobRecord::Create(const std::string& hostDir)
+std::string zCJobRecord::NewTag(const std::string& hostDir)
+{
+    std::vector<zTHostDirEntry> entries;
+    HostListDirectory(hostDir, entries);
+    const std::string stem = HostJoinPath(hostDir, kRecordStem);
+    std::string tag;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tag = TagOf(HostNameBeside(stem, kRecordEnding));
+        // One the records, copies and places there carry would make two jobs' names one.
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&tag](const zTHostDirEntry& entry) { return IsTagged(entry.name, tag); }))
+            break;
+    }
+    return tag;
+}
+
+std::string zCJobRecord::TagOf(const std::string& recordHostPath)
+{
+    return HostBesideDigits(zJobEnd::NameOf(recordHostPath)).substr(0, kTagDigits);
+}
+
+bool zCJobRecord::IsTagged(const std::string& name, const std::string& tag)
+{
+    return tag.size() == kTagDigits && HostBesideDigits(name).compare(0, kTagDigits, tag) == 0;
+}
+
+bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
 {
     Close();
     headerWritten = false;
     places.clear();
     placesWritten = 0;
+    placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = HostNameBeside(stem, kRecordEnding);
+        const std::string candidate = HostNameBeside(stem, kRecordEnding, tag);
         handle = OpenHeld(candidate, true);
         if (handle != -1) {
             path = candidate;
@@ -584,6 +613,7 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     if (ParsePlaces(placesBytes, contents.places)) {
         places = contents.places;
         placesWritten = places.size();
+        placesOnDisk = true;
     }
     return true;
 }
@@ -659,7 +689,7 @@ bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
     return places.size() > 1 || WritePlaces();
 }
 
-bool zCJobRecord::WritePlaces()
+bool zCJobRecord::WritePlaces(bool toDisk)
 {
     std::string bytes(reinterpret_cast<const char*>(kPlacesMagic), sizeof kPlacesMagic);
     PutU32(bytes, static_cast<std::uint32_t>(places.size()));
@@ -669,12 +699,18 @@ bool zCJobRecord::WritePlaces()
     const std::string placesPath = PlacesPathOf(path);
     std::FILE* file = std::fopen(placesPath.c_str(), "wb");
     const bool written =
-        file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+        file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+#ifdef _WIN32
+        (!toDisk || ToDisk(_fileno(file)));
+#else
+        (!toDisk || ToDisk(fileno(file)));
+#endif
     const int error = errno;
     if (file)
         std::fclose(file);
     HostForgetListingOf(placesPath);
     placesWritten = written ? places.size() : 0;
+    placesOnDisk = written && toDisk;
     errno = error != 0 ? error : EIO;
     return written;
 }
@@ -691,7 +727,9 @@ bool zCJobRecord::WritePlacesNoted()
         errno = EBADF;
         return false;
     }
-    return placesWritten == places.size() || WritePlaces();
+    // On the disk before the end begins: where both record files are lost, they are all that
+    // tells where the end's own names lie.
+    return (placesWritten == places.size() && placesOnDisk) || WritePlaces(true);
 }
 
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)

@@ -99,8 +99,15 @@ public:
     zCJobRecord(const zCJobRecord&) = delete;
     zCJobRecord& operator=(const zCJobRecord&) = delete;
 
-    // Makes a new record in the folder and holds it; false with errno set.
-    bool Create(const std::string& hostDir);
+    // Makes a new record in the folder and holds it; false with errno set. Its name carries the
+    // tag given (NewTag), which a job's names beside its files carry too.
+    bool Create(const std::string& hostDir, const std::string& tag = std::string());
+    // A tag no record in the folder carries: five hex digits.
+    static std::string NewTag(const std::string& hostDir);
+    // The tag a record's name carries, and whether a name beside a file (a job's scratch file or
+    // end folder) carries it.
+    static std::string TagOf(const std::string& recordHostPath);
+    static bool IsTagged(const std::string& name, const std::string& tag);
     // Holds a record left in the folder, and its copy, and reads them; false when another program
     // holds it (or it cannot be read).
     bool TakeOver(const std::string& hostPath, zTJobRecordContents& contents);
@@ -112,7 +119,7 @@ public:
     bool NoteFile(const std::string& hostPath);
     bool NoteFileNotMade(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
-    // The places of what was noted so far, written.
+    // The places of what was noted so far, written and on the disk.
     bool WritePlacesNoted();
     // A record that takes another's place takes its places too.
     void AddPlaces(const std::vector<std::string>& folders);
@@ -155,7 +162,7 @@ private:
     // Adds the folder of a path noted to the places: the first written before its note is, all of
     // them before the end is.
     bool NotePlaceOf(const std::string& hostPath);
-    bool WritePlaces();
+    bool WritePlaces(bool toDisk = false);
 
     int handle = -1;
     int copyHandle = -1;
@@ -163,4 +170,5 @@ private:
     std::string path;
     std::vector<std::string> places;
     std::size_t placesWritten = 0;  // how many of them the file of places holds
+    bool placesOnDisk = false;
 };

@@ -1,5 +1,37 @@
 // A job's end finished or undone: at once when one of its steps is refused, and at the next
 // start for an end a kill cut short.
+//
+// What a start does with the record of a job that did not end (RecoverOne, a step a row). A name
+// is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf);
+// a name another record names or tags is that record's, and one of nobody's known is said and
+// left. Nothing but the job's own is ever touched, and no older file goes back over anything
+// but nothing or the job's own bytes.
+//
+//  the record holds            | on the disk                          | the start does, and says
+//  ----------------------------+--------------------------------------+------------------------------------------
+//  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
+//   cut to its header, gone)   |                                      |  empty or gone, then as SettleByNames
+//  what an earlier start       | -                                    | RemoveLeftovers first, whatever follows
+//   could not remove           |                                      |
+//  what waits (older version)  | -                                    | says what still waits, once; record goes
+//  no end, no damage           | its own end folders, waiting files   | SettleBeforeEnd: as SettleByNames, then
+//                              |                                      |  what it noted as made goes
+//  the mark, or the end with   | every new file in place, an older    | FinishCommitted: the older files go; a
+//   an older file gone         |  file gone                           |  target changed since is named
+//  a damaged part that may     | -                                    | nothing touched; says so; record stays
+//   hold the end or the mark   |                                      |
+//  the end, no mark            | -                                    | UndoUnfinished: UndoEnd, replayed only
+//                              |                                      |  where files stand as the end left them;
+//                              |                                      |  what could not be brought back is said,
+//                              |                                      |  and kept for another try while a target
+//                              |                                      |  holds the job's bytes
+//
+// SettleByNames, where the end's item cannot be read: older files in the job's own end folders
+// mean its end had begun. A waiting file of its own not in its target's place means its renames
+// had not all been made: an older file goes back where nothing stands, or over a target that
+// holds the bytes of the job's own waiting file (copied into in place); a target that holds
+// anything else stays, and its older file waits beside it, said. Else every rename was made and
+// the older files go. Its own waiting files go in either case.
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -12,6 +44,7 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
+#include "IdeServices.h"
 #include "JobEndFiles.h"
 #include "ResourceIds.h"
 #include "ResString.h"
@@ -326,6 +359,47 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 
+// The lines said of what each end kept for another try still waits for, by the end's own names:
+// a job's start that finds it as it was says none of them again.
+std::mutex g_saidLock;
+std::unordered_map<std::string, std::unordered_set<std::string>> g_saidWaiting;
+thread_local bool t_beforeJob = false;
+thread_local bool t_keptForAnotherTry = false;
+
+std::string EndKey(const zTJobEnd& end)
+{
+    std::string key;
+    for (const zTJobEndFile& file : end.files)
+        key += PathKey(file.scratch) + '\n' + PathKey(file.aside) + '\n';
+    for (const zTJobEndRemoval& removal : end.removed)
+        key += PathKey(removal.aside) + '\n';
+    return key;
+}
+
+// A record's lines of a start: those of an end kept for another try are remembered, and before a
+// job said only where they are new.
+void SayOnce(const zTJobRecordContents& contents, std::vector<zCBuildMessageHold::Line> lines, bool kept)
+{
+    std::vector<zCBuildMessageHold::Line> say;
+    {
+        std::lock_guard<std::mutex> guard(g_saidLock);
+        const std::string key = contents.hasEnd ? EndKey(contents.end) : std::string();
+        if (key.empty() || !kept) {
+            g_saidWaiting.erase(key);
+            say = std::move(lines);
+        } else {
+            std::unordered_set<std::string>& said = g_saidWaiting[key];
+            for (zCBuildMessageHold::Line& line : lines) {
+                if (!said.insert(line.text).second && t_beforeJob)
+                    continue;
+                say.push_back(std::move(line));
+            }
+        }
+    }
+    for (const zCBuildMessageHold::Line& line : say)
+        zCBuildMessageHold::PassOn(line);
+}
+
 } // namespace
 
 // Brings every older file of an end back, whatever part of it was made, in the reverse order
@@ -524,6 +598,12 @@ int zCJobRecovery::RecoverInterrupted()
             entries.push_back(record);
         }
     }
+    // The tags of every record there, held ones too: a name one of them carries is that job's.
+    std::unordered_set<std::string> tags;
+    for (const zTHostDirEntry& entry : entries) {
+        if (!entry.isDirectory && zCJobRecord::IsRecordName(entry.name))
+            tags.insert(zCJobRecord::TagOf(entry.name));
+    }
     // All taken over first: a file one of them names is no stranger to the look by names of another.
     std::vector<std::unique_ptr<zCJobRecord>> taken;
     std::vector<zTJobRecordContents> contents;
@@ -549,18 +629,57 @@ int zCJobRecovery::RecoverInterrupted()
             if (--others[key] == 0)
                 others.erase(key);
         }
-        std::unordered_set<std::string> byOthers;
+        zTJobNames names;
+        names.tag = zCJobRecord::TagOf(taken[i]->GetPath());
+        names.own = NamesOf(contents[i]);
         for (const auto& name : others)
-            byOthers.insert(name.first);
-        if (RecoverOne(*taken[i], contents[i], byOthers))
+            names.byOthers.insert(name.first);
+        names.tags = tags;
+        names.tags.erase(names.tag);
+        zCBuildMessageHold hold;
+        t_keptForAnotherTry = false;
+        if (RecoverOne(*taken[i], contents[i], names))
             ++handled;
         taken[i].reset();
+        SayOnce(contents[i], hold.Take(), t_keptForAnotherTry);
     }
     return handled;
 }
 
-bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
-                               const std::unordered_set<std::string>& named)
+int zCJobRecovery::RecoverBeforeJob()
+{
+    t_beforeJob = true;
+    try {
+        const int handled = RecoverInterrupted();
+        t_beforeJob = false;
+        return handled;
+    } catch (...) {
+        t_beforeJob = false;
+        throw;
+    }
+}
+
+void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines)
+{
+    std::lock_guard<std::mutex> guard(g_saidLock);
+    g_saidWaiting[EndKey(end)].insert(lines.begin(), lines.end());
+}
+
+zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
+{
+    const std::string key = PathKey(hostPath);
+    if (byOthers.count(key) != 0)
+        return Another;
+    if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
+        return Own;
+    const std::string name = NameOf(hostPath);
+    return std::any_of(tags.begin(), tags.end(),
+                       [&name](const std::string& other) { return zCJobRecord::IsTagged(name, other); })
+               ? Another
+               : Nobody;
+}
+
+bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     if (damaged)
@@ -573,14 +692,10 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         paths = EndPaths(contents.end);
     const std::string jobFolders = NamedFolders(paths);
 
-    // Neither the record nor its copy can be read (emptied or cut to their first bytes, as a power
-    // cut or a hand may leave them): what the job left is found by its names where it wrote.
+    // Nothing of the record can be read: the job's own names in its places decide.
     if (!contents.hasEnd && !contents.hasWaiting && !contents.hasLeftovers && contents.madeFiles.empty() &&
-        contents.madeFolders.empty() && !contents.places.empty()) {
-        const bool said = SettleByPlaces(contents.places, named, damaged);
-        record.Remove();
-        return damaged || said;
-    }
+        contents.madeFolders.empty())
+        return SettleWithoutRecord(record, contents, names);
     // What an earlier start could not remove goes first, whatever else the record keeps.
     std::vector<std::string> leftovers;
     if (contents.hasLeftovers)
@@ -604,57 +719,116 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         KeepLeftovers(record, contents, leftovers);
         return true;
     }
-    // Without the end, the renames had not begun: only what the job noted as made goes.
-    if (!contents.hasEnd && !contents.endDamaged) {
-        RemoveMade(contents.madeFiles, contents.madeFolders);
-        // Notes a kill or a power cut lost: the end's own folders and scratch names, by their names.
-        std::vector<std::string> where = paths;
-        for (const std::string& place : contents.places)
-            where.push_back(HostJoinPath(place, "x"));
-        const bool found = SettleByNames(where, named, NamesOf(contents));
-        record.Remove();
-        // Said of what is so now: what stayed is named.
-        std::vector<std::string> stays;
-        for (const std::string& made : paths) {
-            if (Exists(made))
-                stays.push_back(made);
-        }
-        if (damaged)
-            Say(LoadResString(IDS_JOB_DAMAGED_BEFORE_END));
-        else if (!paths.empty() && stays.empty())
-            Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
-        for (const std::string& made : damaged ? std::vector<std::string>() : stays)
-            Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()),
-                                zSTRING(SpelledOnDisk(made).c_str())));
-        return damaged || !paths.empty() || found;
-    }
+    if (!contents.hasEnd && !contents.endDamaged)
+        return SettleBeforeEnd(record, contents, names, jobFolders);
     // A new file whose older file is gone means the end was committed: the older files go only
     // after the mark, so finishing never takes out the only copy of a file.
-    const bool committed = contents.committed || (contents.hasEnd && !contents.refused && OlderFileGone(contents.end));
-    if (committed) {
-        if (contents.hasEnd)
-            FinishEnd(contents.end, leftovers);
-        else
-            FinishByEndFolders(contents.madeFolders, leftovers);
-        // Its new files fill the folders it made.
-        RemoveMade(contents.madeFiles, std::vector<std::string>());
-        KeepLeftovers(record, contents, leftovers);
-        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-        return true;
-    }
-    zTJobUndo undo;
-    bool whole = true;
-    int said = IDS_JOB_RECOVERED_WAITING;
-    if (contents.hasEnd) {
-        whole = UndoEnd(contents.end, undo);
-        said = IDS_JOB_RECOVERED_OLD;
-    } else if (contents.markUnknown) {
+    if (contents.committed || (contents.hasEnd && !contents.refused && OlderFileGone(contents.end)))
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    if (!contents.hasEnd && contents.markUnknown) {
         // Neither the end nor the mark can be read, and the older files may have begun to go:
         // nothing is touched, and the record stays for the user.
         Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
         SayEndFolders(contents.madeFolders);
         record.Close();
         return true;
+    }
+    return UndoUnfinished(record, contents, jobFolders, leftovers);
+}
+
+bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                        const zTJobNames& names)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    std::vector<std::string> inPlaces;
+    for (const std::string& place : contents.places)
+        inPlaces.push_back(HostJoinPath(place, "x"));
+    const std::string where = NamedFolders(inPlaces);
+    // An emptied or lost record is said as a damaged one is: what follows is what was found.
+    if (!damaged)
+        Say(contents.places.empty()
+                ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
+                : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
+                                  zSTRING(where.c_str())));
+    zTJobSettled settled;
+    SettleByNames(contents.places, names, settled);
+    record.Remove();
+    if (!contents.places.empty() && !settled.ownFound && !settled.saidForeign)
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
+    SaySettled(where, settled);
+    return true;
+}
+
+bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                                    const zTJobNames& names, const std::string& jobFolders)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
+    // lost is found by its name. The older files in the end's own folders go first, while the
+    // waiting files they are compared with are still there.
+    std::vector<std::string> where;
+    const auto add = [&where](const std::string& folder) {
+        if (!folder.empty())
+            where.push_back(folder);
+    };
+    for (const std::string& made : contents.madeFiles)
+        add(FolderOf(IsEndFolder(FolderOf(made)) ? FolderOf(made) : made));
+    for (const std::string& made : contents.madeFolders)
+        add(FolderOf(made));
+    for (const std::string& place : contents.places)
+        add(place);
+    zTJobSettled settled;
+    SettleByNames(where, names, settled);
+    // What else the job noted as made goes: its other files, then its folders while empty.
+    std::vector<std::string> made;
+    for (const std::string& file : contents.madeFiles) {
+        if (!IsEndFolder(FolderOf(file)))
+            made.push_back(file);
+    }
+    RemoveMade(made, contents.madeFolders);
+    record.Remove();
+    for (const std::string& file : made) {
+        if (Exists(file))
+            settled.stays.push_back(file);
+    }
+    if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
+        settled.ownFound = true;
+    SaySettled(jobFolders.empty() ? NamedFolders(where) : jobFolders, settled);
+    return settled.ownFound || settled.saidForeign || !settled.stays.empty();
+}
+
+bool zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                    const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    // A target changed since the job left it keeps what it holds, and is named.
+    bool changed = false;
+    for (const zTJobEndFile& file : contents.end.files) {
+        if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
+            ReportChangedSince(file.target);
+            changed = true;
+        }
+    }
+    if (contents.hasEnd)
+        FinishEnd(contents.end, leftovers);
+    else
+        FinishByEndFolders(contents.madeFolders, leftovers);
+    // Its new files fill the folders it made.
+    RemoveMade(contents.madeFiles, std::vector<std::string>());
+    KeepLeftovers(record, contents, leftovers);
+    Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
+    return true;
+}
+
+bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                                   const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    zTJobUndo undo;
+    bool whole = true;
+    int said = IDS_JOB_RECOVERED_WAITING;
+    if (contents.hasEnd) {
+        whole = UndoEnd(contents.end, undo);
+        // One the job itself refused had said so: it was not interrupted.
+        said = contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
     } else {
         // A record of an older version without a whole end: its renames may still have begun,
         // and the end's folders tell.
@@ -700,55 +874,8 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
     return true;
 }
 
-bool zCJobRecovery::SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named,
-                                  const std::unordered_set<std::string>& own)
-{
-    std::vector<std::string> folders;
-    for (const std::string& path : paths) {
-        const std::string folder = FolderOf(path);
-        if (!folder.empty() && std::none_of(folders.begin(), folders.end(), [&folder](const std::string& known) {
-                return PathKey(known) == PathKey(folder);
-            }))
-            folders.push_back(folder);
-    }
-    bool said = false;
-    std::vector<std::string> unnamed;
-    for (const std::string& folder : folders) {
-        std::vector<zTHostDirEntry> entries;
-        if (!HostListDirectory(folder, entries))
-            continue;
-        for (const zTHostDirEntry& entry : entries) {
-            const std::string path = HostJoinPath(folder, entry.name);
-            std::string stem;
-            if (entry.isDirectory && IsEndFolder(entry.name) && named.count(PathKey(path)) == 0) {
-                // Before the end's renames an older file there is a second name or a copy of what
-                // still stands at its target: one that is goes, anything else stays and is said.
-                std::vector<zTHostDirEntry> inside;
-                if (!HostListDirectory(path, inside))
-                    continue;
-                for (const zTHostDirEntry& older : inside) {
-                    const std::string olderPath = HostJoinPath(path, older.name);
-                    const std::string target = HostJoinPath(folder, older.name);
-                    if (!older.isDirectory && (SameFile(olderPath, target) || SameBytes(olderPath, target)))
-                        RemoveOlder(olderPath);
-                }
-                if (!HostRemoveDir(path) && Exists(path)) {
-                    SayEndFolders({path});
-                    said = true;
-                }
-            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
-                       named.count(PathKey(path)) == 0 && own.count(PathKey(path)) == 0) {
-                // Another program's, or a job's whose note was lost: not this start's to remove.
-                unnamed.push_back(path);
-            }
-        }
-    }
-    SayUnnamed(unnamed);
-    return said || !unnamed.empty();
-}
-
-bool zCJobRecovery::SettleByPlaces(const std::vector<std::string>& places, const std::unordered_set<std::string>& named,
-                                   bool damaged)
+void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobNames& names,
+                                  zTJobSettled& settled)
 {
     struct Older {
         std::string path;    // in an end's own folder
@@ -757,83 +884,97 @@ bool zCJobRecovery::SettleByPlaces(const std::vector<std::string>& places, const
     std::vector<Older> older;
     std::vector<std::string> endFolders;
     std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
-    for (const std::string& place : places) {
+    std::vector<std::string> unnamed;
+    std::vector<std::string> strangeEndFolders;
+    std::unordered_set<std::string> looked;
+    for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
-        if (!HostListDirectory(place, entries))
+        if (!looked.insert(PathKey(folder)).second || !HostListDirectory(folder, entries))
             continue;
         for (const zTHostDirEntry& entry : entries) {
-            const std::string path = HostJoinPath(place, entry.name);
+            const std::string path = HostJoinPath(folder, entry.name);
             std::string stem;
-            std::vector<zTHostDirEntry> inside;
-            if (entry.isDirectory && IsEndFolder(entry.name) && HostListDirectory(path, inside)) {
-                endFolders.push_back(path);
-                for (const zTHostDirEntry& file : inside) {
-                    if (!file.isDirectory)
-                        older.push_back({HostJoinPath(path, file.name), HostJoinPath(place, file.name)});
+            if (entry.isDirectory && IsEndFolder(entry.name)) {
+                const zTJobNames::Whose whose = names.Of(path);
+                std::vector<zTHostDirEntry> inside;
+                if (whose == zTJobNames::Own && HostListDirectory(path, inside)) {
+                    endFolders.push_back(path);
+                    for (const zTHostDirEntry& file : inside) {
+                        if (!file.isDirectory)
+                            older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name)});
+                    }
+                } else if (whose == zTJobNames::Nobody) {
+                    strangeEndFolders.push_back(path);
                 }
-            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem) &&
-                       named.count(PathKey(path)) == 0) {
-                scratches.emplace_back(path, HostJoinPath(place, stem));
+            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem)) {
+                const zTJobNames::Whose whose = names.Of(path);
+                if (whose == zTJobNames::Own)
+                    scratches.emplace_back(path, HostJoinPath(folder, stem));
+                else if (whose == zTJobNames::Nobody)
+                    unnamed.push_back(path);
             }
         }
     }
-    if (older.empty() && endFolders.empty() && scratches.empty())
-        return false;
-    std::unordered_set<std::string> withOlder;
-    std::unordered_set<std::string> withEndFolder;
-    for (const Older& file : older)
-        withOlder.insert(PathKey(file.target));
-    for (const std::string& folder : endFolders)
-        withEndFolder.insert(PathKey(FolderOf(folder)));
-    // A waiting file is the end's beside a target it set an older file aside for, or beside any file
-    // of a folder it was making its end in; one elsewhere may be another program's.
-    const auto ours = [&](const std::pair<std::string, std::string>& scratch) {
-        return withOlder.count(PathKey(scratch.second)) != 0 ||
-               (withEndFolder.count(PathKey(FolderOf(scratch.first))) != 0 && Exists(scratch.second));
+    settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
+    settled.endBegun = !older.empty();
+    // A waiting file of the job's whose target does not hold its bytes: its renames had not all
+    // been made, and every older file goes back. Else they had, and the older files go. (One written
+    // into in place keeps its waiting file until the older ones go: it tells only while the target
+    // does not hold its bytes yet.)
+    settled.undone = std::any_of(scratches.begin(), scratches.end(),
+                                 [](const auto& scratch) { return !SameBytes(scratch.first, scratch.second); });
+    const auto scratchOf = [&scratches](const std::string& target) -> const std::string* {
+        for (const auto& scratch : scratches) {
+            if (PathKey(scratch.second) == PathKey(target))
+                return &scratch.first;
+        }
+        return nullptr;
     };
-    // A file of the end's still waiting means its renames had not all been made: every older file
-    // goes back. Else they had, and the older files go. (One written into in place keeps its waiting
-    // file until the older ones go: it tells only while the target does not hold its bytes yet.)
-    const bool undo = std::any_of(scratches.begin(), scratches.end(), [&](const auto& scratch) {
-        return ours(scratch) && !SameBytes(scratch.first, scratch.second);
-    });
-    std::vector<zTJobWaiting> waiting;
     for (const Older& file : older) {
         bool done = false;
-        if (!Exists(file.target))
-            done = undo ? Move(file.path, file.target) : RemoveOlder(file.path);
-        else if (!undo || SameFile(file.path, file.target) || SameBytes(file.path, file.target))
+        if (!Exists(file.target)) {
+            done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
+            settled.putBack = settled.putBack || (settled.undone && done);
+        } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
             done = RemoveOlder(file.path);
-        else {
+        } else if (const std::string* scratch = scratchOf(file.target)) {
+            // Put back only over the job's own bytes: the waiting file they were copied from. What
+            // the target holds else may be a save of the user's, and stays.
             zTHostTarget target;
-            // A target with other names keeps them: its older bytes are copied back into it.
-            const bool inPlace = HostInspectTarget(file.target, target) && target.names > 1;
-            done = inPlace ? HostCopyInPlace(file.path, file.target) && RemoveOlder(file.path)
-                           : HostRenameReplacing(file.path, file.target);
+            if (SameBytes(*scratch, file.target) && HostInspectTarget(file.target, target)) {
+                done = target.names > 1 ? HostCopyInPlace(file.path, file.target) && RemoveOlder(file.path)
+                                        : HostRenameReplacing(file.path, file.target);
+                settled.putBack = settled.putBack || done;
+            }
         }
         if (!done)
-            waiting.push_back({file.target, file.path});
+            settled.waiting.push_back({file.target, file.path});
     }
-    std::vector<std::string> unknown;
     for (const auto& scratch : scratches) {
-        if (!(ours(scratch) && HostRemoveFile(scratch.first)))
-            unknown.push_back(scratch.first);
+        if (!HostRemoveFile(scratch.first) && errno != ENOENT)
+            settled.stays.push_back(scratch.first);
     }
     for (const std::string& folder : endFolders)
         HostRemoveDir(folder);
-    std::vector<std::string> inPlaces;
-    for (const std::string& place : places)
-        inPlaces.push_back(HostJoinPath(place, "x"));
-    const std::string where = NamedFolders(inPlaces);
-    if (!older.empty() || !endFolders.empty())
-        Say(FormatResString(undo || older.empty() ? IDS_JOB_RECOVERED_OLD : IDS_JOB_RECOVERED_NEW,
-                            zSTRING(where.c_str())));
-    else if (damaged)
-        // No end's folder: its renames had not begun, and the files are the older ones.
-        Say(LoadResString(IDS_JOB_DAMAGED_BEFORE_END));
-    SayWaiting(where, waiting);
-    SayUnnamed(unknown);
-    return true;
+    // Another program's, an earlier job's that waits for the user, or a job's whose record
+    // is gone: not this start's to touch.
+    SayUnnamed(unnamed);
+    SayEndFolders(strangeEndFolders);
+    settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
+}
+
+void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
+{
+    if (!settled.waiting.empty())
+        SayWaiting(jobFolders, settled.waiting);
+    else if (settled.putBack)
+        Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
+    else if (settled.endBegun && !settled.undone)
+        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
+    else if (settled.ownFound && settled.stays.empty())
+        Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
+    for (const std::string& stays : settled.stays)
+        Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
 }
 
 void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -864,8 +1005,9 @@ void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents
 void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
                                       const std::vector<std::string>& leftovers)
 {
+    t_keptForAnotherTry = true;
     NoteOwnSecondNames(leftovers);
-    if (leftovers == contents.leftovers && !contents.record.damaged && !contents.copy.damaged) {
+    if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
         return;
     }
@@ -879,6 +1021,9 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
         if (contents.end.files[i].placed)
             written = kept.NotePlaced(i, contents.end.files[i].left);
     }
+    // An undo in part (of a refused end or of one a kill cut short) can look like a made end, an
+    // older file back and its new file gone: the mark keeps every later start from finishing it.
+    written = written && kept.NoteRefused();
     if (written && (leftovers.empty() || kept.NoteLeftovers(leftovers))) {
         kept.Close();
         record.Remove();

@@ -22,6 +22,28 @@ struct zTJobUndo {
     std::vector<std::string> madeNew;
 };
 
+// Whose a name beside a file is, for a start that looks for a job's names: the job's own (its
+// record names it, or it carries the job's tag), another record's, or nobody's known.
+struct zTJobNames {
+    enum Whose { Own, Another, Nobody };
+    std::string tag;
+    std::unordered_set<std::string> own;       // path keys the record names
+    std::unordered_set<std::string> byOthers;  // path keys the other records name
+    std::unordered_set<std::string> tags;      // the other records' tags, held ones too
+    Whose Of(const std::string& hostPath) const;
+};
+
+// What a look by names found of a job's own and did with it.
+struct zTJobSettled {
+    bool ownFound = false;  // an end's own folder or a waiting file of the job's
+    bool endBegun = false;  // older files in the end's own folders
+    bool undone = false;    // a waiting file not in its place: the end is undone
+    bool putBack = false;   // an older file took its place again
+    std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
+    std::vector<std::string> stays;     // waiting files that could not be removed
+    bool saidForeign = false;           // names of nobody's known were said
+};
+
 class zCJobRecovery {
 public:
     // Brings every older file of an end back, whatever part of it was made; false when
@@ -37,6 +59,11 @@ public:
     // Finishes or undoes what every job a killed program left in the record folder made, one
     // line a job in the output; records of jobs still running stay. The records handled.
     static int RecoverInterrupted();
+    // As RecoverInterrupted, before a job writes anything: what an end kept for another try still
+    // waits for is said once, not again by each job that finds it as it was.
+    static int RecoverBeforeJob();
+    // The lines the undo of a refused end said of what still waits, its record kept for another try.
+    static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
 
     // Second names of older files in an end's folder that another program's hold kept: noted
     // when they could not go, and counted for a later job, which writes a target in place only
@@ -45,21 +72,22 @@ public:
     static int OwnSecondNamesOf(const std::string& target);
 
 private:
-    // Finishes, undoes or says what waits of one record taken over (named: what the other records
-    // name); whether it said anything.
-    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
-                           const std::unordered_set<std::string>& named);
-    // Looks by their names for what a job's lost notes named, in the folders of its paths: an end's
-    // own folder no other record keeps goes where what it holds still stands at its targets, and a
-    // scratch name no record names (named: by the others; own: by this one) is said. Whether
-    // anything was said.
-    static bool SettleByNames(const std::vector<std::string>& paths, const std::unordered_set<std::string>& named,
-                              const std::unordered_set<std::string>& own);
-    // Where neither the record nor its copy can be read: the end's own folders and waiting files in
-    // the places the job wrote in decide whether its end is finished or undone. Whether anything
-    // was found.
-    static bool SettleByPlaces(const std::vector<std::string>& places, const std::unordered_set<std::string>& named,
-                               bool damaged);
+    // Finishes, undoes or says what waits of one record taken over: the rules at the top of the
+    // source, a step a row. Whether it said anything.
+    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names);
+    static bool SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                    const zTJobNames& names);
+    static bool SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names,
+                                const std::string& jobFolders);
+    static bool FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                const std::string& jobFolders, std::vector<std::string>& leftovers);
+    static bool UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::string& jobFolders, std::vector<std::string>& leftovers);
+    // Looks in the folders for the job's own end folders and waiting files by their names, and
+    // finishes or undoes what it finds; names of nobody's known are said and left.
+    static void SettleByNames(const std::vector<std::string>& folders, const zTJobNames& names,
+                              zTJobSettled& settled);
+    static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left.
     static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,

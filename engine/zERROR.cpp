@@ -35,8 +35,7 @@ void zERROR::Report(int level, zSTRING text, const char* file, int line)
     shown += text;
     shown = shown.TabsToSpaces();
 
-    if (zCIdeServices* host = zGetIdeServices())
-        host->AddBuildMessage(kind, file, shown, line, level == zERR_FATAL);
+    zAddBuildMessage(kind, file, shown, line, level == zERR_FATAL);
 
     if (level == zERR_FATAL && fatalHandler)
         fatalHandler();

@@ -267,9 +267,10 @@ int BuildThread(void*)
     const zSTRING sourcePath = settings.Source;
 
     // What the job writes takes its place only when the job ends well; the summary
-    // counts a file that could not take it.
-    const int errorsAtStart = g_errorReporter.GetErrorCount();
+    // counts a file that could not take it. An earlier job's end settled as the change
+    // begins is that job's: its errors are not this one's.
     zCJobChange change;
+    const int errorsAtStart = g_errorReporter.GetErrorCount();
     const int result = zRunJobGuarded([&] {
         CopyBuildSettings();
         if (settings.Ready == 0)

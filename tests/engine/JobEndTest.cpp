@@ -259,6 +259,29 @@ bool Refuse()
     return false;
 }
 
+// Empties the record and its copy of every job there, as a power cut or a hand may leave them;
+// the file of places stays.
+void EmptyRecords(const FileSandbox& records)
+{
+    for (const std::string& name : records.Names("")) {
+        std::string recordName;
+        if (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName))
+            records.Write(name, std::string());
+    }
+}
+
+// The older file an end left waiting for a target, "end.~X.job/<name>" beside it; empty: none.
+std::string WaitingOlder(const FileSandbox& box, const std::string& folder, const std::string& name)
+{
+    for (const std::string& entry : box.Names(folder)) {
+        const std::string path = folder.empty() ? entry : folder + "/" + entry;
+        if (entry.rfind("end.~", 0) == 0 && box.Exists(path + "/" + name))
+            return path + "/" + name;
+    }
+    return std::string();
+}
+
+
 } // namespace
 
 // A step of the end refused, at every step there is up to the committed mark, or a place taken
@@ -750,8 +773,8 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
         EXPECT_GE(zCJobChange::RecoverInterrupted(), 1);
         const Tree left = box.Tree();
         if (damage.toRecord && !endRecorded) {
-            // Killed before its end was recorded: every target is old; what the damaged part
-            // named as made (scratch files, copies of older bytes in the end's folder) stays.
+            // Killed before its end was recorded: every target is old; the job's own names go,
+            // known by their tag where the damaged part named them.
             for (const auto& file : before)
                 EXPECT_TRUE(left.count(file.first) && left.at(file.first) == file.second) << file.first;
             for (const auto& file : left) {
@@ -761,7 +784,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             }
             EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
             EXPECT_TRUE(HasLine("'" + records.Native(recordName) + "', is damaged")) << ::testing::PrintToString(Texts());
-            EXPECT_TRUE(HasLine("its files are the older ones")) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("its older files are unchanged")) << ::testing::PrintToString(Texts());
             Restore(before);
             continue;
         }
@@ -931,7 +954,7 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              EXPECT_FALSE(endHolds("c.d"));
              EXPECT_TRUE(HasLine("A leftover of an earlier job, '" + box.Native(secondC) + "', has been removed."))
                  << ::testing::PrintToString(Texts());
-             EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+             EXPECT_TRUE(HasLine("that failed has now been undone: all of its files are the older ones"))
                  << ::testing::PrintToString(Texts());
              EXPECT_TRUE(records.Names("").empty());
              for (int start = 0; start < 2; ++start) {
@@ -1175,7 +1198,9 @@ TEST_F(JobEndTest, ACutRecordRemovesOnlyTheFilesItListsAsMade)
         const bool listed = cut >= listedAt;
         const bool damaged = cut > 0 && cut != listedAt;
         EXPECT_EQ(box.Exists("a.d.~00000002.tmp"), !listed);
-        EXPECT_EQ(Texts().size(), damaged ? 2u : listed ? 1u : 0u) << ::testing::PrintToString(Texts());
+        // An emptied record is said too, as a damaged one is; what the record lists goes, and is said.
+        EXPECT_EQ(Texts().size(), (cut == 0 || damaged ? 1u : 0u) + (listed ? 1u : 0u))
+            << ::testing::PrintToString(Texts());
         EXPECT_EQ(HasLine("'" + records.Native("job.~12345678.rec") + "', is damaged"), damaged);
     }
 }
@@ -1307,13 +1332,24 @@ TEST_F(JobEndTest, WhereNeitherRecordFileCanBeReadTheEndIsSettledByWhatIsThere)
         }
         zCJobChange::RecoverInterrupted();
         Tree left = box.Tree();
-        // Killed before the end made its own folder, nothing tells the waiting files from another
-        // program's: they stay, and the start says where.
-        if (killedAt == 0) {
-            for (auto entry = left.begin(); entry != left.end();)
-                entry = entry->first.find(".tmp") != std::string::npos ? left.erase(entry) : std::next(entry);
-            EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds 6 file(s) named as a job's waiting files"))
+        // Each target holds its older file, or one the start cannot prove the job's (a new file
+        // renamed in, known by no record): that one stays, its older file waiting beside it, said.
+        // Where the job wrote in place, its waiting new file proves its bytes: those go back.
+        std::size_t waiting = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string target = "_compiled/" + names[i];
+            const std::string older = WaitingOlder(box, "_compiled", names[i]);
+            if (older.empty())
+                continue;
+            EXPECT_GE(i, 3u) << target;
+            EXPECT_NE(left[target], before.at(target));
+            EXPECT_EQ(box.Read(older), before.at(target));
+            EXPECT_TRUE(HasLine("waits as '" + box.Native(older) + "', older than the one there now"))
                 << ::testing::PrintToString(Texts());
+            left.erase(older);
+            left.erase(older.substr(0, older.rfind('/') + 1));
+            left[target] = before.at(target);
+            ++waiting;
         }
         const bool isNew = left == after;
         EXPECT_TRUE(isNew || left == before) << "against the older files:" << FileSandbox::Differences(before, left)
@@ -1324,6 +1360,8 @@ TEST_F(JobEndTest, WhereNeitherRecordFileCanBeReadTheEndIsSettledByWhatIsThere)
         // What it found is said, naming where; an end found settled needs no word.
         if (!isNew)
             EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "'")) << ::testing::PrintToString(Texts());
+        if (waiting == 0)
+            EXPECT_FALSE(HasLine("older than the one there now")) << ::testing::PrintToString(Texts());
         makeOlder();
     }
 }
@@ -1498,7 +1536,7 @@ TEST_F(JobEndTest, AnUndoNotWholeSaysOnlyWhatIsTrueAndSaysItOnce)
             if (there == "new b") {
                 EXPECT_EQ(box.Read("b.d"), "older b");
                 EXPECT_FALSE(box.Exists(olderB));
-                EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                EXPECT_TRUE(HasLine("that failed has now been undone: all of its files are the older ones"))
                     << ::testing::PrintToString(Texts());
             } else {
                 EXPECT_EQ(box.Read("b.d"), there);
@@ -1545,7 +1583,8 @@ TEST_F(JobEndTest, ANewFileTheUndoCouldNotTakeAwayGoesAtTheNextStart)
     zCJobChange::RecoverInterrupted();
     EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d"}));
     EXPECT_EQ(box.Read("b.d"), "older b");
-    EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("that failed has now been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine("was interrupted")) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(records.Names("").empty());
 }
 
@@ -1662,6 +1701,196 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
+// An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
+// new file of the job) stays held. While it is held, later jobs over other files end well and say
+// nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
+// it; once it is let go, the next job settles the earlier end first and says so, once.
+TEST_F(JobEndTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
+{
+    struct Case {
+        const char* held;
+        const char* older;  // its bytes before the earlier job; null: there was none
+    };
+    const std::vector<Case> cases = {{"b.d", "older b"}, {"n.d", nullptr}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.held);
+        host.Clear();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        box.Write("x.d", "older x");
+        const std::string held = box.Native(test.held);
+        bool refusedC = false;
+        bool holding = true;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(holding && refusedC && path == held);
+        });
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile(std::string("\\") + test.held, "earlier");
+            WriteFile("\\c.d", "new c");
+            EXPECT_FALSE(change.Finish());
+        }
+        ASSERT_EQ(box.Read(test.held), "earlier");
+        ASSERT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
+        const Names earlierRecords = Records();
+        ASSERT_EQ(earlierRecords.size(), 1u);
+
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("later job " + std::to_string(job));
+            host.Clear();
+            const std::string later = "later x " + std::to_string(job);
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", later);
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            host.ReportBuildSummary(0);
+            EXPECT_EQ(box.Read("x.d"), later);
+            EXPECT_EQ(box.Read(test.held), "earlier");
+            EXPECT_EQ(host.GetErrorCount(), 0);
+            EXPECT_EQ(Texts(), (std::vector<std::string>{"0 error(s), 0 warning(s)"}));
+            EXPECT_EQ(Records(), earlierRecords);
+        }
+
+        // The held file itself: refused as any end over a held target, and named.
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile(std::string("\\") + test.held, "later");
+            EXPECT_FALSE(change.Finish());
+        }
+        EXPECT_EQ(box.Read(test.held), "earlier");
+        EXPECT_TRUE(HasLine("'" + held + "' could not take its place: ")) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records(), earlierRecords);
+
+        // Let go: the next job settles the earlier end before it writes, and says so once.
+        holding = false;
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("job after the hold " + std::to_string(job));
+            host.Clear();
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", "last x");
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            EXPECT_EQ(Texts().size(), job == 0 ? 1u : 0u) << ::testing::PrintToString(Texts());
+            if (job == 0)
+                EXPECT_TRUE(HasLine("been undone: all of its files are the older ones"));
+        }
+        Tree expected = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}, {"x.d", "last x"}};
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        zCJobChange::SetEndStepPathHook(nullptr);
+    }
+}
+
+// An undo in part kept for another try (b.d, which holds the new bytes, held), then the user
+// removes r.d, which the end had removed and the undo brought back, and the hold goes: an older
+// file back, a new file gone, r.d gone again never pass for a made end at a later start, which
+// would remove the only older file of b.d. So for an end refused whose record is written again
+// (what it left over changed, or its copy damaged) and for an end a kill cut short, undone in part
+// by a start.
+TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
+{
+    enum How { kSecondNameLetGo, kCopyCut, kKilled };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"refused, a second name let go", kSecondNameLetGo},
+        {"refused, the record's copy cut", kCopyCut},
+#ifndef _WIN32
+        {"killed in the renames", kKilled},
+#endif
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        host.Clear();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        box.Write("r.d", "older r");
+        const auto job = [this] {
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+            ASSERT_TRUE(HostRemoveFile(Host("r.d")));
+        };
+        bool refusedC = test.how == kKilled;
+        bool holdB = true;
+        bool holdSecond = test.how == kSecondNameLetGo;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            const bool secondName = std::filesystem::path(path).filename() == "c.d" && path != box.Native("c.d");
+            return !(refusedC && ((holdB && path == box.Native("b.d")) || (holdSecond && secondName)));
+        });
+        if (test.how == kKilled) {
+#ifndef _WIN32
+            // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                zCJobChange::SetEndStepPathHook([](const std::string& path) {
+                    if (std::filesystem::path(path).filename() == "c.d")
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job();
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+            ASSERT_FALSE(box.Exists("r.d"));
+#endif
+        } else {
+            zCJobChange change;
+            job();
+            EXPECT_FALSE(change.Finish());
+            ASSERT_EQ(box.Read("r.d"), "older r");
+        }
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_EQ(Records().size(), 1u);
+        holdSecond = false;
+        if (test.how == kCopyCut) {
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (zCJobRecord::IsCopyName(name, recordName)) {
+                    const std::string bytes = records.Read(name);
+                    records.Write(name, bytes.substr(0, bytes.size() - 1));
+                }
+            }
+        }
+        // A start while b.d is still held: the undo is tried again and kept.
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_EQ(box.Read("r.d"), "older r");
+        ASSERT_EQ(Records().size(), 1u);
+        // Meanwhile the user removes r.d, and the hold goes.
+        std::filesystem::remove(box.Path("r.d"));
+        holdB = false;
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_FALSE(HasLine("has been finished")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+        Tree expected = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        zCJobChange::SetEndStepPathHook(nullptr);
+    }
+}
+
 // A record held by a job that still runs, of this program or another, is not touched.
 TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
 {
@@ -1677,3 +1906,332 @@ TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
     EXPECT_EQ(box.Names(""), (std::set<std::string>{"a.d"}));
     EXPECT_TRUE(records.Names("").empty());
 }
+
+#ifndef _WIN32
+
+// Killed in its end, both record files emptied, then a target saved from outside (or left
+// alone): the start puts an older file back only where the target holds nothing or the job's
+// own bytes (a target written into in place, while its waiting new file is there to compare
+// with). Anything else is the user's: it stays and is named, its older file waiting beside it.
+// A second start says nothing.
+TEST_F(JobEndTest, WithoutItsRecordAnOlderFileGoesBackOnlyOverTheJobsOwnBytes)
+{
+    struct Case {
+        const char* what;
+        bool renamed;      // the target is renamed into (else written into in place, with a second name)
+        const char* save;  // written into the target from outside after the kill; null: nothing
+    };
+    const std::vector<Case> cases = {
+        {"linked, left alone", false, nullptr},
+        {"linked, saved with another size", false, "the user's save"},
+        {"linked, saved with the size of the new bytes", false, "uuuuuuuuuuuuuuu"},
+        {"renamed, saved", true, "the user's save"},
+        {"renamed, left alone", true, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        host.Clear();
+        const std::string first = test.renamed ? "r.d" : "linked.dat";
+        const std::string newBytes = "new first bytes";
+        if (test.renamed) {
+            box.Write("r.d", "older r");
+        } else {
+            box.Write("game/linked.dat", "older linked");
+            std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+        }
+        box.Write("game/second.dat", "older second");
+        std::filesystem::create_hard_link(box.Path("game/second.dat"), box.Path("second.dat"));
+        const Tree before = box.Tree();
+        ASSERT_EQ(KilledWhen([&] { return box.Read(first) == newBytes && box.Read("second.dat") == "older second"; },
+                             [&] {
+                                 WriteFile("\\" + first, newBytes);
+                                 WriteFile("\\second.dat", "new second bytes");
+                             }),
+                  3);
+        EmptyRecords(records);
+        if (test.save)
+            box.Write(first, test.save);
+        const std::string there = box.Read(first);
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        EXPECT_TRUE(HasLine("'" + records.Root())) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(box.Read("second.dat"), "older second");
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("second.dat")), 2u);
+        if (!test.renamed)
+            EXPECT_EQ(std::filesystem::hard_link_count(box.Path(first)), 2u);
+        if (!test.renamed && !test.save) {
+            EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+            EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                << ::testing::PrintToString(Texts());
+        } else {
+            // The target keeps what it holds; its older file waits beside it, and the line says where.
+            EXPECT_EQ(box.Read(first), there);
+            const std::string older = WaitingOlder(box, "", first);
+            ASSERT_FALSE(older.empty()) << ::testing::PrintToString(box.Names(""));
+            EXPECT_EQ(box.Read(older), test.renamed ? "older r" : "older linked");
+            EXPECT_TRUE(HasLine("waits as '" + box.Native(older) + "', older than the one there now"))
+                << ::testing::PrintToString(Texts());
+            EXPECT_FALSE(HasLine("all of its files are the older ones")) << ::testing::PrintToString(Texts());
+            Tree left = box.Tree();
+            left.erase(older);
+            left.erase(older.substr(0, older.find('/') + 1));
+            Tree expected = before;
+            expected[first] = there;
+            if (!test.renamed)
+                expected["game/linked.dat"] = there;
+            EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
+        }
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    }
+}
+
+// What a start finds by its names in a job's places is that job's own only where its tag says
+// so: an end folder an earlier job left waiting for the user, another dead job's files, and the
+// files of a job that still runs (its record held) stay as they are.
+TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
+{
+    const auto clear = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        host.Clear();
+    };
+    const auto writeAB = [this] {
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+    };
+    const auto killedWhileWriting = [&] { ASSERT_EQ(KilledWhen([] { return true; }, writeAB), 3); };
+    {
+        SCOPED_TRACE("an earlier job's older file waits beside the user's save; the record of the next is deleted");
+        clear();
+        box.Write("a.d", "the user's save");
+        box.Write("b.d", "older b");
+        box.Write("end.~deadbeef.job/a.d", "an earlier older a");
+        killedWhileWriting();
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName))
+                std::filesystem::remove(records.Path(name));
+        }
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read("a.d"), "the user's save");
+        EXPECT_EQ(box.Read("b.d"), "older b");
+        EXPECT_EQ(box.Read("end.~deadbeef.job/a.d"), "an earlier older a");
+        EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "end.~deadbeef.job"}));
+        EXPECT_TRUE(HasLine("'" + box.Native("end.~deadbeef.job") + "' holds 1 older file(s)"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("has been undone")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+    }
+    {
+        SCOPED_TRACE("two dead jobs over one folder: one past its mark, one with both record files emptied");
+        clear();
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("c.d", "older c");
+        ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, writeAB), 3);
+        const Names first = Records();
+        ASSERT_EQ(KilledWhen([] { return true; },
+                             [] {
+                                 WriteFile("\\c.d", "new c");
+                                 WriteFile("\\a.d", "newer a");
+                             }),
+                  3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if ((zCJobRecord::IsRecordName(name) && first.count(name) == 0) ||
+                (zCJobRecord::IsCopyName(name, recordName) && first.count(recordName) == 0))
+                records.Write(name, std::string());
+        }
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read("a.d"), "new a");
+        EXPECT_EQ(box.Read("b.d"), "new b");
+        EXPECT_EQ(box.Read("c.d"), "older c");
+        EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "c.d"}));
+        EXPECT_TRUE(HasLine("has been finished: all of its files are the new ones")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("has been undone")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+    }
+    {
+        SCOPED_TRACE("a job that still runs beside a dead one whose record is emptied");
+        clear();
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("c.d", "older c");
+        killedWhileWriting();
+        EmptyRecords(records);
+        // The running job's record is held; its end folder and waiting file carry its tag.
+        zCJobRecord running;
+        const std::string tag = zCJobRecord::NewTag(records.Root());
+        ASSERT_TRUE(running.Create(records.Root(), tag));
+        ASSERT_TRUE(running.NoteFile(box.Native("c.d.~" + tag + "001.tmp")));
+        box.Write("c.d.~" + tag + "001.tmp", "new c");
+        box.Write("end.~" + tag + "002.job/c.d", "older c");
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        EXPECT_EQ(box.Read("b.d"), "older b");
+        EXPECT_EQ(box.Read("c.d"), "older c");
+        EXPECT_EQ(box.Read("c.d.~" + tag + "001.tmp"), "new c");
+        EXPECT_EQ(box.Read("end.~" + tag + "002.job/c.d"), "older c");
+        EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "c.d", "c.d.~" + tag + "001.tmp", "end.~" + tag + "002.job"}));
+        EXPECT_FALSE(HasLine("end.~" + tag)) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("c.d.~" + tag)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records().size(), 1u);
+        running.Remove();
+    }
+}
+
+// Killed once a linked target holds its new bytes, the record cut just before its end and its
+// copy emptied: the older bytes copied aside are never removed while the target holds anything
+// but them; they go back over the job's own bytes, and a save made since stays, named.
+TEST_F(JobEndTest, OlderBytesAreNeverRemovedWhileTheirTargetHoldsAnythingElse)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved after the kill" : "left alone");
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        host.Clear();
+        box.Write("game/linked.dat", "older linked");
+        std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+        box.Write("game/second.dat", "older second");
+        std::filesystem::create_hard_link(box.Path("game/second.dat"), box.Path("second.dat"));
+        const Tree before = box.Tree();
+        ASSERT_EQ(KilledWhen([this] { return box.Read("linked.dat") == "new linked"; },
+                             [] {
+                                 WriteFile("\\linked.dat", "new linked");
+                                 WriteFile("\\second.dat", "new second");
+                             }),
+                  3);
+        const Names kept = Records();
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string bytes = records.Read(*kept.begin());
+        std::size_t cut = 0;
+        for (const auto& item : Items(bytes)) {
+            if (item.second == 'E') {
+                cut = item.first;
+                break;
+            }
+        }
+        ASSERT_GT(cut, 0u);
+        records.Write(*kept.begin(), bytes.substr(0, cut));
+        const std::string copyName = kept.begin()->substr(0, kept.begin()->size() - 4) + ".end";
+        if (records.Exists(copyName))
+            records.Write(copyName, std::string());
+        if (saved)
+            box.Write("linked.dat", "the user's save");
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read("second.dat"), "older second");
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        EXPECT_TRUE(records.Names("").empty());
+        if (!saved) {
+            EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+            EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
+                << ::testing::PrintToString(Texts());
+        } else {
+            EXPECT_EQ(box.Read("game/linked.dat"), "the user's save");
+            const std::string older = WaitingOlder(box, "", "linked.dat");
+            ASSERT_FALSE(older.empty()) << ::testing::PrintToString(box.Names(""));
+            EXPECT_EQ(box.Read(older), "older linked");
+            EXPECT_TRUE(HasLine("waits as '" + box.Native(older) + "', older than the one there now"))
+                << ::testing::PrintToString(Texts());
+            EXPECT_FALSE(HasLine("older files are unchanged")) << ::testing::PrintToString(Texts());
+        }
+    }
+}
+
+// Each line a start says is true of the disk after it: a target saved after the mark is named,
+// and the end is not said to leave all files new; a record emptied or deleted is said.
+TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
+{
+    const auto clear = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        host.Clear();
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+    };
+    const auto writeAB = [] {
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+    };
+    {
+        SCOPED_TRACE("killed after the mark, then a target saved");
+        clear();
+        ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, writeAB), 3);
+        box.Write("a.d", "the user's save");
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read("a.d"), "the user's save");
+        EXPECT_EQ(box.Read("b.d"), "new b");
+        EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d"}));
+        EXPECT_TRUE(HasLine("'" + box.Native("a.d") + "' changed after the job left it")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("but for those named as changed")) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("all of its files are the new ones")) << ::testing::PrintToString(Texts());
+    }
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "killed before the end, the record and its copy deleted"
+                             : "killed before the end, the record and its copy emptied");
+        clear();
+        ASSERT_EQ(KilledWhen([] { return true; }, writeAB), 3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (!zCJobRecord::IsRecordName(name) && !zCJobRecord::IsCopyName(name, recordName))
+                continue;
+            if (deleted)
+                std::filesystem::remove(records.Path(name));
+            else
+                records.Write(name, std::string());
+        }
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d"}));
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        EXPECT_TRUE(HasLine("is empty or gone; what the job left in '" + box.Root() + "'"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("interrupted before its end: the files it left waiting were removed"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("has been undone")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty());
+    }
+}
+#endif
+
+#ifndef _WIN32
+// Two names of one file written by one job (the project's file and its copy in the game's
+// folder, hard-linked) are one target to its end: one older copy, one decision by its bytes.
+TEST_F(JobEndTest, TwoNamesOfOneFileAreOneTargetOfTheEnd)
+{
+    box.Write("game/A.MAN", "older A");
+    std::filesystem::create_hard_link(box.Path("game/A.MAN"), box.Path("A.MAN"));
+    box.Write("B.MAN", "older B");
+    const Tree before = box.Tree();
+    const auto olderCopies = [this] {
+        int copies = 0;
+        for (const std::string& folder : {std::string(), std::string("game")}) {
+            if (!WaitingOlder(box, folder, "A.MAN").empty())
+                ++copies;
+        }
+        return copies;
+    };
+    ASSERT_EQ(KilledWhen([this] { return box.Read("A.MAN") == "new A"; },
+                  [] {
+                      WriteFile("\\A.MAN", "new A");
+                      WriteFile("\\game\\A.MAN", "new A");
+                      WriteFile("\\B.MAN", "new B");
+                  }),
+              3);
+    EXPECT_EQ(olderCopies(), 1);
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_EQ(std::filesystem::hard_link_count(box.Path("A.MAN")), 2u);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"The end of a job in '" + box.Root() +
+                                                 "' was interrupted and has been undone: all of its files are the "
+                                                 "older ones."}));
+    EXPECT_TRUE(records.Names("").empty());
+}
+#endif

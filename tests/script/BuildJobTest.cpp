@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "FileSandbox.h"
 #include "DiskRoom.h"
 #include "FixtureProject.h"
+#include "HostFileSystem.h"
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
 #include "ModelServices.h"
@@ -757,6 +759,65 @@ TEST_F(BuildJobTest, ModelJobsRunTheirToolWithTheFoldersAndMasks)
         }
     }
     zSetModelServices(nullptr);
+}
+
+// An earlier end in another folder (the game's) refused, one of its files still held so that its
+// undo waits: F7 and F8 over the project end well, the compile's files go into the game, and
+// neither counts or repeats what the earlier end waits for.
+TEST_F(BuildJobTest, F7AndF8EndWellWhileAnEarlierEndWaitsOnAHeldFile)
+{
+    FileSandbox records;
+    FileSandbox game;
+    game.Write("b.d", "older b");
+    game.Write("c.d", "older c");
+    zCJobChange::SetRecordFolder(records.Root());
+    bool refusedC = false;
+    zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+        errno = EACCES;
+        if (path == game.Native("c.d") && !refusedC) {
+            refusedC = true;
+            return false;
+        }
+        return !(refusedC && path == game.Native("b.d"));
+    });
+    {
+        zCJobChange change;
+        for (const char* name : {"b.d", "c.d"}) {
+            std::FILE* file = HostOpenFile(game.Native(name), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("new", file);
+            std::fclose(file);
+        }
+        EXPECT_FALSE(change.Finish());
+    }
+    ASSERT_EQ(game.Read("b.d"), "new");
+    ASSERT_FALSE(records.Names("").empty());
+
+    CopyFixture(project, "DecompileFixture", {"Constants.d", "Classes.d", "Functions.d", "Statements.d", "Instances.d"});
+    zTBuildSettings& settings = host.GetSettings();
+    settings.InsertInGame = 1;
+    for (const int mode : {zJOB_COMPILE_SCRIPTS, zJOB_DECOMPILE_DAT}) {
+        SCOPED_TRACE(mode);
+        settings.BuildMode = mode;
+        host.Clear();
+        host.inserted.clear();
+        host.insertedInJob.clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_EQ(host.GetErrorCount(), 0) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine(game.Native("b.d"))) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("none of its files took their places")) << ::testing::PrintToString(Texts());
+        if (mode == zJOB_COMPILE_SCRIPTS) {
+            EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
+            // Inside the job's change, as after any compile that ends well.
+            EXPECT_EQ(host.insertedInJob, (std::vector<bool>{true, true}));
+        }
+    }
+    EXPECT_TRUE(project.Exists("Varnok.dat"));
+    EXPECT_EQ(game.Read("b.d"), "new");
+    zCJobChange::SetEndStepPathHook(nullptr);
+    zCJobChange::RecoverInterrupted();
+    EXPECT_EQ(game.Read("b.d"), "older b");
+    zCJobChange::SetRecordFolder(std::string());
 }
 
 #ifndef _WIN32

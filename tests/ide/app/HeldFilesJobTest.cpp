@@ -171,3 +171,107 @@ TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndSettledBeforeALaterJob)
     const std::string nothingWritten = LoadResString(IDS_JOB_NOTHING_WRITTEN);
     EXPECT_EQ(CountLines(output.Texts(), nothingWritten), 0) << ::testing::PrintToString(output.Texts());
 }
+
+// An earlier end refused by a held c.d, its undo not whole: b.d, held as soon as it held the new
+// bytes, keeps them. While b.d stays held, later jobs over x.d end well and say nothing of b.d (the
+// earlier job said it); one that writes b.d is refused on b.d, named with the reason. Once b.d is
+// let go, the next job settles the earlier end before it writes, and says so once.
+TEST_F(AppTest, LaterJobsEndWellWhileAnEarlierEndWaitsOnAHeldFile)
+{
+    const std::string records = root + "\\Records";
+    ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
+    const std::string a = root + "\\a.d";
+    const std::string b = root + "\\b.d";
+    const std::string c = root + "\\c.d";
+    const std::string x = root + "\\x.d";
+    WriteFileText(a, "older a");
+    WriteFileText(b, "older b");
+    WriteFileText(c, "older c");
+    WriteFileText(x, "older x");
+    const JobSettingsReset reset;
+    zCJobChange::SetRecordFolder(records);
+    ProgramHandlers handlers;
+    CapturedOutput output;
+
+    std::unique_ptr<HeldFile> heldB;
+    {
+        HeldFile heldC(c, FILE_SHARE_READ, 0);
+        ASSERT_TRUE(heldC.IsOpen());
+        zCJobChange change;
+        WriteInJob(a, "new a");
+        WriteInJob(b, "new b");
+        WriteInJob(c, "new c");
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            if (!heldB && Lower(path) == Lower(b) && ReadFileText(b) == "new b")
+                heldB = std::make_unique<HeldFile>(b, FILE_SHARE_READ, 0);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        zCJobChange::SetEndStepPathHook(nullptr);
+    }
+    ASSERT_TRUE(heldB && heldB->IsOpen()) << "no step of the end was for b.d holding the new bytes";
+    ASSERT_EQ(ReadFileText(b), "new b");
+    const auto namesB = [&b](const std::string& text) { return Lower(text).find(Lower(b)) != std::string::npos; };
+    ASSERT_TRUE(output.Says(namesB)) << ::testing::PrintToString(output.Texts());
+
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE("later job " + std::to_string(job));
+        const std::size_t seen = output.Texts().size();
+        const std::string later = "later x " + std::to_string(job);
+        {
+            zCJobChange change;
+            WriteInJob(x, later.c_str());
+            EXPECT_TRUE(change.Finish());
+        }
+        EXPECT_EQ(ReadFileText(x), later);
+        EXPECT_EQ(ReadFileText(b), "new b");
+        const std::vector<std::string> said = Since(output.Texts(), seen);
+        // c.d's second name, let go, may be said removed; nothing of b.d, no error.
+        for (const std::string& text : said) {
+            EXPECT_FALSE(namesB(text)) << text;
+            EXPECT_EQ(text.find(LoadResString(IDS_ERROR_PREFIX)), std::string::npos) << text;
+        }
+        if (job == 1)
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+    }
+
+    // The held file itself: refused as any end over a held target, naming it and why.
+    std::size_t seen = output.Texts().size();
+    {
+        zCJobChange change;
+        WriteInJob(b, "later b");
+        EXPECT_FALSE(change.Finish());
+    }
+    EXPECT_EQ(ReadFileText(b), "new b");
+    const std::string notInPlace = Lower(FormatResString(IDS_JOB_NOT_IN_PLACE, b, std::string()));
+    EXPECT_TRUE(output.Says([&notInPlace](const std::string& text) {
+        return Lower(text).find(notInPlace) != std::string::npos && Lower(text).size() > notInPlace.size();
+    })) << ::testing::PrintToString(Since(output.Texts(), seen));
+
+    // Let go: the next job settles the earlier end first, and says so once.
+    heldB.reset();
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE("job after the hold " + std::to_string(job));
+        seen = output.Texts().size();
+        {
+            zCJobChange change;
+            WriteInJob(x, "last x");
+            EXPECT_TRUE(change.Finish());
+        }
+        // The job refused on b.d left its own second name of b.d, which the hold kept: settled too.
+        const std::vector<std::string> said = Since(output.Texts(), seen);
+        if (job == 0)
+            EXPECT_GE(CountLines(said, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), 1)
+                << ::testing::PrintToString(said);
+        else
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        for (const std::string& text : said)
+            EXPECT_EQ(text.find(LoadResString(IDS_ERROR_PREFIX)), std::string::npos) << text;
+    }
+    EXPECT_EQ(ReadFileText(a), "older a");
+    EXPECT_EQ(ReadFileText(b), "older b");
+    EXPECT_EQ(ReadFileText(c), "older c");
+    EXPECT_EQ(ReadFileText(x), "last x");
+    EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+    EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d", "x.d"}));
+}
