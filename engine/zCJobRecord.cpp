@@ -698,17 +698,19 @@ bool zCJobRecord::WritePlaces(bool toDisk)
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
     const std::string placesPath = PlacesPathOf(path);
     std::FILE* file = std::fopen(placesPath.c_str(), "wb");
-    const bool written =
-        file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-#ifdef _WIN32
-        (!toDisk || ToDisk(_fileno(file)));
-#else
-        (!toDisk || ToDisk(fileno(file)));
-#endif
-    const int error = errno;
-    if (file)
-        std::fclose(file);
+    bool written =
+        file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    int error = errno;
+    if (file && std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     HostForgetListingOf(placesPath);
+    std::string failed;
+    if (written && toDisk && !HostFlushFiles({placesPath}, failed)) {
+        written = false;
+        error = errno;
+    }
     placesWritten = written ? places.size() : 0;
     placesOnDisk = written && toDisk;
     errno = error != 0 ? error : EIO;

@@ -560,9 +560,28 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
         }
         return names;
     };
-    EXPECT_EQ(targets(Flushed()), moved);
+    // The file of places is on the disk before the end begins too: where both record files are
+    // lost, it alone tells where the end's own names lie.
+    const auto apart = [this](Names paths) {
+        int places = 0;
+        for (auto path = paths.begin(); path != paths.end();) {
+            std::string recordName;
+            if (zCJobRecord::IsPlacesName(std::filesystem::path(*path).filename().string(), recordName) &&
+                std::filesystem::path(*path).parent_path().string() == records.Root()) {
+                ++places;
+                path = paths.erase(path);
+            } else {
+                ++path;
+            }
+        }
+        return std::make_pair(paths, places);
+    };
+    const auto all = apart(Flushed());
+    EXPECT_EQ(targets(all.first), moved);
     ASSERT_TRUE(flushedAtFirstRename.has_value());
-    EXPECT_EQ(targets(*flushedAtFirstRename), moved);
+    const auto atFirstRename = apart(*flushedAtFirstRename);
+    EXPECT_EQ(targets(atFirstRename.first), moved);
+    EXPECT_GE(atFirstRename.second, 1);
 }
 
 #ifndef _WIN32
