@@ -529,6 +529,16 @@ protected:
         return list.GetSafeHwnd();
     }
 
+    // A window manager hands the activation round once more as the frames that went leave and
+    // the new ones show: to the program's window, then back to the frame with the keys.
+    void ActivateAgainAsAWindowManagerDoes(HWND hTyping)
+    {
+        ::SetActiveWindow(Frame()->GetSafeHwnd());
+        Run();
+        ::SetActiveWindow(::GetAncestor(hTyping, GA_ROOT));
+        Run();
+    }
+
     // A floating frame that took the activation over a switch would take the user's next keys,
     // and the next Alt+F4 would close its panes: the layout's floating group gone from sight.
     // Keys left in a pane that the new layout hides go nowhere. The keys stay in the window
@@ -623,6 +633,8 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
             SCOPED_TRACE(nLanguage);
             if (c.bKeysInList && !::IsWindowVisible(hTyping))
                 hTyping = hScript;  // the new layout hides the list: the keys go to the script
+            else if (c.bKeysInList)
+                ActivateAgainAsAWindowManagerDoes(hTyping);
             ExpectKeyboardIn(hTyping);
             ExpectReachable(to);
             ExpectTextsOfTheLanguage(Manager());
@@ -661,6 +673,7 @@ TEST_F(PlacesTest, TheKeyboardStaysInTheFloatingOutputsListOverSwitches)
         SCOPED_TRACE(nLanguage);
         const HWND hTyping = ClickIntoTheBuildList();
         Switch(nLanguage);
+        ActivateAgainAsAWindowManagerDoes(hTyping);
         ExpectKeyboardIn(hTyping);
         ExpectReachable(Place::kFloating);
     }
