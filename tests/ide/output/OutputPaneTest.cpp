@@ -526,6 +526,7 @@ TEST_F(OutputPaneTest, EveryRowIsShownAndCopiedWholeWhateverItsLength)
              {std::make_tuple(&Build(), 0, buildRow, 0), std::make_tuple(&Find(), 1, findRow, 1)}) {
             SCOPED_TRACE(tab);
             pane->GetTabCtrl()->SetCurSel(tab);
+            list->ShowRow(row);  // the burst drawn: the column is as wide as the row
             Pump();
             // Scrolled sideways to the row's end, as a user reads it.
             list->SendMessage(LVM_SCROLL, static_cast<WPARAM>(list->GetColumnWidth(0)), 0);
