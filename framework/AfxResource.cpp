@@ -60,6 +60,11 @@ UINT AnsiCodePage(WORD language)
 
 } // namespace
 
+UINT AfxGetResourceCodePage()
+{
+    return AnsiCodePage(AfxGetResourceLanguage());
+}
+
 HINSTANCE AfxGetResourceHandle()
 {
     return g_resourceModule ? g_resourceModule : GetModuleHandleA(nullptr);

@@ -29,6 +29,9 @@ void AfxSetResourceHandle(HINSTANCE module);
 // whichever language the module has it; null when it has none.
 HRSRC AfxFindResource(LPCSTR name, LPCSTR type);
 
+// The ANSI code page of the calling thread's language: the one its texts are in.
+UINT AfxGetResourceCodePage();
+
 // The accelerator table nIDResource in the calling thread's language; the caller destroys
 // it. Null when there is none or it is damaged.
 HACCEL AfxLoadAccelTable(UINT nIDResource);

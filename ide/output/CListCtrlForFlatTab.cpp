@@ -397,6 +397,40 @@ void CListCtrlForFlatTab::OpenLine(int row)
     view->SetFocus();
 }
 
+BOOL CListCtrlForFlatTab::CopySelectedRow()
+{
+    const int row = GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0 || row >= LineCount() || !::OpenClipboard(m_hWnd))
+        return FALSE;
+    const StoredRow& stored = m_rows[static_cast<std::size_t>(row)];
+    BOOL bCopied = FALSE;
+    if (::EmptyClipboard()) {
+        if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, stored.length + 1)) {
+            char* text = static_cast<char*>(::GlobalLock(memory));
+            std::memcpy(text, m_rowTexts.data() + stored.text, stored.length);
+            text[stored.length] = '\0';
+            ::GlobalUnlock(memory);
+            bCopied = ::SetClipboardData(CF_TEXT, memory) != nullptr;
+            if (!bCopied)
+                ::GlobalFree(memory);
+        }
+    }
+    ::CloseClipboard();
+    return bCopied;
+}
+
+BOOL CListCtrlForFlatTab::PreTranslateMessage(MSG* pMsg)
+{
+    // Ctrl+C (or Ctrl+Insert) in the list copies its row; the frame's key would copy the
+    // script's selection instead.
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == 'C' || pMsg->wParam == VK_INSERT) &&
+        ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        CopySelectedRow();
+        return TRUE;
+    }
+    return CXTListCtrl::PreTranslateMessage(pMsg);
+}
+
 void CListCtrlForFlatTab::RemoveMarks()
 {
     for (const PlacedMark& mark : m_marks) {
@@ -536,5 +570,41 @@ LRESULT CListCtrlForFlatTab::OnOutputCustomDraw(NMLVCUSTOMDRAW* pDraw)
         pDraw->clrText = m_crText != 0xFFFFFFFF ? m_crText : ::GetSysColor(COLOR_WINDOWTEXT);
         pDraw->clrTextBk = m_crBack != 0xFFFFFFFF ? m_crBack : ::GetSysColor(COLOR_WINDOW);
     }
-    return CDRF_DODEFAULT;
+    // The list control draws no more of a row than its 260-character buffer holds: a path deep
+    // in folders would lose its line number and the message. The row is drawn here, whole.
+    DrawRow(*pDraw);
+    return CDRF_SKIPDEFAULT;
+}
+
+void CListCtrlForFlatTab::DrawRow(const NMLVCUSTOMDRAW& draw) const
+{
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    CRect bounds;
+    CRect label;
+    if (row < 0 || row >= LineCount() || !GetItemRect(row, &bounds, LVIR_BOUNDS) ||
+        !GetItemRect(row, &label, LVIR_LABEL))
+        return;
+    const HDC dc = draw.nmcd.hdc;
+    const COLORREF oldBack = ::SetBkColor(dc, draw.clrTextBk);
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &bounds, nullptr, 0, nullptr);
+    const StoredRow& stored = m_rows[static_cast<std::size_t>(row)];
+    const char* text = m_rowTexts.data() + stored.text;
+    const int length = static_cast<int>(stored.length);
+    // At the advances the font measures, which size the column: Wine's own fonts draw some
+    // letters wider than they measure, and a long row ran past the end the list scrolls to.
+    std::vector<int> advances(static_cast<std::size_t>(length) + 1, 0);
+    SIZE size = {};
+    if (length > 0 && ::GetTextExtentExPointA(dc, text, length, 0, nullptr, advances.data(), &size)) {
+        for (int i = length - 1; i > 0; --i)
+            advances[static_cast<std::size_t>(i)] -= advances[static_cast<std::size_t>(i) - 1];
+    }
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    const COLORREF oldText = ::SetTextColor(dc, draw.clrText);
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    ::ExtTextOutA(dc, label.left + kTextMargin, label.top + (label.Height() - metrics.tmHeight) / 2, 0, nullptr, text,
+                  static_cast<UINT>(length), advances.data());
+    ::SetBkMode(dc, oldMode);
+    ::SetTextColor(dc, oldText);
+    ::SetBkColor(dc, oldBack);
 }

@@ -68,6 +68,8 @@ public:
     UINT ContextMenuFor(int row);
     // Opens the row's file at its line in an editor view and gives that view the focus.
     void OpenLine(int row);
+    // Puts the selected row's whole text on the clipboard; FALSE when no row is selected.
+    BOOL CopySelectedRow();
 
     int m_bHold = 0;
     int m_nHighlighted = -1;
@@ -76,6 +78,7 @@ public:
     int m_nWarnings = 0;
 
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT OnOutputCustomDraw(NMLVCUSTOMDRAW* pDraw);
 
     void OnWindowPosChanged(WINDOWPOS* lpwndpos);
@@ -98,6 +101,7 @@ public:
     int m_bDrawingDeferred = 0;
     static constexpr UINT_PTR kDrawTimer = 0x4F50;
     static constexpr UINT kDrawInterval = 50;  // ms
+    static constexpr int kTextMargin = 2;  // pixels from the label's left edge to its text
 
     DECLARE_MESSAGE_MAP()
 
@@ -114,6 +118,8 @@ private:
     int m_nWidestRow = 0;     // the longest measured row's text, in pixels
 
     int LabelHit(CPoint point) const;
+    // Draws a row's whole text in the colours the drawing stage chose.
+    void DrawRow(const NMLVCUSTOMDRAW& draw) const;
     void RemoveMarks();
     // The window's questions about rows it does not hold: a row's text, a row by its start.
     void GiveRowText(int row, int subItem, char* text, int size) const;

@@ -1,6 +1,7 @@
 // Keyboard shortcuts: key names, accelerator texts and priorities, the shown shortcut, table exchange.
 #include "CXTPShortcutManager.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -287,6 +288,50 @@ char CXTPShortcutManager::KeyToChar(UINT nChar)
     char text[2] = {static_cast<char>(nChar), 0};
     ::CharUpperA(text);
     return text[0];
+}
+
+WCHAR CXTPShortcutManager::UpperLetter(WCHAR ch)
+{
+    WCHAR text[2] = {ch, 0};
+    ::CharUpperW(text);
+    return text[0];
+}
+
+WCHAR CXTPShortcutManager::CharToLetter(char ch, UINT nCodePage)
+{
+    WCHAR wide = 0;
+    if (ch == 0 || ::MultiByteToWideChar(nCodePage, 0, &ch, 1, &wide, 1) != 1)
+        return 0;
+    return UpperLetter(wide);
+}
+
+WCHAR CXTPShortcutManager::KeyToLetter(UINT nVirtKey)
+{
+    // Asked of the layout as the key's character message is: a letter beyond ASCII (the
+    // German a umlaut, any Cyrillic letter) has no character of its own in the key's code.
+    BYTE keys[256] = {};
+    if (!::GetKeyboardState(keys))
+        return 0;
+    for (int nKey : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_LMENU, VK_RMENU})
+        keys[nKey] = 0;
+    const HKL hLayout = ::GetKeyboardLayout(0);
+    const UINT nScan = ::MapVirtualKeyExA(nVirtKey, MAPVK_VK_TO_VSC, hLayout);
+    WCHAR text[8] = {};
+    // 4: the layout's state stays as it is, a dead key's included (where the system knows it).
+    const int nLength = ::ToUnicodeEx(nVirtKey, nScan, keys, text, 8, 4, hLayout);
+    return nLength == 1 ? UpperLetter(text[0]) : 0;
+}
+
+UINT CXTPShortcutManager::InputCodePage()
+{
+    char digits[8] = {};
+    const LCID nLocale = MAKELCID(LOWORD(reinterpret_cast<ULONG_PTR>(::GetKeyboardLayout(0))), SORT_DEFAULT);
+    if (::GetLocaleInfoA(nLocale, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits)) {
+        const UINT nCodePage = static_cast<UINT>(std::atoi(digits));
+        if (nCodePage != 0)
+            return nCodePage;
+    }
+    return CP_ACP;
 }
 
 HACCEL CXTPShortcutManager::CopyAccelTable(HACCEL hAccel)

@@ -45,6 +45,15 @@ public:
 
     // The character in upper case, for matching mnemonics; 0 for none.
     static char KeyToChar(UINT nChar);
+    // The letter a key types on the keyboard's layout, as the key's character message would
+    // bring it (Shift and Caps Lock as they stand, Ctrl and Alt aside), in upper case; 0 for
+    // a key that types none.
+    static WCHAR KeyToLetter(UINT nVirtKey);
+    // A character of a text in the code page to upper case, as a mnemonic compares it.
+    static WCHAR CharToLetter(char ch, UINT nCodePage);
+    static WCHAR UpperLetter(WCHAR ch);
+    // The code page of the characters the keyboard's layout types into a narrow window.
+    static UINT InputCodePage();
     // A new table with the same entries, owned by the caller; null for none.
     static HACCEL CopyAccelTable(HACCEL hAccel);
     // Saves or loads the frame's accelerator table: a count and a 6-byte record an entry

@@ -423,6 +423,11 @@ BOOL CXTPDockingPaneMiniWnd::ClickButton(CXTPDockingPaneCaptionButton* pButton, 
     return bClick;
 }
 
+HWND CXTPDockingPaneMiniWnd::FocusToRestore() const
+{
+    return m_hWndFocus && ::IsChild(m_hWnd, m_hWndFocus) && ::IsWindowVisible(m_hWndFocus) ? m_hWndFocus : nullptr;
+}
+
 LRESULT CXTPDockingPaneMiniWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const BOOL bThemed = UsesThemedCaption();
@@ -530,6 +535,26 @@ LRESULT CXTPDockingPaneMiniWnd::WindowProc(UINT message, WPARAM wParam, LPARAM l
             pInfo->ptMinTrackSize.y = std::min<LONG>(pInfo->ptMinTrackSize.y, CaptionHeight() + 8);
         return lResult;
     }
+    case WM_ACTIVATE:
+        // The window inside that had the keys gets them back with the activation. A window
+        // manager activates a frame again on its own (after a language switch made it anew):
+        // the default handling left the keys on the frame itself, where they go nowhere.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND hFocus = ::GetFocus();
+            if (hFocus && ::IsChild(m_hWnd, hFocus))
+                m_hWndFocus = hFocus;
+        } else if (const HWND hFocus = FocusToRestore(); hFocus && !HIWORD(wParam)) {
+            const LRESULT lResult = CMiniFrameWnd::WindowProc(message, wParam, lParam);
+            ::SetFocus(hFocus);
+            return lResult;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (const HWND hFocus = FocusToRestore()) {
+            ::SetFocus(hFocus);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         GetWindowRect(&m_rcWindow);
         break;

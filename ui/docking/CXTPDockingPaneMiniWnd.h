@@ -85,4 +85,8 @@ private:
     BOOL CheckHotButtons(CPoint pt);
     CPoint WindowPoint(LPARAM lParam) const;
     BOOL HasFocusInside() const;
+    // The window inside that had the keys when the frame was last deactivated, if still shown.
+    HWND FocusToRestore() const;
+
+    HWND m_hWndFocus = nullptr;
 };

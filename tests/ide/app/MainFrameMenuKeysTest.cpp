@@ -3,6 +3,7 @@
 // never reaching the dialog the item opens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,5 +208,88 @@ TEST_F(MenuKeysTest, AltAndATitlesLetterOpensThatMenuInEnglishGermanAndRussian)
             XTPHookManager()->CancelTracking();
             Pump();
         }
+    }
+}
+
+namespace {
+
+// "menu/caption: what is wrong" for each item of the popup and its submenus whose caption, as
+// the bar shows it, is not the one the menu resource gives it.
+void CollectCaptionsNotOfTheMenu(CXTPCommandBar* pPopup, HMENU hMenu, const std::string& where, UINT nCodePage,
+                                 std::vector<std::string>& found)
+{
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); i++) {
+        const UINT nId = ::GetMenuItemID(hMenu, i);
+        wchar_t text[256] = {};
+        ::GetMenuStringW(hMenu, UINT(i), text, 256, MF_BYPOSITION);
+        if (!text[0] || nId == 0)
+            continue;
+        std::wstring wide = text;
+        wide = wide.substr(0, wide.find(L'\t'));
+        char bytes[512] = {};
+        ::WideCharToMultiByte(nCodePage, 0, wide.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        CXTPControl* pItem = nullptr;
+        for (int c = 0; c < pPopup->GetControlCount() && !pItem; c++) {
+            CXTPControl* pControl = pPopup->GetControl(c);
+            if (hSub ? pControl->GetCommandBar() && std::string(pControl->GetCaption()) == bytes
+                     : pControl->GetID() == static_cast<int>(nId))
+                pItem = pControl;
+        }
+        if (!pItem) {
+            found.push_back(where + "/" + bytes + ": not in the bar");
+            continue;
+        }
+        if (std::string(pItem->GetCaption()) != bytes)
+            found.push_back(where + "/" + bytes + ": shown as " + static_cast<const char*>(pItem->GetCaption()));
+        if (hSub && pItem->GetCommandBar())
+            CollectCaptionsNotOfTheMenu(pItem->GetCommandBar(), hSub, where + "/" + bytes, nCodePage, found);
+    }
+}
+
+}  // namespace
+
+// Every item of every menu of the menu bar shows the caption of its menu resource, letter mark
+// and all, in each language, after the switches that bring each language's menus.
+TEST_F(MenuKeysTest, EveryMenuItemShowsItsMenusCaptionWithItsLetterInEachLanguage)
+{
+    Start();
+    for (int language : {1049, 1031, 1033, 1049}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(app->SetLanguage(language, FALSE));
+        PumpMessagesThrough(app.get());
+        app->OnIdle(0);
+        PumpMessagesThrough(app.get());
+        char digits[8] = {};
+        ::GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits);
+        const UINT nCodePage = static_cast<UINT>(std::atoi(digits));
+        // Menu texts reach the bars through the system's code page: Cyrillic only where it is one.
+        if (nCodePage != ::GetACP())
+            continue;
+        HRSRC resource = ::FindResourceExA(nullptr, reinterpret_cast<LPCSTR>(RT_MENU), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                           static_cast<WORD>(language));
+        ASSERT_NE(resource, nullptr);
+        HMENU hMenu = ::LoadMenuIndirectW(::LockResource(::LoadResource(nullptr, resource)));
+        std::vector<std::string> found;
+        CXTPCommandBar* pMenuBar = MenuBar();
+        for (int i = 0; i < ::GetMenuItemCount(hMenu); i++) {
+            wchar_t text[256] = {};
+            ::GetMenuStringW(hMenu, UINT(i), text, 256, MF_BYPOSITION);
+            char bytes[256] = {};
+            ::WideCharToMultiByte(nCodePage, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+            CXTPControl* pTitle = pMenuBar->GetControl(i);
+            ASSERT_NE(pTitle, nullptr) << bytes;
+            EXPECT_EQ(std::string(pTitle->GetCaption()), bytes);
+            // Opened as a user opens it: its items as they show then.
+            pMenuBar->SetTrackingMode(TRUE, FALSE, TRUE);
+            pMenuBar->SetPopuped(i, TRUE);
+            Pump();
+            if (CXTPCommandBar* pPopup = pTitle->GetCommandBar())
+                CollectCaptionsNotOfTheMenu(pPopup, ::GetSubMenu(hMenu, i), bytes, nCodePage, found);
+            XTPHookManager()->CancelTracking();
+            Pump();
+        }
+        ::DestroyMenu(hMenu);
+        EXPECT_EQ(found, std::vector<std::string>());
     }
 }

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "CListCtrlForFlatTab.h"
 #include "CMDIChildWnd.h"
+#include "COutputPane.h"
 #include "CSolutionConfig.h"
 #include "CView.h"
 #include "CXTPDockingPane.h"
@@ -509,17 +511,48 @@ protected:
         return hTyping;
     }
 
+    // The user clicks a row of the Output's Build list and reads on with the arrows; gives the
+    // list.
+    HWND ClickIntoTheBuildList()
+    {
+        COutputPane* pOutput = Frame()->GetOutputPane();
+        CListCtrlForFlatTab& list = pOutput->GetBuildList();
+        if (list.LineCount() < 2) {
+            pOutput->AddBuildMessage(0, nullptr, "Compiling...", -1, 0);
+            pOutput->AddBuildMessage(2, "a.d", "Error: Unknown identifier: COUNT", 8, 0);
+        }
+        pOutput->ShowLastBuildLine();
+        list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetFocus();  // as a click: its frame comes to the front with it
+        Run();
+        EXPECT_EQ(::GetFocus(), list.GetSafeHwnd()) << "the list took the keys";
+        return list.GetSafeHwnd();
+    }
+
+    // A window manager hands the activation round once more as the frames that went leave and
+    // the new ones show: to the program's window, then back to the frame with the keys.
+    void ActivateAgainAsAWindowManagerDoes(HWND hTyping)
+    {
+        ::SetActiveWindow(Frame()->GetSafeHwnd());
+        Run();
+        ::SetActiveWindow(::GetAncestor(hTyping, GA_ROOT));
+        Run();
+    }
+
     // A floating frame that took the activation over a switch would take the user's next keys,
     // and the next Alt+F4 would close its panes: the layout's floating group gone from sight.
-    // Keys left in a pane that the new layout hides go nowhere.
+    // Keys left in a pane that the new layout hides go nowhere. The keys stay in the window
+    // that had them, in its frame: the program's window, or the floating frame of its pane.
     void ExpectKeyboardIn(HWND hTyping)
     {
-        EXPECT_EQ(::GetActiveWindow(), Frame()->GetSafeHwnd()) << "the program's window stays the active one";
+        const HWND hFrame = hTyping ? ::GetAncestor(hTyping, GA_ROOT) : Frame()->GetSafeHwnd();
+        EXPECT_EQ(::GetActiveWindow(), hFrame) << "the frame of the window with the keys is the active one";
         const HWND hFocus = ::GetFocus();
-        EXPECT_TRUE(hFocus && ::IsChild(Frame()->GetSafeHwnd(), hFocus) && ::IsWindowVisible(hFocus))
-            << "the keys go to a window shown in the program's window";
+        EXPECT_TRUE(hFocus && (hFocus == hTyping || ::IsChild(Frame()->GetSafeHwnd(), hFocus)) &&
+                    ::IsWindowVisible(hFocus))
+            << "the keys go to a window shown";
         if (hTyping) {
-            EXPECT_EQ(hFocus, hTyping) << "the keys still reach the script";
+            EXPECT_EQ(hFocus, hTyping) << "the keys still reach the window the user had them in";
         }
     }
 };
@@ -531,6 +564,8 @@ struct TwoLayoutsCase {
     // The program started anew in English once both layouts are written: the English one is
     // loaded from its file while the frame is made, before it shows.
     bool bFromFiles;
+    // The keys in the Output's Build list, not in the script, when the language changes.
+    bool bKeysInList = false;
 };
 
 void PrintTo(const TwoLayoutsCase& c, std::ostream* os)
@@ -544,6 +579,8 @@ const TwoLayoutsCase kTwoLayoutsCases[] = {
     {"FloatingInEnglishSlidOutInRussian", Place::kFloating, Place::kHidden, true, false},
     {"FloatingInEnglishFromItsFileHiddenInRussian", Place::kFloating, Place::kHidden, false, true},
     {"DockedInEnglishSlidOutInRussian", Place::kDocked, Place::kHidden, true, false},
+    {"KeysInTheFloatingOutputInEnglishDockedInRussian", Place::kFloating, Place::kHidden, false, false, true},
+    {"KeysInTheDockedOutputInEnglishFloatingInRussian", Place::kHidden, Place::kFloating, false, false, true},
 };
 
 class TwoLayoutsTest : public PlacesTest, public ::testing::WithParamInterface<TwoLayoutsCase> {};
@@ -582,15 +619,22 @@ TEST_P(TwoLayoutsTest, EveryPaneIsReachableAndTitledInTheNewLanguage)
             const Place from = nLanguage == ID_LANGUAGE_ENGLISH ? c.russian : c.english;
             const Place to = nLanguage == ID_LANGUAGE_ENGLISH ? c.english : c.russian;
             HWND hTyping = TypeInScript();
+            const HWND hScript = hTyping;
             if (c.bSlidOut && from == Place::kHidden) {
                 ASSERT_TRUE(SlideOut(ID_PANE_CLASS_VIEW));
                 hTyping = nullptr;  // shown from the View menu, the pane took the keys; the switch moves it
             }
+            if (c.bKeysInList)
+                hTyping = ClickIntoTheBuildList();
             {
                 LayoutPassesMeanwhile passes(Frame()->GetSafeHwnd());
                 Switch(nLanguage);
             }
             SCOPED_TRACE(nLanguage);
+            if (c.bKeysInList && !::IsWindowVisible(hTyping))
+                hTyping = hScript;  // the new layout hides the list: the keys go to the script
+            else if (c.bKeysInList)
+                ActivateAgainAsAWindowManagerDoes(hTyping);
             ExpectKeyboardIn(hTyping);
             ExpectReachable(to);
             ExpectTextsOfTheLanguage(Manager());
@@ -613,6 +657,23 @@ TEST_F(PlacesTest, TheKeyboardStaysInTheScriptOverSwitches)
         const HWND hTyping = TypeInScript();
         ASSERT_NE(hTyping, nullptr);
         Switch(nLanguage);
+        ExpectKeyboardIn(hTyping);
+        ExpectReachable(Place::kFloating);
+    }
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
+// Keys in the floating Output's Build list stay there, its frame the active one, over switches
+// that make its frame anew.
+TEST_F(PlacesTest, TheKeyboardStaysInTheFloatingOutputsListOverSwitches)
+{
+    Start();
+    Put(Place::kFloating);
+    for (UINT nLanguage : {ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_ENGLISH, ID_LANGUAGE_RUSSIAN}) {
+        SCOPED_TRACE(nLanguage);
+        const HWND hTyping = ClickIntoTheBuildList();
+        Switch(nLanguage);
+        ActivateAgainAsAWindowManagerDoes(hTyping);
         ExpectKeyboardIn(hTyping);
         ExpectReachable(Place::kFloating);
     }

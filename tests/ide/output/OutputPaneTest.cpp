@@ -2,7 +2,9 @@
 // rules; navigation; renaming; following and holding; the find results; opening a line.
 #include <Scintilla.h>
 
+#include <map>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CSolutionConfig.h"
@@ -422,6 +424,159 @@ TEST_F(OutputPaneTest, FindRowsReadBackWholeAndATypedCharacterSelectsTheRowItSta
     pane->BeginFindInFiles("n", "", 0);
     EXPECT_EQ(Find().GetItemCount(), 1);
     EXPECT_EQ(Find().GetLineItem(1), nullptr);
+}
+
+namespace {
+
+// The right end of the ink in the row's band of the list as it paints itself now, in client
+// coordinates; -1 when the band holds only its background (its most frequent colour).
+int RightEndOfInk(CListCtrlForFlatTab& list, int row)
+{
+    CRect client;
+    list.GetClientRect(&client);
+    CRect band;
+    if (!list.GetItemRect(row, &band, LVIR_BOUNDS))
+        return -1;
+    const HDC screen = ::GetDC(list.m_hWnd);
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    list.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    std::map<COLORREF, int> counts;
+    for (int y = std::max(0, int(band.top)); y < std::min(band.bottom, client.bottom); ++y)
+        for (int x = 0; x < client.right; ++x)
+            ++counts[::GetPixel(dc, x, y)];
+    COLORREF background = 0;
+    int most = 0;
+    for (const auto& [color, count] : counts) {
+        if (count > most) {
+            most = count;
+            background = color;
+        }
+    }
+    int right = -1;
+    for (int y = std::max(0, int(band.top)); y < std::min(band.bottom, client.bottom); ++y)
+        for (int x = client.right - 1; x > right; --x)
+            if (::GetPixel(dc, x, y) != background)
+                right = x;
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(list.m_hWnd, screen);
+    return right;
+}
+
+int TextWidth(CListCtrlForFlatTab& list, const std::string& text)
+{
+    const HDC dc = ::GetDC(list.m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, list.GetFont());
+    SIZE size = {};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(list.m_hWnd, dc);
+    return size.cx;
+}
+
+// The row's text as Ctrl+C in the list puts it on the clipboard.
+std::string CopiedByCtrlC(CListCtrlForFlatTab& list, int row)
+{
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG msg = {list.m_hWnd, WM_KEYDOWN, 'C', 1, 0, {0, 0}};
+    const BOOL taken = list.PreTranslateMessage(&msg);
+    keys[VK_CONTROL] = control;
+    ::SetKeyboardState(keys);
+    if (!taken || !::OpenClipboard(nullptr))
+        return "<not copied>";
+    std::string text = "<no text>";
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(::GlobalLock(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+}  // namespace
+
+// The list control draws no more than 259 characters of a row: a message about a file deep in
+// folders lost its line number and text. Every row shows to its last character in both tabs,
+// and Ctrl+C copies it whole.
+TEST_F(OutputPaneTest, EveryRowIsShownAndCopiedWholeWhateverItsLength)
+{
+    frame->ShowWindow(SW_SHOWNA);
+    for (const int length : {250, 259, 300, 1000}) {
+        SCOPED_TRACE(length);
+        // A Build row of a warning with a short file and a long text; a Find row of a long path.
+        const std::string message = "Warning: " + std::string(std::size_t(length - 22), 'x') + "END";
+        const std::string buildRow = "a.d(3):   " + message;
+        const std::string path = "C:\\" + std::string(std::size_t(length - 17), 'd') + "\\a.d";
+        const std::string findRow = path + "(3):   " + "END";
+        ASSERT_EQ(buildRow.size(), std::size_t(length));
+        ASSERT_EQ(findRow.size(), std::size_t(length));
+        pane->ClearBuild();
+        pane->AddBuildMessage(1, "a.d", message.c_str(), 3, 0);
+        pane->BeginFindInFiles("END", "", 0);
+        pane->AddFindResult(path.c_str(), "END", 3);
+        for (const auto& [list, row, text, tab] :
+             {std::make_tuple(&Build(), 0, buildRow, 0), std::make_tuple(&Find(), 1, findRow, 1)}) {
+            SCOPED_TRACE(tab);
+            pane->GetTabCtrl()->SetCurSel(tab);
+            list->ShowRow(row);  // the burst drawn: the column is as wide as the row
+            Pump();
+            // Scrolled sideways to the row's end, as a user reads it.
+            list->SendMessage(LVM_SCROLL, static_cast<WPARAM>(list->GetColumnWidth(0)), 0);
+            Pump();
+            CRect label;
+            ASSERT_TRUE(list->GetItemRect(row, &label, LVIR_LABEL));
+            const int end = label.left + CListCtrlForFlatTab::kTextMargin + TextWidth(*list, text);
+            CRect client;
+            list->GetClientRect(&client);
+            ASSERT_LT(end, client.right) << "the row's end is in sight";
+            const int ink = RightEndOfInk(*list, row);
+            // The last letter's ink ends within its advance, give or take a pixel of overhang.
+            EXPECT_GE(ink, end - TextWidth(*list, "D")) << "the row is drawn to its last letter";
+            EXPECT_LE(ink, end + 1);
+            EXPECT_EQ(CopiedByCtrlC(*list, row), text);
+            list->SendMessage(LVM_SCROLL, static_cast<WPARAM>(-list->GetColumnWidth(0)), 0);
+        }
+    }
+}
+
+// A file whose path fills most of what a path may hold: its rows, longer than 259 characters,
+// still open it at its line, the Build row's path taken from the project's folder.
+TEST_F(OutputPaneTest, ARowOfAFileDeepInFoldersOpensItsLine)
+{
+    HostScope scope;
+    scope.host.projectFolder = folder + "\\";
+    std::string relative;
+    while (folder.size() + 1 + relative.size() + 16 < 232) {
+        relative += "deep_folder_" + std::to_string(relative.size() % 10) + "\\";
+        ASSERT_TRUE(::CreateDirectoryA(Path(relative).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    relative += "Error_in_a_deep_folder.d";
+    std::string lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += "// line " + std::to_string(i) + "\r\n";
+    WriteFile(Path(relative), lines);
+
+    pane->ClearBuild();
+    pane->AddBuildMessage(2, relative.c_str(), "Error: Unknown identifier: COUNT_OF_ITEMS_IN_THE_TRADERS_INVENTORY", 8, 0);
+    ASSERT_GT(Build().GetLineText(0).GetLength(), 259);
+    DoubleClick(Build(), 0);
+    CDocument* doc = OpenDocument(relative);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(CaretLine(doc), 7);
+
+    pane->BeginFindInFiles("line", "", 0);
+    pane->AddFindResult(Path(relative).c_str(), "// line 12 of the script with the identifier not known", 12);
+    ASSERT_GT(Find().GetLineText(1).GetLength(), 259);
+    DoubleClick(Find(), 1);
+    EXPECT_EQ(CaretLine(doc), 11);
 }
 
 TEST_F(OutputPaneTest, DoubleClickOpensTheLineInAScriptViewWithTheFocus)

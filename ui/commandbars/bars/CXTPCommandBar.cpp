@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "AfxIds.h"
+#include "AfxResource.h"
 #include "CArchive.h"
 #include "CCmdUI.h"
 #include "CControlBar.h"
@@ -444,8 +445,17 @@ BOOL CXTPCommandBar::SetTrackingMode(int bMode, BOOL bSelectFirst, BOOL bKeyboar
 
 int CXTPCommandBar::FindAccel(char ch, BOOL& bAmbiguous) const
 {
+    return FindAccel(CXTPShortcutManager::CharToLetter(ch, CXTPShortcutManager::InputCodePage()), bAmbiguous);
+}
+
+int CXTPCommandBar::FindAccel(WCHAR ch, BOOL& bAmbiguous) const
+{
     bAmbiguous = FALSE;
-    const char chUpper = CXTPShortcutManager::KeyToChar(static_cast<unsigned char>(ch));
+    const WCHAR chUpper = CXTPShortcutManager::UpperLetter(ch);
+    if (chUpper == 0)
+        return -1;
+    // The captions are the language's texts, in its code page.
+    const UINT nCodePage = AfxGetResourceCodePage();
     int nAmpersand = -1;
     int nFirstLetter = -1;
     BOOL bFirstLetterAmbiguous = FALSE;
@@ -459,15 +469,14 @@ int CXTPCommandBar::FindAccel(char ch, BOOL& bAmbiguous) const
         CString strCaption = GetControl(i)->GetCaption();
         int nMnemonic = FindMnemonic(strCaption);
         if (nMnemonic >= 0) {
-            if (CXTPShortcutManager::KeyToChar(static_cast<unsigned char>(strCaption[nMnemonic + 1])) != chUpper)
+            if (CXTPShortcutManager::CharToLetter(strCaption[nMnemonic + 1], nCodePage) != chUpper)
                 continue;
             if (nAmpersand != -1) {
                 bAmbiguous = TRUE;
                 return nAmpersand;
             }
             nAmpersand = i;
-        } else if (!strCaption.IsEmpty() &&
-                   CXTPShortcutManager::KeyToChar(static_cast<unsigned char>(strCaption[0])) == chUpper) {
+        } else if (!strCaption.IsEmpty() && CXTPShortcutManager::CharToLetter(strCaption[0], nCodePage) == chUpper) {
             if (nFirstLetter == -1)
                 nFirstLetter = i;
             else
@@ -527,10 +536,9 @@ BOOL CXTPCommandBar::OnKeyDown(UINT nChar)
     default:
         break;
     }
-    UINT nMapped = ::MapVirtualKeyA(nChar, 2);
-    if (nMapped == 0)
+    const WCHAR ch = CXTPShortcutManager::KeyToLetter(nChar);
+    if (ch == 0)
         return TRUE;
-    char ch = CXTPShortcutManager::KeyToChar(nMapped & 0xFF);
     if (::GetKeyState(VK_CONTROL) >= 0) {
         BOOL bAmbiguous = FALSE;
         int nIndex = FindAccel(ch, bAmbiguous);

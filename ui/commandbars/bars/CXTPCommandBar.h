@@ -77,6 +77,10 @@ public:
     void SetAnimateNextPopup(BOOL bAnimate) { m_bMouseStarted = bAnimate; }
     // The control whose '&' letter (or, failing that, first letter) is ch, searched from the
     // selection on; two matches set bAmbiguous. -1 when none.
+    // The control whose caption marks the letter (either case), the caption's character read in
+    // the code page of the interface language; a character of a narrow window's key message
+    // is read in the keyboard's own.
+    int FindAccel(WCHAR ch, BOOL& bAmbiguous) const;
     int FindAccel(char ch, BOOL& bAmbiguous) const;
     BOOL LoadMenu(CMenu* pMenu, BOOL bRemoveControls = TRUE);
 

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <string>
+#include <vector>
+
 #include "../CommandBarsFixture.h"
 #include "../../base/drawing/DibCanvas.h"
+#include "AfxResource.h"
 #include "CXTPControlButton.h"
 #include "CXTPHookManager.h"
 #include "CXTPKeyboardHook.h"
@@ -285,6 +292,104 @@ TEST_F(CommandBar, AMnemonicKeyClicksAUniqueMatchAndOnlySelectsAnAmbiguousOne)
     bar->OnKeyDown('P');
     EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands);
     EXPECT_EQ(0, bar->GetTrackingMode()) << "executing closes the tracking";
+}
+
+namespace {
+
+// A menu of each language with letters beyond ASCII: the German dropped tab's menu, the Russian
+// Window and File menus.
+struct LetterMenu {
+    WORD language;
+    std::vector<std::wstring> captions;
+};
+
+const LetterMenu kLetterMenus[] = {
+    {1033, {L"New Hori&zontal Tab Group", L"Move to Ne&xt Tab Group", L"&Windows...", L"C&ancel"}},
+    {1031,
+     {L"Neue &horizontale Registerkartengruppe", L"In n&\u00e4chste Registerkartengruppe verschieben",
+      L"In vorherige Registerkarten&gruppe verschieben", L"&\u00d6ffnen", L"&Abbrechen"}},
+    {1049,
+     {L"&\u0414\u0440\u0443\u0433\u0438\u0435 \u043e\u043a\u043d\u0430...", L"\u0412&\u044b\u0445\u043e\u0434",
+      L"\u0417\u0430\u043a\u0440\u044b\u0442\u044c &\u0432\u0441\u0435", L"&\u041a\u0430\u0441\u043a\u0430\u0434\u043e\u043c"}},
+};
+
+// The key (low byte) that types the letter on the keyboard's layout, with Shift (high byte 1)
+// or without; -1 when no key does.
+SHORT KeyTyping(wchar_t letter, HKL layout)
+{
+    for (int shift = 0; shift < 2; shift++) {
+        BYTE keys[256] = {};
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        for (UINT vk = 0x30; vk < 0xE0; vk++) {
+            if (vk >= VK_NUMPAD0 && vk <= VK_F24)
+                continue;
+            wchar_t text[8] = {};
+            const UINT scan = ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+            if (scan && ::ToUnicodeEx(vk, scan, keys, text, 8, 4, layout) == 1 && text[0] == letter)
+                return static_cast<SHORT>(vk | (shift << 8));
+        }
+    }
+    return -1;
+}
+
+// The caption in the code page of its language, as the language's texts reach the bars.
+CString InCodePage(const std::wstring& caption, WORD language)
+{
+    char digits[8] = {};
+    ::GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits);
+    const UINT codePage = static_cast<UINT>(std::atoi(digits));
+    char text[256] = {};
+    ::WideCharToMultiByte(codePage, 0, caption.c_str(), -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+// Every letter a menu marks, in each language and either case, chooses its item when the key
+// that types it on the keyboard's layout is pressed. A letter this keyboard has no key for is
+// pressed in the runs whose display has a German and a Russian keyboard.
+TEST_F(CommandBar, EachLetterAMenuMarksChoosesItsItemFromTheKeyboardInEitherCase)
+{
+    const HKL layout = ::GetKeyboardLayout(0);
+    int nPressed = 0;
+    int nBeyondAscii = 0;
+    for (const LetterMenu& menu : kLetterMenus) {
+        SCOPED_TRACE(menu.language);
+        AfxSetResourceLanguage(menu.language);
+        for (size_t target = 0; target < menu.captions.size(); target++) {
+            const std::wstring& caption = menu.captions[target];
+            SetButtons({});
+            for (size_t i = 0; i < menu.captions.size(); i++) {
+                bar->GetControls()
+                    ->Add(xtpControlButton, i == target ? ID_PLAIN : ID_UNHANDLED)
+                    ->SetCaption(InCodePage(menu.captions[i], menu.language));
+            }
+            const wchar_t marked = caption[caption.find(L'&') + 1];
+            for (const wchar_t letter : {static_cast<wchar_t>(::towlower(marked)), static_cast<wchar_t>(::towupper(marked))}) {
+                const SHORT key = KeyTyping(letter, layout);
+                if (key == -1)
+                    continue;  // not on this keyboard
+                SCOPED_TRACE(static_cast<int>(letter));
+                BYTE keys[256] = {};
+                ::GetKeyboardState(keys);
+                const BYTE shift = keys[VK_SHIFT];
+                keys[VK_SHIFT] = (HIBYTE(key) & 1) ? 0x80 : 0;
+                ::SetKeyboardState(keys);
+                frame->m_arrCommands.clear();
+                bar->SetTrackingMode(TRUE, TRUE, TRUE);
+                bar->OnKeyDown(LOBYTE(key));
+                keys[VK_SHIFT] = shift;
+                ::SetKeyboardState(keys);
+                EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands) << "item " << target;
+                bar->SetTrackingMode(FALSE);
+                nPressed++;
+                nBeyondAscii += letter > 0x7F;
+            }
+        }
+    }
+    AfxSetResourceLanguage(1033);
+    EXPECT_GT(nPressed, 0) << "a letter of the menus on this keyboard at least";
+    std::printf("letters pressed: %d, beyond ASCII: %d\n", nPressed, nBeyondAscii);
 }
 
 TEST_F(CommandBar, KeysFromRealInputReachTheTrackingBarThroughTheKeyboardHook)
