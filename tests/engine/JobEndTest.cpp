@@ -2031,6 +2031,12 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
         WriteFile("\\b.d", "new b");
     };
     const auto killedWhileWriting = [&] { ASSERT_EQ(KilledWhen([] { return true; }, writeAB), 3); };
+    const auto olderABC = [&] {
+        clear();
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("c.d", "older c");
+    };
     {
         SCOPED_TRACE("an earlier job's older file waits beside the user's save; the record of the next is deleted");
         clear();
@@ -2055,10 +2061,7 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
     {
         SCOPED_TRACE("two dead jobs over one folder: one past its mark, one with both record files emptied");
-        clear();
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
-        box.Write("c.d", "older c");
+        olderABC();
         ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, writeAB), 3);
         const Names first = Records();
         ASSERT_EQ(KilledWhen([] { return true; },
@@ -2084,10 +2087,7 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
     {
         SCOPED_TRACE("a job that still runs beside a dead one whose record is emptied");
-        clear();
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
-        box.Write("c.d", "older c");
+        olderABC();
         killedWhileWriting();
         EmptyRecords(records);
         // The running job's record is held; its end folder and waiting file carry its tag.
