@@ -153,6 +153,29 @@ protected:
             }
         }
     }
+    // Nothing in the project, no record, nothing said.
+    void ClearAll()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        host.Clear();
+    }
+    // Cuts the one record there where its first item of the tag begins, as a power cut may leave it.
+    void CutRecordWhere(char tag) const
+    {
+        const Names names = Records();
+        ASSERT_EQ(names.size(), 1u);
+        const std::string bytes = records.Read(*names.begin());
+        for (const auto& item : Items(bytes)) {
+            if (item.second == tag) {
+                records.Write(*names.begin(), bytes.substr(0, item.first));
+                return;
+            }
+        }
+        FAIL() << "no item '" << tag << "'";
+    }
 #ifndef _WIN32
     // Finishes a change that writes into a file with another name, the disk's room running out
     // just before that copy (after the end's folder, the older bytes copied into it, the record).
@@ -1249,18 +1272,7 @@ TEST_F(JobEndTest, WhatALostNoteNamedIsFoundByItsName)
                              WriteFile("\\linked.dat", "new linked");
                          }),
               3);
-    const Names kept = Records();
-    ASSERT_EQ(kept.size(), 1u);
-    const std::string bytes = records.Read(*kept.begin());
-    std::size_t cut = 0;
-    for (const auto& item : Items(bytes)) {
-        if (item.second == 'D') {
-            cut = item.first;
-            break;
-        }
-    }
-    ASSERT_GT(cut, 0u);
-    records.Write(*kept.begin(), bytes.substr(0, cut));
+    CutRecordWhere('D');
     host.Clear();
     zCJobChange::RecoverInterrupted();
     EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
@@ -2013,18 +2025,18 @@ TEST_F(JobEndTest, WithoutItsRecordAnOlderFileGoesBackOnlyOverTheJobsOwnBytes)
 // files of a job that still runs (its record held) stay as they are.
 TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
 {
-    const auto clear = [this] {
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
-        for (const std::string& name : records.Names(""))
-            std::filesystem::remove(records.Path(name));
-        host.Clear();
-    };
+    const auto clear = [this] { ClearAll(); };
     const auto writeAB = [this] {
         WriteFile("\\a.d", "new a");
         WriteFile("\\b.d", "new b");
     };
     const auto killedWhileWriting = [&] { ASSERT_EQ(KilledWhen([] { return true; }, writeAB), 3); };
+    const auto olderABC = [&] {
+        clear();
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("c.d", "older c");
+    };
     {
         SCOPED_TRACE("an earlier job's older file waits beside the user's save; the record of the next is deleted");
         clear();
@@ -2049,10 +2061,7 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
     {
         SCOPED_TRACE("two dead jobs over one folder: one past its mark, one with both record files emptied");
-        clear();
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
-        box.Write("c.d", "older c");
+        olderABC();
         ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, writeAB), 3);
         const Names first = Records();
         ASSERT_EQ(KilledWhen([] { return true; },
@@ -2078,10 +2087,7 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
     {
         SCOPED_TRACE("a job that still runs beside a dead one whose record is emptied");
-        clear();
-        box.Write("a.d", "older a");
-        box.Write("b.d", "older b");
-        box.Write("c.d", "older c");
+        olderABC();
         killedWhileWriting();
         EmptyRecords(records);
         // The running job's record is held; its end folder and waiting file carry its tag.
@@ -2128,16 +2134,7 @@ TEST_F(JobEndTest, OlderBytesAreNeverRemovedWhileTheirTargetHoldsAnythingElse)
                   3);
         const Names kept = Records();
         ASSERT_EQ(kept.size(), 1u);
-        const std::string bytes = records.Read(*kept.begin());
-        std::size_t cut = 0;
-        for (const auto& item : Items(bytes)) {
-            if (item.second == 'E') {
-                cut = item.first;
-                break;
-            }
-        }
-        ASSERT_GT(cut, 0u);
-        records.Write(*kept.begin(), bytes.substr(0, cut));
+        CutRecordWhere('E');
         const std::string copyName = kept.begin()->substr(0, kept.begin()->size() - 4) + ".end";
         if (records.Exists(copyName))
             records.Write(copyName, std::string());
@@ -2168,11 +2165,7 @@ TEST_F(JobEndTest, OlderBytesAreNeverRemovedWhileTheirTargetHoldsAnythingElse)
 TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
 {
     const auto clear = [this] {
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
-        for (const std::string& name : records.Names(""))
-            std::filesystem::remove(records.Path(name));
-        host.Clear();
+        ClearAll();
         box.Write("a.d", "older a");
         box.Write("b.d", "older b");
     };
