@@ -6,11 +6,12 @@
 // - every older file is in its target or named where it waits;
 // - no mixture of older and new files is left unsaid;
 // - each line is true of the disk after it;
-// - the second start says nothing new and changes nothing;
+// - what waits is said once: a start says nothing again, and the last changes nothing;
 // - the record files never grow;
 // - nothing of the job is left beside what is named.
-// A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it, and
-// TAVRELIN_CROSS_REPORT=<file> writes every crossing that fails there, one a line.
+// A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it (with
+// TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named), and TAVRELIN_CROSS_REPORT=<file>
+// writes every crossing there, and each fault, one a line.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -924,6 +925,13 @@ bool WholeCross()
     return all && std::string(all) == "1";
 }
 
+// TAVRELIN_CROSS_AFTER=<part of a name> keeps the whole cross to the afters so named.
+bool AfterWanted(const After& after)
+{
+    const char* wanted = std::getenv("TAVRELIN_CROSS_AFTER");
+    return !wanted || std::string(after.what).find(wanted) != std::string::npos;
+}
+
 } // namespace
 
 // Param: the end's step the kill falls at (-1: while the job wrote). The sample takes the kill at
@@ -974,8 +982,10 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
                     break;
             }
             for (std::size_t d = 0; d < kDamages.size(); ++d) {
-                for (std::size_t a = 0; a < kAfters.size(); ++a)
-                    cross(kill, {d}, a);
+                for (std::size_t a = 0; a < kAfters.size(); ++a) {
+                    if (AfterWanted(kAfters[a]))
+                        cross(kill, {d}, a);
+                }
             }
         }
     } else {
