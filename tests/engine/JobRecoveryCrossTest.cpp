@@ -453,6 +453,12 @@ protected:
         return size;
     }
 
+    // Whether two names are one file.
+    bool OneFile(const std::string& a, const std::string& b) const
+    {
+        std::error_code error;
+        return std::filesystem::equivalent(box.Path(a), box.Path(b), error) && !error;
+    }
     // Writes a file from outside, in place (a second name stays one); its time moves on.
     void Save(const std::string& path, const std::string& bytes) const
     {
@@ -497,14 +503,6 @@ bool IsScratchName(const std::string& path)
     static const std::regex scratch(R"(.*\.~[0-9a-fA-F]{8}\.(tmp|new)$)");
     return std::regex_match(path, scratch);
 }
-
-// What the crossing's checks know of one moment: the disk, and the bytes written over the job's.
-struct Moment {
-    Tree tree;
-    // Path -> bytes written since the kill by the user or a later job, and whether the path held
-    // its older file just before.
-    std::map<std::string, std::pair<std::string, bool>> written;
-};
 
 const Target* TargetOf(const std::string& path)
 {
@@ -564,7 +562,9 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
     WriteRecord(files, stem);
 
-    Moment now;
+    // Path -> bytes written since the kill by the user or a later job, and whether the path held
+    // its older file just before.
+    std::map<std::string, std::pair<std::string, bool>> written;
     bool held = false;
     const auto hold = [this, &after, &held](bool on) {
         held = on && after.held;
@@ -572,9 +572,9 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             zCJobChange::SetEndStepPathHook(nullptr);
             return;
         }
-        const std::string held = box.Native(after.held);
-        zCJobChange::SetEndStepPathHook([held](const std::string& path) {
-            if (path != held)
+        const std::string heldPath = box.Native(after.held);
+        zCJobChange::SetEndStepPathHook([heldPath](const std::string& path) {
+            if (path != heldPath)
                 return true;
             errno = EACCES;
             return false;
@@ -612,10 +612,9 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         const Target* target = TargetOf(after.path);
         const bool overOlder = target && target->older && box.Exists(after.path) && there == *target->older;
         Save(after.path, bytes);
-        now.written[after.path] = {bytes, overOlder};
-        if (std::string(after.path) == "game/linked.dat" &&
-            std::filesystem::equivalent(box.Path("linked.dat"), box.Path("game/linked.dat")))
-            now.written["linked.dat"] = {bytes, overOlder};
+        written[after.path] = {bytes, overOlder};
+        if (std::string(after.path) == "game/linked.dat" && OneFile("linked.dat", "game/linked.dat"))
+            written["linked.dat"] = {bytes, overOlder};
     }
     hold(true);
     bool laterEnded = true;
@@ -628,10 +627,9 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             const Target* target = TargetOf(file);
             const bool overOlder = target && target->older && Holds(before, file, target->older);
             const std::string bytes = std::string("later ") + file;
-            now.written[file] = {bytes, overOlder};
-            if (std::string(file) == "linked.dat" && std::filesystem::exists(box.Path("linked.dat")) &&
-                std::filesystem::equivalent(box.Path("linked.dat"), box.Path("game/linked.dat")))
-                now.written["game/linked.dat"] = {bytes, overOlder};
+            written[file] = {bytes, overOlder};
+            if (std::string(file) == "linked.dat" && OneFile("linked.dat", "game/linked.dat"))
+                written["game/linked.dat"] = {bytes, overOlder};
             WriteFile(std::string("\\") + file, bytes);
         }
         laterEnded = change->Finish();
@@ -644,7 +642,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             if (!heldOne)
                 fault(kLaterJobFailed, ::testing::PrintToString(Texts()));
             // What it wrote never took its place.
-            now.written.clear();
+            written.clear();
         }
     }
     start("the first start", [] { zCJobChange::RecoverInterrupted(); });
@@ -672,14 +670,19 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
                                  line.find("named as a job's waiting files") != std::string::npos});
         // Written over by the user or a later job: kept, under every name.
         const bool laterJobWrote = after.kind == Later::Job && s > 0;
-        for (const auto& written : now.written) {
-            if ((after.kind == Later::Save || laterJobWrote) && !Holds(tree, written.first, written.second.first))
-                fault(kUserBytesLost, at + "'" + written.first + "' holds " +
-                                          (tree.count(written.first) ? "'" + tree.at(written.first) + "'" : "nothing") +
-                                          ", not '" + written.second.first + "'");
+        for (const auto& file : written) {
+            if ((after.kind == Later::Save || laterJobWrote) && !Holds(tree, file.first, file.second.first))
+                fault(kUserBytesLost, at + "'" + file.first + "' holds " +
+                                          (tree.count(file.first) ? "'" + tree.at(file.first) + "'" : "nothing") +
+                                          ", not '" + file.second.first + "'");
         }
         const auto isWritten = [&](const std::string& path) {
-            return (after.kind == Later::Save || laterJobWrote) && now.written.count(path) != 0;
+            return (after.kind == Later::Save || laterJobWrote) && written.count(path) != 0;
+        };
+        // A file written over while it held its older file is not the job's to speak of: the job
+        // left it older.
+        const auto savedOverOlder = [&](const std::string& path) {
+            return isWritten(path) && written.at(path).second;
         };
         // Files that are not the job's stay as they are.
         for (const char* path : {"keep.d", "other.d.~0badf00d.tmp", "x.d"}) {
@@ -722,8 +725,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             for (const Target& target : kTargets) {
                 if (!target.older || Holds(tree, target.path, target.older))
                     continue;
-                const auto written = now.written.find(target.path);
-                if (isWritten(target.path) && written->second.second)
+                if (savedOverOlder(target.path))
                     continue;
                 bool waits = false;
                 for (const auto& file : tree) {
@@ -796,16 +798,11 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             const Target* target = TargetOf(path);
             return target ? target->made : std::nullopt;
         };
-        // A file written over while it held its older file is not the job's to speak of: the job
-        // left it older.
-        const auto savedOverOlder = [&](const std::string& path) {
-            return isWritten(path) && now.written.at(path).second;
-        };
         // Whether a file a line is untrue of was written over since the kill, and over what.
         const auto since = [&](const std::string& path) -> std::string {
             if (!isWritten(path))
                 return std::string();
-            return now.written.at(path).second ? " (written over its older file since)" : " (written since)";
+            return written.at(path).second ? " (written over its older file since)" : " (written since)";
         };
         for (const std::string& line : one.lines) {
             const auto untrue = [&](const std::string& why) { fault(kLineUntrue, at + "\"" + line + "\": " + why); };
@@ -865,8 +862,8 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
                     untrue("'" + where + "' does not hold the older file of '" + target + "'");
                 if (line.find("older than the one there now") != std::string::npos && Holds(tree, target, olderBytes))
                     untrue("'" + target + "' holds that older file itself");
-                if (line.find("move it to") != std::string::npos && now.written.count(target) &&
-                    Holds(tree, target, now.written.at(target).first))
+                if (line.find("move it to") != std::string::npos && written.count(target) &&
+                    Holds(tree, target, written.at(target).first))
                     untrue("moving it would lose what was written there");
                 if (line.find("holds the job's new bytes") != std::string::npos && !Holds(tree, target, madeOf(target)))
                     untrue("'" + target + "' does not hold the new bytes");
