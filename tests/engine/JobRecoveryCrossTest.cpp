@@ -192,7 +192,7 @@ const std::vector<Damage> kDamages = {
 };
 
 // What came between the kill and the next start.
-enum class Later { None, Save, Job, Held };
+enum class Later { None, Save, Job, Held, Instance };
 
 struct After {
     const char* what;
@@ -217,6 +217,8 @@ const std::vector<After> kAfters = {
     {"a target held", Later::Held, nullptr, false, {}, "a.d"},
     {"a made file held", Later::Held, nullptr, false, {}, "New/c.d"},
     {"a target held, a later job over other files", Later::Job, nullptr, false, {"x.d"}, "a.d"},
+    // Started before the kill, its x.d already in its place, it ends after the starts.
+    {"another instance mid-end over other files", Later::Instance, nullptr, false, {"x.d"}},
 };
 
 // A crossing's fault: the rule broken and what shows it.
@@ -248,7 +250,9 @@ struct KnownFault {
 
 const std::vector<KnownFault> kKnownFaults = {
     {kUserBytesLost, "both emptied", "a save into"},
+    {kUserBytesLost, "both emptied", "another instance mid-end over other files"},
     {kUserBytesLost, "both lost", "a save into"},
+    {kUserBytesLost, "both lost", "another instance mid-end over other files"},
     {kOlderLost, "the record cut where its end begins, the copy emptied", ""},
     {kOlderLost, "both emptied", ""},
     {kOlderLost, "both lost", ""},
@@ -416,10 +420,13 @@ protected:
         return WEXITSTATUS(status);
     }
 
-    // The record's files, by their kind; false when the record folder holds other than one job's.
-    bool ReadRecord(RecordFiles& files, std::string& stem) const
+    // The record's files, by their kind, those of another instance's job (skip) left out; false
+    // when the record folder holds other than one job's.
+    bool ReadRecord(RecordFiles& files, std::string& stem, const std::set<std::string>& skip = {}) const
     {
         for (const std::string& name : records.Names("")) {
+            if (skip.count(name))
+                continue;
             std::string recordName;
             if (zCJobRecord::IsRecordName(name)) {
                 files.record = records.Read(name);
@@ -485,6 +492,62 @@ protected:
     }
 
     // Runs one crossing; the faults it shows. Known: what the caller treats as known.
+    // A job of another instance over x.d in a child, held in its end as soon as x.d holds its
+    // bytes, until let go.
+    class OtherInstance {
+    public:
+        explicit OtherInstance(JobRecoveryCrossTest& test)
+        {
+            if (pipe(toParent) != 0 || pipe(toChild) != 0)
+                return;
+            child = fork();
+            if (child == 0) {
+                bool paused = false;
+                zCJobChange::SetEndStepHook([&]() -> bool {
+                    if (!paused && test.box.Read("x.d") == "instance x") {
+                        paused = true;
+                        char c = 'p';
+                        if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1)
+                            _exit(2);
+                    }
+                    return true;
+                });
+                zCJobChange change;
+                test.WriteFile("\\x.d", "instance x");
+                _exit(change.Finish() ? 0 : 1);
+            }
+            // Its ends only: a child that ends without pausing closes the pipe.
+            close(toParent[1]);
+            close(toChild[0]);
+            toParent[1] = toChild[0] = -1;
+            char c = 0;
+            paused = child > 0 && read(toParent[0], &c, 1) == 1;
+        }
+        ~OtherInstance() { Ended(); }
+        OtherInstance(const OtherInstance&) = delete;
+        OtherInstance& operator=(const OtherInstance&) = delete;
+        bool Paused() const { return paused; }
+        // Lets it go on; whether it ended well.
+        bool Ended()
+        {
+            if (child <= 0)
+                return false;
+            char c = 'g';
+            const bool letGo = !paused || write(toChild[1], &c, 1) == 1;
+            const int code = Waited(child);
+            child = -1;
+            for (int fd : {toParent[0], toChild[1]})
+                close(fd);
+            return letGo && code == 0;
+        }
+
+    private:
+        int toParent[2] = {-1, -1};
+        int toChild[2] = {-1, -1};
+        pid_t child = -1;
+        bool paused = false;
+    };
+
     // Runs one crossing with the first of the damages that has something to damage (none: the
     // kill did not fall there, or none had); the faults it shows, and the start's lines in story.
     std::vector<Fault> Cross(const Kill& kill, const std::vector<std::size_t>& damages, const After& after,
@@ -540,11 +603,26 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     };
 
     MakeProject();
+    // Another instance's job over x.d, held in its end once x.d holds its bytes (its record held)
+    // until let go; its own names while it runs.
+    std::optional<OtherInstance> other;
+    std::set<std::string> otherRecords;
+    std::set<std::string> otherFiles;
+    if (after.kind == Later::Instance) {
+        other.emplace(*this);
+        if (!other->Paused())
+            return faults;
+        otherRecords = records.Names("");
+        for (const auto& file : box.Tree()) {
+            if (!Before().count(file.first))
+                otherFiles.insert(file.first);
+        }
+    }
     if (KillJob(kill.end) != 3 || (kill.start >= 0 && KillStart(kill.start) != 3))
         return faults;
     RecordFiles files;
     std::string stem;
-    if (!ReadRecord(files, stem) || stem.empty())
+    if (!ReadRecord(files, stem, otherRecords) || stem.empty())
         return faults;
     for (const std::size_t d : damages) {
         RecordFiles harmed = files;
@@ -561,7 +639,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     {
         RecordFiles whole;
         std::string same;
-        ReadRecord(whole, same);
+        ReadRecord(whole, same, otherRecords);
         if (whole.record != files.record)
             damagedFiles.insert(records.Native(stem));
         if (whole.copy != files.copy)
@@ -652,11 +730,19 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             written.clear();
         }
     }
+    if (other)
+        written["x.d"] = {"instance x", false};
     start("the first start", [] { zCJobChange::RecoverInterrupted(); });
     hold(false);
     start("the second start", [] { zCJobChange::RecoverInterrupted(); });
     if (after.held)
         start("the third start", [] { zCJobChange::RecoverInterrupted(); });
+    const std::size_t whileOtherRuns = starts.size();
+    if (other) {
+        if (!other->Ended())
+            fault(kLaterJobFailed, "the other instance's job did not end well");
+        start("the start after the other instance's end", [] { zCJobChange::RecoverInterrupted(); });
+    }
 
     // What every line said so far, for what waits where: the paths each names, and whether it
     // names folders for the job's files in them.
@@ -676,7 +762,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             saidSoFar.push_back({Quoted(line), line.find("older file(s) of that job's end") != std::string::npos,
                                  line.find("named as a job's waiting files") != std::string::npos});
         // Written over by the user or a later job: kept, under every name.
-        const bool laterJobWrote = after.kind == Later::Job && s > 0;
+        const bool laterJobWrote = (after.kind == Later::Job && s > 0) || after.kind == Later::Instance;
         for (const auto& file : written) {
             if ((after.kind == Later::Save || laterJobWrote) && !Holds(tree, file.first, file.second.first))
                 fault(kUserBytesLost, at + "'" + file.first + "' holds " +
@@ -757,7 +843,8 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         // Nothing of the job beside what is named.
         for (const auto& file : tree) {
             const std::string& path = file.first;
-            if (isWritten(path) || (!allNew && before.count(path)) || (!allOlder && ended.count(path)))
+            if (isWritten(path) || (!allNew && before.count(path)) || (!allOlder && ended.count(path)) ||
+                (s < whileOtherRuns && otherFiles.count(path)))
                 continue;
             bool isNamed = named(path.back() == '/' ? path.substr(0, path.size() - 1) : path);
             if (!isNamed && path.back() == '/') {
