@@ -249,54 +249,24 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    {kUserBytesLost, "both emptied", "a save into"},
-    {kUserBytesLost, "both emptied", "another instance mid-end over other files"},
-    {kUserBytesLost, "both lost", "a save into"},
-    {kUserBytesLost, "both lost", "another instance mid-end over other files"},
-    {kOlderLost, "the record cut where its end begins, the copy emptied", ""},
-    {kOlderLost, "both emptied", ""},
-    {kOlderLost, "both lost", ""},
-    {kOlderLost, "both emptied, the file of places lost", ""},
-    {kOlderLost, "all three lost", ""},
-    {kMixtureUnsaid, "the record cut where its end begins, the copy emptied", ""},
+    // A folder the job made holds no tag: with the record unread, nothing tells it from the user's.
+    {kLeftUnnamed, "both emptied", ""},
+    {kLeftUnnamed, "both lost", ""},
+    // A new file put in where there was none leaves no name behind: with the end unread, nothing
+    // tells it from the user's.
     {kMixtureUnsaid, "both emptied", ""},
     {kMixtureUnsaid, "both lost", ""},
+    {kMixtureUnsaid, "the record cut where its end begins, the copy emptied", ""},
+    // Its end unread and nothing of it left by its names, a job whose renames were all made is
+    // said to have left its older files unchanged.
+    {kLineUntrue, "the record cut where its end begins, the copy emptied", ""},
+    // Neither the record nor its places: nothing tells where the job wrote.
+    {kOlderLost, "both emptied, the file of places lost", ""},
+    {kOlderLost, "all three lost", ""},
     {kMixtureUnsaid, "both emptied, the file of places lost", ""},
     {kMixtureUnsaid, "all three lost", ""},
-    {kLineUntrue, "whole", "a save into"},
-    {kLineUntrue, "a byte of the record's last item changed", "a save into"},
-    {kLineUntrue, "the record cut at its last item's start", ""},
-    {kLineUntrue, "the record cut in its last item", "a save into"},
-    {kLineUntrue, "the record cut where its end begins", "a save into"},
-    {kLineUntrue, "a byte of the copy's last item changed", "a save into"},
-    {kLineUntrue, "the copy cut at its last item's start", "a save into"},
-    {kLineUntrue, "the copy cut in its last item", "a save into"},
-    {kLineUntrue, "the record cut where its end begins, the copy emptied", ""},
-    {kLineUntrue, "both emptied", ""},
-    {kLineUntrue, "both lost", ""},
-    {kSaidAgain, "whole", "a target held, a later job over other files"},
-    {kSaidAgain, "a byte of the record's last item changed", "a target held, a later job over other files"},
-    {kSaidAgain, "the record cut at its last item's start", "a target held, a later job over other files"},
-    {kSaidAgain, "the record cut in its last item", "a target held, a later job over other files"},
-    {kSaidAgain, "the record cut where its end begins", "a target held, a later job over other files"},
-    {kSaidAgain, "a byte of the copy's last item changed", "a target held, a later job over other files"},
-    {kSaidAgain, "the copy cut at its last item's start", "a target held, a later job over other files"},
-    {kSaidAgain, "the copy cut in its last item", "a target held, a later job over other files"},
-    {kRecordGrew, "the record cut at its last item's start", "held"},
-    {kRecordGrew, "the record cut in its last item", "held"},
-    {kRecordGrew, "the record cut where its end begins", "held"},
-    {kRecordGrew, "the copy cut at its last item's start", "held"},
-    {kRecordGrew, "the copy cut in its last item", "held"},
     {kLeftUnnamed, "both emptied, the file of places lost", ""},
     {kLeftUnnamed, "all three lost", ""},
-    {kLaterJobFailed, "whole", "a target held, a later job over other files"},
-    {kLaterJobFailed, "a byte of the record's last item changed", "a target held, a later job over other files"},
-    {kLaterJobFailed, "the record cut at its last item's start", "a target held, a later job over other files"},
-    {kLaterJobFailed, "the record cut in its last item", "a target held, a later job over other files"},
-    {kLaterJobFailed, "the record cut where its end begins", "a target held, a later job over other files"},
-    {kLaterJobFailed, "a byte of the copy's last item changed", "a target held, a later job over other files"},
-    {kLaterJobFailed, "the copy cut at its last item's start", "a target held, a later job over other files"},
-    {kLaterJobFailed, "the copy cut in its last item", "a target held, a later job over other files"},
 };
 
 bool IsKnown(const std::string& rule, const Damage& damage, const After& after)
