@@ -683,10 +683,10 @@ bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
                                       [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
         return true;
     places.push_back(folder);
-    // The first at once, the others with the end. Neither is flushed on its own: a kill loses no
-    // byte written, and a flush in every job cost it more than the places are worth after a power
-    // cut, which the flushes of the record itself carry them through on most file systems.
-    return places.size() > 1 || WritePlaces();
+    // Each as it comes, before what it is noted for is made: a start that cannot read the record
+    // looks for the job's names in every folder it wrote in. Not flushed until the end begins: a
+    // kill loses no byte written.
+    return WritePlaces();
 }
 
 bool zCJobRecord::WritePlaces(bool toDisk)

@@ -13,7 +13,7 @@
 // not undone whole adds what still waits and where; one that left files it could not remove
 // (after the mark, or held by another program) adds what is left over.
 // Beside the two, a small file names the places the job wrote in (each folder it made a file or a
-// folder in), written with the first and again with the end: where neither of the two can be
+// folder in), written as each comes and on the disk before the end: where neither of the two can be
 // read, the next start still knows where to look. Little-endian: the magic, a
 // count, that many strings (a 32-bit length and the bytes), and a checksum of all before it.
 #pragma once

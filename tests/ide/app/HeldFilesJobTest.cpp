@@ -155,7 +155,7 @@ TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndSettledBeforeALaterJob)
     const std::vector<std::string> settled = Since(output.Texts(), seen);
     EXPECT_EQ(CountLines(settled, FormatResString(IDS_JOB_LEFTOVER_REMOVED, endFolder + "\\c.d")), 1)
         << ::testing::PrintToString(settled);
-    EXPECT_EQ(CountLines(settled, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), 1)
+    EXPECT_EQ(CountLines(settled, FormatResString(IDS_JOB_REFUSED_UNDONE, "'" + root + "'")), 1)
         << ::testing::PrintToString(settled);
     EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d"}));
@@ -261,7 +261,7 @@ TEST_F(AppTest, LaterJobsEndWellWhileAnEarlierEndWaitsOnAHeldFile)
         // The job refused on b.d left its own second name of b.d, which the hold kept: settled too.
         const std::vector<std::string> said = Since(output.Texts(), seen);
         if (job == 0)
-            EXPECT_GE(CountLines(said, FormatResString(IDS_JOB_RECOVERED_OLD, "'" + root + "'")), 1)
+            EXPECT_GE(CountLines(said, FormatResString(IDS_JOB_REFUSED_UNDONE, "'" + root + "'")), 1)
                 << ::testing::PrintToString(said);
         else
             EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
