@@ -183,11 +183,12 @@ done
 layers_check="NOT RUN"
 [ -f "$logs/layers.result" ] && source "$logs/layers.result"
 
-# Failures, shown from the lane's log: the failing places, else the log's end.
+# Failures, shown from the lane's log: the failing places with what each check saw (a
+# GoogleTest failure's lines come before the test's FAILED line), else the log's end.
 show_failures() {
     local name=$1 log=$2 excerpt
-    excerpt=$(grep -E -A12 '^\[  FAILED  \]|FAILED:|error:|Error |\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|\[fuzz\] .*FAILED' "$log" |
-        head -n 120)
+    excerpt=$(grep -E -A12 ':[0-9]+: Failure$|^\[  FAILED  \]|FAILED:|error:|Error |\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|\[fuzz\] .*FAILED' "$log" |
+        head -n 200)
     [ -n "$excerpt" ] || excerpt=$(tail -n 40 "$log")
     echo
     say "---- $name, from $log ----"

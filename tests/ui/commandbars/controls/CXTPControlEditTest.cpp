@@ -202,11 +202,23 @@ TEST_F(ControlEdit, AControlReleasedWhileItsFieldIsFocusedLowersTheLock)
     EXPECT_EQ(frame->GetSafeHwnd(), ::GetFocus());
 }
 
+// Opens the clipboard. It is the display's: Wine's clipboard keeper or another test program may
+// hold it for a moment.
+bool OpenClipboardSoon(HWND hWnd)
+{
+    for (int i = 0; i < 100; i++) {
+        if (::OpenClipboard(hWnd))
+            return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
 // The clipboard's text, or empty.
 std::string ClipboardText(HWND hWnd)
 {
     std::string text;
-    if (!::OpenClipboard(hWnd))
+    if (!OpenClipboardSoon(hWnd))
         return text;
     if (HANDLE hData = ::GetClipboardData(CF_TEXT)) {
         text = static_cast<const char*>(::GlobalLock(hData));
@@ -228,6 +240,11 @@ TEST_F(ControlEdit, TheFieldsContextMenuCopiesCutsOrPastesTheWholeText)
     };
     const Case cases[] = {
         {"copied", 2, "copied", "copied", FALSE}, {"cut", 1, "", "cut", FALSE}, {"pasted", 3, "cut", "cut", TRUE}};
+    // What an earlier test program left there must not pass for the copy.
+    const HWND hFrame = frame->GetSafeHwnd();
+    ASSERT_TRUE(OpenClipboardSoon(hFrame));
+    ::EmptyClipboard();
+    ::CloseClipboard();
     for (const Case& c : cases) {
         pEdit->SetEditText(c.lpszField);
         frame->SetFocus();
@@ -241,9 +258,14 @@ TEST_F(ControlEdit, TheFieldsContextMenuCopiesCutsOrPastesTheWholeText)
             SendKey(VK_DOWN), SendKey(VK_DOWN, TRUE);
         SendKey(VK_RETURN), SendKey(VK_RETURN, TRUE);
         EXPECT_TRUE(PumpUntil(chosen)) << c.lpszField;
-        PumpFor(300);
+        // The command and the focus it may bring come after the key, later on a loaded machine.
+        PumpUntil([&] {
+            return pEdit->GetEditText() == CString(c.lpszFieldAfter) && ClipboardText(hFrame) == c.lpszClipboardAfter &&
+                   pEdit->IsFocused() == c.bFocusedAfter;
+        });
+        PumpFor(50);
         EXPECT_STREQ(c.lpszFieldAfter, pEdit->GetEditText()) << c.lpszField;
-        EXPECT_EQ(c.lpszClipboardAfter, ClipboardText(frame->GetSafeHwnd())) << c.lpszField;
+        EXPECT_EQ(c.lpszClipboardAfter, ClipboardText(hFrame)) << c.lpszField;
         EXPECT_EQ(c.bFocusedAfter, pEdit->IsFocused()) << "only a paste takes the focus";
         pEdit->OnHookKeyDown(VK_ESCAPE);
     }
