@@ -620,6 +620,59 @@ TEST_F(ArchiverGeneric, AsciiSearchesWrapOnceThenFail)
     EXPECT_EQ(Texts(), expected);
 }
 
+// Objects read into a given one, of classes not registered, and references that
+// name nothing read yet.
+TEST_F(ArchiverGeneric, AsciiObjectsIntoUseThisUnknownClassesAndBadReferences)
+{
+    const std::string body = "objects 3\nEND\n\n"
+                             "[a zCTestArcItem 0 0]\n\ttext=string:into the leaf\n[]\n"
+                             "[b zCTestArcNoSuchClass 0 1]\n\ttext=string:lost\n[]\n"
+                             "[c \xA7 0 0]\n[]\n"
+                             "[d \xA7 0 2]\n[]\n";
+    Held<zCTestArcLeaf> leaf = Make<zCTestArcLeaf>();
+    Held<zCTestArcLeaf> other = Make<zCTestArcLeaf>();
+    EXPECT_FALSE(Read(kAsciiHeader + body, [&](zCArchiver& arc) {
+        // ASCII: the mismatch is only a warning, and the values go into the given object.
+        EXPECT_EQ(arc.ReadObject(leaf.get()), leaf.get());
+        EXPECT_EQ(leaf->text, "into the leaf");
+        EXPECT_EQ(arc.ReadObject(nullptr), nullptr);  // no class of that name: silently null
+        EXPECT_EQ(arc.ReadObject(other.get()), other.get());  // a reference into another object
+        arc.ReadObject(nullptr);  // index 2 was never read
+    }));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Warning: zARC: Class from file does not match class from 'objectUseThis' (file: "
+                           "zCTestArcItem, obj: zCTestArcLeaf)",
+                           "Warning: zARC: Found an objectPtr in file, tried to write this to an 'objectUseThis'",
+                           "Error: zARC: objRef, referenced object has not been read, object index: 2",
+                           "1 error(s), 2 warning(s)",
+                       }));
+    EXPECT_EQ(other->text, "");
+
+    host.Clear();
+    EXPECT_FALSE(Read(kAsciiHeader + "objects 0\nEND\n\n[c \xA7 0 4]\n[]\n",
+                      [](zCArchiver& arc) { arc.ReadObject(nullptr); }));
+    EXPECT_EQ(LastError(), "Error: zARC: objRef, illegal object index: 4");
+}
+
+// An archiver that owns its file says how many objects it held when it closes it,
+// unless the caller's flags ask for silence.
+TEST_F(ArchiverGeneric, ClosingAnOwnedFileCountsItsObjects)
+{
+    Held<zCTestArcLeaf> leaf = Make<zCTestArcLeaf>();
+    for (const int flags : {1, 3}) {
+        SCOPED_TRACE(flags);
+        host.Clear();
+        zCArchiver* arc = g_archiverFactory.CreateArchiverWriteByName("owned.arc", zARC_MODE_BINARY, 0, flags);
+        ASSERT_NE(arc, nullptr);
+        arc->WriteObject("a", leaf.get());
+        arc->Close();
+        arc->Release();
+        EXPECT_EQ(Texts(), flags == 1 ? std::vector<std::string>{"zARC: Closing (1 objects)"}
+                                      : std::vector<std::string>{});
+        EXPECT_EQ(box.Read("owned.arc").substr(0, 15), "Tolvan Archive\n");
+    }
+}
+
 // ---- Damaged archives ------------------------------------------------------------
 
 // Reads everything there is; what a reader would do with any archive.
