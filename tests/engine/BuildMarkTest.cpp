@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "BuildStop.h"
 #include "ReporterCapture.h"
 #include "zCBuildMark.h"
 #include "zERROR.h"
@@ -62,6 +63,25 @@ TEST_F(BuildMark, AFatalMessageOnAThreadWithoutAJobLeavesTheMarker)
     FatalInJob();
     EXPECT_EQ(marker.load(), 33u);
     marker = 0;
+}
+
+// The stop poll: silent while the marker is set; once the stop cleared it, the interrupted
+// summary, then a return when asked for, else the end of the job.
+TEST_F(BuildMark, TheStopPollReturnsOrEndsTheJobOnceTheMarkerIsCleared)
+{
+    std::atomic<std::uintptr_t>& marker = host.GetSettings().BuildJobThread;
+    g_errorReporter.Report(zERR_WARNING, "w");
+    marker = 44;
+    EXPECT_EQ(CheckBuildStop(0), 0);
+    EXPECT_EQ(CheckBuildStop(1), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Warning: w"});
+
+    marker = 0;
+    EXPECT_EQ(CheckBuildStop(1), 1);
+    EXPECT_EQ(Texts().back(), "Break building: 0 error(s), 1 warning(s)");
+    EXPECT_THROW(CheckBuildStop(0), zTBuildStopped);
+    EXPECT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(marker.load(), 0u);
 }
 
 } // namespace
