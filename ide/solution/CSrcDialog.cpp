@@ -4,6 +4,7 @@
 #include <mbstring.h>
 
 #include "CSrcManager.h"
+#include "CXTPPaintManager.h"
 #include "CXTPResourceManager.h"
 #include "ResourceIds.h"
 
@@ -36,6 +37,7 @@ BOOL CSrcDialog::OnInitDialog()
             selected = i;
     }
     ::SendMessageA(list, LB_SETCURSEL, selected, 0);
+    CXTPPaintManager::SetTheme(4);
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CSrcDialog.h"
 #include "CSrcManager.h"
+#include "CXTPPaintManager.h"
 #include "SettingsFixture.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST(SrcDialog, ProposesTheLastEntrySortingBeforeTheNameAndInsertsAfterOrBeforeI
     };
     for (const Case& c : cases) {
         SetEntries(c.entries);
+        CXTPPaintManager::SetTheme(0);
         CSrcDialog dialog(c.name, 1, nullptr);
         int proposed = -2;
         std::string prompt;
@@ -59,6 +61,7 @@ TEST(SrcDialog, ProposesTheLastEntrySortingBeforeTheNameAndInsertsAfterOrBeforeI
         EXPECT_EQ(proposed, c.proposed) << c.name;
         EXPECT_EQ(prompt, std::string("Choose a position for an insert: ") + c.name);
         EXPECT_EQ(Entries(), c.result) << c.name;
+        EXPECT_EQ(4, XTPPaintManager()->GetThemeId()) << "the dialog sets the bars' theme as the other dialogs do";
     }
     GetSrcManager()->RemoveAll();
 }
