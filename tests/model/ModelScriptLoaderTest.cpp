@@ -288,6 +288,22 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
     host.GetSettings().InsertInGame = 0;
 }
 
+TEST_F(ModelScriptLoaderTest, ABatchConvertOfTheFirstGameReadsEachScriptOfTheAnimationsFolder)
+{
+    // The batch passes the bare names it found; no file was chosen.
+    g_jobSourceDir = "";
+    g_jobMode = zJOB_CONVERT_MODELS;
+    g_platform = zPLATFORM_FIRST_GAME;
+    for (const char* name : {"HERO", "CHEST"})
+        box.Write(std::string("DATA/ANIMS/") + name + ".MDS", std::string("Model (\"") + name + "\")\r\n{\r\n}\r\n");
+    ASSERT_TRUE(RunJob([] { ForEachFileInDir(DIR_ANIMS, "*.MDS", &ConvertModelScript); }));
+    EXPECT_EQ(host.GetErrorCount(), 0) << ::testing::PrintToString(Texts());
+    for (const char* name : {"HERO", "CHEST"}) {
+        EXPECT_TRUE(HasLine(std::string("Model '") + name + "' converted OK.")) << name;
+        EXPECT_TRUE(box.Exists(std::string("DATA/ANIMS/_compiled/") + name + ".MSB")) << name;
+    }
+}
+
 TEST_F(ModelScriptLoaderTest, EachJobOfTheFirstGameReadsTheText)
 {
     box.Write("PROJ/_work/Data/Anims/HERO.MDS", kScript);
