@@ -304,6 +304,29 @@ TEST_F(ModelScriptLoaderTest, ABatchConvertOfTheFirstGameReadsEachScriptOfTheAni
     }
 }
 
+TEST_F(ModelScriptLoaderTest, EachModelBlockIsAGroupOfTheBinaryScriptAndOnlyTheLastRegistersMeshes)
+{
+    box.Write("DATA/ANIMS/TWO.MDS", "Model (\"A\")\r\n{\r\n  registerMesh (\"One.asc\")\r\n}\r\n"
+                                    "Model (\"B\")\r\n{\r\n  registerMesh (\"Two.asc\")\r\n}\r\n");
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\TWO.MDS", zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME));
+    const std::string msb = box.Read("DATA/ANIMS/_compiled/TWO.MSB");
+    auto count = [&msb](const std::string& bytes) {
+        int n = 0;
+        for (std::size_t at = msb.find(bytes); at != std::string::npos; at = msb.find(bytes, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(U16(zMSB_MODEL) + U32(0)), 2);
+    EXPECT_EQ(count(U16(zMSB_MODEL_END) + U32(0)), 2);
+    EXPECT_NE(msb.find("ONE.ASC\n"), std::string::npos);
+    EXPECT_NE(msb.find("TWO.ASC\n"), std::string::npos);
+    // Only the second block's mesh is made; a convert finds no library of it.
+    ASSERT_EQ(g_registeredMeshNames.GetNum(), 1);
+    EXPECT_EQ(g_registeredMeshNames[0], "TWO.ASC");
+    EXPECT_EQ(g_modelLoadError, 1);
+    EXPECT_EQ(g_lastModelFile, "TWO.MDM");
+}
+
 TEST_F(ModelScriptLoaderTest, EachJobOfTheFirstGameReadsTheText)
 {
     box.Write("PROJ/_work/Data/Anims/HERO.MDS", kScript);
