@@ -445,13 +445,17 @@ int zCModelMeshLib::LoadMeshLib(const zSTRING& fileName, zCModelPrototype* proto
         return 0;
     const zSTRING base = BaseNameOf(fileName);
     if (auto* living = static_cast<zCModelMeshLib*>(classDef.SearchHashTable(UpperCopy(base)))) {
-        living->AddRef();
-        if (out)
+        // Only a caller that takes the library takes a reference: applied, its meshes
+        // are held by the nodes, and a reference nobody releases would keep the library
+        // alive under its name, every later load taking its meshes instead of the file.
+        if (out) {
+            living->AddRef();
             *out = living;
-        else if (model)
+        } else if (model) {
             living->ApplyToModel(model);
-        else
+        } else {
             living->ApplyToPrototype(proto);
+        }
         return 1;
     }
     zCModelPrototype* rebuildFrom = TargetPrototype(proto, model);

@@ -59,7 +59,7 @@ int zCModelPrototype::LoadModelScript(zSTRING& name)
         }
     } else {
         isStaticModel = 0;
-        const zPATH path(name);
+        const zPATH path(ScriptSourcePath(name));
         const zSTRING baseName = path.GetFilename();
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_LOADING_MODEL_SCRIPT, baseName + ".MDS"));
 

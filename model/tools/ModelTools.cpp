@@ -103,6 +103,13 @@ zSTRING CompiledModelPath(const zSTRING& fileName)
     return g_options->GetDirString(DIR_COMPILED_ANIMS) + fileName;
 }
 
+zSTRING ScriptSourcePath(const zSTRING& fileName)
+{
+    if (!g_options || fileName.find_first_of("\\/:") != std::string::npos)
+        return fileName;
+    return g_options->GetDirString(DIR_ANIMS) + fileName;
+}
+
 void RecordInsertFile(zSTRING path)
 {
     zCIdeServices* ide = zGetIdeServices();

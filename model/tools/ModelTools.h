@@ -41,6 +41,9 @@ int SearchModelSource(zFILE& file, const zSTRING& name, std::vector<zSTRING>& se
 // A bare file name (as the batch driver passes it) in the compiled-models folder;
 // a name with a folder as it stands.
 zSTRING CompiledModelPath(const zSTRING& fileName);
+// The same for a text model script: a bare name in the animations folder, where the
+// batch driver found it.
+zSTRING ScriptSourcePath(const zSTRING& fileName);
 // An .MDL (hierarchy, then mesh library) read onto the static model proto by a tool
 // entry: the start message (an id taking the file's display name) once the file is
 // found; 0 when it is missing (33017) or unreadable (33019), reported.

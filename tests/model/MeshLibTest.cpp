@@ -265,6 +265,13 @@ TEST_F(MeshLibTest, ReadIntoALibraryNamedAfterTheFile)
     EXPECT_EQ(again, lib);
     EXPECT_EQ(lib->GetRefCtr(), 2);
     again->Release();
+    // Applied to a prototype, it gives the meshes and keeps no further reference.
+    zCModelPrototype* dressed = MakeBare("HERO");
+    EXPECT_EQ(zCModelMeshLib::LoadMeshLib("HERO.MDM", dressed, nullptr, nullptr), 1);
+    EXPECT_EQ(dressed->nodeList[lib->nodeMeshList[0].nodeIndex]->visual, lib->nodeMeshList[0].mesh);
+    EXPECT_EQ(dressed->softSkinList.GetNum(), 1);
+    EXPECT_EQ(lib->GetRefCtr(), 1);
+    dressed->Release();
     lib->Release();
     EXPECT_EQ(zCModelMeshLib::classDef.SearchHashTable("HERO"), nullptr);
 

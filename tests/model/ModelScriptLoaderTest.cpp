@@ -288,6 +288,45 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
     host.GetSettings().InsertInGame = 0;
 }
 
+TEST_F(ModelScriptLoaderTest, ABatchConvertOfTheFirstGameReadsEachScriptOfTheAnimationsFolder)
+{
+    // The batch passes the bare names it found; no file was chosen.
+    g_jobSourceDir = "";
+    g_jobMode = zJOB_CONVERT_MODELS;
+    g_platform = zPLATFORM_FIRST_GAME;
+    for (const char* name : {"HERO", "CHEST"})
+        box.Write(std::string("DATA/ANIMS/") + name + ".MDS", std::string("Model (\"") + name + "\")\r\n{\r\n}\r\n");
+    ASSERT_TRUE(RunJob([] { ForEachFileInDir(DIR_ANIMS, "*.MDS", &ConvertModelScript); }));
+    EXPECT_EQ(host.GetErrorCount(), 0) << ::testing::PrintToString(Texts());
+    for (const char* name : {"HERO", "CHEST"}) {
+        EXPECT_TRUE(HasLine(std::string("Model '") + name + "' converted OK.")) << name;
+        EXPECT_TRUE(box.Exists(std::string("DATA/ANIMS/_compiled/") + name + ".MSB")) << name;
+    }
+}
+
+TEST_F(ModelScriptLoaderTest, EachModelBlockIsAGroupOfTheBinaryScriptAndOnlyTheLastRegistersMeshes)
+{
+    box.Write("DATA/ANIMS/TWO.MDS", "Model (\"A\")\r\n{\r\n  registerMesh (\"One.asc\")\r\n}\r\n"
+                                    "Model (\"B\")\r\n{\r\n  registerMesh (\"Two.asc\")\r\n}\r\n");
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\TWO.MDS", zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME));
+    const std::string msb = box.Read("DATA/ANIMS/_compiled/TWO.MSB");
+    auto count = [&msb](const std::string& bytes) {
+        int n = 0;
+        for (std::size_t at = msb.find(bytes); at != std::string::npos; at = msb.find(bytes, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(U16(zMSB_MODEL) + U32(0)), 2);
+    EXPECT_EQ(count(U16(zMSB_MODEL_END) + U32(0)), 2);
+    EXPECT_NE(msb.find("ONE.ASC\n"), std::string::npos);
+    EXPECT_NE(msb.find("TWO.ASC\n"), std::string::npos);
+    // Only the second block's mesh is made; a convert finds no library of it.
+    ASSERT_EQ(g_registeredMeshNames.GetNum(), 1);
+    EXPECT_EQ(g_registeredMeshNames[0], "TWO.ASC");
+    EXPECT_EQ(g_modelLoadError, 1);
+    EXPECT_EQ(g_lastModelFile, "TWO.MDM");
+}
+
 TEST_F(ModelScriptLoaderTest, EachJobOfTheFirstGameReadsTheText)
 {
     box.Write("PROJ/_work/Data/Anims/HERO.MDS", kScript);
