@@ -56,15 +56,15 @@ protected:
         return box.Read("OUT.BIN");
     }
 
-    // A .MAN of 11 frames at 25 fps for an ani of HUMANS.
-    void WriteMan(const char* name)
+    // A .MAN of 11 frames at 25 fps (or at fps from a 25 fps source) for an ani of HUMANS.
+    void WriteMan(const char* name, float fps = 25.0f)
     {
         auto* proto = new zCModelPrototype();
         proto->SetModelProtoName("HUMANS");
         auto* ani = new zCModelAni();
         ani->aniName = name;
         ani->numFrames = 11;
-        ani->fps = 25.0f;
+        ani->fps = fps;
         ani->sourceFps = 25.0f;
         g_jobDestDir = "\\DATA\\ANIMS\\";
         ani->SaveMAN(*proto, "");
@@ -446,6 +446,45 @@ TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
     for (const zTAniEventRec& rec : lastEvents)
         EXPECT_EQ(rec.frameNumber, 10);  // the last frame, with a warning
     EXPECT_TRUE(HasLine("Frame-Number is out of bounds, ani: T_WALK"));
+}
+
+TEST_F(MsbTest, EventFramesFollowTheRateOfTheAnimationAndMinusOneIsItsLastFrame)
+{
+    // Half the source's rate: a frame counts half, but -1 is the last frame of the
+    // animation's own frames whatever the rate.
+    WriteMan("T_WALK", 12.5f);
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", Written([&](zCBinChunkFile& f) {
+        f.StartChunk(zMSB_MODEL);
+        f.StartChunk(zMSB_ANI_ENUM);
+        zTMsbEntry walk;
+        walk.name = "T_WALK";
+        walk.firstFrame = 10;
+        walk.lastFrame = 30;
+        walk.fps = 12.5f;
+        WriteMsbEntry(f, zMSB_ANI, walk);
+        zTMsbEntry group;
+        group.count = 4;
+        WriteMsbEntry(f, zMSB_EVENTS, group);
+        zTMsbEvent e;
+        e.frame = 14;
+        WriteMsbEvent(f, zMSB_EVENT_SFX, e);
+        e.frame = -1;
+        WriteMsbEvent(f, zMSB_EVENT_PFX, e);
+        WriteMsbEvent(f, zMSB_EVENT_SWAP_MESH, e);
+        e.frame = 16;
+        WriteMsbEvent(f, zMSB_EVENT_PFX_STOP, e);
+        f.StartChunk(zMSB_EVENTS_END);
+        f.StartChunk(zMSB_ANI_ENUM_END);
+        f.StartChunk(zMSB_MODEL_END);
+    }));
+    std::string text;
+    ASSERT_EQ(Convert(text), 1) << text;
+    ASSERT_EQ(lastEvents.size(), 4u);
+    EXPECT_EQ(lastEvents[0].frameNumber, 2);
+    EXPECT_EQ(lastEvents[1].frameNumber, 10);
+    EXPECT_EQ(lastEvents[2].frameNumber, 10);
+    EXPECT_EQ(lastEvents[3].frameNumber, 3);
+    EXPECT_FALSE(HasLine("Frame-Number is out of bounds"));
 }
 
 TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)
