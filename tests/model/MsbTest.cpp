@@ -448,6 +448,24 @@ TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
     EXPECT_TRUE(HasLine("Frame-Number is out of bounds, ani: T_WALK"));
 }
 
+TEST_F(MsbTest, TextsAreReadWholeToTheirLineFeed)
+{
+    // A long text with a NUL inside and a carriage return before its line feed, then
+    // an empty text: one line-feed byte.
+    const std::string longName(2000, 'A');
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB",
+              Header(zMSB_MODEL, 0) + Header(zMSB_REGISTER_MESH, 2004) + longName + std::string(1, '\0') + "B\r\n" +
+                  Header(zMSB_REGISTER_MESH, 1) + "\n" + Header(zMSB_MODEL_END, 0) + Header(zMSB_END, 0));
+    std::string text;
+    ASSERT_EQ(Convert(text), 1) << text;
+    ASSERT_EQ(g_registeredMeshNames.GetNum(), 2);
+    EXPECT_EQ(std::string(g_registeredMeshNames[0]), longName + "B");
+    EXPECT_EQ(std::string(g_registeredMeshNames[1]), "");
+    EXPECT_NE(text.find("\tregisterMesh (\"" + longName + "B\")\r\n\tregisterMesh (\"\")\r\n}\r\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(MsbTest, EventFramesFollowTheRateOfTheAnimationAndMinusOneIsItsLastFrame)
 {
     // Half the source's rate: a frame counts half, but -1 is the last frame of the
