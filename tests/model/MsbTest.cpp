@@ -448,6 +448,49 @@ TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
     EXPECT_TRUE(HasLine("Frame-Number is out of bounds, ani: T_WALK"));
 }
 
+TEST_F(MsbTest, TheEnumerationIsWrittenAsItsChunksSay)
+{
+    WriteMan("T_WALK");
+    zTMsbEntry walk;
+    walk.name = "T_WALK";
+    walk.firstFrame = 10;
+    walk.lastFrame = 20;
+    walk.source = "HUM_WALK.ASC";
+    zTMsbEntry tag;
+    tag.name = "DEF_FIRST";
+    const std::string tagChunk = Written([&](zCBinChunkFile& f) { WriteMsbEntry(f, zMSB_MODEL_TAG, tag); });
+    const std::string head = Header(zMSB_MODEL, 0);
+    const std::string tail = Header(zMSB_MODEL_END, 0) + Header(zMSB_END, 0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* body;  // the text after the model's "{" line
+    } cases[] = {
+        {"no enumeration", head + tail, "}\r\n"},
+        {"an empty enumeration", head + Header(zMSB_ANI_ENUM, 0) + Header(zMSB_ANI_ENUM_END, 0) + tail,
+         "\taniEnum\r\n\t{\r\n\t}\r\n}\r\n"},
+        // A group marker's body is read as chunks of the enumeration.
+        {"a group marker with a length", head + Header(zMSB_ANI_ENUM, 0) + Header(zMSB_ANI_GROUP, tagChunk.size()) +
+                                             tagChunk + Header(zMSB_ANI_ENUM_END, 0) + tail,
+         "\taniEnum\r\n\t{\r\n\t\tmodelTag (\"DEF_FIRST\")\r\n\t}\r\n}\r\n"},
+        {"an ani at the rate, speed and curve unsaid",
+         head + Header(zMSB_ANI_ENUM, 0) +
+             Written([&](zCBinChunkFile& f) { WriteMsbEntry(f, zMSB_ANI, walk); }) + Header(zMSB_ANI_ENUM_END, 0) +
+             tail,
+         "\taniEnum\r\n\t{\r\n\t\tani (\"T_WALK\" 0 \"\" 0.0 0.0  \"HUM_WALK.ASC\"  10 20)\r\n\t}\r\n}\r\n"},
+    };
+    // One after the other: each text holds only its own script's rows.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", c.bytes);
+        std::string text;
+        ASSERT_EQ(Convert(text), 1) << text;
+        const std::size_t body = text.find("\"Humans\")\r\n{\r\n");
+        ASSERT_NE(body, std::string::npos) << text;
+        EXPECT_EQ(text.substr(body + 14), c.body);
+    }
+}
+
 TEST_F(MsbTest, TextsAreReadWholeToTheirLineFeed)
 {
     // A long text with a NUL inside and a carriage return before its line feed, then
