@@ -130,15 +130,16 @@ zTMdsRow EventRow(std::uint16_t id, const zTMsbEvent& e)
     return row;
 }
 
-// Effects and mesh swaps at frame -1 land on the last frame; the others keep frame 0
-// for any frame not above 0. A product beyond the int range is held at its end, as
-// the compiler holds it.
+// Effects and mesh swaps at frame -1 land on the last frame, which counts the
+// animation's own frames and so takes no ratio; the others keep frame 0 for any frame
+// not above 0. A product beyond the int range is held at its end, as the compiler
+// holds it.
 int EventFrame(std::uint16_t id, int frame, int firstFrame, const zCModelAni& ani, float ratio)
 {
     double g = 0.0;
-    if (MsbEventAtLastFrame(id))
-        g = frame == -1 ? ani.numFrames - 1.0 : static_cast<double>(frame) - firstFrame;
-    else if (frame > 0)
+    if (MsbEventAtLastFrame(id) && frame == -1)
+        return ani.numFrames - 1;
+    if (MsbEventAtLastFrame(id) || frame > 0)
         g = static_cast<double>(frame) - firstFrame;
     const double product = std::trunc(g * ratio);
     if (std::isnan(product))

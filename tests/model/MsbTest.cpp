@@ -56,15 +56,15 @@ protected:
         return box.Read("OUT.BIN");
     }
 
-    // A .MAN of 11 frames at 25 fps for an ani of HUMANS.
-    void WriteMan(const char* name)
+    // A .MAN of 11 frames at 25 fps (or at fps from a 25 fps source) for an ani of HUMANS.
+    void WriteMan(const char* name, float fps = 25.0f)
     {
         auto* proto = new zCModelPrototype();
         proto->SetModelProtoName("HUMANS");
         auto* ani = new zCModelAni();
         ani->aniName = name;
         ani->numFrames = 11;
-        ani->fps = 25.0f;
+        ani->fps = fps;
         ani->sourceFps = 25.0f;
         g_jobDestDir = "\\DATA\\ANIMS\\";
         ani->SaveMAN(*proto, "");
@@ -446,6 +446,106 @@ TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
     for (const zTAniEventRec& rec : lastEvents)
         EXPECT_EQ(rec.frameNumber, 10);  // the last frame, with a warning
     EXPECT_TRUE(HasLine("Frame-Number is out of bounds, ani: T_WALK"));
+}
+
+TEST_F(MsbTest, TheEnumerationIsWrittenAsItsChunksSay)
+{
+    WriteMan("T_WALK");
+    zTMsbEntry walk;
+    walk.name = "T_WALK";
+    walk.firstFrame = 10;
+    walk.lastFrame = 20;
+    walk.source = "HUM_WALK.ASC";
+    zTMsbEntry tag;
+    tag.name = "DEF_FIRST";
+    const std::string tagChunk = Written([&](zCBinChunkFile& f) { WriteMsbEntry(f, zMSB_MODEL_TAG, tag); });
+    const std::string head = Header(zMSB_MODEL, 0);
+    const std::string tail = Header(zMSB_MODEL_END, 0) + Header(zMSB_END, 0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* body;  // the text after the model's "{" line
+    } cases[] = {
+        {"no enumeration", head + tail, "}\r\n"},
+        {"an empty enumeration", head + Header(zMSB_ANI_ENUM, 0) + Header(zMSB_ANI_ENUM_END, 0) + tail,
+         "\taniEnum\r\n\t{\r\n\t}\r\n}\r\n"},
+        // A group marker's body is read as chunks of the enumeration.
+        {"a group marker with a length", head + Header(zMSB_ANI_ENUM, 0) + Header(zMSB_ANI_GROUP, tagChunk.size()) +
+                                             tagChunk + Header(zMSB_ANI_ENUM_END, 0) + tail,
+         "\taniEnum\r\n\t{\r\n\t\tmodelTag (\"DEF_FIRST\")\r\n\t}\r\n}\r\n"},
+        {"an ani at the rate, speed and curve unsaid",
+         head + Header(zMSB_ANI_ENUM, 0) +
+             Written([&](zCBinChunkFile& f) { WriteMsbEntry(f, zMSB_ANI, walk); }) + Header(zMSB_ANI_ENUM_END, 0) +
+             tail,
+         "\taniEnum\r\n\t{\r\n\t\tani (\"T_WALK\" 0 \"\" 0.0 0.0  \"HUM_WALK.ASC\"  10 20)\r\n\t}\r\n}\r\n"},
+    };
+    // One after the other: each text holds only its own script's rows.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", c.bytes);
+        std::string text;
+        ASSERT_EQ(Convert(text), 1) << text;
+        const std::size_t body = text.find("\"Humans\")\r\n{\r\n");
+        ASSERT_NE(body, std::string::npos) << text;
+        EXPECT_EQ(text.substr(body + 14), c.body);
+    }
+}
+
+TEST_F(MsbTest, TextsAreReadWholeToTheirLineFeed)
+{
+    // A long text with a NUL inside and a carriage return before its line feed, then
+    // an empty text: one line-feed byte.
+    const std::string longName(2000, 'A');
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB",
+              Header(zMSB_MODEL, 0) + Header(zMSB_REGISTER_MESH, 2004) + longName + std::string(1, '\0') + "B\r\n" +
+                  Header(zMSB_REGISTER_MESH, 1) + "\n" + Header(zMSB_MODEL_END, 0) + Header(zMSB_END, 0));
+    std::string text;
+    ASSERT_EQ(Convert(text), 1) << text;
+    ASSERT_EQ(g_registeredMeshNames.GetNum(), 2);
+    EXPECT_EQ(std::string(g_registeredMeshNames[0]), longName + "B");
+    EXPECT_EQ(std::string(g_registeredMeshNames[1]), "");
+    EXPECT_NE(text.find("\tregisterMesh (\"" + longName + "B\")\r\n\tregisterMesh (\"\")\r\n}\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(MsbTest, EventFramesFollowTheRateOfTheAnimationAndMinusOneIsItsLastFrame)
+{
+    // Half the source's rate: a frame counts half, but -1 is the last frame of the
+    // animation's own frames whatever the rate.
+    WriteMan("T_WALK", 12.5f);
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", Written([&](zCBinChunkFile& f) {
+        f.StartChunk(zMSB_MODEL);
+        f.StartChunk(zMSB_ANI_ENUM);
+        zTMsbEntry walk;
+        walk.name = "T_WALK";
+        walk.firstFrame = 10;
+        walk.lastFrame = 30;
+        walk.fps = 12.5f;
+        WriteMsbEntry(f, zMSB_ANI, walk);
+        zTMsbEntry group;
+        group.count = 4;
+        WriteMsbEntry(f, zMSB_EVENTS, group);
+        zTMsbEvent e;
+        e.frame = 14;
+        WriteMsbEvent(f, zMSB_EVENT_SFX, e);
+        e.frame = -1;
+        WriteMsbEvent(f, zMSB_EVENT_PFX, e);
+        WriteMsbEvent(f, zMSB_EVENT_SWAP_MESH, e);
+        e.frame = 16;
+        WriteMsbEvent(f, zMSB_EVENT_PFX_STOP, e);
+        f.StartChunk(zMSB_EVENTS_END);
+        f.StartChunk(zMSB_ANI_ENUM_END);
+        f.StartChunk(zMSB_MODEL_END);
+    }));
+    std::string text;
+    ASSERT_EQ(Convert(text), 1) << text;
+    ASSERT_EQ(lastEvents.size(), 4u);
+    EXPECT_EQ(lastEvents[0].frameNumber, 2);
+    EXPECT_EQ(lastEvents[1].frameNumber, 10);
+    EXPECT_EQ(lastEvents[2].frameNumber, 10);
+    EXPECT_EQ(lastEvents[3].frameNumber, 3);
+    EXPECT_FALSE(HasLine("Frame-Number is out of bounds"));
 }
 
 TEST_F(MsbTest, DamagedScriptsFailWithTheirReason)

@@ -376,6 +376,14 @@ TEST_F(DecompileCodeTest, DialogueKeyAndSvmComments)
     out.Close();
     EXPECT_EQ(box.Read("OUT.D"), "\tHello = \"SVM_Test_Hello\";\t//Hello, stranger.\n");
     EXPECT_EQ(DecompileTestAccess::LineCount(*parser) - linesBefore, 1);
+
+    // A spoken line the library does not hold: an empty comment, and the unit named.
+    std::unique_ptr<zCParser> spoken =
+        Compile("FUNC VOID Test()\n{\n\tAI_Output(self, other, \"Test_Gone_15_01\"); //Gone\n};\n");
+    g_csManager->GetLibrary()->DeleteAll();
+    host.Clear();
+    EXPECT_EQ(Write(*spoken, "TEST"), "\tAI_Output (self, other, \"Test_Gone_15_01\");\t//\n");
+    EXPECT_TRUE(HasLine("Warning: In Cutscene-Library (OutputUnits) not found module - Test_Gone_15_01"));
 }
 
 TEST_F(DecompileCodeTest, ArrayIndexesAndSizesByTheirConstants)
