@@ -122,6 +122,7 @@ void zCParser::Reset()
 {
     ClearLists();
     symtab.Clear();
+    unlistedSymbols.clear();
     nameBase.Clear();
     linked = 0;
     parsed = 0;

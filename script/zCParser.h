@@ -318,7 +318,7 @@ private:
     // Links a node after the last one and makes it the last.
     zCPar_TreeNode* AppendNode(int kind, const zSTRING& name = zSTRING(), int value = 0);
     // Lists a declared symbol, the table taking it over; a name already listed is
-    // reported as redefined and the symbol stays with the caller.
+    // reported as redefined and the symbol is kept unlisted until the next reset.
     bool InsertDeclared(std::unique_ptr<zCPar_Symbol>& symbol);
     void AppendTree(zCPar_TreeNode* tree);
     // An int expression from the next token; the token after it is given back.
@@ -444,6 +444,9 @@ private:
     int outputUnitInstanceMode = 0;
     zCPar_TreeNode* bodyFirstNode = nullptr;
     int blockDepth = 0;  // blocks being read, one inside the other
+    // Redefined declarations, read on unlisted: the members of a class body read
+    // after counted errors keep it as their parent.
+    std::vector<std::unique_ptr<zCPar_Symbol>> unlistedSymbols;
     std::vector<zSTRING> outputUnitFunctions;  // upper case
     // Set when the last GetIndex came from the class view's table.
     int indexFromFallback = 0;

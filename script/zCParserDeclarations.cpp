@@ -6,6 +6,7 @@
 #include "zCParser.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ParNames.h"
@@ -52,7 +53,8 @@ bool zCParser::InsertDeclared(std::unique_ptr<zCPar_Symbol>& symbol)
         symbol.release();
         return true;
     }
-    Error(g_parErrRedefined + symbol->name, 0, -1);
+    unlistedSymbols.push_back(std::move(symbol));
+    Error(g_parErrRedefined + unlistedSymbols.back()->name, 0, -1);
     return false;
 }
 

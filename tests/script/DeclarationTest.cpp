@@ -196,6 +196,30 @@ TEST_F(DeclarationTest, RepeatedInstanceIsMergedInMergeMode)
     EXPECT_TRUE(HasLine("\\T.D(3):   Error: Redefined identifier: I"));
 }
 
+TEST_F(DeclarationTest, RedefinedDeclarationsAreReadOnWhenErrorsAreCounted)
+{
+    // The body of a repeated class is read on: its members must not outlive their
+    // class, nor must anything that saves or links them later.
+    parser.SetErrorMode(zPAR_ERROR_COUNTED);
+    ASSERT_TRUE(Parse("CLASS C { VAR INT a; };\n"
+                      "CLASS C { VAR INT b; VAR STRING s; };\n"
+                      "FUNC INT F(VAR INT p) { RETURN p; };\n"
+                      "FUNC INT F(VAR INT q) { RETURN q; };\n"
+                      "INSTANCE I(C) { a = 1; };\n"));
+    EXPECT_TRUE(HasLine("\\T.D(2):   Error: Redefined identifier: C"));
+    EXPECT_TRUE(HasLine("\\T.D(4):   Error: Redefined identifier: F"));
+    EXPECT_EQ(host.GetErrorCount(), 2);
+
+    zCPar_Symbol* member = Sym("C.B");
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->GetParent(), nullptr);
+    EXPECT_EQ(std::string(member->GetParent()->name), "C");
+    EXPECT_EQ(member->GetParent()->GetElementCount(), 2);
+    // The listed class keeps its own members only.
+    EXPECT_EQ(Sym("C")->GetElementCount(), 1);
+    EXPECT_EQ(Sym("F")->GetElementCount(), 1);
+}
+
 TEST_F(DeclarationTest, FaultyDeclarationsAreReported)
 {
     struct Row {
