@@ -298,14 +298,17 @@ private:
 
     void SetFrame(zTAniEventRec& rec, int written, bool fromLast, int lineNumber)
     {
-        // The difference is taken wide and the product in float, as the frame rates
-        // are; any size is then held within the int range.
-        double g = 0.0;
-        if (fromLast)
-            g = written == -1 ? ani.numFrames - 1.0 : static_cast<double>(written) - state.firstFrame;
-        else if (written > 0)
-            g = static_cast<double>(written) - state.firstFrame;
-        double frame = std::trunc(static_cast<double>(static_cast<float>(g) * factor));
+        // -1 is the last of the animation's own frames, which takes no ratio: scaled, it
+        // fell inside an animation of another rate than its source's. Otherwise the
+        // difference is taken wide and the product in float, as the frame rates are; any
+        // size is then held within the int range.
+        double frame = ani.numFrames - 1.0;
+        if (!fromLast || written != -1) {
+            double g = 0.0;
+            if (fromLast || written > 0)
+                g = static_cast<double>(written) - state.firstFrame;
+            frame = std::trunc(static_cast<double>(static_cast<float>(g) * factor));
+        }
         if (std::isnan(frame))
             frame = 0.0;
         frame = std::fmax(INT_MIN, std::fmin(frame, INT_MAX));

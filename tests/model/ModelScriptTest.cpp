@@ -438,6 +438,26 @@ zCModelAni* NewAni(const char* name, const char* next, int type = zANI_TYPE_NORM
     return ani;
 }
 
+TEST_F(ModelScriptTest, AnEffectAtMinusOneIsOnTheLastFrameOfAnAniBelowItsSourcesRate)
+{
+    // Half the source's rate: a frame of the source counts half, but -1 is the last frame
+    // of the animation's own frames.
+    WriteHumansAsc(box);
+    ASSERT_TRUE(ReadScript("MODEL (\"HUMANS\")\n{\nmeshAndTree (\"HUMANS.ASC\")\naniEnum\n{\n"
+                           "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 30 FPS:12.5)\n{\n"
+                           "*eventSFX (14 \"S\")\n*eventPFX (-1 1 \"FX\" \"BIP01\")\n*eventSwapMesh (-1 \"A\" \"B\")\n}\n}\n}\n",
+                           zJOB_COMPILE_MODELS)) << ::testing::PrintToString(Texts());
+    zCModelAni* walk = Ani("T_WALK");
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(walk->numFrames, 11);
+    ASSERT_EQ(walk->GetNumEvents(), 3);
+    const std::vector<zTAniEventRec>& events = *walk->aniEvents;
+    EXPECT_EQ(events[0].frameNumber, 2);
+    EXPECT_EQ(events[1].frameNumber, 10);
+    EXPECT_EQ(events[2].frameNumber, 10);
+    EXPECT_FALSE(HasLine("Frame-Number is out of bounds"));
+}
+
 TEST_F(ModelScriptTest, ResolveSortsNumbersAndLinks)
 {
     proto->ResolveAnis();  // no anis: nothing to say
