@@ -1,5 +1,16 @@
-// The vertex and vertex-feature pools.
+// The vertex and vertex-feature pools, and the transformed-vertex records.
 #include "zCVertex.h"
+
+template <>
+void zCVolatileMemory<zCVertexTransform>::ResetElement(void* element)
+{
+    auto* record = static_cast<zCVertexTransform*>(element);
+    if (record->vertex)
+        record->vertex->ReleaseTransform();
+    record->vertex = nullptr;
+}
+
+zCVolatileMemory<zCVertexTransform> g_vertexTransforms(10000);
 
 zCBlockPool& zCVertex::GetPool()
 {

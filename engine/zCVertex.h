@@ -6,6 +6,7 @@
 
 #include "zCBlockPool.h"
 #include "zCOLOR.h"
+#include "zCVolatileMemory.h"
 #include "zVEC3.h"
 
 class zCVertex {
@@ -46,6 +47,20 @@ public:
     zCOLOR lightDyn{0, 0, 0, 255};
     zVEC2 texCoord;
 };
+
+// A vertex transformed for one frame. The vertex's transform slot names the record,
+// so taking the record back must release the slot.
+struct zCVertexTransform {
+    zCVertex* vertex;  // the owner; first, where the element reset looks for it
+    zVEC3 position;
+    float projected[3];
+};
+
+template <>
+void zCVolatileMemory<zCVertexTransform>::ResetElement(void* element);
+
+// The per-frame records of transformed vertices, 10,000 to start with.
+extern zCVolatileMemory<zCVertexTransform> g_vertexTransforms;
 
 // The pools' block size for a type: its size rounded up to the pools' 8-byte stride,
 // so that a contiguous array of such blocks is carved by a pool exactly as laid out.

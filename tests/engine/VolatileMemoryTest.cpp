@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "zCVertex.h"
+
 namespace {
 
 struct TestVertex {
@@ -205,4 +207,21 @@ TEST_F(VolatileMemoryTest, DestructorTakesEveryRecordBack)
         EXPECT_EQ(HeldVertices(), 0);
         vertices.clear();
     }
+}
+
+// The one static memory of transformed vertices: taking a record back frees the slot
+// of the vertex that held it.
+TEST_F(VolatileMemoryTest, VertexTransformsReleaseTheirVertices)
+{
+    EXPECT_EQ(g_vertexTransforms.GetCapacity(), 10000u);
+    EXPECT_EQ(g_vertexTransforms.GetElementSize(), sizeof(zCVertexTransform));
+    const std::uint32_t start = g_vertexTransforms.GetNextIndex();
+    zCVertex vertex(zVEC3(1.0f, 2.0f, 3.0f));
+    zCVertexTransform* record = g_vertexTransforms.Alloc();
+    record->vertex = &vertex;
+    vertex.transformSlot = static_cast<int>(start);
+    g_vertexTransforms.Reset(start);
+    EXPECT_EQ(vertex.transformSlot, zCVertex::zNO_TRANSFORM);
+    EXPECT_EQ(record->vertex, nullptr);
+    EXPECT_EQ(g_vertexTransforms.GetNextIndex(), start);
 }
