@@ -109,6 +109,24 @@ TEST(AniSamples, ARateThatTruncatesToZeroKeepsItsFrames)
     EXPECT_EQ(ani.samples->size(), 4u);
 }
 
+TEST(AniSamples, ResamplingStopsAtTheLargestFrameCount)
+{
+    // 30.9 fps under a limit of 30.5 steps by 30 / 30.5 < 1: more frames than the
+    // source, which the 16-bit frame count cannot hold past 32767.
+    zCModelAni ani;
+    ani.numFrames = 32767;
+    ani.numNodes = 1;
+    ani.fps = 30.9f;
+    std::vector<zMAT4> keys(32767, MakeIdentityMatrix());
+    const float saved = g_aniMaxFps;
+    g_aniMaxFps = 30.5f;
+    ani.SetSamples({keys.data()});
+    g_aniMaxFps = saved;
+    EXPECT_EQ(ani.numFrames, 32767);
+    ASSERT_TRUE(ani.samples);
+    EXPECT_EQ(ani.samples->size(), 32767u);
+}
+
 class ModelAniTest : public AscFixture {
 protected:
     void SetUp() override
