@@ -255,6 +255,14 @@ TEST_F(ModelAniTest, ManNodeIndexesOutsideTheHierarchy)
     ASSERT_NE(ani, nullptr);
     ani->SaveMAN(*proto, "");
     const std::string bytes = box.Read(ManPath());
+    // The chunks in their order; an ani without events writes no events chunk.
+    std::vector<unsigned> ids;
+    for (std::size_t at = 0; at + 6 <= bytes.size();) {
+        auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])); };
+        ids.push_back(byte(0) | byte(1) << 8);
+        at += 6 + (byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24);
+    }
+    EXPECT_EQ(ids, (std::vector<unsigned>{0xA000, 0xA020, 0xA010, 0xA090}));
     // The data chunk: id, length, checksum, then the node indexes.
     const std::size_t data = bytes.find(U16(0xA090) + U32(4 + 2 * 4 + 11 * 2 * 12));
     ASSERT_NE(data, std::string::npos);
