@@ -109,6 +109,24 @@ TEST(AniSamples, ARateThatTruncatesToZeroKeepsItsFrames)
     EXPECT_EQ(ani.samples->size(), 4u);
 }
 
+TEST(AniSamples, ResamplingStopsAtTheLargestFrameCount)
+{
+    // 30.9 fps under a limit of 30.5 steps by 30 / 30.5 < 1: more frames than the
+    // source, which the 16-bit frame count cannot hold past 32767.
+    zCModelAni ani;
+    ani.numFrames = 32767;
+    ani.numNodes = 1;
+    ani.fps = 30.9f;
+    std::vector<zMAT4> keys(32767, MakeIdentityMatrix());
+    const float saved = g_aniMaxFps;
+    g_aniMaxFps = 30.5f;
+    ani.SetSamples({keys.data()});
+    g_aniMaxFps = saved;
+    EXPECT_EQ(ani.numFrames, 32767);
+    ASSERT_TRUE(ani.samples);
+    EXPECT_EQ(ani.samples->size(), 32767u);
+}
+
 class ModelAniTest : public AscFixture {
 protected:
     void SetUp() override
@@ -237,6 +255,14 @@ TEST_F(ModelAniTest, ManNodeIndexesOutsideTheHierarchy)
     ASSERT_NE(ani, nullptr);
     ani->SaveMAN(*proto, "");
     const std::string bytes = box.Read(ManPath());
+    // The chunks in their order; an ani without events writes no events chunk.
+    std::vector<unsigned> ids;
+    for (std::size_t at = 0; at + 6 <= bytes.size();) {
+        auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])); };
+        ids.push_back(byte(0) | byte(1) << 8);
+        at += 6 + (byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24);
+    }
+    EXPECT_EQ(ids, (std::vector<unsigned>{0xA000, 0xA020, 0xA010, 0xA090}));
     // The data chunk: id, length, checksum, then the node indexes.
     const std::size_t data = bytes.find(U16(0xA090) + U32(4 + 2 * 4 + 11 * 2 * 12));
     ASSERT_NE(data, std::string::npos);

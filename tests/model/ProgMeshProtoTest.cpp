@@ -52,6 +52,7 @@ TEST_F(ProgMeshProtoTest, WriteReadWriteGivesTheSameBytesOnBothPlatforms)
         EXPECT_TRUE(host.GetLines().empty());
         ASSERT_EQ(read->GetNumSubMeshes(), 2);
         EXPECT_EQ(read->GetSubMesh(0).material, bark);
+        EXPECT_EQ(bark->GetRefCtr(), 2);  // found by name: one more reference
         EXPECT_EQ(read->GetSubMesh(1).material->GetObjectName(), "LEAF");
         EXPECT_EQ(read->GetNumPositions(), 20);
         EXPECT_GT(read->GetCount(0, zPM_EDGES), 0);

@@ -147,6 +147,19 @@ TEST_F(TextureTest, CompiledFileIsReadOnFirstUse)
     texture->Release();
 }
 
+TEST_F(TextureTest, CompiledFileWithoutSizeIsRefusedWithAWarning)
+{
+    WriteTex("FLAT-C.TEX", zTEX_FORMAT_ARGB_1555, 256, 0, 1, 256, 0);
+    zCTexture* texture = zCTexture::Load("FLAT", 0);
+    ASSERT_NE(texture, nullptr);
+    const zTTextureInfo info = static_cast<zCTextureExchange*>(texture)->GetInfo();
+    EXPECT_EQ(info.height, 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Warning: CacheIn: texture has no size....abort action!!!"});
+    // The load stops there: the format's alpha bit is not taken over.
+    EXPECT_FALSE(texture->texFlags & zTEX_FLAG_ALPHA);
+    texture->Release();
+}
+
 TEST_F(TextureTest, FirstLoadKeepsTwiceTheReferenceSize)
 {
     WriteTex("BIG-C.TEX", zTEX_FORMAT_RGB_565, 2048, 2048, 12, 1024, 1024);
