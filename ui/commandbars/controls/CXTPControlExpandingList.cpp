@@ -158,7 +158,9 @@ int CXTPControlWindowList::Expand()
         char szTitle[257] = {};
         ::GetWindowTextA(hChild, szTitle, 256);
         CString strCaption;
-        strCaption.Format("&%i %s", nCount + 1, szTitle);
+        // A title's '&' (a file "R&D.d") is shown as itself, not as the item's letter.
+        strCaption.Format("&%i ", nCount + 1);
+        strCaption += CXTPControlRecentFileList::EscapeAmpersands(szTitle);
         CXTPControl* pItem = InsertItem(static_cast<int>(nId), strCaption, nPlace);
         pItem->SetChecked(hChild == hActive);
         pItem->SetDescription(strDescription);

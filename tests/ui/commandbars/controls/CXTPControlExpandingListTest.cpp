@@ -128,7 +128,7 @@ TEST(ExpandingLists, TheWindowListNumbersNineVisibleChildrenFromEachFirstChildId
 TEST(ExpandingLists, TheWindowListShowsTheChildrenLeftAfterOneClosesWithTheirStatusText)
 {
     // Each of three closed in turn: the list shows the two others, numbered from 1, in the
-    // order of their ids, whatever gap the closed one left.
+    // order of their ids, whatever gap the closed one left. A title's '&' is shown as itself.
     for (int nClosed = 0; nClosed < 3; nClosed++) {
         SCOPED_TRACE(nClosed);
         auto* pFrame = new NumberedMDIFrame(AFX_IDM_FIRST_MDICHILD);
@@ -138,7 +138,7 @@ TEST(ExpandingLists, TheWindowListShowsTheChildrenLeftAfterOneClosesWithTheirSta
         std::vector<CMDIChildWnd*> children;
         for (int i = 1; i <= 3; i++) {
             auto* pChild = new CMDIChildWnd;
-            const std::string title = "Doc " + std::to_string(i);
+            const std::string title = (i == 2 ? "R&D " : "Doc ") + std::to_string(i);
             ASSERT_TRUE(pChild->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                        CRect(0, 0, 100, 80), pFrame));
             children.push_back(pChild);
@@ -163,8 +163,11 @@ TEST(ExpandingLists, TheWindowListShowsTheChildrenLeftAfterOneClosesWithTheirSta
                 continue;
             CString title;
             children[static_cast<size_t>(i)]->GetWindowText(title);
+            std::string shown;
+            for (char c : std::string(title))
+                shown += c == '&' ? std::string("&&") : std::string(1, c);
             const bool active = children[static_cast<size_t>(i)]->GetSafeHwnd() == hActive;
-            expected.push_back("&" + std::to_string(n++) + " " + std::string(title) + (active ? " (active)" : ""));
+            expected.push_back("&" + std::to_string(n++) + " " + shown + (active ? " (active)" : ""));
         }
         EXPECT_EQ(listed, expected);
         pFrame->DestroyWindow();
