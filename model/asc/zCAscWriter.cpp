@@ -195,7 +195,10 @@ std::string zCAscWriter::WriteText(zCModelPrototype& proto, const zTAscExportInf
 {
     out.clear();
     indent = 0;
+    // Upper case, as the reader forms it: a material's prefix must be taken off in
+    // whatever case the file is named, or the name reads back with it twice.
     sceneName = zPATH(info.fileName).GetFilename();
+    sceneName.Upper();
     Line("*3DSMAX_ASCIIEXPORT\t110");
     Line("*COMMENT \"[ Tavrelin v" + version + " ] - " + releaseDate + "\"");
     firstFrame = info.firstFrame;

@@ -195,8 +195,26 @@ TEST_F(AscWriterTest, HelperNamesAvoidTakenNamesAndSharedMaterialsMeetInOneGroup
     EXPECT_EQ(Lines(text, "*MAP_NAME"),
               (std::vector<std::string>{"\t\t\t\t*MAP_NAME \"Map #1-1\"", "\t\t\t\t*MAP_NAME \"Map #1-2\"",
                                         "\t\t\t\t*MAP_NAME \"Map #1-3\""}));
-    // The scene-name prefix is taken off only in the same case.
-    EXPECT_EQ(Lines(Write("body.asc"), "*MATERIAL_NAME \"BODY-WOOD\"").size(), 1u);
+}
+
+// The scene name is the file's name upper-cased, as the reader forms it: a material
+// written from a file named in lower case reads back under its own name.
+TEST_F(AscWriterTest, SceneNameIsUpperCaseAndMaterialsReadBackUnderTheirNames)
+{
+    AddNode(proto, "BIP01", nullptr, 0.0f);
+    Dress(AddNode(proto, "ZM_BODY", "BIP01", 0.0f), Triangles({wood}));
+    const std::string text = Write("body.asc");
+    EXPECT_EQ(Lines(text, "*SCENE_FILENAME"), std::vector<std::string>{"\t*SCENE_FILENAME \"BODY.MAX\""});
+    EXPECT_EQ(Lines(text, "*MATERIAL_NAME"), std::vector<std::string>{"\t\t*MATERIAL_NAME \"WOOD\""});
+    box.Write("DATA/ANIMS/body.asc", text);
+    auto* back = new zCModelPrototype();
+    ASSERT_TRUE(RunJob([&] { back->LoadAsc(nullptr, "\\DATA\\ANIMS\\body.asc", "", 0, 0, 6, -1.0f); }));
+    const zCModelNodeRec* node = back->SearchNode("BIP01");
+    ASSERT_NE(node, nullptr);
+    auto* mesh = dynamic_cast<zCProgMeshProto*>(node->visual);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetSubMesh(0).material, wood);
+    back->Release();
 }
 
 TEST_F(AscWriterTest, MeshStartingUntexturedKeepsItsTextures)
