@@ -572,7 +572,13 @@ BOOL CXTTreeBase::OnRButtonDown(UINT nFlags, CPoint point)
     UINT flags = 0;
     HTREEITEM hItem = TreeHitTest(point, &flags);
     if (hItem && (flags & kOnItem)) {
-        SelectOnClick(hItem, FALSE, nFlags);  // an unselected item alone; with Ctrl only the anchor
+        SelectOnClick(hItem, FALSE, nFlags);  // with Ctrl only, the anchor moves
+        // Whatever keys are held, the menu that follows is about the item clicked: one that is
+        // not selected becomes the only selected item and the caret.
+        if (!(TreeState(hItem, TVIS_SELECTED) & TVIS_SELECTED)) {
+            SelectAll(FALSE, hItem);
+            SelectItem(hItem);
+        }
     } else {
         SelectAll(FALSE);
     }

@@ -50,6 +50,8 @@ TEST_F(TreeSelection, ClicksAndArrowKeysWithCtrlAndShift)
         {kClick, 0, MK_SHIFT | MK_CONTROL, "i0,i1,i2,i3,i4", "i0", "i2"},  // Ctrl keeps the rest
         {kRightClick, 3, MK_CONTROL, "i0,i1,i2,i3,i4", "i0", "i3"},         // only the anchor moves
         {kRightClick, 6, 0, "i6", "i6", "i3"},
+        {kRightClick, 1, MK_CONTROL, "i1", "i1", "i1"},  // an unselected item is taken alone all the same
+        {kRightClick, 4, MK_SHIFT, "i4", "i4", "i1"},
     };
     int n = 0;
     for (const Row& row : rows) {
