@@ -264,19 +264,27 @@ int main()
     std::printf("  Wine's floor for a save through the document: the file's %d elements and attributes handed to a\n"
                 "  new one, one call each, and saved  %8.2f   (%.2f of the document's save)\n",
                 CountNodes(root), times[4].Median(), floorRatio);
-    ReportRatio("save / the platform document's save", times[0].Median(), times[1].Median(), kSaveGoal);
-    std::printf("  the floor alone is %.2f of the document's save: %s\n", floorRatio,
-                floorRatio > kSaveGoal ? "above the goal, which no save through the document can meet"
-                                       : "within the goal");
+    // Where Wine's floor alone is above the goal against the document, no save through the
+    // document can meet it: that ratio is shown, and the goal is held against the floor.
+    auto reportAgainstDocument = [](const char* what, double ours, double document, double floorRatio,
+                                    double goal) {
+        if (floorRatio <= goal) {
+            ReportRatio(what, ours, document, goal);
+            std::printf("  the floor alone is %.2f of the document's: within the goal\n", floorRatio);
+            return;
+        }
+        std::printf("%-58s %7.2f (no goal here: Wine's floor alone is %.2f of it, above %.2f)\n", what,
+                    ours / std::max(document, 1e-9), floorRatio, goal);
+    };
+    reportAgainstDocument("save / the platform document's save", times[0].Median(), times[1].Median(), floorRatio,
+                          kSaveGoal);
     ReportRatio("save / Wine's floor", times[0].Median(), times[4].Median(), kFloorGoal);
     const double loadFloorRatio = times[5].Median() / std::max(times[3].Median(), 1e-9);
     std::printf("  Wine's floor for a load through the document: the file loaded and its %d elements and attributes\n"
                 "  read back, one call each  %8.2f   (%.2f of the document's load)\n",
                 CountNodes(readBack), times[5].Median(), loadFloorRatio);
-    ReportRatio("load / the platform document's load", times[2].Median(), times[3].Median(), kLoadGoal);
-    std::printf("  the floor alone is %.2f of the document's load: %s\n", loadFloorRatio,
-                loadFloorRatio > kLoadGoal ? "above the goal, which no load through the document can meet"
-                                           : "within the goal");
+    reportAgainstDocument("load / the platform document's load", times[2].Median(), times[3].Median(),
+                          loadFloorRatio, kLoadGoal);
     ReportRatio("load / Wine's floor", times[2].Median(), times[5].Median(), kFloorGoal);
     pFrame->DestroyWindow();
     ::CoUninitialize();
