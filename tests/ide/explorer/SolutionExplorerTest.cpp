@@ -650,6 +650,9 @@ TEST_F(ExplorerTest, TheExpansionStateIsSavedAndRebuiltWithAllProjectsOfTheSolut
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'")));
     EXPECT_FALSE(Tree().IsExpanded(ItemAt("Project 'Varnok'/One")));
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'/Two")));
+    // A folder opened by the saved state shows itself open.
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/One")), kImageFolderClosed);
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/Two")), kImageFolderOpen);
 }
 
 TEST_F(ExplorerTest, OpeningASavedSolutionShowsItsProjectsAsLeftSwitchingFollowsAndClosingEmptiesTheTree)
@@ -676,6 +679,7 @@ TEST_F(ExplorerTest, OpeningASavedSolutionShowsItsProjectsAsLeftSwitchingFollows
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'")));
     EXPECT_FALSE(Tree().IsExpanded(ItemAt("Project 'Varnok'/One")));
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'/Two")));
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/Two")), kImageFolderOpen);
 
     // Set at Active Project on the other project: the frame switches, the tree follows.
     ASSERT_EQ(frame->SaveSolution(), S_OK);
