@@ -174,7 +174,10 @@ CString CInsertManager::AbbreviatePath(const CString& path, int limit)
     const int length = path.GetLength();
     if (length <= limit)
         return path;
-    const int lastSlash = path.ReverseFind('\\');
+    // A folder's trailing backslash does not end its name: the last part of a game folder as
+    // stored ("...\Varnok\") is the folder itself, not nothing.
+    const int nameEnd = length > 1 && path[length - 1] == '\\' ? length - 1 : length;
+    const int lastSlash = path.Left(nameEnd).ReverseFind('\\');
     const CString last = path.Mid(lastSlash + 1);
     if (limit < last.GetLength())
         return CString();

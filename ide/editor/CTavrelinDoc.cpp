@@ -27,6 +27,9 @@ void CTavrelinDoc::SetPathName(const char* lpszPathName, BOOL bAddToMRU)
     RemoveFileWatch(m_nWatchId);
     m_nWatchId = 0;
     CScintillaDoc::SetPathName(lpszPathName, bAddToMRU);
+    // The new name's title keeps the mark of unsaved changes (a script renamed while edited).
+    if (IsModified())
+        MarkTitle(TRUE);
     WatchFile();
 }
 
@@ -35,6 +38,11 @@ void CTavrelinDoc::WatchFile() { m_nWatchId = AddFileWatch(GetPathName(), nullpt
 void CTavrelinDoc::SetModifiedFlag(BOOL bModified)
 {
     CScintillaDoc::SetModifiedFlag(bModified);
+    MarkTitle(bModified);
+}
+
+void CTavrelinDoc::MarkTitle(BOOL bModified)
+{
     CString title = GetTitle();
     const int mark = title.Find(" *");
     if (bModified && mark < 0)

@@ -28,5 +28,8 @@ public:
     BOOL ReloadFromDisk();
 
 private:
+    // Appends " *" to the title when modified and it has none; takes it out when not.
+    void MarkTitle(BOOL bModified);
+
     unsigned m_nWatchId = 0;  // 0: not watched
 };

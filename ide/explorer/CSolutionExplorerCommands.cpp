@@ -123,7 +123,9 @@ void CSolutionExplorerPane::AddScriptFile()
         const CString chosen = dialog.GetPathName();
         const CString relative = RelativePathUnder(parent, dialog.GetFileName());
         const CString target = folder + relative;
-        if (chosen.Compare(target) != 0 && !::CopyFileA(chosen, target, TRUE)) {
+        // File names carry no letter case: a script chosen in its own place, however spelt, is
+        // not copied onto itself (the copy would refuse, as the target exists).
+        if (chosen.CompareNoCase(target) != 0 && !::CopyFileA(chosen, target, TRUE)) {
             ShowLastError();
         } else if (!IsListed(relative)) {
             // A script already listed is not listed twice: it would be compiled twice.

@@ -626,6 +626,11 @@ TEST(InsertManager, AbbreviatesAMissingFolderToTheLimit)
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 15, "Varnok"},         // no room for the head
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 29, "D:\\Games\\...\\Folder\\Varnok"},
         {"\\\\srv\\share\\Games\\Some\\Deep\\Varnok", 33, "\\\\srv\\share\\Games\\...\\Deep\\Varnok"},
+        // A game folder as stored, with its trailing backslash: its own name is the last part.
+        {"C:\\Program Files (x86)\\Games\\Varnok Gold Edition\\", 36, "Varnok Gold Edition\\"},
+        {"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Varnok\\", 36, "C:\\Program Files (x86)\\...\\Varnok\\"},
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok\\", 15, "Varnok\\"},
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok\\", 6, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(CInsertManager::AbbreviatePath(c.path, c.limit)), c.shown) << c.path << " " << c.limit;

@@ -198,6 +198,17 @@ TEST_F(ScriptViewCommandsTest, TheTitleIsMarkedWhileTheTextIsAwayFromItsSavePoin
     ASSERT_TRUE(doc->OnSaveDocument(Path("mark.d").c_str()));
     EXPECT_STREQ(doc->GetTitle(), "mark.d");
     EXPECT_EQ(ReadFile(Path("mark.d")), "xvar int a;\r\n");
+
+    // A script renamed while edited (the explorer's Rename) keeps the mark under its new name.
+    ::PostMessageA(view->GetCtrl().m_hWnd, WM_CHAR, 'y', 0);
+    Pump();
+    ASSERT_STREQ(doc->GetTitle(), "mark.d *");
+    ASSERT_TRUE(::MoveFileA(Path("mark.d").c_str(), Path("renamed.d").c_str()));
+    doc->SetPathName(Path("renamed.d").c_str(), FALSE);
+    EXPECT_STREQ(doc->GetTitle(), "renamed.d *");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->OnSaveDocument(Path("renamed.d").c_str()));
+    EXPECT_STREQ(doc->GetTitle(), "renamed.d");
 }
 
 TEST_F(ScriptViewCommandsTest, GoingToALineMarksItAloneAndShowsItAlsoInsideAFold)

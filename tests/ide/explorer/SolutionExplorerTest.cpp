@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -418,6 +419,23 @@ TEST_F(ExplorerTest, AnExistingScriptIsCopiedIntoTheSelectedFolderAndListedOnce)
         ::GetCurrentDirectoryA(MAX_PATH, current);
         EXPECT_EQ(std::string(current) + "\\", folder) << round;
     }
+
+    // A script already in its place, its folder typed in other letter case: the same file, so
+    // nothing is copied and it is listed.
+    WriteFileText(folder + "Story\\Own.d", "// own\r\n");
+    std::string typed = folder;
+    std::transform(typed.begin(), typed.end(), typed.begin(), [](unsigned char c) { return std::tolower(c); });
+    ASSERT_NE(typed, folder);
+    Select(ItemAt("Project 'Varnok'/Story"));
+    explorerApp->prompts.clear();
+    {
+        DialogScript script({choose(typed + "Story\\Own.d"), PressOk()});
+        pane->OnContextCommand(ID_EXPLORER_ADD_SCRIPT);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(explorerApp->prompts.empty());
+    EXPECT_EQ(ReadFileText(folder + "Story\\Own.d"), "// own\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Story\\B.d", "Story\\Outside.d", "Story\\Own.d"}));
 }
 
 TEST_F(ExplorerTest, RenamingAScriptMovesTheFileTheListEntryTheOpenDocumentAndTheItem)
@@ -650,6 +668,9 @@ TEST_F(ExplorerTest, TheExpansionStateIsSavedAndRebuiltWithAllProjectsOfTheSolut
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'")));
     EXPECT_FALSE(Tree().IsExpanded(ItemAt("Project 'Varnok'/One")));
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'/Two")));
+    // A folder opened by the saved state shows itself open.
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/One")), kImageFolderClosed);
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/Two")), kImageFolderOpen);
 }
 
 TEST_F(ExplorerTest, OpeningASavedSolutionShowsItsProjectsAsLeftSwitchingFollowsAndClosingEmptiesTheTree)
@@ -676,6 +697,7 @@ TEST_F(ExplorerTest, OpeningASavedSolutionShowsItsProjectsAsLeftSwitchingFollows
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'")));
     EXPECT_FALSE(Tree().IsExpanded(ItemAt("Project 'Varnok'/One")));
     EXPECT_TRUE(Tree().IsExpanded(ItemAt("Project 'Varnok'/Two")));
+    EXPECT_EQ(ImageOf(Tree(), ItemAt("Project 'Varnok'/Two")), kImageFolderOpen);
 
     // Set at Active Project on the other project: the frame switches, the tree follows.
     ASSERT_EQ(frame->SaveSolution(), S_OK);
