@@ -73,19 +73,25 @@ TEST(AniSamples, EqualPositionsPackExactly)
     EXPECT_EQ(p.z, 4.25f);
 }
 
+// One node's keys at a rate, sampled under a frame-rate limit.
+void SampleUnderLimit(zCModelAni& ani, const std::vector<zMAT4>& keys, float fps, float maxFps)
+{
+    ani.numFrames = static_cast<int>(keys.size());
+    ani.numNodes = 1;
+    ani.fps = fps;
+    const float saved = g_aniMaxFps;
+    g_aniMaxFps = maxFps;
+    ani.SetSamples({keys.data()});
+    g_aniMaxFps = saved;
+}
+
 TEST(AniSamples, ResampledToTheFrameRateLimit)
 {
     zCModelAni ani;
-    ani.numFrames = 30;
-    ani.numNodes = 1;
-    ani.fps = 30.0f;
     std::vector<zMAT4> keys;
     for (int f = 0; f < 30; ++f)
         keys.push_back(MakeTranslationMatrix(zVEC3(static_cast<float>(f), 0, 0)));
-    const float saved = g_aniMaxFps;
-    g_aniMaxFps = 25.0f;
-    ani.SetSamples({keys.data()});
-    g_aniMaxFps = saved;
+    SampleUnderLimit(ani, keys, 30.0f, 25.0f);
     EXPECT_EQ(ani.numFrames, 25);  // ceil(30 / 1.2)
     EXPECT_FLOAT_EQ(ani.fps, 25.0f);
     EXPECT_FLOAT_EQ(ani.sourceFps, 30.0f);
@@ -96,14 +102,7 @@ TEST(AniSamples, ResampledToTheFrameRateLimit)
 TEST(AniSamples, ARateThatTruncatesToZeroKeepsItsFrames)
 {
     zCModelAni ani;
-    ani.numFrames = 4;
-    ani.numNodes = 1;
-    ani.fps = 0.9f;
-    std::vector<zMAT4> keys(4, MakeIdentityMatrix());
-    const float saved = g_aniMaxFps;
-    g_aniMaxFps = 0.5f;
-    ani.SetSamples({keys.data()});
-    g_aniMaxFps = saved;
+    SampleUnderLimit(ani, std::vector<zMAT4>(4, MakeIdentityMatrix()), 0.9f, 0.5f);
     EXPECT_EQ(ani.numFrames, 4);
     ASSERT_TRUE(ani.samples);
     EXPECT_EQ(ani.samples->size(), 4u);
@@ -114,14 +113,7 @@ TEST(AniSamples, ResamplingStopsAtTheLargestFrameCount)
     // 30.9 fps under a limit of 30.5 steps by 30 / 30.5 < 1: more frames than the
     // source, which the 16-bit frame count cannot hold past 32767.
     zCModelAni ani;
-    ani.numFrames = 32767;
-    ani.numNodes = 1;
-    ani.fps = 30.9f;
-    std::vector<zMAT4> keys(32767, MakeIdentityMatrix());
-    const float saved = g_aniMaxFps;
-    g_aniMaxFps = 30.5f;
-    ani.SetSamples({keys.data()});
-    g_aniMaxFps = saved;
+    SampleUnderLimit(ani, std::vector<zMAT4>(32767, MakeIdentityMatrix()), 30.9f, 30.5f);
     EXPECT_EQ(ani.numFrames, 32767);
     ASSERT_TRUE(ani.samples);
     EXPECT_EQ(ani.samples->size(), 32767u);

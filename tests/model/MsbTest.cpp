@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "JobGlobals.h"
 #include "ModelFixture.h"
@@ -54,6 +56,27 @@ protected:
         write(file);
         file.Close();
         return box.Read("OUT.BIN");
+    }
+
+    // A script of one ani and one group of its events, each of a kind at a frame.
+    std::string OneAniWithEvents(const zTMsbEntry& ani, const std::vector<std::pair<std::uint16_t, int>>& events)
+    {
+        return Written([&](zCBinChunkFile& f) {
+            f.StartChunk(zMSB_MODEL);
+            f.StartChunk(zMSB_ANI_ENUM);
+            WriteMsbEntry(f, zMSB_ANI, ani);
+            zTMsbEntry group;
+            group.count = static_cast<std::uint32_t>(events.size());
+            WriteMsbEntry(f, zMSB_EVENTS, group);
+            for (const auto& [id, frame] : events) {
+                zTMsbEvent e;
+                e.frame = frame;
+                WriteMsbEvent(f, id, e);
+            }
+            f.StartChunk(zMSB_EVENTS_END);
+            f.StartChunk(zMSB_ANI_ENUM_END);
+            f.StartChunk(zMSB_MODEL_END);
+        });
     }
 
     // A .MAN of 11 frames at 25 fps (or at fps from a 25 fps source) for an ani of HUMANS.
@@ -422,24 +445,11 @@ TEST_F(MsbTest, UnknownChunksAreSkippedAndAGroupMarkerIsReadThrough)
 TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
 {
     WriteMan("T_WALK");
-    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", Written([&](zCBinChunkFile& f) {
-        f.StartChunk(zMSB_MODEL);
-        f.StartChunk(zMSB_ANI_ENUM);
-        zTMsbEntry walk;
-        walk.name = "T_WALK";
-        walk.firstFrame = -10;  // the distance to the largest frame exceeds the int range
-        WriteMsbEntry(f, zMSB_ANI, walk);
-        zTMsbEntry group;
-        group.count = 2;
-        WriteMsbEntry(f, zMSB_EVENTS, group);
-        zTMsbEvent e;
-        e.frame = INT_MAX;
-        WriteMsbEvent(f, zMSB_EVENT_SFX, e);
-        WriteMsbEvent(f, zMSB_EVENT_PFX, e);
-        f.StartChunk(zMSB_EVENTS_END);
-        f.StartChunk(zMSB_ANI_ENUM_END);
-        f.StartChunk(zMSB_MODEL_END);
-    }));
+    zTMsbEntry walk;
+    walk.name = "T_WALK";
+    walk.firstFrame = -10;  // the distance to the largest frame exceeds the int range
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB",
+              OneAniWithEvents(walk, {{zMSB_EVENT_SFX, INT_MAX}, {zMSB_EVENT_PFX, INT_MAX}}));
     std::string text;
     ASSERT_EQ(Convert(text), 1) << text;
     ASSERT_EQ(lastEvents.size(), 2u);
@@ -514,30 +524,16 @@ TEST_F(MsbTest, EventFramesFollowTheRateOfTheAnimationAndMinusOneIsItsLastFrame)
     // Half the source's rate: a frame counts half, but -1 is the last frame of the
     // animation's own frames whatever the rate.
     WriteMan("T_WALK", 12.5f);
-    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", Written([&](zCBinChunkFile& f) {
-        f.StartChunk(zMSB_MODEL);
-        f.StartChunk(zMSB_ANI_ENUM);
-        zTMsbEntry walk;
-        walk.name = "T_WALK";
-        walk.firstFrame = 10;
-        walk.lastFrame = 30;
-        walk.fps = 12.5f;
-        WriteMsbEntry(f, zMSB_ANI, walk);
-        zTMsbEntry group;
-        group.count = 4;
-        WriteMsbEntry(f, zMSB_EVENTS, group);
-        zTMsbEvent e;
-        e.frame = 14;
-        WriteMsbEvent(f, zMSB_EVENT_SFX, e);
-        e.frame = -1;
-        WriteMsbEvent(f, zMSB_EVENT_PFX, e);
-        WriteMsbEvent(f, zMSB_EVENT_SWAP_MESH, e);
-        e.frame = 16;
-        WriteMsbEvent(f, zMSB_EVENT_PFX_STOP, e);
-        f.StartChunk(zMSB_EVENTS_END);
-        f.StartChunk(zMSB_ANI_ENUM_END);
-        f.StartChunk(zMSB_MODEL_END);
-    }));
+    zTMsbEntry walk;
+    walk.name = "T_WALK";
+    walk.firstFrame = 10;
+    walk.lastFrame = 30;
+    walk.fps = 12.5f;
+    box.Write("DATA/ANIMS/_compiled/HUMANS.MSB",
+              OneAniWithEvents(walk, {{zMSB_EVENT_SFX, 14},
+                                      {zMSB_EVENT_PFX, -1},
+                                      {zMSB_EVENT_SWAP_MESH, -1},
+                                      {zMSB_EVENT_PFX_STOP, 16}}));
     std::string text;
     ASSERT_EQ(Convert(text), 1) << text;
     ASSERT_EQ(lastEvents.size(), 4u);
