@@ -99,24 +99,27 @@ TEST(AniSamples, ResampledToTheFrameRateLimit)
     EXPECT_NEAR(ani.GetRootPosition(24, 0).x, 28.0f, 0.01f);
 }
 
-TEST(AniSamples, ARateThatTruncatesToZeroKeepsItsFrames)
+TEST(AniSamples, ResamplingKeepsTheFramesItCanHold)
 {
-    zCModelAni ani;
-    SampleUnderLimit(ani, std::vector<zMAT4>(4, MakeIdentityMatrix()), 0.9f, 0.5f);
-    EXPECT_EQ(ani.numFrames, 4);
-    ASSERT_TRUE(ani.samples);
-    EXPECT_EQ(ani.samples->size(), 4u);
-}
-
-TEST(AniSamples, ResamplingStopsAtTheLargestFrameCount)
-{
-    // 30.9 fps under a limit of 30.5 steps by 30 / 30.5 < 1: more frames than the
-    // source, which the 16-bit frame count cannot hold past 32767.
-    zCModelAni ani;
-    SampleUnderLimit(ani, std::vector<zMAT4>(32767, MakeIdentityMatrix()), 30.9f, 30.5f);
-    EXPECT_EQ(ani.numFrames, 32767);
-    ASSERT_TRUE(ani.samples);
-    EXPECT_EQ(ani.samples->size(), 32767u);
+    const struct {
+        int frames;
+        float fps;
+        float maxFps;
+        const char* what;
+    } cases[] = {
+        {4, 0.9f, 0.5f, "a rate that truncates to zero keeps its frames"},
+        // 30.9 fps under a limit of 30.5 steps by 30 / 30.5 < 1: more frames than the
+        // source, which the 16-bit frame count cannot hold past 32767.
+        {32767, 30.9f, 30.5f, "resampling stops at the largest frame count"},
+    };
+    for (const auto& c : cases) {
+        zCModelAni ani;
+        SampleUnderLimit(ani, std::vector<zMAT4>(static_cast<std::size_t>(c.frames), MakeIdentityMatrix()), c.fps,
+                         c.maxFps);
+        EXPECT_EQ(ani.numFrames, c.frames) << c.what;
+        ASSERT_TRUE(ani.samples) << c.what;
+        EXPECT_EQ(ani.samples->size(), static_cast<std::size_t>(c.frames)) << c.what;
+    }
 }
 
 class ModelAniTest : public AscFixture {
