@@ -303,5 +303,9 @@ void CTavrelinApp::OnAppAbout()
 
 void CTavrelinApp::OnCloseAll()
 {
+    // Closing drops what was typed: each changed script is asked about first, and Cancel keeps
+    // every window open.
+    if (!SaveAllModified())
+        return;
     CloseAllDocuments(FALSE);
 }

@@ -70,10 +70,17 @@ void CBuildOptions::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    g_solutionConfig.LevelMessage = GetLevel();
-    g_solutionConfig.InsertSpace = m_nInsertSpace;
-    g_solutionConfig.WarningReturnValue = m_nWarningReturnValue;
-    g_solutionConfig.WarningUpperCase = m_nWarningUpperCase;
-    g_solutionConfig.CorrectUpperCase = m_nCorrectUpperCase;
+    const int level = GetLevel();
+    CSolutionConfig& config = g_solutionConfig;
+    // The solution file keeps them: unmarked, a close without other changes would drop them.
+    if (level != config.LevelMessage || m_nInsertSpace != config.InsertSpace ||
+        m_nWarningReturnValue != config.WarningReturnValue || m_nWarningUpperCase != config.WarningUpperCase ||
+        m_nCorrectUpperCase != config.CorrectUpperCase)
+        config.SolutionModified = 1;
+    config.LevelMessage = level;
+    config.InsertSpace = m_nInsertSpace;
+    config.WarningReturnValue = m_nWarningReturnValue;
+    config.WarningUpperCase = m_nWarningUpperCase;
+    config.CorrectUpperCase = m_nCorrectUpperCase;
     EndDialog(IDOK);
 }

@@ -274,6 +274,11 @@ void CMainFrame::OnBuildDecompile()
         list->GetCount() != 0 || zCParserDecompiler::FindsOldScripts(static_cast<const char*>(folder));
     if (scriptsGo && AfxMessageBox(IDS_DECOMPILE_REMOVES_SCRIPTS, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // Every window closes below, also those of scripts outside the project: what was typed there
+    // is asked about first, and Cancel starts nothing.
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && !pApp->SaveAllModified())
+        return;
     // Given back should the job end without writing the new list.
     m_listBeforeDecompile.clear();
     for (int i = 0; i < list->GetCount(); ++i)
@@ -282,7 +287,7 @@ void CMainFrame::OnBuildDecompile()
     if (m_wndSolutionExplorer.GetSafeHwnd())
         m_wndSolutionExplorer.RefillActiveProject();
     ClearClassView();
-    if (CWinApp* pApp = AfxGetApp())
+    if (pApp)
         pApp->CloseAllDocuments(FALSE);
     g_solutionConfig.TestScript = 0;
     StartBuildThread(zJOB_DECOMPILE_DAT);

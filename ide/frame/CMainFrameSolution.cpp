@@ -67,15 +67,22 @@ HRESULT CMainFrame::LoadSolution(const CString& chosen)
 {
     const CString path = FullPath(chosen);
     CSolutionConfig loaded;
-    const SolutionFileResult result = LoadSolutionInto(path, loaded);
-    if (result != SolutionFileResult::ok) {
-        Message(result == SolutionFileResult::oldVersion ? IDS_SOLUTION_OLD_VERSION : IDS_SOLUTION_CANNOT_LOAD,
-                FileTitle(path));
+    const auto read = [&] {
+        const SolutionFileResult result = LoadSolutionInto(path, loaded);
+        if (result != SolutionFileResult::ok)
+            Message(result == SolutionFileResult::oldVersion ? IDS_SOLUTION_OLD_VERSION : IDS_SOLUTION_CANNOT_LOAD,
+                    FileTitle(path));
+        return result == SolutionFileResult::ok;
+    };
+    if (!read())
         return E_FAIL;
-    }
     OnCloseSolution();
     if (!m_bCanClose)
         return S_FALSE;
+    // The close may have saved this very solution: what it wrote is what opens, not the copy
+    // read before.
+    if (!read())
+        return E_FAIL;
     // Only now: the old solution's saves went to its own folder.
     g_solutionConfig.ProjectsRoot = ProjectsRootFromSolutionPath(path);
     CopySolutionInfo(loaded, g_solutionConfig);

@@ -146,6 +146,19 @@ bool CProjectDlg::ProjectExists(const CString& location, const CString& solution
     return IsFolder(WithBackslash(location) + "Sol" + solution + "\\Prj" + project);
 }
 
+bool CProjectDlg::SolutionExists(const CString& location, const CString& solution)
+{
+    return IsFile(WithBackslash(location) + "Sol" + solution + "\\" + solution + ".tvs");
+}
+
+bool CProjectDlg::IsOpenSolution(const CString& location, const CString& solution)
+{
+    CString open;
+    GetSolutionFolder(open);
+    return g_solutionConfig.Projects.GetSize() > 0 &&
+           (WithBackslash(FullPathOf(location)) + "Sol" + solution + "\\").CompareNoCase(open) == 0;
+}
+
 void CProjectDlg::OnOK()
 {
     if (!UpdateData(TRUE))
@@ -159,6 +172,15 @@ void CProjectDlg::OnOK()
     if (ProjectExists(m_strLocation, m_strSolutionName, project)) {
         CString message;
         message.Format(LoadText(IDS_PROJECT_EXISTS), static_cast<const char*>(project));
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        return;
+    }
+    // A new solution over a closed one's file would write that file anew with this project alone,
+    // and its other projects would drop out of it; the open solution takes the project in.
+    if (!m_bAdding && SolutionExists(m_strLocation, m_strSolutionName) &&
+        !IsOpenSolution(m_strLocation, m_strSolutionName)) {
+        CString message;
+        message.Format(LoadText(IDS_SOLUTION_EXISTS), static_cast<const char*>(m_strSolutionName));
         AfxMessageBox(message, MB_ICONEXCLAMATION);
         return;
     }

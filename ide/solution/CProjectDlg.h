@@ -29,6 +29,9 @@ public:
     CString ProjectNameOfChoice() const;
     // "<location>\Sol<solution>\Prj<project>\" exists.
     static bool ProjectExists(const CString& location, const CString& solution, const CString& project);
+    // "<location>\Sol<solution>\<solution>.tvs" exists; and whether that solution is the open one.
+    static bool SolutionExists(const CString& location, const CString& solution);
+    static bool IsOpenSolution(const CString& location, const CString& solution);
 
     // The types of an empty project; the name decides how the compiler treats its scripts.
     static const char* const kTypes[8];

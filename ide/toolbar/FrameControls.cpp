@@ -65,7 +65,11 @@ BOOL OnPlatformComboExecute(NMHDR* notify)
     auto* combo = dynamic_cast<CXTPControlComboBox*>(record->pControl);
     if (notify->code != CBN_XTP_EXECUTE || !combo)
         return FALSE;
-    g_solutionConfig.Platform = combo->GetCurSel();
+    const int platform = combo->GetCurSel();
+    // The open solution's file keeps the game: unmarked, a close would drop the choice.
+    if (platform != g_solutionConfig.Platform && g_solutionConfig.Projects.GetSize() > 0)
+        g_solutionConfig.SolutionModified = 1;
+    g_solutionConfig.Platform = platform;
     return TRUE;
 }
 

@@ -873,3 +873,36 @@ TEST_F(AppTest, CustomizeRunsTheSheetWithTheMainMenusCategories)
     EXPECT_TRUE(g_sheet.bToolsHasNested) << "commands of the submenus are listed too";
     EXPECT_FALSE(pFrame->GetCommandBars()->IsCustomizeMode()) << "customize mode ends with the sheet";
 }
+
+// View/Output brings the closed output pane back and shows it; Help/Dynamic Help has no pane and
+// does nothing; a right click on the tab row away from any tab is left to the tab client.
+TEST_F(AppTest, ViewOutputBringsTheClosedPaneBackDynamicHelpAndAnEmptyTabRowDoNothing)
+{
+    Start();
+    CMainFrame* frame = app->Frame();
+    CXTPDockingPaneManager* pManager = frame->GetDockingPaneManager();
+    CXTPDockingPane* pOutput = pManager->FindPane(ID_PANE_OUTPUT);
+    ASSERT_NE(pOutput, nullptr);
+    pOutput->Close();
+    Pump();
+    ASSERT_TRUE(pOutput->IsClosed());
+    frame->SendMessage(WM_COMMAND, ID_PANE_OUTPUT);
+    // The frame lays itself out again at its next idle moment.
+    Pump();
+    app->OnIdle(0);
+    Pump();
+    EXPECT_FALSE(pOutput->IsClosed());
+    EXPECT_TRUE(frame->GetOutputPane()->IsWindowVisible());
+
+    const size_t panes = pManager->GetPaneList()->size();
+    frame->SendMessage(WM_COMMAND, ID_HELP_DYNAMIC);
+    Pump();
+    EXPECT_EQ(pManager->GetPaneList()->size(), panes);
+    EXPECT_EQ(pManager->FindPane(ID_HELP_DYNAMIC), nullptr);
+
+    EXPECT_EQ(0, frame->SendMessage(kMsgTabClientMouse, WM_RBUTTONDOWN, MAKELPARAM(-50, -50)));
+    Pump();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(app->m_nPrompts, 0);
+    EXPECT_EQ(CloseAndRun(), 0);
+}

@@ -150,6 +150,35 @@ TEST_F(AppTest, SavingModifiedDocumentsPassesOverTheUntitledOne)
     EXPECT_EQ(app->m_nPrompts, 0) << "no failed save to be told of";
 }
 
+// Window/Close All closes every script window, each changed script asked about first: Cancel
+// keeps them all, No closes them without saving.
+TEST_F(AppTest, CloseAllAsksAboutAChangedScriptFirstAndCancelKeepsItsWindow)
+{
+    Start();
+    int documents = 0;
+    CDocument* pScript = nullptr;
+    ForEachOpenDocument([&](CDocument* pDoc) {
+        documents++;
+        pScript = pDoc;
+    });
+    ASSERT_EQ(documents, 1) << "the first start's new script";
+    pScript->SetModifiedFlag(TRUE);
+
+    app->m_nAnswer = IDCANCEL;
+    app->Frame()->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL);
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(AFX_IDP_ASK_TO_SAVE));
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1) << "Cancel keeps the typed text";
+    EXPECT_TRUE(app->Frame()->IsWindowVisible());
+
+    app->m_nAnswer = IDNO;
+    app->Frame()->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL);
+    EXPECT_EQ(app->m_nPrompts, 2);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(app->Frame()->IsWindowVisible()) << "the main window stays";
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
 TEST_F(AppTest, TheAboutCommandIsOn)
 {
     Start();

@@ -469,6 +469,34 @@ TEST_F(BuildCommandsTest, F8OnAnEmptyListAsksExactlyWhenTheFolderHoldsAScript)
     EXPECT_EQ(ReadFileText(folder + "Mod\\Old.d"), kFineScript);
 }
 
+// F8 closes every script window, also one outside the project: a changed one is asked about
+// first, and Cancel starts nothing and keeps it open.
+TEST_F(BuildCommandsTest, F8AsksAboutAChangedScriptOutsideTheProjectBeforeItsWindowCloses)
+{
+    StartWithSolution("");
+    WriteFileText(folder + "Varnok.dat", "");
+    const std::string notes = root + "\\Notes.d";
+    WriteFileText(notes, kFineScript);
+    CTavrelinView* pView = OpenView(notes);
+    ASSERT_NE(pView, nullptr);
+    pView->GetDocument()->SetModifiedFlag(TRUE);
+
+    app->m_nAnswer = IDCANCEL;
+    PressKey(VK_F8);
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(AFX_IDP_ASK_TO_SAVE));
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+    EXPECT_FALSE(HasProgressPane());
+    EXPECT_EQ(OpenDocumentCount(), 1);
+
+    app->m_nAnswer = IDNO;
+    PressKey(VK_F8);
+    EXPECT_EQ(app->m_nPrompts, 2);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    EXPECT_NE(WaitForSummary().find(" error(s), "), std::string::npos);
+    EXPECT_EQ(ReadFileText(notes), kFineScript);
+}
+
 // A decompile that does not finish (its .dat cut short) gives the project back as it was: the
 // list, the explorer's tree and the class view, unchanged; the list file is not written, also
 // not by the exit afterwards.

@@ -520,6 +520,30 @@ TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
     EXPECT_EQ(ReadFileText(other), solution);
 }
 
+// Opening the open solution again, after its close saved the user's change to it: the solution
+// opens as that close wrote it, not as it was read before.
+TEST_F(SolutionFilesTest, OpeningTheOpenSolutionAgainTakesWhatItsCloseSaved)
+{
+    StartApp();
+    WriteFixture("Mod");
+    Open("Mod");
+    ASSERT_EQ(g_solutionConfig.LevelMessage, 5);
+    g_solutionConfig.LevelMessage = 2;
+    g_solutionConfig.SolutionModified = 1;
+    g_solutionConfig.ViewStateModified = 0;
+    prompts->asked.clear();
+    prompts->answers.push_back(IDYES);
+    ASSERT_EQ(Frame()->LoadSolution(SolutionFile("Mod").c_str()), S_OK);
+    EXPECT_EQ(prompts->asked, std::vector<UINT>{kSaveSolution});
+    EXPECT_EQ(g_solutionConfig.LevelMessage, 2);
+    ASSERT_EQ(Frame()->LoadProject(), S_OK);
+    // The next save keeps the change too.
+    Command(145);
+    CSolutionConfig stored;
+    ASSERT_EQ(LoadSolutionInto(SolutionFile("Mod").c_str(), stored), SolutionFileResult::ok);
+    EXPECT_EQ(stored.LevelMessage, 2);
+}
+
 // A file that cannot be written is reported and the old one stays whole. The view state alone
 // does not hold the close (a folder turned read-only would keep the program from ever ending);
 // the user's own changes are dropped only when the user says so.

@@ -26,7 +26,7 @@ struct SavedOptions {
     SavedOptions()
         : level(g_solutionConfig.LevelMessage), space(g_solutionConfig.InsertSpace),
           ret(g_solutionConfig.WarningReturnValue), upper(g_solutionConfig.WarningUpperCase),
-          correct(g_solutionConfig.CorrectUpperCase)
+          correct(g_solutionConfig.CorrectUpperCase), modified(g_solutionConfig.SolutionModified)
     {
     }
     ~SavedOptions()
@@ -36,8 +36,9 @@ struct SavedOptions {
         g_solutionConfig.WarningReturnValue = ret;
         g_solutionConfig.WarningUpperCase = upper;
         g_solutionConfig.CorrectUpperCase = correct;
+        g_solutionConfig.SolutionModified = modified;
     }
-    int level, space, ret, upper, correct;
+    int level, space, ret, upper, correct, modified;
 };
 
 }  // namespace
@@ -50,6 +51,7 @@ TEST(BuildOptions, AutocorrectSwitchesTheUpperCaseWarningAndOkStoresTheValues)
     g_solutionConfig.WarningReturnValue = 1;
     g_solutionConfig.WarningUpperCase = 0;
     g_solutionConfig.CorrectUpperCase = 1;
+    g_solutionConfig.SolutionModified = 0;
 
     CBuildOptions dialog(nullptr);
     bool disabledAtFirst = false, enabledAfterClick = false;
@@ -79,8 +81,9 @@ TEST(BuildOptions, AutocorrectSwitchesTheUpperCaseWarningAndOkStoresTheValues)
     EXPECT_EQ(g_solutionConfig.WarningReturnValue, 1);
     EXPECT_EQ(g_solutionConfig.WarningUpperCase, 1);
     EXPECT_EQ(g_solutionConfig.CorrectUpperCase, 0);
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 1) << "the solution file keeps them: its close saves them";
 
-    // Cancel keeps the record as it is.
+    // Cancel keeps the record as it is; OK without a change leaves the solution unmarked.
     CBuildOptions again(nullptr);
     EXPECT_EQ(PlayModal(again,
                         [](HWND hDlg) {
@@ -91,4 +94,8 @@ TEST(BuildOptions, AutocorrectSwitchesTheUpperCaseWarningAndOkStoresTheValues)
               IDCANCEL);
     EXPECT_EQ(g_solutionConfig.LevelMessage, 3);
     EXPECT_EQ(g_solutionConfig.InsertSpace, 1);
+    g_solutionConfig.SolutionModified = 0;
+    CBuildOptions unchanged(nullptr);
+    EXPECT_EQ(PlayModal(unchanged, [](HWND hDlg) { PressButton(hDlg, IDOK); }), IDOK);
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 0);
 }

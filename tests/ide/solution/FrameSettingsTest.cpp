@@ -223,6 +223,26 @@ TEST_F(FrameSettingsTest, ThePlatformComboFollowsThePlatformAtTheIdleUpdate)
     state.m_nIndex = 7;
     UpdatePlatformCombo(&state);
     EXPECT_EQ(combo->GetCurSel(), 1);
+
+    // Picking a game takes it at once; the open solution, whose file keeps it, counts as changed.
+    NMXTPCONTROL picked = {};
+    picked.hdr.code = CBN_XTP_EXECUTE;
+    picked.hdr.idFrom = ID_PLATFORM_COMBO;
+    picked.pControl = combo;
+    g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
+    g_solutionConfig.SolutionModified = 0;
+    EXPECT_TRUE(OnPlatformComboExecute(&picked.hdr));
+    EXPECT_EQ(g_solutionConfig.Platform, zPLATFORM_SECOND_GAME);
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 0) << "no solution open";
+    g_solutionConfig.Projects.Add("Varnok");
+    EXPECT_TRUE(OnPlatformComboExecute(&picked.hdr));
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 0) << "the same game again";
+    combo->SetCurSel(0);
+    EXPECT_TRUE(OnPlatformComboExecute(&picked.hdr));
+    EXPECT_EQ(g_solutionConfig.Platform, zPLATFORM_FIRST_GAME);
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 1);
+    g_solutionConfig.Projects.RemoveAll();
+    g_solutionConfig.SolutionModified = 0;
     g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
     bar->InternalRelease();
 }

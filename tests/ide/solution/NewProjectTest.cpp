@@ -368,6 +368,57 @@ TEST_F(NewProjectTest, TheDialogNamesTheProjectByItsChoiceAndRefusesOneThatExist
     }
 }
 
+// A new solution where a closed one's file lies would write that file anew with the new project
+// alone: refused, saying so. The open solution takes the project in; a folder without the
+// file has nothing to lose.
+TEST_F(NewProjectTest, ANewSolutionOverAClosedOnesFileIsRefused)
+{
+    MakeFolder("SolMod");
+    MakeFolder("SolBare");
+    Write(root + "SolMod\\Mod.tvs", "solution");
+    struct Case {
+        const char* what;
+        const char* solution;
+        bool open;  // Mod is the open solution
+        bool accepted;
+    } cases[] = {
+        {"closed solution's file", "Mod", false, false},
+        {"the open solution", "Mod", true, true},
+        {"folder without a file", "Bare", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.prompts.clear();
+        g_solutionConfig.Projects.RemoveAll();
+        if (c.open) {
+            g_solutionConfig.Projects.Add("Varnok");
+            g_solutionConfig.SolutionName = "Mod";
+        }
+        CProjectDlg dialog;
+        bool stayed = false;
+        const INT_PTR result = PlayModal(dialog, [&](HWND hWnd) {
+            ::SetDlgItemTextA(hWnd, 1005, c.solution);
+            Click(hWnd, 1010);
+            SelectIndex(hWnd, 1020, 1);
+            Click(hWnd, IDOK);
+            stayed = dialog.ContinueModal() != FALSE;
+            if (stayed)
+                Click(hWnd, IDCANCEL);
+        });
+        EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(stayed, !c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(app.prompts.empty());
+        } else {
+            ASSERT_EQ(app.prompts.size(), 1u);
+            EXPECT_EQ(app.prompts[0], "Solution 'Mod' already exists! Open it to add a project to it.");
+        }
+    }
+    g_solutionConfig.Projects.RemoveAll();
+    g_solutionConfig.SolutionName = "";
+    EXPECT_EQ(Read(root + "SolMod\\Mod.tvs"), "solution");
+}
+
 TEST_F(NewProjectTest, AddingKeepsTheSolutionsNameAndLocation)
 {
     CProjectDlg dialog("Mod");
