@@ -1,6 +1,9 @@
 // The main frame's own command-bar controls, its find box and the find history.
 #include "FrameControls.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "CControlProjectLists.h"
 #include "CSolutionConfig.h"
 #include "CWinApp.h"
@@ -17,6 +20,30 @@
 namespace {
 
 const char kFindSection[] = "FindList";
+
+// The highest n of the "Find<n>" values stored, -1 for none.
+int LastStoredFindLine(CWinApp* app)
+{
+    HKEY section = app->GetSectionKey(kFindSection);
+    if (!section)
+        return -1;
+    int last = -1;
+    char name[64];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        const LONG rc = ::RegEnumValueA(section, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA)
+            continue;
+        if (rc != ERROR_SUCCESS)
+            break;
+        int line = -1;
+        char rest = 0;
+        if (std::sscanf(name, "Find%d%c", &line, &rest) == 1 && line > last)
+            last = line;
+    }
+    ::RegCloseKey(section);
+    return last;
+}
 
 }  // namespace
 
@@ -110,7 +137,10 @@ void LoadFindList(CXTPControlComboBox* combo)
     CWinApp* app = AfxGetApp();
     if (!combo || !app)
         return;
-    const int count = static_cast<int>(app->GetProfileInt(kFindSection, "CountList", 0));
+    // A damaged count (billions) must not keep the start adding empty lines: lines past the
+    // last one stored would be empty anyway.
+    const int count = std::min(static_cast<int>(app->GetProfileInt(kFindSection, "CountList", 0)),
+                               LastStoredFindLine(app) + 1);
     for (int i = 0; i < count; ++i) {
         CString name;
         name.Format("Find%d", i);

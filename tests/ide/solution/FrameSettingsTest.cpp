@@ -90,6 +90,13 @@ TEST_F(FrameSettingsTest, FindHistoryKeepsItsLinesAndAMissingOneLeavesAnEmptyLin
     // No find combo on the bar: the stored history stays as it is.
     SaveFindList(nullptr);
     EXPECT_EQ(app.GetProfileInt("FindList", "CountList", 0), 4u);
+
+    // A damaged count: the stored lines, not two billion empty ones after them.
+    app.WriteProfileInt("FindList", "CountList", 2000000000);
+    CXTPControlComboBox damaged;
+    LoadFindList(&damaged);
+    ASSERT_EQ(damaged.GetCount(), 4);
+    EXPECT_EQ(Line(damaged, 3), "fourth");
 }
 
 TEST_F(FrameSettingsTest, AutosaveRunsOnlyWithAPeriodAndFollowsItsChanges)
