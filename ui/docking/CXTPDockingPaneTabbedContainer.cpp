@@ -372,7 +372,8 @@ BOOL CXTPDockingPaneTabbedContainer::IsCaptionVisible() const
 
 BOOL CXTPDockingPaneTabbedContainer::IsTabsVisible() const
 {
-    if (!m_hWnd)
+    // Slid out, the panel's row picks the pane.
+    if (!m_hWnd || IsSlidOut())
         return FALSE;
     CXTPDockingPanePaintManager* pPaint = CXTPDockingPaneBase::GetPaintManager();
     return GetItemCount() >= 2 || (pPaint && pPaint->m_bShowTabsAlways);
