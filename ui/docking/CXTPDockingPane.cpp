@@ -3,6 +3,8 @@
 
 #include "CFrameWnd.h"
 #include "CMiniFrameWnd.h"
+#include "CXTPImageManagerIcon.h"
+#include "CXTPTabManagerItem.h"
 
 CXTPDockingPane::CXTPDockingPane(CXTPDockingPaneOwner* pLayout) : CXTPDockingPaneBase(DPT_PANE, pLayout) {}
 
@@ -192,11 +194,24 @@ CWnd* CXTPDockingPane::GetDockingSite() const
     return m_pParentContainer ? m_pParentContainer->m_pDockingSite : nullptr;
 }
 
-HICON CXTPDockingPane::GetIcon(int cx)
+CXTPImageManagerIcon* CXTPDockingPane::GetIcon(int cx)
 {
     if (!m_pLayout)
         return nullptr;
     return m_pLayout->GetPaneIcon(m_nIconID == -1 ? static_cast<int>(m_nID) : m_nIconID, cx);
+}
+
+BOOL CXTPDockingPane::DrawTabIcon(CDC* pDC, CPoint pt, const CXTPTabManagerItem* pItem, CSize szIcon)
+{
+    CXTPImageManagerIcon* pIcon = GetIcon(szIcon.cx);
+    if (!pIcon || !pDC || !pItem)
+        return FALSE;
+    CXTPImageManagerIconHandle& hImage = !pItem->IsEnabled()   ? pIcon->GetDisabledIcon()
+                                         : pItem->IsHighlighted() ? pIcon->GetHotIcon()
+                                         : pItem->IsSelected()    ? pIcon->GetCheckedIcon()
+                                                                  : pIcon->GetIcon();
+    pIcon->Draw(pDC, pt, hImage, szIcon);
+    return TRUE;
 }
 
 COLORREF CXTPDockingPane::GetTabColor() const

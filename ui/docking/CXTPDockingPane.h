@@ -5,6 +5,10 @@
 #include "CString.h"
 #include "CXTPDockingPaneBase.h"
 
+class CDC;
+class CXTPImageManagerIcon;
+class CXTPTabManagerItem;
+
 class CXTPDockingPane : public CCmdTarget, public CXTPDockingPaneBase {
 public:
     explicit CXTPDockingPane(CXTPDockingPaneOwner* pLayout);
@@ -41,7 +45,9 @@ public:
     BOOL IsFloating() const;
     CWnd* GetDockingSite() const;
 
-    HICON GetIcon(int cx);
+    CXTPImageManagerIcon* GetIcon(int cx);
+    // Draws the pane's icon for its tab in the tab's state: disabled, hot, selected or plain.
+    BOOL DrawTabIcon(CDC* pDC, CPoint pt, const CXTPTabManagerItem* pItem, CSize szIcon);
     COLORREF GetTabColor() const;
     void Copy(const CXTPDockingPane& pane);
 

@@ -57,11 +57,10 @@ BOOL CXTPDockingPaneAutoHideTabGroup::DrawIcon(CDC* pDC, CPoint pt, CXTPTabManag
     if (!pTabPaint || !pTabPaint->m_bShowIcons)
         return FALSE;
     auto* pPane = reinterpret_cast<CXTPDockingPane*>(pItem->GetData());
-    HICON hIcon = pPane ? pPane->GetIcon(szIcon.cx) : nullptr;
-    if (!hIcon)
+    if (!pPane || !pPane->GetIcon(szIcon.cx))
         return FALSE;
     if (bDraw && pDC)
-        ::DrawIconEx(pDC->GetSafeHdc(), pt.x, pt.y, hIcon, szIcon.cx, szIcon.cy, 0, nullptr, DI_NORMAL);
+        pPane->DrawTabIcon(pDC, pt, pItem, szIcon);
     return TRUE;
 }
 

@@ -114,6 +114,13 @@ void CXTPDockingPaneFlatTheme::DrawCaptionButton(CDC* pDC, CXTPDockingPaneCaptio
 
 // ---- Grippered (2) --------------------------------------------------------------------------
 
+// Drawn as the flat theme, but its tabs keep the default theme's look.
+CXTPDockingPaneGripperedTheme::CXTPDockingPaneGripperedTheme()
+{
+    m_pPanelPaintManager->SetAppearance(xtpTabAppearanceClassic);
+    m_pTabPaintManager->SetAppearance(xtpTabAppearanceClassic);
+}
+
 void CXTPDockingPaneGripperedTheme::DrawCaptionPart(CDC* pDC, CXTPDockingPaneCaptionHost* pPane, CRect rc,
                                                     const CString& strTitle, BOOL /*bActive*/)
 {

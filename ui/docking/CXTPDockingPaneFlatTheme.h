@@ -32,6 +32,7 @@ protected:
 
 class CXTPDockingPaneGripperedTheme : public CXTPDockingPaneFlatTheme {
 public:
+    CXTPDockingPaneGripperedTheme();
     void DrawCaptionPart(CDC* pDC, CXTPDockingPaneCaptionHost* pPane, CRect rc, const CString& strTitle,
                          BOOL bActive) override;
 };

@@ -485,7 +485,7 @@ CXTPDockingPaneBase* CXTPDockingPaneLayout::CreatePaneOfType(int nType, CXTPDock
     return m_pManager ? m_pManager->CreatePaneOfType(nType, pLayout) : nullptr;
 }
 
-HICON CXTPDockingPaneLayout::GetPaneIcon(int nIconID, int cx)
+CXTPImageManagerIcon* CXTPDockingPaneLayout::GetPaneIcon(int nIconID, int cx)
 {
     return m_pManager ? m_pManager->GetPaneIcon(nIconID, cx) : nullptr;
 }

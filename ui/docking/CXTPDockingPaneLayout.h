@@ -71,7 +71,7 @@ public:
     void ToggleDocking(CXTPDockingPaneBase* pElement) override;
     void UpdatePanes() override;
     CXTPDockingPaneBase* CreatePaneOfType(int nType, CXTPDockingPaneOwner* pLayout) override;
-    HICON GetPaneIcon(int nIconID, int cx) override;
+    CXTPImageManagerIcon* GetPaneIcon(int nIconID, int cx) override;
     DWORD GetDefaultPaneOptions() const override;
     BOOL IsHideClient() const override;
     int GetMinTrackSize() const override;

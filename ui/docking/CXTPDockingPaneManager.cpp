@@ -134,10 +134,9 @@ void CXTPDockingPaneManager::SetImageManager(CXTPImageManager* pImageManager)
     m_pImageManager = pImageManager;
 }
 
-HICON CXTPDockingPaneManager::GetPaneIcon(int nIconID, int cx)
+CXTPImageManagerIcon* CXTPDockingPaneManager::GetPaneIcon(int nIconID, int cx)
 {
-    CXTPImageManagerIcon* pIcon = m_pImageManager ? m_pImageManager->GetImage(static_cast<UINT>(nIconID), cx) : nullptr;
-    return pIcon ? pIcon->GetIcon().GetIcon() : nullptr;
+    return m_pImageManager ? m_pImageManager->GetImage(static_cast<UINT>(nIconID), cx) : nullptr;
 }
 
 CXTPDockingPane* CXTPDockingPaneManager::CreatePane(UINT nID, CRect rc, XTPDockingPaneDirection dir,

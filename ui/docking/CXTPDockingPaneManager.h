@@ -26,7 +26,7 @@ public:
     static CXTPDockingPaneBase* DefaultPaneOfType(int nType, CXTPDockingPaneOwner* pLayout);
     // Takes over the caller's reference to it.
     void SetImageManager(CXTPImageManager* pImageManager);
-    HICON GetPaneIcon(int nIconID, int cx) override;
+    CXTPImageManagerIcon* GetPaneIcon(int nIconID, int cx) override;
 
     CXTPDockingPane* CreatePane(UINT nID, CRect rc, XTPDockingPaneDirection dir,
                                 CXTPDockingPaneBase* pNeighbour = nullptr);

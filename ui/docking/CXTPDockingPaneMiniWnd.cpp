@@ -110,8 +110,9 @@ BOOL CXTPDockingPaneMiniWnd::Create(CRect rc)
         }
     }
     m_bCloseEnabled = TRUE;
+    // Without the border bit the system draws no caption beside the frame's own.
     if (UsesThemedCaption())
-        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -373,6 +374,10 @@ void CXTPDockingPaneMiniWnd::OnThemeChanged()
 {
     if (!m_hWnd)
         return;
+    if (UsesThemedCaption())
+        ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    else
+        ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
     if (!UsesThemedCaption() && m_bCollapsed)
         ToggleCollapse();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

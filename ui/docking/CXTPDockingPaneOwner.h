@@ -10,6 +10,7 @@
 #include "CString.h"
 
 class CFrameWnd;
+class CXTPImageManagerIcon;
 class CXTPDockingPane;
 class CXTPDockingPaneBase;
 class CXTPDockingPaneDragContext;
@@ -87,7 +88,8 @@ public:
     virtual void UpdatePanes() = 0;
     // The factory of elements: null for types it does not make.
     virtual CXTPDockingPaneBase* CreatePaneOfType(int nType, CXTPDockingPaneOwner* pLayout) = 0;
-    virtual HICON GetPaneIcon(int nIconID, int cx) = 0;
+    // The image of a command id at a width, with its state variants; null without one.
+    virtual CXTPImageManagerIcon* GetPaneIcon(int nIconID, int cx) = 0;
 
     virtual DWORD GetDefaultPaneOptions() const = 0;
     virtual BOOL IsHideClient() const = 0;

@@ -372,7 +372,8 @@ BOOL CXTPDockingPaneTabbedContainer::IsCaptionVisible() const
 
 BOOL CXTPDockingPaneTabbedContainer::IsTabsVisible() const
 {
-    if (!m_hWnd)
+    // Slid out, the panel's row picks the pane.
+    if (!m_hWnd || IsSlidOut())
         return FALSE;
     CXTPDockingPanePaintManager* pPaint = CXTPDockingPaneBase::GetPaintManager();
     return GetItemCount() >= 2 || (pPaint && pPaint->m_bShowTabsAlways);
@@ -505,11 +506,10 @@ BOOL CXTPDockingPaneTabbedContainer::DrawIcon(CDC* pDC, CPoint pt, CXTPTabManage
         return FALSE;
     auto* pPane = reinterpret_cast<CXTPDockingPane*>(pItem->GetData());
     szIcon = pTabPaint->m_szIcon;
-    HICON hIcon = pPane ? pPane->GetIcon(szIcon.cx) : nullptr;
-    if (!hIcon)
+    if (!pPane || !pPane->GetIcon(szIcon.cx))
         return FALSE;
     if (bDraw && pDC)
-        ::DrawIconEx(pDC->GetSafeHdc(), pt.x, pt.y, hIcon, szIcon.cx, szIcon.cy, 0, nullptr, DI_NORMAL);
+        pPane->DrawTabIcon(pDC, pt, pItem, szIcon);
     return TRUE;
 }
 

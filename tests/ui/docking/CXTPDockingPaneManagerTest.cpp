@@ -20,6 +20,10 @@
 #include "CXTPDockingPaneSplitterContainer.h"
 #include "CXTPDockingPaneSplitterWnd.h"
 #include "CXTPDockingPaneTabbedContainer.h"
+#include "CXTPBufferDC.h"
+#include "CXTPImageManager.h"
+#include "CXTPTabManagerItem.h"
+#include "CXTPTabPaintManager.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "ExchangeFixture.h"
 
@@ -252,6 +256,78 @@ TEST(DockingPaneManager, UnknownIdIsNullAndShowingNullDoesNothing)
     size_t notices = site.frame.notices.size();
     site.manager.ShowPane(site.manager.FindPane(999));
     EXPECT_EQ(site.frame.notices.size(), notices);
+}
+
+// An icon of one colour, 16 pixels square.
+HICON SolidIcon(COLORREF clr)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hColor = ::CreateCompatibleBitmap(hScreen, 16, 16);
+    HBITMAP hMask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hColor);
+    RECT rc = {0, 0, 16, 16};
+    HBRUSH hBrush = ::CreateSolidBrush(clr);
+    ::FillRect(hMem, &rc, hBrush);
+    ::SelectObject(hMem, hMask);
+    ::PatBlt(hMem, 0, 0, 16, 16, BLACKNESS);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBrush);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    ICONINFO info = {TRUE, 0, 0, hMask, hColor};
+    HICON hIcon = ::CreateIconIndirect(&info);
+    ::DeleteObject(hColor);
+    ::DeleteObject(hMask);
+    return hIcon;
+}
+
+// The colour a tab's icon is drawn in.
+COLORREF DrawnIconColor(CXTPTabManager* pTabs, CXTPTabManagerItem* pItem)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 16, 16);
+    ::ReleaseDC(nullptr, hScreen);
+    COLORREF clr;
+    {
+        CXTPCompatibleDC dc(nullptr, hBitmap);
+        CSize szIcon(16, 16);
+        EXPECT_TRUE(pTabs->DrawIcon(&dc, CPoint(0, 0), pItem, TRUE, szIcon));
+        clr = ::GetPixel(dc.GetSafeHdc(), 8, 8);
+    }
+    ::DeleteObject(hBitmap);
+    return clr;
+}
+
+// A pane's tab shows its icon in the tab's state: hot, selected, or plain.
+TEST(DockingPaneManager, PaneTabsDrawTheirIconInTheTabsState)
+{
+    Site site;
+    site.StartUp();
+    const COLORREF clrNormal = RGB(255, 0, 0), clrHot = RGB(0, 255, 0), clrChecked = RGB(0, 0, 255);
+    for (UINT nID : {200u, 201u}) {
+        HICON hNormal = SolidIcon(clrNormal), hHot = SolidIcon(clrHot), hChecked = SolidIcon(clrChecked);
+        site.manager.m_pImageManager->SetIcon(CXTPImageManagerIconHandle(hNormal), nID, CSize(16, 16));
+        site.manager.m_pImageManager->SetIcon(CXTPImageManagerIconHandle(hHot), nID, CSize(16, 16),
+                                              CXTPImageManager::stateHot);
+        site.manager.m_pImageManager->SetIcon(CXTPImageManagerIconHandle(hChecked), nID, CSize(16, 16),
+                                              CXTPImageManager::stateChecked);
+        for (HICON hIcon : {hNormal, hHot, hChecked})
+            ::DestroyIcon(hIcon);
+    }
+    site.frame.RecalcLayout();
+    CXTPDockingPaneTabbedContainer* pGroup = static_cast<CXTPDockingPaneTabbedContainer*>(site.classView->m_pParentContainer);
+    ASSERT_EQ(pGroup->GetItemCount(), 2);
+    CXTPTabManagerItem* pClassView = pGroup->GetItem(0);
+    CXTPTabManagerItem* pExplorer = pGroup->GetItem(1);
+    ASSERT_EQ(pGroup->GetSelectedItem(), pExplorer);
+    EXPECT_EQ(DrawnIconColor(pGroup, pClassView), clrNormal);
+    EXPECT_EQ(DrawnIconColor(pGroup, pExplorer), clrChecked);
+
+    pGroup->GetPaintManager()->m_bHotTracking = TRUE;
+    pGroup->CXTPTabManager::OnMouseMove(nullptr, pClassView->GetRect().CenterPoint());
+    ASSERT_EQ(pGroup->GetHighlightedItem(), pClassView);
+    EXPECT_EQ(DrawnIconColor(pGroup, pClassView), clrHot);
 }
 
 TEST(DockingPaneManager, SetLayoutAsksForEveryShownPanesWindow)

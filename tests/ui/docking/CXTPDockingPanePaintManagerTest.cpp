@@ -79,6 +79,30 @@ TEST(DockingPaintManager, ThemeNumbersWithoutAThemeGiveTheDefault)
     }
 }
 
+// The tab looks each theme gives its pane tabs and its auto-hide tabs; the grippered theme is
+// built as the default one and keeps its tabs. (-1: the theme's own set, not a numbered one.)
+TEST(DockingPaintManager, EachThemeGivesItsTabsTheirAppearanceAndColours)
+{
+    struct Case {
+        int number;
+        int paneAppearance, paneColor, panelAppearance, panelColor;
+    } cases[] = {
+        {0, 0, 1, 0, 1}, {1, 5, 2, 6, 2}, {2, 0, 1, 0, 1}, {3, 8, 1, 6, 2},
+        {5, 2, 4, 2, 4}, {6, 0, 8, 0, 8}, {7, 2, -1, 2, -1}, {8, 2, 4, 2, 4},
+    };
+    for (const Case& c : cases) {
+        Theme theme(c.number);
+        CXTPTabPaintManager* pPane = theme->GetTabPaintManager();
+        CXTPTabPaintManager* pPanel = theme->GetAutoHidePanelPaintManager();
+        EXPECT_EQ(c.paneAppearance, pPane->GetAppearance()) << c.number;
+        EXPECT_EQ(c.panelAppearance, pPanel->GetAppearance()) << c.number;
+        if (c.paneColor >= 0) {
+            EXPECT_EQ(c.paneColor, pPane->GetColor()) << c.number;
+            EXPECT_EQ(c.panelColor, pPanel->GetColor()) << c.number;
+        }
+    }
+}
+
 TEST(DockingPaintManager, CaptionHeightIsTheMarginPlusAtLeastThirteen)
 {
     struct Case {

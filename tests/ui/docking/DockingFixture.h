@@ -136,7 +136,7 @@ public:
     {
         return CXTPDockingPaneManager::DefaultPaneOfType(nType, pLayout);
     }
-    HICON GetPaneIcon(int /*nIconID*/, int /*cx*/) override { return nullptr; }
+    CXTPImageManagerIcon* GetPaneIcon(int /*nIconID*/, int /*cx*/) override { return nullptr; }
     DWORD GetDefaultPaneOptions() const override { return defaultOptions; }
     BOOL IsHideClient() const override { return hideClient; }
     int GetMinTrackSize() const override { return 22; }

@@ -135,6 +135,38 @@ TEST(DockingPaneAutoHidePanel, HoverOpensNothingWhileTheFrameIsInactiveAClickDoe
     Pump();
 }
 
+// The panel's row picks the pane of a slid-out group: the group shows no tab row of its own,
+// and its pane takes the room the row would have had. Docked, the same group shows its row.
+TEST(DockingPaneAutoHidePanel, ASlidOutGroupOfTwoShowsNoTabRow)
+{
+    ManagerSite site;
+    CXTPDockingPaneTabbedContainer* pDocked = ManagerSite::GroupOf(site.classView);
+    ASSERT_EQ(pDocked->m_lstPanes.size(), 2u);
+    EXPECT_TRUE(pDocked->IsTabsVisible()) << "docked";
+    site.manager.ToggleAutoHide(site.classView);
+    site.Layout();
+    CXTPDockingPaneAutoHidePanel* pPanel = PanelOf(site, DPD_LEFT);
+    ASSERT_NE(pPanel, nullptr);
+    const CPoint ptTab = TabOf(pPanel, site.classView);
+    pPanel->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+    CXTPDockingPaneAutoHideWnd* pWnd = pPanel->m_pActiveWnd;
+    ASSERT_NE(pWnd, nullptr);
+    pWnd->RecalcLayout();
+    CXTPDockingPaneTabbedContainer* pHidden = ManagerSite::GroupOf(site.classView);
+    ASSERT_EQ(pHidden->m_lstPanes.size(), 2u);
+    EXPECT_FALSE(pHidden->IsTabsVisible()) << "slid out";
+
+    CRect rcGroup;
+    ::GetClientRect(pHidden->GetPaneHwnd(), &rcGroup);
+    CRect rcPane;
+    ::GetWindowRect(site.classView->GetChild(), &rcPane);
+    ::MapWindowPoints(nullptr, pHidden->GetPaneHwnd(), reinterpret_cast<POINT*>(&rcPane), 2);
+    EXPECT_GT(rcPane.bottom, rcGroup.bottom - site.manager.GetPaintManager()->GetTabsHeight())
+        << "the pane reaches into where the row would be";
+    EXPECT_EQ(pHidden->HitTest(CPoint(rcPane.left + 4, rcPane.bottom - 2)), -1);
+    Pump();
+}
+
 // With one group's window open, showing the selected pane of the other row opens that row.
 TEST(DockingPaneAutoHidePanel, ShowPaneOpensAPaneOfAnotherRow)
 {

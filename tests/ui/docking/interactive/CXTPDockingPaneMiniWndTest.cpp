@@ -108,6 +108,22 @@ TEST(DockingPaneMiniWnd, DoubleClickDocksBackOrOnlyUnrolls)
     EXPECT_FALSE(pFrame->IsWindowVisible()) << "emptied, the frame hides";
 }
 
+// A frame that draws its own caption has no border bit, so the system draws no caption of its
+// own beside it; the framework look gets the bit back, and loses it again, with the theme.
+TEST(DockingPaneMiniWnd, TheThemedLookDropsTheBorderBitAndTheFrameworkLookTakesItBack)
+{
+    ManagerSite site;
+    site.manager.SetThemedMiniFrames(TRUE);
+    site.manager.FloatPane(site.output, CRect(300, 300, 500, 420));
+    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(pFrame->GetStyle() & WS_BORDER, 0u) << "made themed";
+    site.manager.SetThemedMiniFrames(FALSE);
+    EXPECT_EQ(pFrame->GetStyle() & WS_CAPTION, static_cast<DWORD>(WS_CAPTION)) << "framework look";
+    site.manager.SetThemedMiniFrames(TRUE);
+    EXPECT_EQ(pFrame->GetStyle() & WS_BORDER, 0u) << "themed again";
+}
+
 TEST(DockingPaneMiniWnd, RollsUpAfterSixTicksInEightHeights)
 {
     ManagerSite site;
