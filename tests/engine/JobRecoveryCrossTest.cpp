@@ -10,7 +10,8 @@
 // - the record files never grow;
 // - nothing of the job is left beside what is named.
 // A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it (with
-// TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named), and TAVRELIN_CROSS_REPORT=<file>
+// TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named; with TAVRELIN_CROSS_DAMAGE=<a
+// damage's whole name>, only that damage), and TAVRELIN_CROSS_REPORT=<file>
 // writes every crossing there, and each fault, one a line.
 #include <gtest/gtest.h>
 
@@ -993,6 +994,13 @@ bool AfterWanted(const After& after)
     return !wanted || std::string(after.what).find(wanted) != std::string::npos;
 }
 
+// TAVRELIN_CROSS_DAMAGE=<a damage's name> keeps the whole cross to that damage.
+bool DamageWanted(const Damage& damage)
+{
+    const char* wanted = std::getenv("TAVRELIN_CROSS_DAMAGE");
+    return !wanted || std::string(damage.what) == wanted;
+}
+
 } // namespace
 
 // Param: the end's step the kill falls at (-1: while the job wrote). The sample takes the kill at
@@ -1044,7 +1052,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
             }
             for (std::size_t d = 0; d < kDamages.size(); ++d) {
                 for (std::size_t a = 0; a < kAfters.size(); ++a) {
-                    if (AfterWanted(kAfters[a]))
+                    if (AfterWanted(kAfters[a]) && DamageWanted(kDamages[d]))
                         cross(kill, {d}, a);
                 }
             }
