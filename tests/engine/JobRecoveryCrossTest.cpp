@@ -250,18 +250,9 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // A folder the job made holds no tag: with the record unread, nothing tells it from the user's.
-    {kLeftUnnamed, "both emptied", ""},
-    {kLeftUnnamed, "both lost", ""},
-    // A new file put in where there was none leaves no name behind: with the end unread, nothing
-    // tells it from the user's.
-    {kMixtureUnsaid, "both emptied", ""},
-    {kMixtureUnsaid, "both lost", ""},
-    {kMixtureUnsaid, "the record cut where its end begins, the copy emptied", ""},
-    // Its end unread and nothing of it left by its names, a job whose renames were all made is
-    // said to have left its older files unchanged.
-    {kLineUntrue, "the record cut where its end begins, the copy emptied", ""},
-    // Neither the record nor its places: nothing tells where the job wrote.
+    // Neither the record nor its places: nothing tells where the job wrote. A look through folders
+    // the start was not told of would be a guess over the user's files: whatever the job left
+    // there stays, and the start says only that the record was found empty or gone.
     {kOlderLost, "both emptied, the file of places lost", ""},
     {kOlderLost, "all three lost", ""},
     {kMixtureUnsaid, "both emptied, the file of places lost", ""},
