@@ -380,14 +380,17 @@ std::string EndKey(const zTJobEnd& end)
     return key;
 }
 
-// A record's lines of a start: those of an end kept for another try are remembered, and before a
-// job said only where they are new.
-void SayOnce(const zTJobRecordContents& contents, std::vector<zCBuildMessageHold::Line> lines, bool kept)
+// A record's lines of a start: those of an end kept for another try, or of a record kept for the
+// user, are remembered, and before a job said only where they are new.
+void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
+             std::vector<zCBuildMessageHold::Line> lines, bool kept)
 {
     std::vector<zCBuildMessageHold::Line> say;
     {
         std::lock_guard<std::mutex> guard(g_saidLock);
-        const std::string key = contents.hasEnd ? EndKey(contents.end) : std::string();
+        const std::string key = contents.hasEnd ? EndKey(contents.end)
+                                : kept          ? "record\n" + PathKey(recordPath)
+                                                : std::string();
         if (key.empty() || !kept) {
             g_saidWaiting.erase(key);
             say = std::move(lines);
@@ -644,8 +647,9 @@ int zCJobRecovery::RecoverInterrupted()
         t_keptForAnotherTry = false;
         if (RecoverOne(*taken[i], contents[i], names))
             ++handled;
+        const std::string recordPath = taken[i]->GetPath();
         taken[i].reset();
-        SayOnce(contents[i], hold.Take(), t_keptForAnotherTry);
+        SayOnce(contents[i], recordPath, hold.Take(), t_keptForAnotherTry);
     }
     return handled;
 }
@@ -735,6 +739,8 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
         SayEndFolders(contents.madeFolders);
         record.Close();
+        // Kept as it is: what it waits for is said once, not by every job that finds it.
+        t_keptForAnotherTry = true;
         return true;
     }
     return UndoUnfinished(record, contents, jobFolders, leftovers);

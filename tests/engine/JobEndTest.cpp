@@ -836,6 +836,13 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
             EXPECT_EQ(Records().size(), 1u);
             EXPECT_TRUE(HasLine("cannot be read from its damaged record")) << ::testing::PrintToString(Texts());
+            // Said once: a job that starts finds the record as it was and says nothing of it again.
+            host.Clear();
+            {
+                zCJobChange change;
+            }
+            EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+            EXPECT_EQ(Records().size(), 1u);
             std::filesystem::remove(records.Path(recordName));
             std::filesystem::remove(records.Path(copyName));
             Restore(before);
