@@ -831,7 +831,8 @@ bool zCJobChange::Commit()
     // leaves what the record says.
     if (CheckTargets(end)) {
         OpenRecordForEnd(end);
-        MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) && StampWhatIsLeft(end) &&
+        // The stamps first: the file of places, written before the end folders are made, notes them.
+        StampWhatIsLeft(end) && MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) &&
             RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) && MarkEnd(end);
     }
     if (end.Refused()) {
@@ -976,10 +977,15 @@ bool zCJobChange::MakeEndFolders(End& end)
         if (record.IsOpen() && !record.NoteFolder(folder))
             RecordFailed(end);
     }
+    std::vector<zTJobNotedTarget> renamed;
     for (const zTJobEndFile& entry : end.plan.files) {
         if (entry.inPlace && record.IsOpen() && !record.NoteFile(entry.aside))
             RecordFailed(end);
+        if (!entry.inPlace)
+            renamed.push_back({entry.target, entry.aside.empty(), entry.left});
     }
+    if (record.IsOpen())
+        record.NoteTargets(renamed);
     if (!end.endFolders.empty() && record.IsOpen() && !record.WritePlacesNoted())
         RecordFailed(end);
     for (const std::string& folder : end.endFolders) {

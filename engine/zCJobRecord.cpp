@@ -55,7 +55,8 @@ const std::size_t kTagDigits = 5;
 const char kRecordEnding[] = ".rec";
 const char kCopyEnding[] = ".end";
 const char kPlacesEnding[] = ".fld";  // four letters, as every name beside another
-const unsigned char kPlacesMagic[4] = {'T', 'V', 'J', 'A'};
+const unsigned char kFirstPlacesMagic[4] = {'T', 'V', 'J', 'A'};
+const unsigned char kPlacesMagic[4] = {'T', 'V', 'J', 'B'};
 
 void PutU32(std::string& out, std::uint32_t value)
 {
@@ -568,6 +569,8 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
     Close();
     headerWritten = false;
     places.clear();
+    notedFolders.clear();
+    notedTargets.clear();
     placesWritten = 0;
     placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
@@ -610,9 +613,11 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     Parse(bytes, copyHandle != -1 ? &copyBytes : nullptr, contents);
     std::ifstream placesFile(PlacesPathOf(hostPath), std::ios::binary);
     const std::string placesBytes((std::istreambuf_iterator<char>(placesFile)), std::istreambuf_iterator<char>());
-    if (ParsePlaces(placesBytes, contents.places)) {
+    if (ParsePlaces(placesBytes, contents.places, contents.notedFolders, contents.notedTargets)) {
         places = contents.places;
-        placesWritten = places.size();
+        notedFolders = contents.notedFolders;
+        notedTargets = contents.notedTargets;
+        placesWritten = PlacesNoted();
         placesOnDisk = true;
     }
     return true;
@@ -660,12 +665,45 @@ bool zCJobRecord::NoteFile(const std::string& hostPath)
 
 bool zCJobRecord::NoteFileNotMade(const std::string& hostPath)
 {
+    // A folder that stood already is the user's: its note among the places goes too.
+    const std::string key = zJobEnd::PathKey(hostPath);
+    const auto noted = std::find_if(notedFolders.begin(), notedFolders.end(),
+                                    [&key](const std::string& folder) { return zJobEnd::PathKey(folder) == key; });
+    if (noted != notedFolders.end()) {
+        notedFolders.erase(noted);
+        if (!WritePlaces())
+            return false;
+    }
     return Append(kNotMade, hostPath, false);
 }
 
 bool zCJobRecord::NoteFolder(const std::string& hostPath)
 {
-    return NotePlaceOf(hostPath) && Append(kMadeFolder, hostPath, false);
+    if (handle == -1) {
+        errno = EBADF;
+        return false;
+    }
+    const bool newPlace = AddPlaceOf(hostPath);
+    // An end's own folder carries the tag; any other folder the job makes carries nothing of it
+    // but this note, written before it is made.
+    const bool made = !zJobEnd::IsEndFolder(hostPath);
+    if (made)
+        notedFolders.push_back(hostPath);
+    return (!(newPlace || made) || WritePlaces()) && Append(kMadeFolder, hostPath, false);
+}
+
+bool zCJobRecord::AddPlaceOf(const std::string& hostPath)
+{
+    // An end's own folder stands for the folder it lies in.
+    std::string folder = zJobEnd::FolderOf(hostPath);
+    if (zJobEnd::IsEndFolder(folder))
+        folder = zJobEnd::FolderOf(folder);
+    const std::string key = zJobEnd::PathKey(folder);
+    if (folder.empty() || std::any_of(places.begin(), places.end(),
+                                      [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
+        return false;
+    places.push_back(folder);
+    return true;
 }
 
 bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
@@ -674,19 +712,17 @@ bool zCJobRecord::NotePlaceOf(const std::string& hostPath)
         errno = EBADF;
         return false;
     }
-    // An end's own folder stands for the folder it lies in.
-    std::string folder = zJobEnd::FolderOf(hostPath);
-    if (zJobEnd::IsEndFolder(folder))
-        folder = zJobEnd::FolderOf(folder);
-    const std::string key = zJobEnd::PathKey(folder);
-    if (folder.empty() || std::any_of(places.begin(), places.end(),
-                                      [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
-        return true;
-    places.push_back(folder);
     // Each as it comes, before what it is noted for is made: a start that cannot read the record
     // looks for the job's names in every folder it wrote in. Not flushed until the end begins: a
     // kill loses no byte written.
-    return WritePlaces();
+    return !AddPlaceOf(hostPath) || WritePlaces();
+}
+
+void zCJobRecord::NoteTargets(const std::vector<zTJobNotedTarget>& targets)
+{
+    for (const zTJobNotedTarget& target : targets)
+        AddPlaceOf(target.target);
+    notedTargets.insert(notedTargets.end(), targets.begin(), targets.end());
 }
 
 bool zCJobRecord::WritePlaces(bool toDisk)
@@ -695,6 +731,15 @@ bool zCJobRecord::WritePlaces(bool toDisk)
     PutU32(bytes, static_cast<std::uint32_t>(places.size()));
     for (const std::string& place : places)
         PutString(bytes, place);
+    PutU32(bytes, static_cast<std::uint32_t>(notedFolders.size()));
+    for (const std::string& folder : notedFolders)
+        PutString(bytes, folder);
+    PutU32(bytes, static_cast<std::uint32_t>(notedTargets.size()));
+    for (const zTJobNotedTarget& target : notedTargets) {
+        PutString(bytes, target.target);
+        bytes += static_cast<char>(target.isNew ? 1 : 0);
+        PutStamp(bytes, target.left);
+    }
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
     const std::string placesPath = PlacesPathOf(path);
     std::FILE* file = std::fopen(placesPath.c_str(), "wb");
@@ -711,16 +756,20 @@ bool zCJobRecord::WritePlaces(bool toDisk)
         written = false;
         error = errno;
     }
-    placesWritten = written ? places.size() : 0;
+    placesWritten = written ? PlacesNoted() : 0;
     placesOnDisk = written && toDisk;
     errno = error != 0 ? error : EIO;
     return written;
 }
 
-void zCJobRecord::AddPlaces(const std::vector<std::string>& folders)
+void zCJobRecord::AddPlaces(const zTJobRecordContents& contents)
 {
-    for (const std::string& folder : folders)
-        NotePlaceOf(HostJoinPath(folder, "x"));
+    for (const std::string& folder : contents.places)
+        AddPlaceOf(HostJoinPath(folder, "x"));
+    notedFolders.insert(notedFolders.end(), contents.notedFolders.begin(), contents.notedFolders.end());
+    notedTargets.insert(notedTargets.end(), contents.notedTargets.begin(), contents.notedTargets.end());
+    if (handle != -1)
+        WritePlaces();
 }
 
 bool zCJobRecord::WritePlacesNoted()
@@ -731,7 +780,7 @@ bool zCJobRecord::WritePlacesNoted()
     }
     // On the disk before the end begins: where both record files are lost, they are all that
     // tells where the end's own names lie.
-    return (placesWritten == places.size() && placesOnDisk) || WritePlaces(true);
+    return (placesWritten == PlacesNoted() && placesOnDisk) || WritePlaces(true);
 }
 
 bool zCJobRecord::WriteEnd(const zTJobEnd& end)
@@ -822,8 +871,11 @@ bool zCJobRecord::Remove()
 #endif
     // The places go last: a record is never left without them.
     const std::string placesPath = PlacesPathOf(path);
-    if (removed && (std::remove(placesPath.c_str()) == 0 || errno == ENOENT))
+    if (removed && (std::remove(placesPath.c_str()) == 0 || errno == ENOENT)) {
         places.clear();
+        notedFolders.clear();
+        notedTargets.clear();
+    }
     HostForgetListingOf(copyPath);
     HostForgetListingOf(path);
     HostForgetListingOf(placesPath);
@@ -895,23 +947,50 @@ bool zCJobRecord::IsPlacesName(const std::string& name, std::string& recordName)
 
 bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>& places)
 {
+    std::vector<std::string> folders;
+    std::vector<zTJobNotedTarget> targets;
+    return ParsePlaces(bytes, places, folders, targets);
+}
+
+bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>& places,
+                              std::vector<std::string>& folders, std::vector<zTJobNotedTarget>& targets)
+{
     places.clear();
+    folders.clear();
+    targets.clear();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < sizeof kPlacesMagic + 8 || !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data) ||
-        zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
+    if (bytes.size() < sizeof kPlacesMagic + 8 || zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
+        return false;
+    const bool first = std::equal(kFirstPlacesMagic, kFirstPlacesMagic + sizeof kFirstPlacesMagic, data);
+    if (!first && !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data))
         return false;
     Reader in(data + sizeof kPlacesMagic, bytes.size() - sizeof kPlacesMagic - 4);
-    std::uint32_t count = 0;
-    if (!in.Count(4, count))
-        return false;
-    places.resize(count);
-    for (std::string& place : places) {
-        if (!in.String(place) || !IsPath(place)) {
-            places.clear();
+    const auto strings = [&in](std::vector<std::string>& list) {
+        std::uint32_t count = 0;
+        if (!in.Count(4, count))
             return false;
+        list.resize(count);
+        return std::all_of(list.begin(), list.end(), [&in](std::string& text) { return in.String(text) && IsPath(text); });
+    };
+    bool read = strings(places);
+    if (read && !first) {
+        std::uint32_t count = 0;
+        read = strings(folders) && in.Count(4 + 1 + kStampSize, count);
+        if (read)
+            targets.resize(count);
+        for (std::size_t i = 0; read && i < targets.size(); ++i) {
+            unsigned char isNew = 0;
+            read = in.String(targets[i].target) && IsPath(targets[i].target) && in.U8(isNew) && isNew <= 1 &&
+                   in.Stamp(targets[i].left);
+            targets[i].isNew = isNew != 0;
         }
     }
-    return in.Left() == 0 || (places.clear(), false);
+    if (read && in.Left() == 0)
+        return true;
+    places.clear();
+    folders.clear();
+    targets.clear();
+    return false;
 }
 
 std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)

@@ -14,8 +14,13 @@
 // (after the mark, or held by another program) adds what is left over.
 // Beside the two, a small file names the places the job wrote in (each folder it made a file or a
 // folder in), written as each comes and on the disk before the end: where neither of the two can be
-// read, the next start still knows where to look. Little-endian: the magic, a
-// count, that many strings (a 32-bit length and the bytes), and a checksum of all before it.
+// read, the next start still knows where to look. It notes too, before they are made, the folders
+// the job makes, and, before the renames of the end, each target renamed into with what the end
+// leaves there: its name carries the job's tag, so these are provably the job's own where nothing
+// on the disk tells. Little-endian: the magic, a count and that many places (strings: a 32-bit
+// length and the bytes), a count and that many folders made, a count and that many targets (a
+// string, a byte: 1 where there was no file, the stamp), and a checksum of all before it. The
+// first version ('TVJA') holds the places alone.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +65,13 @@ struct zTJobEnd {
 };
 
 // How far one of the record's two files could be read.
+// A target the end renames its new file onto, from the file of places: what the end leaves there.
+struct zTJobNotedTarget {
+    std::string target;
+    bool isNew = false;  // there was no file
+    zTHostFileStamp left;
+};
+
 struct zTJobRecordFile {
     bool exists = false;
     std::size_t size = 0;
@@ -82,6 +94,9 @@ struct zTJobRecordContents {
     zTJobRecordFile copy;
     // The folders the job wrote in, from the file of places beside the record.
     std::vector<std::string> places;
+    // From the file of places too: the folders the job made, and its end's renamed targets.
+    std::vector<std::string> notedFolders;
+    std::vector<zTJobNotedTarget> notedTargets;
     // Kept after an undo that was not whole: not to be replayed.
     bool hasWaiting = false;
     std::vector<zTJobWaiting> waiting;
@@ -121,8 +136,11 @@ public:
     bool NoteFolder(const std::string& hostPath);
     // The places of what was noted so far, written and on the disk.
     bool WritePlacesNoted();
-    // A record that takes another's place takes its places too.
-    void AddPlaces(const std::vector<std::string>& folders);
+    // The targets the end renames onto, with what it leaves there: written with the places before
+    // the end begins (WritePlacesNoted).
+    void NoteTargets(const std::vector<zTJobNotedTarget>& targets);
+    // A record that takes another's place takes its places and their notes too.
+    void AddPlaces(const zTJobRecordContents& contents);
     // In the record and its copy, on the disk before they return.
     bool WriteEnd(const zTJobEnd& end);
     bool MarkCommitted();
@@ -152,6 +170,8 @@ public:
     static bool IsPlacesName(const std::string& name, std::string& recordName);
     // The places a file of places holds; false when its bytes are no such file or are damaged.
     static bool ParsePlaces(const std::string& bytes, std::vector<std::string>& places);
+    static bool ParsePlaces(const std::string& bytes, std::vector<std::string>& places,
+                            std::vector<std::string>& folders, std::vector<zTJobNotedTarget>& targets);
     // Whether a name is one a record's copy is made under, and the record's name for it.
     static bool IsCopyName(const std::string& name, std::string& recordName);
 
@@ -162,13 +182,18 @@ private:
     // Adds the folder of a path noted to the places: the first written before its note is, all of
     // them before the end is.
     bool NotePlaceOf(const std::string& hostPath);
+    // Whether the place is new to the list.
+    bool AddPlaceOf(const std::string& hostPath);
     bool WritePlaces(bool toDisk = false);
+    std::size_t PlacesNoted() const { return places.size() + notedFolders.size() + notedTargets.size(); }
 
     int handle = -1;
     int copyHandle = -1;
     bool headerWritten = false;
     std::string path;
     std::vector<std::string> places;
-    std::size_t placesWritten = 0;  // how many of them the file of places holds
+    std::vector<std::string> notedFolders;
+    std::vector<zTJobNotedTarget> notedTargets;
+    std::size_t placesWritten = 0;  // how many notes the file of places holds
     bool placesOnDisk = false;
 };

@@ -31,7 +31,11 @@
 // had not all been made: an older file goes back where nothing stands, or over a target that
 // holds the bytes of the job's own waiting file (copied into in place); a target that holds
 // anything else stays, and its older file waits beside it, said. Else every rename was made and
-// the older files go. Its own waiting files go in either case.
+// the older files go. Its own waiting files go in either case. The file of places notes what no
+// name tells: each target renamed onto, with what the end left there (a target that still holds
+// it holds the job's own bytes: an older file goes back over it, a new file of the job goes out),
+// and the folders the job made (removed while empty, unless the end was made). A target that
+// holds what the end left, with nothing of the end waiting by its names, means the end was made.
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -376,14 +380,17 @@ std::string EndKey(const zTJobEnd& end)
     return key;
 }
 
-// A record's lines of a start: those of an end kept for another try are remembered, and before a
-// job said only where they are new.
-void SayOnce(const zTJobRecordContents& contents, std::vector<zCBuildMessageHold::Line> lines, bool kept)
+// A record's lines of a start: those of an end kept for another try, or of a record kept for the
+// user, are remembered, and before a job said only where they are new.
+void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
+             std::vector<zCBuildMessageHold::Line> lines, bool kept)
 {
     std::vector<zCBuildMessageHold::Line> say;
     {
         std::lock_guard<std::mutex> guard(g_saidLock);
-        const std::string key = contents.hasEnd ? EndKey(contents.end) : std::string();
+        const std::string key = contents.hasEnd ? EndKey(contents.end)
+                                : kept          ? "record\n" + PathKey(recordPath)
+                                                : std::string();
         if (key.empty() || !kept) {
             g_saidWaiting.erase(key);
             say = std::move(lines);
@@ -640,8 +647,9 @@ int zCJobRecovery::RecoverInterrupted()
         t_keptForAnotherTry = false;
         if (RecoverOne(*taken[i], contents[i], names))
             ++handled;
+        const std::string recordPath = taken[i]->GetPath();
         taken[i].reset();
-        SayOnce(contents[i], hold.Take(), t_keptForAnotherTry);
+        SayOnce(contents[i], recordPath, hold.Take(), t_keptForAnotherTry);
     }
     return handled;
 }
@@ -731,6 +739,8 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
         SayEndFolders(contents.madeFolders);
         record.Close();
+        // Kept as it is: what it waits for is said once, not by every job that finds it.
+        t_keptForAnotherTry = true;
         return true;
     }
     return UndoUnfinished(record, contents, jobFolders, leftovers);
@@ -751,7 +761,7 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
                 : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
                                   zSTRING(where.c_str())));
     zTJobSettled settled;
-    SettleByNames(contents.places, names, settled);
+    SettleByNames(contents.places, contents, names, settled);
     record.Remove();
     if (!contents.places.empty() && !settled.ownFound && !settled.saidForeign)
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
@@ -778,7 +788,7 @@ bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordConten
     for (const std::string& place : contents.places)
         add(place);
     zTJobSettled settled;
-    SettleByNames(where, names, settled);
+    SettleByNames(where, contents, names, settled);
     // What else the job noted as made goes: its other files, then its folders while empty.
     std::vector<std::string> made;
     for (const std::string& file : contents.madeFiles) {
@@ -791,9 +801,15 @@ bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordConten
         if (Exists(file))
             settled.stays.push_back(file);
     }
+    const std::string named = jobFolders.empty() ? NamedFolders(where) : jobFolders;
+    // Its end was made, and nothing of it waits: nothing is left to do.
+    if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
+        return true;
+    }
     if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
         settled.ownFound = true;
-    SaySettled(jobFolders.empty() ? NamedFolders(where) : jobFolders, settled);
+    SaySettled(named, settled);
     return settled.ownFound || settled.saidForeign || !settled.stays.empty();
 }
 
@@ -874,8 +890,8 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
     return true;
 }
 
-void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobNames& names,
-                                  zTJobSettled& settled)
+void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
+                                  const zTJobNames& names, zTJobSettled& settled)
 {
     struct Older {
         std::string path;    // in an end's own folder
@@ -920,9 +936,28 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     // A waiting file of the job's whose target does not hold its bytes: its renames had not all
     // been made, and every older file goes back. Else they had, and the older files go. (One written
     // into in place keeps its waiting file until the older ones go: it tells only while the target
-    // does not hold its bytes yet.)
-    settled.undone = std::any_of(scratches.begin(), scratches.end(),
-                                 [](const auto& scratch) { return !SameBytes(scratch.first, scratch.second); });
+    // does not hold its bytes yet. Where the file of places notes the targets renamed into, such a
+    // target tells only while it holds its older bytes: one that holds neither was saved since.)
+    const auto olderOf = [&older](const std::string& target) -> const std::string* {
+        for (const Older& file : older) {
+            if (PathKey(file.target) == PathKey(target))
+                return &file.path;
+        }
+        return nullptr;
+    };
+    const auto renamedOnto = [&notes](const std::string& target) {
+        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(),
+                           [&target](const zTJobNotedTarget& noted) { return PathKey(noted.target) == PathKey(target); });
+    };
+    const bool noted = !notes.notedTargets.empty();
+    const auto inPlaceSaved = [&](const std::pair<std::string, std::string>& scratch) {
+        const std::string* olderCopy = olderOf(scratch.second);
+        return noted && !renamedOnto(scratch.second) && olderCopy && !SameBytes(*olderCopy, scratch.second) &&
+               !SameBytes(scratch.first, scratch.second);
+    };
+    settled.undone = std::any_of(scratches.begin(), scratches.end(), [&](const auto& scratch) {
+        return !SameBytes(scratch.first, scratch.second) && !inPlaceSaved(scratch);
+    });
     const auto scratchOf = [&scratches](const std::string& target) -> const std::string* {
         for (const auto& scratch : scratches) {
             if (PathKey(scratch.second) == PathKey(target))
@@ -930,6 +965,22 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
         }
         return nullptr;
     };
+    // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
+    // what the end left there (a rename keeps size, time and file number).
+    const auto holdsLeft = [](const zTJobNotedTarget& noted) {
+        zTHostFileStamp now;
+        return HostReadStamp(noted.target, now) && now.exists && !now.isDirectory && HostSameStamp(now, noted.left);
+    };
+    const auto notedHoldsLeft = [&](const std::string& target) {
+        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& noted) {
+            return PathKey(noted.target) == PathKey(target) && holdsLeft(noted);
+        });
+    };
+    // Nothing of its end waits by its names, yet a target holds what the end left: every rename
+    // was made (an undo takes them out first), and its older files had gone. Nothing is left to
+    // do; a target written into in place, which nothing notes, may have been saved since.
+    settled.endMade =
+        !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), holdsLeft);
     for (const Older& file : older) {
         bool done = false;
         if (!Exists(file.target)) {
@@ -937,6 +988,9 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
             settled.putBack = settled.putBack || (settled.undone && done);
         } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
             done = RemoveOlder(file.path);
+        } else if (notedHoldsLeft(file.target) && !scratchOf(file.target)) {
+            done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
+            settled.putBack = settled.putBack || done;
         } else if (const std::string* scratch = scratchOf(file.target)) {
             // Put back only over the job's own bytes: the waiting file they were copied from. What
             // the target holds else may be a save of the user's, and stays.
@@ -950,12 +1004,47 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
         if (!done)
             settled.waiting.push_back({file.target, file.path});
     }
+    const bool finished = !settled.undone && (settled.endBegun || settled.endMade);
+    // A target written into in place and saved since, in an end that was finished: said.
+    if (finished) {
+        for (const auto& scratch : scratches) {
+            if (noted && !renamedOnto(scratch.second) && !SameBytes(scratch.first, scratch.second)) {
+                ReportChangedSince(scratch.second);
+                settled.changed = true;
+            }
+        }
+    }
+    for (const zTJobNotedTarget& noted : notes.notedTargets) {
+        if (!Exists(noted.target) || (settled.undone && !noted.isNew) || (!settled.undone && !finished))
+            continue;
+        if (!holdsLeft(noted)) {
+            // A save since, or a later job's: not the job's to take away or to call its own.
+            if (!noted.isNew || settled.undone) {
+                ReportChangedSince(noted.target);
+                settled.changed = true;
+            }
+        } else if (settled.undone) {
+            // A new file of the job put in where there was none goes out again, as the undo of
+            // its end does.
+            if (UndoStep(noted.target) && RemoveOlder(noted.target))
+                settled.putBack = true;
+            else
+                settled.newStays.push_back(noted.target);
+        }
+    }
     for (const auto& scratch : scratches) {
         if (!HostRemoveFile(scratch.first) && errno != ENOENT)
             settled.stays.push_back(scratch.first);
     }
     for (const std::string& folder : endFolders)
         HostRemoveDir(folder);
+    // The folders it made, deepest first, while empty: an end finished keeps its files in them.
+    if (!finished) {
+        for (auto made = notes.notedFolders.rbegin(); made != notes.notedFolders.rend(); ++made) {
+            if (names.Of(*made) != zTJobNames::Another && Exists(*made) && HostRemoveDir(*made))
+                settled.ownFound = true;
+        }
+    }
     // Another program's, an earlier job's that waits for the user, or a job's whose record
     // is gone: not this start's to touch.
     SayUnnamed(unnamed);
@@ -965,13 +1054,18 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
 
 void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
 {
+    for (const std::string& made : settled.newStays)
+        Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
+    // What was said changed, or stays new, is no older file.
+    const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
     if (!settled.waiting.empty())
         SayWaiting(jobFolders, settled.waiting);
-    else if (settled.putBack)
+    else if (settled.putBack && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
     else if (settled.endBegun && !settled.undone)
-        Say(FormatResString(IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    else if (settled.ownFound && settled.stays.empty())
+        Say(FormatResString(settled.changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW,
+                            zSTRING(jobFolders.c_str())));
+    else if (settled.ownFound && settled.stays.empty() && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
     for (const std::string& stays : settled.stays)
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
@@ -1015,7 +1109,7 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     zCJobRecord kept;
     bool written = kept.Create(zJobEnd::RecordFolder());
     if (written)
-        kept.AddPlaces(contents.places);
+        kept.AddPlaces(contents);
     written = written && kept.WriteEnd(contents.end);
     for (std::size_t i = 0; written && i < contents.end.files.size(); ++i) {
         if (contents.end.files[i].placed)

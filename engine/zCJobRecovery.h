@@ -37,11 +37,16 @@ struct zTJobNames {
 struct zTJobSettled {
     bool ownFound = false;  // an end's own folder or a waiting file of the job's
     bool endBegun = false;  // older files in the end's own folders
+    bool endMade = false;   // none, nor a waiting file, but a target holds what the end left
     bool undone = false;    // a waiting file not in its place: the end is undone
     bool putBack = false;   // an older file took its place again
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
     std::vector<std::string> stays;     // waiting files that could not be removed
     bool saidForeign = false;           // names of nobody's known were said
+    // Noted targets that hold other than what the end left (said), and new files of the job's
+    // that could not be taken away.
+    bool changed = false;
+    std::vector<std::string> newStays;
 };
 
 class zCJobRecovery {
@@ -84,9 +89,10 @@ private:
     static bool UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
                                const std::string& jobFolders, std::vector<std::string>& leftovers);
     // Looks in the folders for the job's own end folders and waiting files by their names, and
-    // finishes or undoes what it finds; names of nobody's known are said and left.
-    static void SettleByNames(const std::vector<std::string>& folders, const zTJobNames& names,
-                              zTJobSettled& settled);
+    // finishes or undoes what it finds, with the targets and folders its file of places notes;
+    // names of nobody's known are said and left.
+    static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
+                              const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left.

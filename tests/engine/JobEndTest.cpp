@@ -836,6 +836,13 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
             EXPECT_EQ(Records().size(), 1u);
             EXPECT_TRUE(HasLine("cannot be read from its damaged record")) << ::testing::PrintToString(Texts());
+            // Said once: a job that starts finds the record as it was and says nothing of it again.
+            host.Clear();
+            {
+                zCJobChange change;
+            }
+            EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+            EXPECT_EQ(Records().size(), 1u);
             std::filesystem::remove(records.Path(recordName));
             std::filesystem::remove(records.Path(copyName));
             Restore(before);
@@ -1943,7 +1950,8 @@ TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
 // Killed in its end, both record files emptied, then a target saved from outside (or left
 // alone): the start puts an older file back only where the target holds nothing or the job's
 // own bytes (a target written into in place, while its waiting new file is there to compare
-// with). Anything else is the user's: it stays and is named, its older file waiting beside it.
+// with; one renamed into, while it holds what the file of places notes the end left there).
+// Anything else is the user's: it stays and is named, its older file waiting beside it.
 // A second start says nothing.
 TEST_F(JobEndTest, WithoutItsRecordAnOlderFileGoesBackOnlyOverTheJobsOwnBytes)
 {
@@ -1992,7 +2000,7 @@ TEST_F(JobEndTest, WithoutItsRecordAnOlderFileGoesBackOnlyOverTheJobsOwnBytes)
         EXPECT_EQ(std::filesystem::hard_link_count(box.Path("second.dat")), 2u);
         if (!test.renamed)
             EXPECT_EQ(std::filesystem::hard_link_count(box.Path(first)), 2u);
-        if (!test.renamed && !test.save) {
+        if (!test.save) {
             EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
             EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones"))
                 << ::testing::PrintToString(Texts());

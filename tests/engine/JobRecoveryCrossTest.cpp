@@ -10,7 +10,8 @@
 // - the record files never grow;
 // - nothing of the job is left beside what is named.
 // A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it (with
-// TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named), and TAVRELIN_CROSS_REPORT=<file>
+// TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named; with TAVRELIN_CROSS_DAMAGE=<a
+// damage's whole name>, only that damage), and TAVRELIN_CROSS_REPORT=<file>
 // writes every crossing there, and each fault, one a line.
 #include <gtest/gtest.h>
 
@@ -249,18 +250,9 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // A folder the job made holds no tag: with the record unread, nothing tells it from the user's.
-    {kLeftUnnamed, "both emptied", ""},
-    {kLeftUnnamed, "both lost", ""},
-    // A new file put in where there was none leaves no name behind: with the end unread, nothing
-    // tells it from the user's.
-    {kMixtureUnsaid, "both emptied", ""},
-    {kMixtureUnsaid, "both lost", ""},
-    {kMixtureUnsaid, "the record cut where its end begins, the copy emptied", ""},
-    // Its end unread and nothing of it left by its names, a job whose renames were all made is
-    // said to have left its older files unchanged.
-    {kLineUntrue, "the record cut where its end begins, the copy emptied", ""},
-    // Neither the record nor its places: nothing tells where the job wrote.
+    // Neither the record nor its places: nothing tells where the job wrote. A look through folders
+    // the start was not told of would be a guess over the user's files: whatever the job left
+    // there stays, and the start says only that the record was found empty or gone.
     {kOlderLost, "both emptied, the file of places lost", ""},
     {kOlderLost, "all three lost", ""},
     {kMixtureUnsaid, "both emptied, the file of places lost", ""},
@@ -993,6 +985,13 @@ bool AfterWanted(const After& after)
     return !wanted || std::string(after.what).find(wanted) != std::string::npos;
 }
 
+// TAVRELIN_CROSS_DAMAGE=<a damage's name> keeps the whole cross to that damage.
+bool DamageWanted(const Damage& damage)
+{
+    const char* wanted = std::getenv("TAVRELIN_CROSS_DAMAGE");
+    return !wanted || std::string(damage.what) == wanted;
+}
+
 } // namespace
 
 // Param: the end's step the kill falls at (-1: while the job wrote). The sample takes the kill at
@@ -1044,7 +1043,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
             }
             for (std::size_t d = 0; d < kDamages.size(); ++d) {
                 for (std::size_t a = 0; a < kAfters.size(); ++a) {
-                    if (AfterWanted(kAfters[a]))
+                    if (AfterWanted(kAfters[a]) && DamageWanted(kDamages[d]))
                         cross(kill, {d}, a);
                 }
             }
