@@ -106,6 +106,16 @@ void CXTPControlToolBarToggle::Execute()
         pCommandBars->RecalcFrameLayout(FALSE);
 }
 
+CXTPImageManagerIcon* CXTPControlToolBarToggle::GetImage(int nWidth) const
+{
+    if (!m_pTarget)
+        return nullptr;
+    const XTPControlType type = m_pTarget->GetType();
+    const BOOL bButtonKind = type == xtpControlButton || type == xtpControlPopup || type == xtpControlButtonPopup ||
+                             type == xtpControlSplitButtonPopup;
+    return bButtonKind ? m_pTarget->GetImage(nWidth) : nullptr;
+}
+
 CXTPControlToolBarReset::CXTPControlToolBarReset()
 {
     m_controlType = xtpControlButton;

@@ -303,6 +303,24 @@ TEST_F(ToolBar, TogglesFlipTheUsersHideFlagAndRemovedButtonsComeBackHidden)
     pPopup->InternalRelease();
 }
 
+TEST_F(ToolBar, TogglesShowTheImageTheirButtonShowsAndNoneForOtherKinds)
+{
+    CXTPToolBar* pBar = MakeBar(xtpBarTop);
+    pBar->GetControls()->ClearOriginalControls();
+    // Both ids have images of the resource: the first button shows the second's, chosen by the user.
+    pBar->GetControl(0)->SetCustomIconId(101);
+    pBar->GetControls()->Add(xtpControlEdit, 101);
+    CXTPPopupBar* pPopup = CXTPPopupBar::CreatePopupBar(frame->Bars());
+    pBar->FillAddRemovePopup(pPopup);
+    ASSERT_EQ(4, pPopup->GetControlCount());
+    CXTPImageManagerIcon* pChosen = pBar->GetControl(0)->GetImage(16);
+    ASSERT_NE(nullptr, pChosen);
+    EXPECT_EQ(pChosen, pPopup->GetControl(0)->GetImage(16)) << "the image the button shows";
+    EXPECT_EQ(pBar->GetControl(1)->GetImage(16), pPopup->GetControl(1)->GetImage(16));
+    EXPECT_EQ(nullptr, pPopup->GetControl(2)->GetImage(16)) << "a field has no image";
+    pPopup->InternalRelease();
+}
+
 TEST_F(ToolBar, TipsNameTheControlUnderTheCursorAndItsShortcutWhenAsked)
 {
     CXTPToolBar* pBar = MakeBar(xtpBarTop);
