@@ -47,6 +47,8 @@ BOOL CXTPControlExpandButton::OnSetPopup(BOOL bPopup)
                 pSite->SendMessage(WM_CMDBARS_CREATEBAR, 0, reinterpret_cast<LPARAM>(&request));
             if (request.pCommandBar && request.pCommandBar->IsKindOf(RUNTIME_CLASS(CXTPPopupBar)))
                 pPopup = static_cast<CXTPPopupBar*>(request.pCommandBar);
+            else if (request.pCommandBar)
+                request.pCommandBar->InternalRelease();  // handed over, and of no use here
         }
         if (!pPopup)
             pPopup = CXTPPopupToolBar::CreatePopupToolBar(pCommandBars);
