@@ -454,7 +454,8 @@ CSize CXTPPopupBar::CalcDynamicLayout(int /*nLength*/, DWORD /*dwMode*/)
     UpdateHiddenCommands();
     CXTPControl* pExpand = m_pControls->FindControl(kExpandButtonId);
     if (m_bHasHiddenCommands && !pExpand) {
-        pExpand = m_pControls->AddControl(new CXTPExpandMenuButton, kExpandButtonId);
+        // The popup's own entry: no item of the menu, so it is neither compared, copied nor saved.
+        pExpand = m_pControls->AddControl(new CXTPExpandMenuButton, kExpandButtonId, "", -1, TRUE);
         pExpand->SetFlags(0x1A);
     }
     if (pExpand)

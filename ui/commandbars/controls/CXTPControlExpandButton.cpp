@@ -47,6 +47,8 @@ BOOL CXTPControlExpandButton::OnSetPopup(BOOL bPopup)
                 pSite->SendMessage(WM_CMDBARS_CREATEBAR, 0, reinterpret_cast<LPARAM>(&request));
             if (request.pCommandBar && request.pCommandBar->IsKindOf(RUNTIME_CLASS(CXTPPopupBar)))
                 pPopup = static_cast<CXTPPopupBar*>(request.pCommandBar);
+            else if (request.pCommandBar)
+                request.pCommandBar->InternalRelease();  // handed over, and of no use here
         }
         if (!pPopup)
             pPopup = CXTPPopupToolBar::CreatePopupToolBar(pCommandBars);
@@ -104,6 +106,16 @@ void CXTPControlToolBarToggle::Execute()
     pToolBar->OnRecalcLayout();
     if (CXTPCommandBars* pCommandBars = pToolBar->GetCommandBars())
         pCommandBars->RecalcFrameLayout(FALSE);
+}
+
+CXTPImageManagerIcon* CXTPControlToolBarToggle::GetImage(int nWidth) const
+{
+    if (!m_pTarget)
+        return nullptr;
+    const XTPControlType type = m_pTarget->GetType();
+    const BOOL bButtonKind = type == xtpControlButton || type == xtpControlPopup || type == xtpControlButtonPopup ||
+                             type == xtpControlSplitButtonPopup;
+    return bButtonKind ? m_pTarget->GetImage(nWidth) : nullptr;
 }
 
 CXTPControlToolBarReset::CXTPControlToolBarReset()

@@ -30,6 +30,8 @@ public:
     void SetTarget(CXTPControl* pTarget);
     CXTPControl* GetTarget() const { return m_pTarget; }
     void Execute() override;
+    // The image its button shows (the user's own when chosen); fields and other kinds show none.
+    CXTPImageManagerIcon* GetImage(int nWidth = 16) const override;
 
 protected:
     CXTPControl* m_pTarget = nullptr;

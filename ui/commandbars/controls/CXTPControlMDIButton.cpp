@@ -135,3 +135,8 @@ void CXTPControlMDISysMenuPopup::Draw(CDC* pDC)
     if (m_hIcon)
         ::DrawStateA(*pDC, nullptr, nullptr, reinterpret_cast<LPARAM>(m_hIcon), 0, rc.left, rc.top, 16, 16, DST_ICON);
 }
+
+void CXTPControlMDISysMenuPopup::AdjustExcludeRect(CRect& rc)
+{
+    rc.InflateRect(1, 1);
+}

@@ -30,6 +30,8 @@ public:
 
     CSize GetSize(CDC* pDC) override;
     void Draw(CDC* pDC) override;
+    // The menu opens a pixel clear of the icon on every side, whatever the theme.
+    void AdjustExcludeRect(CRect& rc) override;
 
 protected:
     HICON m_hIcon = nullptr;

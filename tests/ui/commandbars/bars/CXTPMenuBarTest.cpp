@@ -16,6 +16,7 @@
 #include "CXTPControls.h"
 #include "CXTPImageManager.h"
 #include "CXTPHookManager.h"
+#include "CXTPPopupBar.h"
 
 namespace {
 
@@ -328,6 +329,28 @@ TEST_F(MenuBar, AMaximisedChildAddsItsButtonsAndRestoringRemovesThem)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(MenuBar, TheChildsSystemMenuLeavesItsIconAndAPixelAroundItUncovered)
+{
+    CXTPMenuBar* pMenuBar = LoadBar(xtpFlagAddMDISysPopup);
+    ASSERT_NE(nullptr, pMenuBar);
+    CMDIChildWnd* pChild = AddChild();
+    pChild->MDIMaximize();
+    PumpUntil([&] { return pMenuBar->GetControls()->FindControl(9406) != nullptr; });
+    CXTPControl* pIcon = pMenuBar->GetControls()->FindControl(9406);
+    ASSERT_NE(nullptr, pIcon);
+    pMenuBar->OnRecalcLayout();
+    frame->RecalcLayout();
+    ASSERT_TRUE(pMenuBar->SetPopuped(pIcon->GetIndex()));
+    auto* pPopup = static_cast<CXTPPopupBar*>(pIcon->GetCommandBar());
+    CRect rcIcon = pIcon->GetRect();
+    pMenuBar->ClientToScreen(&rcIcon);
+    const CRect rcExclude = pPopup->GetExcludeRect();
+    pMenuBar->SetTrackingMode(FALSE);
+    rcIcon.InflateRect(1, 1);
+    EXPECT_EQ(rcIcon, rcExclude);
+    pChild->MDIDestroy();
 }
 
 TEST_F(MenuBar, TheIgnoreFlagKeepsTheMenuWhenTheFrameworkSwitchesIt)

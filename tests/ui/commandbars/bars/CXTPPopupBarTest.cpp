@@ -379,6 +379,27 @@ TEST_F(PopupBar, RarelyUsedCommandsHideBehindTheExpandButton)
     EXPECT_FALSE(pPopup->HasHiddenCommands()) << "a used command is shown";
 }
 
+TEST_F(PopupBar, TheExpandEntryIsNoItemOfTheMenu)
+{
+    // Only the menu's own items count as its content: opening it changes neither what it
+    // compares as nor what is copied or saved of it.
+    CXTPControlPopup* pControl = AddPopup(bar, {ID_PLAIN, ID_UNHANDLED});
+    auto* pPopup = static_cast<CXTPPopupBar*>(pControl->GetCommandBar());
+    Layout();
+    bar->GetControls()->CreateOriginalControls();
+    options()->m_bAlwaysShowFullMenus = FALSE;
+    options()->m_mapHiddenCommands.SetAt(ID_UNHANDLED, TRUE);
+    ASSERT_TRUE(bar->SetPopuped(0));
+    bar->SetTrackingMode(FALSE);
+    ASSERT_NE(nullptr, pPopup->GetControls()->FindControl(CXTPPopupBar::kExpandButtonId));
+
+    EXPECT_FALSE(bar->GetControls()->IsChanged()) << "an opened menu is no customized one";
+    CXTPControls* pCopy = pPopup->GetControls()->Duplicate(TRUE);
+    EXPECT_EQ(2, pCopy->GetCount());
+    EXPECT_EQ(nullptr, pCopy->FindControl(CXTPPopupBar::kExpandButtonId));
+    pCopy->InternalRelease();
+}
+
 TEST_F(PopupBar, TheExpandEntryTakesTheHeightItsThemeMeasures)
 {
     CXTPControlPopup* pControl = AddPopup(bar, {ID_PLAIN, ID_UNHANDLED});

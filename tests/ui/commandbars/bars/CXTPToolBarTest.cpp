@@ -270,6 +270,36 @@ TEST_F(ToolBar, TheOptionsMenuListsTheHiddenButtonsThenAddOrRemove)
     }
 }
 
+// Supplies a toolbar, a bar of the wrong kind, when the frame is asked for the options menu's bar.
+CXTPToolBar* g_pSuppliedBar = nullptr;
+LRESULT CALLBACK SupplyToolBar(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pInfo = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pInfo->message == WM_CMDBARS_CREATEBAR && g_pSuppliedBar) {
+        g_pSuppliedBar->InternalAddRef();  // the reference the request hands over
+        reinterpret_cast<XTP_CREATEBAR*>(pInfo->lParam)->pCommandBar = g_pSuppliedBar;
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(ToolBar, AnOptionsMenuBarOfTheWrongKindFromTheSiteIsLetGo)
+{
+    CXTPToolBar* pBar = MakeBar(xtpBarTop);
+    pBar->CalcDockingLayout(40, LM_HORZ | LM_HORZDOCK | LM_HIDEWRAP | LM_COMMIT);
+    CXTPControl* pExpand = pBar->GetControls()->FindControl(XTP_ID_TOOLBAR_EXPAND);
+    ASSERT_NE(nullptr, pExpand);
+    g_pSuppliedBar = new CXTPToolBar;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, SupplyToolBar, nullptr, ::GetCurrentThreadId());
+    const BOOL bOpened = pBar->SetPopuped(pExpand->GetIndex());
+    ::UnhookWindowsHookEx(hHook);
+    pBar->SetTrackingMode(FALSE);
+    EXPECT_TRUE(bOpened);
+    EXPECT_NE(nullptr, dynamic_cast<CXTPPopupToolBar*>(pExpand->GetCommandBar())) << "a popup of its own instead";
+    EXPECT_EQ(1u, g_pSuppliedBar->GetRefCount()) << "the reference handed over is released";
+    g_pSuppliedBar->InternalRelease();
+    g_pSuppliedBar = nullptr;
+}
+
 TEST_F(ToolBar, TogglesFlipTheUsersHideFlagAndRemovedButtonsComeBackHidden)
 {
     CXTPToolBar* pBar = MakeBar(xtpBarTop);
@@ -300,6 +330,24 @@ TEST_F(ToolBar, TogglesFlipTheUsersHideFlagAndRemovedButtonsComeBackHidden)
     pPopup = CXTPPopupBar::CreatePopupBar(frame->Bars());
     pBar->FillAddRemovePopup(pPopup);
     EXPECT_EQ(2, pPopup->GetControlCount());
+    pPopup->InternalRelease();
+}
+
+TEST_F(ToolBar, TogglesShowTheImageTheirButtonShowsAndNoneForOtherKinds)
+{
+    CXTPToolBar* pBar = MakeBar(xtpBarTop);
+    pBar->GetControls()->ClearOriginalControls();
+    // Both ids have images of the resource: the first button shows the second's, chosen by the user.
+    pBar->GetControl(0)->SetCustomIconId(101);
+    pBar->GetControls()->Add(xtpControlEdit, 101);
+    CXTPPopupBar* pPopup = CXTPPopupBar::CreatePopupBar(frame->Bars());
+    pBar->FillAddRemovePopup(pPopup);
+    ASSERT_EQ(4, pPopup->GetControlCount());
+    CXTPImageManagerIcon* pChosen = pBar->GetControl(0)->GetImage(16);
+    ASSERT_NE(nullptr, pChosen);
+    EXPECT_EQ(pChosen, pPopup->GetControl(0)->GetImage(16)) << "the image the button shows";
+    EXPECT_EQ(pBar->GetControl(1)->GetImage(16), pPopup->GetControl(1)->GetImage(16));
+    EXPECT_EQ(nullptr, pPopup->GetControl(2)->GetImage(16)) << "a field has no image";
     pPopup->InternalRelease();
 }
 
