@@ -66,7 +66,8 @@ void CXTFlatComboBox::OnEditUpdate()
         SetWindowText(typed);
         SetEditSel(start, end);
     }
-    if (end >= length || start == end)
+    // Typing at the end selects the completed part; typing inside the text keeps the caret.
+    if (end >= length)
         SetEditSel(length, -1);
     else
         SetEditSel(start, end);

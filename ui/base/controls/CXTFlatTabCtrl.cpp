@@ -271,7 +271,11 @@ void CXTFlatTabCtrl::SetTabsWidth(int nWidth, BOOL bPercent)
     const int limit = std::max(0, m_cx - 4 * m_cxButton - m_cyStrip);
     pixels = std::min(std::max(pixels, 0), limit);
     m_nTabAreaWidth = pixels;
-    if (m_cx > 0)
+    // A share given in percent is kept as given: taken back from truncated pixels at every
+    // size change it would wear away while the pane is resized.
+    if (bPercent)
+        m_nTabAreaPercent = std::min(std::max(nWidth, 0), 100);
+    else if (m_cx > 0)
         m_nTabAreaPercent = pixels * 100 / m_cx;
     m_rcGripper = CRect(pixels, m_rcStrip.top, pixels + kGripperWidth, m_rcStrip.bottom);
     const BOOL top = (m_dwStyle & FTS_XT_TOP) != 0;

@@ -121,7 +121,13 @@ BOOL CXTPCustomizeHooks::FilterKeyboard()
     HWND hWndParent = hWndFocus ? ::GetParent(hWndFocus) : nullptr;
     if (hWndParent && dynamic_cast<CXTPCommandBar*>(CWnd::FromHandlePermanent(hWndParent)))
         return TRUE;
-    if (IsInside(::GetForegroundWindow(), hWndFocus))
+    // As with the mouse: the foreground window's keys pass, but not those of the frame being
+    // customized, which a click on one of its bars brings to the front (its accelerators, its
+    // editors, Alt+F4 closing it under the running sheet).
+    CFrameWnd* pFrame = g_pRecord->pCommandBars->GetSite();
+    HWND hWndFrame = pFrame ? pFrame->GetSafeHwnd() : nullptr;
+    HWND hWndForeground = ::GetForegroundWindow();
+    if (IsInside(hWndForeground, hWndFocus) && !IsInside(hWndForeground, hWndFrame))
         return TRUE;
     return ::GetCapture() != nullptr;
 }

@@ -60,6 +60,23 @@ TEST_F(FlatComboTest, TypedPrefixIsCompletedFromTheList)
     }
 }
 
+// Typing inside the text completes it but leaves the caret where the typing goes on.
+TEST_F(FlatComboTest, ALetterTypedInsideTheTextKeepsTheCaretThere)
+{
+    HWND edit = ::GetWindow(combo.m_hWnd, GW_CHILD);
+    combo.m_bSkipCompletion = TRUE;
+    combo.SetWindowText("pint");
+    combo.m_bSkipCompletion = FALSE;
+    combo.SetEditSel(1, 1);
+    ::SendMessageA(edit, WM_CHAR, 'r', 1);
+    CString shown;
+    combo.GetWindowText(shown);
+    EXPECT_STREQ(shown, "print");
+    const DWORD sel = combo.GetEditSel();
+    EXPECT_EQ(LOWORD(sel), 2);
+    EXPECT_EQ(HIWORD(sel), 2);
+}
+
 TEST_F(FlatComboTest, BackspaceAndDeleteSkipTheNextCompletion)
 {
     HWND edit = ::GetWindow(combo.m_hWnd, GW_CHILD);

@@ -159,6 +159,19 @@ TEST_F(FlatTabTest, GripperIsHeldBetweenZeroAndTheScrollBarsMinimum)
     EXPECT_EQ(tabs.GetRoomForTabs(), 0);
 }
 
+// A pane dragged narrower pixel by pixel and back: the share of the tabs is the one chosen.
+TEST_F(FlatTabTest, ResizingKeepsTheTabsShareOfTheStrip)
+{
+    Make(FTS_XT_HASARROWS | FTS_XT_HSCROLL, 1000);
+    AddTabs(3);
+    ASSERT_EQ(tabs.GetTabAreaWidth(), 600);
+    for (int width = 999; width >= 950; --width)
+        tabs.SetWindowPos(nullptr, 0, 0, width, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(tabs.GetTabAreaWidth(), 950 * 60 / 100);
+    tabs.SetWindowPos(nullptr, 0, 0, 1000, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(tabs.GetTabAreaWidth(), 600);
+}
+
 TEST_F(FlatTabTest, ListScrollBarMovesIntoTheStripAndDrivesTheList)
 {
     Make(FTS_XT_HASARROWS | FTS_XT_HSCROLL | FTS_XT_TOOLTIPS | FTS_XT_TOP, 400);

@@ -15,6 +15,7 @@
 #include "CXTPDockBar.h"
 #include "CXTPHookManager.h"
 #include "CXTPMenuBar.h"
+#include "CXTPPaintManager.h"
 #include "CXTPPopupBar.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "CXTPToolBar.h"
@@ -288,6 +289,33 @@ TEST_F(Layout, TheFileOfACustomizedFrameIsAsExpected)
     EXPECT_EQ(2u, count("CommandBarId=\"16777216\""));
     EXPECT_EQ(1u, count("BarID=\"16777216\""));
     EXPECT_EQ(0u, count("Title=\"Build\""));
+}
+
+// The options section keeps the theme by the number the theme answers: 4 comes back as 2,
+// and a number no theme has as the default theme, written as no key at all.
+TEST_F(Layout, TheOptionsKeepTheThemeByTheNumberItAnswers)
+{
+    const struct {
+        int nTheme;
+        const char* pszKey;
+        int nLoaded;
+    } cases[] = {{4, "Theme=\"2\"", 2}, {7, nullptr, 1}, {0, "Theme=\"0\"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nTheme);
+        Bars()->SetPaintManager(CXTPPaintManager::CreateTheme(c.nTheme));
+        CXTPCommandBarsExchangeParam param;
+        param.bOptions = TRUE;
+        const std::string path = SaveXml(param, "options.xml");
+        const std::string saved = ReadFileBytes(path);
+        if (c.pszKey)
+            EXPECT_NE(std::string::npos, saved.find(c.pszKey)) << saved;
+        else
+            EXPECT_EQ(std::string::npos, saved.find("Theme=")) << saved;
+        Bars()->SetPaintManager(CXTPPaintManager::CreateTheme(3));
+        ASSERT_TRUE(LoadXml(path, param));
+        ::DeleteFileA(path.c_str());
+        EXPECT_EQ(c.nLoaded, Bars()->GetPaintManager()->GetCurrentTheme());
+    }
 }
 
 TEST_F(Layout, ASavedLayoutComesBackIntoTheRebuiltFrameOverBothMedia)

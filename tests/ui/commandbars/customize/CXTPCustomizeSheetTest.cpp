@@ -109,6 +109,30 @@ TEST_F(CustomizeSheetTest, ClicksReachTheHostsBarsButNotTheRestOfTheFrame)
     counter.DestroyWindow();
 }
 
+// A click on a bar brings the frame to the front; its keys stay shut off all the same, while
+// those of the sheet, and of a field in a bar, pass.
+TEST_F(CustomizeSheetTest, KeysReachTheSheetButNotTheFrameBroughtToTheFront)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED});
+    ClickCounter counter;
+    PlaceCounter(counter, 10);
+    CXTPCustomizeSheet sheet(frame->Bars());
+    BOOL bFrameKeys = TRUE, bSheetKeys = FALSE;
+    RunSheet(sheet, {ClickStep([]() { return bar->Centre(1, TRUE); }),
+                     [&]() { return ::GetForegroundWindow() == frame->m_hWnd; },
+                     [&]() {
+                         counter.SetFocus();
+                         bFrameKeys = ::GetFocus() == counter.m_hWnd && CXTPCustomizeHooks::FilterKeyboard();
+                         sheet.SetActiveWindow();
+                         sheet.SetFocus();
+                         bSheetKeys = CXTPCustomizeHooks::FilterKeyboard();
+                         return true;
+                     }});
+    EXPECT_FALSE(bFrameKeys);
+    EXPECT_TRUE(bSheetKeys);
+    counter.DestroyWindow();
+}
+
 TEST_F(CustomizeSheetTest, WithTheSheetOpenAButtonDragsFromOneBarToAnother)
 {
     // Two bars of the host, made after joining it so that drags find them.
@@ -368,3 +392,4 @@ TEST_F(CustomizeSheetTest, NameFollowedByEnterRenamesTheControl)
 }
 
 } // namespace
+
