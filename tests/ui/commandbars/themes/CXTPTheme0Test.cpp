@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "../../base/images/ImageFixtures.h"
 #include "../CommandBarsFixture.h"
@@ -458,4 +459,67 @@ TEST(Theme0, AMarkedLettersUnderlineEndsUnderTheCaption)
                 nDiffering += canvas.dc.GetPixel(x, y) != plain.dc.GetPixel(x, y);
         EXPECT_EQ(nDiffering, 0) << "pixels of the letters placed otherwise";
     }
+}
+
+// A marked letter of more than one stroke ("ы" of "В&ыход", Russian's Exit) is underlined under
+// all of its ink, in the menu font with its Cyrillic letters.
+TEST(Theme0, AMarkedLetterOfSeveralStrokesIsUnderlinedWhole)
+{
+    MenuTextTheme theme;
+    LOGFONTA logFont = {};
+    ASSERT_TRUE(theme.GetCommandBarFont(xtpBarPopup, FALSE)->GetLogFont(&logFont));
+    logFont.lfCharSet = RUSSIAN_CHARSET;
+    CFont russian;
+    ASSERT_TRUE(russian.CreateFontIndirect(&logFont));
+    // Code page 1251: "В", "ы", "ход".
+    const CString strHead("\xC2"), strLetter("\xFB"), strTail("\xF5\xEE\xE4");
+    auto draw = [&](DibCanvas& canvas, const CString& text, BOOL bMarked) {
+        CFont* pOld = canvas.dc.SelectObject(&russian);
+        canvas.dc.SetTextColor(RGB(0, 0, 0));
+        canvas.dc.SetBkMode(TRANSPARENT);
+        if (bMarked) {
+            MenuTextTheme::DrawMenuText(&canvas.dc, text, CRect(4, 0, 196, 24), DT_SINGLELINE | DT_VCENTER, TRUE);
+        } else {
+            CRect rc(4, 0, 196, 24);
+            ::DrawTextA(canvas.dc, text, text.GetLength(), &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        }
+        canvas.dc.SelectObject(pOld);
+    };
+    // The columns with ink above the row given.
+    auto inkColumns = [](DibCanvas& canvas, int nBelow) {
+        std::vector<int> columns;
+        for (int x = 0; x < 200; x++)
+            for (int y = 0; y < nBelow; y++)
+                if (canvas.dc.GetPixel(x, y) == RGB(0, 0, 0)) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    DibCanvas marked(200, 24), head(200, 24), through(200, 24);
+    draw(marked, strHead + "&" + strLetter + strTail, TRUE);
+    draw(head, strHead, FALSE);
+    draw(through, strHead + strLetter, FALSE);
+    int nLowest = -1;
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 200; x++)
+            if (marked.dc.GetPixel(x, y) == RGB(0, 0, 0))
+                nLowest = y;
+    ASSERT_GT(nLowest, 0);
+    const std::vector<int> headInk = inkColumns(head, nLowest);
+    const std::vector<int> throughInk = inkColumns(through, nLowest);
+    ASSERT_FALSE(headInk.empty());
+    ASSERT_GT(throughInk.size(), headInk.size()) << "the letter has ink of its own";
+    // The letter's ink: the columns of "Вы" right of the last of "В".
+    const int nLetterLeft = *std::upper_bound(throughInk.begin(), throughInk.end(), headInk.back());
+    const int nLetterRight = throughInk.back();
+    int nLineLeft = 200, nLineRight = -1;
+    for (int x = 0; x < 200; x++)
+        if (marked.dc.GetPixel(x, nLowest) == RGB(0, 0, 0)) {
+            nLineLeft = std::min(nLineLeft, x);
+            nLineRight = std::max(nLineRight, x);
+        }
+    EXPECT_LE(nLineLeft, nLetterLeft) << "the line begins under the letter's first stroke";
+    EXPECT_GE(nLineRight, nLetterRight) << "the line reaches under the letter's last stroke";
+    EXPECT_GT(nLineLeft, headInk.back()) << "and not under the letter before it";
 }
