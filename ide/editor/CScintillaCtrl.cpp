@@ -20,6 +20,14 @@ BOOL CScintillaCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, U
     return TRUE;
 }
 
+void CScintillaCtrl::PostNcDestroy()
+{
+    // The component's instance went with its window.
+    m_directFunction = nullptr;
+    m_directPointer = 0;
+    CWnd::PostNcDestroy();
+}
+
 CString CScintillaCtrl::GetSelText()
 {
     const LRESULT length = GetSelText(LPARAM(0));

@@ -156,12 +156,23 @@ public:
     LRESULT CallTipUseStyle(WPARAM wParam, BOOL bDirect = TRUE) { return Call(SCI_CALLTIPUSESTYLE, wParam, 0, bDirect); }
     LRESULT FormatRange(WPARAM wParam, LPARAM lParam, BOOL bDirect = TRUE) { return Call(SCI_FORMATRANGE, wParam, lParam, bDirect); }
 
-private:
-    LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDirect)
+    // The direct entry in use, and another in its place: one that watches the calls and hands
+    // them on to the component's, in a test.
+    SciFnDirect GetDirectEntry() const { return m_directFunction; }
+    void SetDirectEntry(SciFnDirect function) { m_directFunction = function; }
+
+    // Any message of the component by either path, as the named operations send theirs. Once
+    // the window is gone the direct path is too: the message then goes nowhere and gives 0.
+    LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDirect = TRUE)
     {
-        return bDirect ? m_directFunction(m_directPointer, message, wParam, lParam)
-                       : SendMessage(message, wParam, lParam);
+        return bDirect && m_directFunction ? m_directFunction(m_directPointer, message, wParam, lParam)
+                                           : SendMessage(message, wParam, lParam);
     }
+
+protected:
+    void PostNcDestroy() override;
+
+private:
 
     SciFnDirect m_directFunction = nullptr;
     sptr_t m_directPointer = 0;

@@ -226,7 +226,7 @@ void CTavrelinView::ApplyStyle(int lexerStyle)
 {
     // Without an editor frame around (no shared records) the defaults are drawn.
     auto record = [](int index) { return g_pTextStyles ? g_pTextStyles[index] : DefaultTextStyle(index); };
-    HWND edit = m_edit.m_hWnd;
+    CScintillaCtrl& edit = m_edit;
     if (lexerStyle == kCallTipStyle) {
         TextStyle tip = record(0);
         std::snprintf(tip.fontName, sizeof tip.fontName, "%s", "Tahoma");

@@ -39,10 +39,8 @@ class CTavrelinView : public CScintillaView, public EditorSettingsTarget {
 public:
     CTavrelinView();
 
-    LRESULT Sci(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return m_edit.SendMessage(message, wParam, lParam);
-    }
+    // A message to the editing control by its direct path, as every query of the view goes.
+    LRESULT Sci(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return m_edit.Call(message, wParam, lParam); }
 
     void OnInitialUpdate() override;
     void ApplyStyle(int lexerStyle) override;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "CScintillaCtrl.h"
 #include "CWinApp.h"
 #include "ResourceIds.h"
 #include "Scintilla.h"
@@ -180,6 +181,18 @@ void ApplyTextStyle(HWND scintilla, int style, const TextStyle& textStyle)
     send(SCI_STYLESETFORE, textStyle.fore);
     send(SCI_STYLESETBACK, textStyle.back);
     send(SCI_STYLESETCASE, uintptr_t(textStyle.caseMode));
+}
+
+void ApplyTextStyle(CScintillaCtrl& scintilla, int style, const TextStyle& textStyle)
+{
+    scintilla.StyleSetFont(style, reinterpret_cast<LPARAM>(textStyle.fontName));
+    scintilla.StyleSetSize(style, textStyle.size);
+    scintilla.StyleSetBold(style, textStyle.bold != 0);
+    scintilla.StyleSetItalic(style, textStyle.italic != 0);
+    scintilla.StyleSetUnderline(style, textStyle.underline != 0);
+    scintilla.StyleSetFore(style, LPARAM(textStyle.fore));
+    scintilla.StyleSetBack(style, LPARAM(textStyle.back));
+    scintilla.StyleSetCase(style, textStyle.caseMode);
 }
 
 int FontHeightOfPoints(int points, int pixelsPerInch) { return -::MulDiv(points, pixelsPerInch, 72); }

@@ -6,6 +6,8 @@
 
 #include "TextStyleRecord.h"
 
+class CScintillaCtrl;
+
 constexpr int kEditableLexerStyles = 20;  // lexer styles 0 .. 19 have a record
 
 const TextStyle& DefaultTextStyle(int record);
@@ -74,6 +76,8 @@ void SaveTabColors();
 // Puts a record on one style of a Scintilla window: font, size, bold, italic, underline,
 // colours and case.
 void ApplyTextStyle(HWND scintilla, int style, const TextStyle& textStyle);
+// The same through the control's direct path.
+void ApplyTextStyle(CScintillaCtrl& scintilla, int style, const TextStyle& textStyle);
 
 // Font heights for the font dialog and back, at the given pixels per inch; the point size
 // is kept positive.

@@ -7,6 +7,7 @@
 #include "CSolutionConfig.h"
 #include "CTabDialog.h"
 #include "CView.h"
+#include "CXTPTabClientWnd.h"
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
 #include "EditorSettingsTarget.h"
@@ -79,6 +80,21 @@ CChildFrame::~CChildFrame()
 
 int CChildFrame::GetOpenFrameCount() { return g_openFrames; }
 
+void CChildFrame::SetTabColor(DWORD color)
+{
+    if (color == m_tabColor)
+        return;
+    m_tabColor = color;
+    // The tab row asks for the colour only when it paints, and nothing else makes it paint now.
+    CWnd* client = m_hWnd ? GetParent() : nullptr;
+    auto* tabs = client ? dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(client->m_hWnd)) : nullptr;
+    for (int g = 0; tabs && g < tabs->GetGroupCount(); ++g) {
+        CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(g);
+        if (CXTPTabManagerItem* item = group->FindItem(m_hWnd))
+            group->GetItemColor(item);  // stores the answer and redraws the tabs
+    }
+}
+
 int CChildFrame::OnCreate(LPCREATESTRUCTA lpcs)
 {
     if (CMDIChildWnd::OnCreate(lpcs) == -1)
@@ -108,9 +124,9 @@ void CChildFrame::ApplyTabColorRule()
     if (!doc)
         return;
     if (FindSourceListEntry(doc->GetPathName()).IsEmpty())
-        m_tabColor = g_tabColors.foreign;
+        SetTabColor(g_tabColors.foreign);
     else if (m_tabColor == g_tabColors.foreign)
-        m_tabColor = g_tabColors.cycle ? NextTabColor(g_tabColors.foreign) : g_tabColors.defaultColor;
+        SetTabColor(g_tabColors.cycle ? NextTabColor(g_tabColors.foreign) : g_tabColors.defaultColor);
 }
 
 void CChildFrame::ActivateFrame(int nCmdShow)
@@ -121,7 +137,7 @@ void CChildFrame::ActivateFrame(int nCmdShow)
 
 LRESULT CChildFrame::OnGetTabColor(WPARAM, LPARAM) { return LRESULT(m_tabColor); }
 
-void CChildFrame::OnTabColor(UINT nID) { m_tabColor = kTabColorFirst + (nID - ID_TAB_COLOR_FIRST); }
+void CChildFrame::OnTabColor(UINT nID) { SetTabColor(kTabColorFirst + (nID - ID_TAB_COLOR_FIRST)); }
 
 void CChildFrame::OnUpdateTabColor(CCmdUI* pCmdUI)
 {
@@ -132,7 +148,7 @@ void CChildFrame::OnUpdateTabColor(CCmdUI* pCmdUI)
     pCmdUI->Enable(checked || (m_tabColor != g_tabColors.foreign && color != g_tabColors.foreign));
 }
 
-void CChildFrame::OnTabColorNone() { m_tabColor = kTabColorNone; }
+void CChildFrame::OnTabColorNone() { SetTabColor(kTabColorNone); }
 
 void CChildFrame::OnUpdateTabColorNone(CCmdUI* pCmdUI)
 {

@@ -24,7 +24,8 @@ public:
     static int GetOpenFrameCount();
 
     DWORD GetTabColor() const { return m_tabColor; }
-    void SetTabColor(DWORD color) { m_tabColor = color; }
+    // The frame's tab shows the new colour at once.
+    void SetTabColor(DWORD color);
     // A file outside the project takes the foreign colour; a project file that has it moves on
     // to the next colour (cycling) or the default.
     void ApplyTabColorRule();

@@ -7,6 +7,8 @@
 #include "AfxIds.h"
 #include "AppFixture.h"
 #include "CChildFrame.h"
+#include "CDocument.h"
+#include "CView.h"
 #include "CSolutionConfig.h"
 #include "CXTPCommandBar.h"
 #include "CXTPControl.h"
@@ -14,6 +16,8 @@
 #include "CXTPTabClientWnd.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
+#include "EditorSettings.h"
+#include "OpenDocuments.h"
 
 namespace {
 
@@ -55,6 +59,52 @@ TEST_F(AppTest, EachScriptWindowHasATabInItsColourAndAMiddleClickOnOneClosesIt)
     tabs->UpdateContents();
     EXPECT_EQ(1, tabs->GetGroup(0)->GetItemCount());
     EXPECT_EQ(0, frame->SendMessage(kMsgTabClientMouse, WM_MBUTTONDOWN, MAKELPARAM(-50, -50))) << "no tab, not taken";
+}
+
+
+TEST_F(SolutionAppTest, ANewTabColourShowsOnTheTabAtOnce)
+{
+    StartWithSolution("A.d\r\n");
+    CDocument* own = app->OpenDocumentFile((folder + "A.d").c_str());
+    ASSERT_NE(nullptr, own);
+    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);  // untitled: no file of the project
+    Pump();
+    CMainFrame* frame = app->Frame();
+    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    ASSERT_NE(nullptr, tabs);
+    tabs->UpdateContents();
+    CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(0);
+    POSITION v = own->GetFirstViewPosition();
+    auto* ownFrame = dynamic_cast<CChildFrame*>(own->GetNextView(v)->GetParentFrame());
+    ASSERT_NE(nullptr, ownFrame);
+    CXTPTabManagerItem* ownTab = group->FindItem(ownFrame->m_hWnd);
+    CXTPTabManagerItem* foreignTab = nullptr;
+    for (int i = 0; i < group->GetItemCount(); ++i)
+        if (group->GetItem(i) != ownTab)
+            foreignTab = group->GetItem(i);
+    ASSERT_NE(nullptr, ownTab);
+    ASSERT_NE(nullptr, foreignTab);
+    ::RedrawWindow(tabs->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    const DWORD foreign = g_tabColors.foreign;
+    EXPECT_EQ(foreign, foreignTab->GetStoredColor());
+
+    // The tabs paint with no other cause: a colour from the tab's menu, then one from Options.
+    const struct {
+        UINT command;
+        DWORD color;
+    } picks[] = {{ID_TAB_COLOR_FIRST + 1, kTabColorFirst + 1}, {ID_TAB_COLOR_NONE, kTabColorNone}};
+    for (const auto& pick : picks) {
+        ownFrame->SendMessage(WM_COMMAND, pick.command);
+        Pump();
+        EXPECT_EQ(pick.color, ownFrame->GetTabColor());
+        EXPECT_EQ(pick.color, ownTab->GetStoredColor());
+    }
+    g_tabColors.foreign = foreign == kTabColorFirst + 4 ? kTabColorFirst + 5 : kTabColorFirst + 4;
+    ApplyTabColorsToAll();
+    Pump();
+    EXPECT_EQ(g_tabColors.foreign, foreignTab->GetStoredColor());
+    g_tabColors.foreign = foreign;
 }
 
 }  // namespace

@@ -67,15 +67,16 @@ struct Sent {
     std::string text;
 };
 std::vector<Sent> g_sent;
-std::map<HWND, WNDPROC> g_recorded;
+// The component's own direct entry, behind the recording one (the views call the control by it).
+SciFnDirect g_direct = nullptr;
 
-LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+sptr_t RecordingDirect(sptr_t instance, unsigned int message, uptr_t wParam, sptr_t lParam)
 {
     if (message == SCI_CALLTIPSHOW || message == SCI_AUTOCSHOW)
-        g_sent.push_back({message, wParam, lParam, reinterpret_cast<const char*>(lParam)});
+        g_sent.push_back({message, WPARAM(wParam), LPARAM(lParam), reinterpret_cast<const char*>(lParam)});
     else if (message == SCI_CALLTIPSETHLT)
-        g_sent.push_back({message, wParam, lParam, ""});
-    return ::CallWindowProcA(g_recorded[window], window, message, wParam, lParam);
+        g_sent.push_back({message, WPARAM(wParam), LPARAM(lParam), ""});
+    return g_direct(instance, message, wParam, lParam);
 }
 
 const Sent* LastSent(UINT message)
@@ -141,7 +142,6 @@ protected:
         g_editorOptions.dwellTime = dwellTime;
         ::SetCurrentDirectoryA(startDirectory);
         project.reset();
-        g_recorded.clear();
     }
 
     CTavrelinView* OpenView(const std::string& name)
@@ -159,9 +159,10 @@ protected:
         CTavrelinView* view = OpenView("Work.d");
         if (!view)
             return nullptr;
-        HWND edit = view->GetCtrl().m_hWnd;
-        g_recorded[edit] = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+        if (view->GetCtrl().GetDirectEntry() != RecordingDirect) {
+            g_direct = view->GetCtrl().GetDirectEntry();
+            view->GetCtrl().SetDirectEntry(RecordingDirect);
+        }
         ClearTypingLine(view);
         return view;
     }

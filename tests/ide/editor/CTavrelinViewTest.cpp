@@ -177,6 +177,38 @@ TEST_F(TavrelinViewTest, TypedKeysIndentTheLine)
     }
 }
 
+// The editing control's messages that reach it through its window procedure.
+WNDPROC g_controlProc = nullptr;
+int g_windowMessages = 0;
+LRESULT CALLBACK CountingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= SCI_START && message < SCI_START + 3000)
+        ++g_windowMessages;
+    return ::CallWindowProcA(g_controlProc, hWnd, message, wParam, lParam);
+}
+
+TEST_F(TavrelinViewTest, TheViewsMessagesTakeTheControlsDirectPath)
+{
+    CTavrelinView* view = OpenScript("direct.d", kScript);
+    ASSERT_NE(view, nullptr);
+    const HWND edit = view->GetCtrl().m_hWnd;
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
+    g_windowMessages = 0;
+    // Styles, settings, a jump, brace highlighting, indentation and the status panes.
+    view->ApplyStyle(5);
+    view->ApplySettings();
+    view->GoToLine(3);
+    view->Sci(SCI_GOTOPOS, WPARAM(At(view, "{ count", 1)));
+    view->OnUpdateUI(nullptr);
+    view->AutomaticIndentation('}');
+    EXPECT_FALSE(view->GetLineText(-1).IsEmpty());
+    ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProc));
+    EXPECT_EQ(g_windowMessages, 0);
+    // The window still answers what is sent to it.
+    EXPECT_EQ(::SendMessageA(edit, SCI_GETLEXER, 0, 0), 35);
+}
+
 TEST_F(TavrelinViewTest, CommandsAreEnabledAndWrapIsChecked)
 {
     CTavrelinView* view = OpenScript("commands.d", kScript);
