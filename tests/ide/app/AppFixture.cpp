@@ -11,6 +11,7 @@
 #include "CSolutionConfig.h"
 #include "CSolutionFile.h"
 #include "CSrcManager.h"
+#include "CXTPTabClientWnd.h"
 #include "DocumentsState.h"
 #include "ErrorBox.h"
 #include "ResString.h"
@@ -140,6 +141,16 @@ int AppTest::CloseAndRun()
 void AppTest::Pump()
 {
     PumpMessages();
+}
+
+CXTPTabClientWnd* AppTest::NewScriptAndTabs()
+{
+    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);
+    Pump();
+    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(app->Frame()->m_hWndMDIClient));
+    if (tabs)
+        tabs->UpdateContents();
+    return tabs;
 }
 
 void SolutionAppTest::StartWithSolution(const std::string& scripts)

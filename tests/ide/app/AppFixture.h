@@ -13,6 +13,8 @@
 #include "CTavrelinApp.h"
 #include "TestChildProcess.h"
 
+class CXTPTabClientWnd;
+
 // The profile name of the tests (under "Tavrelin tools").
 extern const char kTestProfile[];
 
@@ -56,6 +58,9 @@ protected:
     // The layout file of a language ("_en", "_ru").
     std::string LayoutFile(const char* suffix) const { return root + "\\Ide\\Tavrelin" + suffix + ".xml"; }
     void Pump();
+    // A new script beside those open; the frame's tab window with its tabs brought up to date
+    // (null when the MDI client is no tab window).
+    CXTPTabClientWnd* NewScriptAndTabs();
     // A key pressed in the main window, through its accelerators, and the messages it brings.
     void PressKey(UINT key);
     // Serves the build worker until its summary row is there (the last, or the one before the

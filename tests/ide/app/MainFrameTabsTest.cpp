@@ -24,14 +24,11 @@ namespace {
 TEST_F(AppTest, EachScriptWindowHasATabInItsColourAndAMiddleClickOnOneClosesIt)
 {
     Start();
-    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);  // a second script beside the first start's
-    Pump();
-    CMainFrame* frame = app->Frame();
-    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    CXTPTabClientWnd* tabs = NewScriptAndTabs();  // a second script beside the first start's
     ASSERT_NE(nullptr, tabs);
+    CMainFrame* frame = app->Frame();
     EXPECT_FALSE(tabs->IsAutomaticAppearance());
     EXPECT_EQ(xtpTabAppearanceSlanted, tabs->GetPaintManager()->GetAppearance());
-    tabs->UpdateContents();
     ASSERT_EQ(1, tabs->GetGroupCount());
     CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(0);
     ASSERT_EQ(2, group->GetItemCount());
@@ -67,12 +64,8 @@ TEST_F(SolutionAppTest, ANewTabColourShowsOnTheTabAtOnce)
     StartWithSolution("A.d\r\n");
     CDocument* own = app->OpenDocumentFile((folder + "A.d").c_str());
     ASSERT_NE(nullptr, own);
-    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);  // untitled: no file of the project
-    Pump();
-    CMainFrame* frame = app->Frame();
-    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    CXTPTabClientWnd* tabs = NewScriptAndTabs();  // untitled: no file of the project
     ASSERT_NE(nullptr, tabs);
-    tabs->UpdateContents();
     CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(0);
     POSITION v = own->GetFirstViewPosition();
     auto* ownFrame = dynamic_cast<CChildFrame*>(own->GetNextView(v)->GetParentFrame());
@@ -129,12 +122,9 @@ void CALLBACK ChooseFirstTabMenuItem(HWND, UINT, UINT_PTR timer, DWORD)
 TEST_F(AppTest, CloseInATabsMenuClosesItsDocumentAndMarksTheViewState)
 {
     Start();
-    app->OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);
-    Pump();
-    CMainFrame* frame = app->Frame();
-    auto* tabs = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+    CXTPTabClientWnd* tabs = NewScriptAndTabs();
     ASSERT_NE(nullptr, tabs);
-    tabs->UpdateContents();
+    CMainFrame* frame = app->Frame();
     CXTPTabClientWnd::CWorkspace* group = tabs->GetGroup(0);
     ASSERT_EQ(2, group->GetItemCount());
     const HWND second = reinterpret_cast<HWND>(group->GetItem(1)->GetData());
