@@ -22,6 +22,14 @@ CXTPDockingPaneMiniWnd* FloatingFrameOf(CXTPDockingPane* pPane)
                                      : nullptr;
 }
 
+// The Output pane floated over the rectangle in the themed look; its frame.
+CXTPDockingPaneMiniWnd* FloatOutputThemed(ManagerSite& site, const CRect& rc)
+{
+    site.manager.SetThemedMiniFrames(TRUE);
+    site.manager.FloatPane(site.output, rc);
+    return FloatingFrameOf(site.output);
+}
+
 CString TextOf(HWND hWnd)
 {
     char text[256] = {};
@@ -113,9 +121,7 @@ TEST(DockingPaneMiniWnd, DoubleClickDocksBackOrOnlyUnrolls)
 TEST(DockingPaneMiniWnd, TheThemedLookDropsTheBorderBitAndTheFrameworkLookTakesItBack)
 {
     ManagerSite site;
-    site.manager.SetThemedMiniFrames(TRUE);
-    site.manager.FloatPane(site.output, CRect(300, 300, 500, 420));
-    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 420));
     ASSERT_NE(pFrame, nullptr);
     EXPECT_EQ(pFrame->GetStyle() & WS_BORDER, 0u) << "made themed";
     site.manager.SetThemedMiniFrames(FALSE);
@@ -127,9 +133,7 @@ TEST(DockingPaneMiniWnd, TheThemedLookDropsTheBorderBitAndTheFrameworkLookTakesI
 TEST(DockingPaneMiniWnd, RollsUpAfterSixTicksInEightHeights)
 {
     ManagerSite site;
-    site.manager.SetThemedMiniFrames(TRUE);
-    site.manager.FloatPane(site.output, CRect(300, 300, 500, 500));
-    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 500));
     ASSERT_NE(pFrame, nullptr);
     ::SetCursorPos(5, 1000);
     ::SetFocus(site.frame.GetSafeHwnd());
@@ -228,9 +232,7 @@ TEST(DockingPaneMiniWnd, SavedRectangleCollapsedStateAndHeightReload)
     CRect rcSaved;
     {
         ManagerSite site;
-        site.manager.SetThemedMiniFrames(TRUE);
-        site.manager.FloatPane(site.output, CRect(300, 300, 520, 460));
-        CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+        CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 520, 460));
         ASSERT_NE(pFrame, nullptr);
         pFrame->GetWindowRect(&rcSaved);
         pFrame->Collapse();
