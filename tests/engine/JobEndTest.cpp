@@ -197,8 +197,7 @@ protected:
     // how the child ended: 3 killed, 0 ended well, 1 refused, -1 lost.
     static int KilledWhen(const std::function<bool()>& when, const std::function<void()>& job)
     {
-        const pid_t child = fork();
-        if (child == 0) {
+        return InChild([&]() -> int {
             zCJobChange::SetEndStepHook([&when]() -> bool {
                 if (when())
                     _exit(3);
@@ -207,11 +206,21 @@ protected:
             zCJobChange change;
             job();
             _exit(change.Finish() ? 0 : 1);
-        }
+        });
+    }
+
+    // Runs the body in a child process; how it ended: the code it exited with (the body's
+    // result when it returns), 128 + the signal that ended it, -1 when no child ran. A body
+    // leaves by _exit where the job change must not tidy up behind it, as a kill would not.
+    static int InChild(const std::function<int()>& body)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(body());
         int status = 0;
-        if (child == -1 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        if (child == -1 || waitpid(child, &status, 0) != child)
             return -1;
-        return WEXITSTATUS(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
 #endif
     // The step hook: refuses the step counted so (from 0), or calls what is given at it.
@@ -773,25 +782,21 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt);
         SCOPED_TRACE(std::string(damage.what) + ", " + step);
         host.Clear();
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int ended = InChild([&]() -> int {
             OnStep(killedAt, []() -> bool { _exit(3); });
             zCJobChange change;
             RunJob();
             if (killedAt < 0)
                 _exit(3);
             _exit(change.Finish() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0) {
+        });
+        ASSERT_NE(ended, -1);
+        if (ended == 0) {
             EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
             Restore(before);
             break;
         }
-        ASSERT_EQ(WEXITSTATUS(status), 3);
+        ASSERT_EQ(ended, 3);
         const Names kept = Records();
         ASSERT_EQ(kept.size(), 1u);
         const std::string recordName = *kept.begin();
@@ -889,9 +894,7 @@ TEST_F(JobEndTest, AKillDuringTheStartIsFinishedOrUndoneByTheStartAfterIt)
                 ASSERT_EQ(ended, 0);
                 break;
             }
-            const pid_t child = fork();
-            ASSERT_NE(child, -1);
-            if (child == 0) {
+            const int started = InChild([&]() -> int {
                 int startSteps = 0;
                 zCJobChange::SetEndStepPathHook([&startSteps, startKilledAt](const std::string&) -> bool {
                     if (startSteps++ == startKilledAt)
@@ -900,11 +903,9 @@ TEST_F(JobEndTest, AKillDuringTheStartIsFinishedOrUndoneByTheStartAfterIt)
                 });
                 zCJobChange::RecoverInterrupted();
                 _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            const bool startKilled = WEXITSTATUS(status) == 3;
+            });
+            ASSERT_NE(started, -1);
+            const bool startKilled = started == 3;
             if (startKilled)
                 zCJobChange::RecoverInterrupted();
             const Tree left = box.Tree();
@@ -1036,16 +1037,12 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
                      bool after;
                      int notes = 0;
                  };
-                 const pid_t child = fork();
-                 ASSERT_NE(child, -1);
-                 if (child == 0) {
+                 ASSERT_EQ(InChild([&]() -> int {
                      KilledAtANote change(noted);
                      RunJob();
                      _exit(0);
-                 }
-                 int status = 0;
-                 ASSERT_EQ(waitpid(child, &status, 0), child);
-                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+                 }),
+                           3);
                  zCJobChange::RecoverInterrupted();
                  EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
                  EXPECT_TRUE(records.Names("").empty());
@@ -1298,9 +1295,7 @@ TEST_F(JobEndTest, AFolderIsNotedBeforeItIsMade)
 {
     box.Write("a.d", "older a");
     const Tree before = box.Tree();
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    ASSERT_EQ(InChild([&]() -> int {
         zCJobChange change;
         WriteFile("\\a.d", "new a");
         const Names kept = Records();
@@ -1314,10 +1309,8 @@ TEST_F(JobEndTest, AFolderIsNotedBeforeItIsMade)
         std::signal(SIGXFSZ, SIG_DFL);
         HostMakeDir(Host("New"));
         _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    }),
+              128 + SIGXFSZ);
     zCJobChange::RecoverInterrupted();
     EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
     EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
@@ -1647,19 +1640,15 @@ TEST_F(JobEndTest, TheUndoAfterAKillLeavesAFileChangedSinceTheEnd)
         SCOPED_TRACE(test.what);
         EmptyProject("older a", "older b");
         host.Clear();
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        ASSERT_EQ(InChild([&]() -> int {
             // The end's folder, the record, two links, two renames: killed before the flush.
             OnStep(6, []() -> bool { _exit(3); });
             zCJobChange change;
             WriteFile("\\a.d", "new a");
             WriteFile("\\b.d", "new b");
             _exit(change.Finish() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        }),
+                  3);
         ASSERT_EQ(box.Read("a.d"), "new a");
         test.meanwhile(box);
         Tree expected = box.Tree();
@@ -1874,9 +1863,7 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         if (test.how == kKilled) {
 #ifndef _WIN32
             // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
-            const pid_t child = fork();
-            ASSERT_NE(child, -1);
-            if (child == 0) {
+            ASSERT_EQ(InChild([&]() -> int {
                 zCJobChange::SetEndStepPathHook([](const std::string& path) {
                     if (std::filesystem::path(path).filename() == "c.d")
                         _exit(3);
@@ -1885,10 +1872,8 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
                 zCJobChange change;
                 job();
                 _exit(change.Finish() ? 0 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+            }),
+                      3);
             ASSERT_FALSE(box.Exists("r.d"));
 #endif
         } else {
