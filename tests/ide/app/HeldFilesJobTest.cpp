@@ -60,6 +60,22 @@ struct JobSettingsReset {
     }
 };
 
+// The folders and files both tests start from: a record folder of their own, and a.d, b.d and
+// c.d holding their older bytes.
+struct OlderFiles {
+    std::string records, a, b, c;
+};
+OlderFiles WriteOlderFiles(const std::string& root)
+{
+    const OlderFiles files = {root + "\\Records", root + "\\a.d", root + "\\b.d", root + "\\c.d"};
+    EXPECT_TRUE(::CreateDirectoryA(files.records.c_str(), nullptr));
+    WriteFileText(files.a, "older a");
+    WriteFileText(files.b, "older b");
+    WriteFileText(files.c, "older c");
+    zCJobChange::SetRecordFolder(files.records);
+    return files;
+}
+
 }  // namespace
 
 // A job writes a.d, b.d and c.d over older files. Another program holds c.d for the whole end
@@ -71,16 +87,9 @@ struct JobSettingsReset {
 // the starts after it have nothing to say.
 TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndSettledBeforeALaterJob)
 {
-    const std::string records = root + "\\Records";
-    ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
-    const std::string a = root + "\\a.d";
-    const std::string b = root + "\\b.d";
-    const std::string c = root + "\\c.d";
-    WriteFileText(a, "older a");
-    WriteFileText(b, "older b");
-    WriteFileText(c, "older c");
     const JobSettingsReset reset;
-    zCJobChange::SetRecordFolder(records);
+    const OlderFiles files = WriteOlderFiles(root);
+    const std::string &records = files.records, &a = files.a, &b = files.b, &c = files.c;
     ProgramHandlers handlers;
     CapturedOutput output;
 
@@ -178,18 +187,11 @@ TEST_F(AppTest, FilesHeldThroughAJobsEndAreNamedAndSettledBeforeALaterJob)
 // let go, the next job settles the earlier end before it writes, and says so once.
 TEST_F(AppTest, LaterJobsEndWellWhileAnEarlierEndWaitsOnAHeldFile)
 {
-    const std::string records = root + "\\Records";
-    ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
-    const std::string a = root + "\\a.d";
-    const std::string b = root + "\\b.d";
-    const std::string c = root + "\\c.d";
-    const std::string x = root + "\\x.d";
-    WriteFileText(a, "older a");
-    WriteFileText(b, "older b");
-    WriteFileText(c, "older c");
-    WriteFileText(x, "older x");
     const JobSettingsReset reset;
-    zCJobChange::SetRecordFolder(records);
+    const OlderFiles files = WriteOlderFiles(root);
+    const std::string &records = files.records, &a = files.a, &b = files.b, &c = files.c;
+    const std::string x = root + "\\x.d";
+    WriteFileText(x, "older x");
     ProgramHandlers handlers;
     CapturedOutput output;
 
