@@ -258,14 +258,20 @@ LRESULT CALLBACK CountingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
+// A message-only window of a class of its own that counts the watcher's notes.
+HWND CountingTarget(const char* className)
 {
     WNDCLASSA cls{};
     cls.lpfnWndProc = CountingProc;
     cls.hInstance = ::GetModuleHandleA(nullptr);
-    cls.lpszClassName = "FileWatcherTestTarget";
+    cls.lpszClassName = className;
     ::RegisterClassA(&cls);
-    const HWND target = ::CreateWindowA(cls.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+    return ::CreateWindowA(className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+}
+
+TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
+{
+    const HWND target = CountingTarget("FileWatcherTestTarget");
     ASSERT_NE(target, nullptr);
 
     std::vector<unsigned> ids;
@@ -300,12 +306,7 @@ TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
 
 TEST_F(FileWatcherTest, AFoldersWatchAsksAtEveryChangeInIt)
 {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = CountingProc;
-    cls.hInstance = ::GetModuleHandleA(nullptr);
-    cls.lpszClassName = "FileWatcherTestFolderTarget";
-    ::RegisterClassA(&cls);
-    const HWND target = ::CreateWindowA(cls.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+    const HWND target = CountingTarget("FileWatcherTestFolderTarget");
     ASSERT_NE(target, nullptr);
     g_notified = 0;
 
