@@ -223,7 +223,7 @@ void CXTEditListBox::EditItem(BOOL bNewItem)
     GetItemRect(m_nIndex, &rect);
     rect.DeflateRect(2, 0);
     rect.InflateRect(0, 2);
-    m_pItemEdit = new CXTItemEdit(this, rect, m_strItemText, m_dwBrowseStyle, true);
+    m_pItemEdit = new CXTItemEdit(this, rect, m_strItemText, m_dwLStyle & 0x07, true);
     if (!m_pItemEdit->m_hWnd) {
         delete m_pItemEdit;
         m_pItemEdit = nullptr;

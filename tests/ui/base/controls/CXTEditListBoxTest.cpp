@@ -203,7 +203,8 @@ TEST_F(EditListTest, TheItemEditsBrowseButtonFillsInTheItem)
         path = "C:\\chosen folder";
         return TRUE;
     }});
-    list->m_dwBrowseStyle = BES_XT_CHOOSEDIR;
+    // The browse action is part of the list's own style flags.
+    list->SetListEditStyle("", BES_XT_CHOOSEDIR);
     list->SetCurSel(0);
     Click(WM_LBUTTONDBLCLK, ItemMiddle(0));
     CXTItemEdit* edit = list->GetItemEdit();
