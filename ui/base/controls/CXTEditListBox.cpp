@@ -229,8 +229,9 @@ void CXTEditListBox::EditItem(BOOL bNewItem)
         m_pItemEdit = nullptr;
         return;
     }
+    // A setting of the edit's file dialog: the edit keeps showing the item's text.
     if (!m_strItemEditExtra.IsEmpty())
-        m_pItemEdit->SetWindowText(m_strItemEditExtra);
+        m_pItemEdit->SetFileFilter(m_strItemEditExtra);
 }
 
 void CXTEditListBox::OnEndLabelEdit(UINT nCode)

@@ -74,6 +74,7 @@ public:
     BOOL m_bNewItem = FALSE;
     BOOL m_bEnableEdit = TRUE;
     DWORD m_dwLStyle = 0;
+    // The filter of the item edit's file dialog, when not empty.
     CString m_strItemEditExtra;
     CString m_strItemText;
     CXTItemEdit* m_pItemEdit = nullptr;

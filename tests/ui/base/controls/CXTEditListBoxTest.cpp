@@ -221,6 +221,25 @@ TEST_F(EditListTest, TheItemEditsBrowseButtonFillsInTheItem)
     EXPECT_EQ(parent->codes, (std::vector<UINT>{0x0DCA}));
 }
 
+// The list's extra string goes to the item edit's file dialog as its filter; the edit still
+// shows the item, so that Enter leaves it as it was.
+TEST_F(EditListTest, TheExtraStringIsTheFileFilterOfTheItemEdit)
+{
+    list->SetListEditStyle("", BES_XT_CHOOSEFILE);
+    list->m_strItemEditExtra = "Scripts (*.d)|*.d||";
+    list->SetCurSel(0);
+    Click(WM_LBUTTONDBLCLK, ItemMiddle(0));
+    CXTItemEdit* edit = list->GetItemEdit();
+    ASSERT_NE(edit, nullptr);
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_STREQ(shown, "alpha");
+    EXPECT_STREQ(edit->m_strFilter, "Scripts (*.d)|*.d||");
+    Type(nullptr, VK_RETURN);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(parent->codes, (std::vector<UINT>{0x0DCB}));
+}
+
 TEST_F(EditListTest, ItemsDrawInTheirStateColoursAndTheToolbarFollowsTheList)
 {
     list->SetCurSel(1);
