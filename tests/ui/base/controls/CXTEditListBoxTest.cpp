@@ -271,6 +271,34 @@ TEST_F(EditListTest, ItemsDrawInTheirStateColoursAndTheToolbarFollowsTheList)
     EXPECT_EQ(bar.Width(), box.Width());
 }
 
+// Windows asks an empty list that has the focus to draw item -1: only its focus rectangle.
+TEST_F(EditListTest, AnEmptyListDrawsItsFocusRectangle)
+{
+    list->ResetContent();
+    DibCanvas canvas(120, 40);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = 60;
+    dis.itemID = static_cast<UINT>(-1);
+    dis.itemAction = ODA_FOCUS;
+    dis.itemState = ODS_FOCUS;
+    dis.hwndItem = list->m_hWnd;
+    dis.hDC = canvas.dc.GetSafeHdc();
+    dis.rcItem = {0, 0, 100, 16};
+    parent->SendMessage(WM_DRAWITEM, 60, reinterpret_cast<LPARAM>(&dis));
+    int border = 0, elsewhere = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (canvas.dc.GetPixel(x, y) == RGB(255, 255, 255))
+                continue;
+            const bool onBorder = x < 100 && y < 16 && (x == 0 || x == 99 || y == 0 || y == 15);
+            (onBorder ? border : elsewhere)++;
+        }
+    }
+    EXPECT_GT(border, 50);
+    EXPECT_EQ(elsewhere, 0);
+}
+
 // Each language's tips, wide, and the code page its 8-bit texts are in.
 TEST_F(EditListTest, TheToolbarsTipsAreInTheInterfaceLanguageAndItPlacesItsButtonsItself)
 {
