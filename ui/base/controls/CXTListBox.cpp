@@ -52,6 +52,7 @@ void CXTListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         textRect.left += 2;
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(text);
+        // Items are names as they stand: an '&' in one is shown, not taken for a mnemonic.
         pDC->DrawText(label, &textRect, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | DT_NOPREFIX);
     }
     if (lpDIS->itemAction & ODA_FOCUS)

@@ -130,6 +130,9 @@ TEST_F(EditListTest, ActionsSendTheirCodesAndLeaveTheList)
         {"edit unchanged", 1,
          [](EditListTest& t) { t.Click(WM_LBUTTONDBLCLK, t.ItemMiddle(1)); t.Type(nullptr, VK_RETURN); },
          {0x0DCB}, {"alpha", "beta", "gamma"}, 1},
+        {"double click with editing off", 1,
+         [](EditListTest& t) { t.list->EnableEditing(FALSE); t.Click(WM_LBUTTONDBLCLK, t.ItemMiddle(1)); }, {},
+         {"alpha", "beta", "gamma"}, 1},
         {"delete the last", 2, [](EditListTest& t) { t.Toolbar(1); }, {0x0DCD, 0x0DCE}, {"alpha", "beta"}, 1},
         {"delete the first", 0, [](EditListTest& t) { t.Toolbar(1); }, {0x0DCD, 0x0DCE}, {"beta", "gamma"}, 0},
         {"delete without a current item", -1, [](EditListTest& t) { t.Toolbar(1); }, {}, {"alpha", "beta", "gamma"},
@@ -219,6 +222,23 @@ TEST_F(EditListTest, TheItemEditsBrowseButtonFillsInTheItem)
     CXTFolderDialog::SetChooser(previous);
     EXPECT_EQ(Items()[0], "C:\\chosen folder");
     EXPECT_EQ(parent->codes, (std::vector<UINT>{0x0DCA}));
+}
+
+// The no-toolbar bit and the browse action share the list's style flags.
+TEST_F(EditListTest, TheStyleFlagsHoldTheNoToolbarBitBesideTheBrowseAction)
+{
+    CXTEditListBox bare;
+    ASSERT_TRUE(bare.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+                            CRect(220, 40, 290, 240), parent, 61));
+    bare.SetListEditStyle("", LBS_XT_NOTOOLBAR | BES_XT_CHOOSEDIR);
+    bare.Initialize();
+    EXPECT_FALSE(bare.GetToolBar().GetSafeHwnd());
+    bare.EditItem(TRUE);
+    ASSERT_NE(bare.GetItemEdit(), nullptr);
+    EXPECT_TRUE(bare.GetItemEdit()->GetBrowseButton().GetSafeHwnd());
+    bare.GetItemEdit()->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    Pump();
+    bare.DestroyWindow();
 }
 
 // The list's extra string goes to the item edit's file dialog as its filter; the edit still
