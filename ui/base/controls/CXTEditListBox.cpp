@@ -413,6 +413,13 @@ BOOL CXTEditListBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_WINDOWPOSCHANGED:
         m_toolbar.Reposition();
         break;
+    case WM_DESTROY:
+        // The edit is a child of the list: it goes with it and deletes itself, telling no one.
+        if (CXTItemEdit* edit = m_pItemEdit) {
+            m_pItemEdit = nullptr;
+            edit->m_bEnded = true;
+        }
+        break;
     default:
         break;
     }

@@ -241,6 +241,19 @@ TEST_F(EditListTest, TheStyleFlagsHoldTheNoToolbarBitBesideTheBrowseAction)
     bare.DestroyWindow();
 }
 
+// A dialog closed while an item is edited takes the edit with the list; the edit deletes itself
+// then, and the list must not hold on to it.
+TEST_F(EditListTest, AListDestroyedWhileEditingLetsTheEditGo)
+{
+    list->SetCurSel(1);
+    Click(WM_LBUTTONDBLCLK, ItemMiddle(1));
+    ASSERT_NE(list->GetItemEdit(), nullptr);
+    list->DestroyWindow();
+    Pump();
+    EXPECT_EQ(list->GetItemEdit(), nullptr);
+    EXPECT_EQ(parent->codes, std::vector<UINT>{});
+}
+
 // The list's extra string goes to the item edit's file dialog as its filter; the edit still
 // shows the item, so that Enter leaves it as it was.
 TEST_F(EditListTest, TheExtraStringIsTheFileFilterOfTheItemEdit)
