@@ -223,14 +223,15 @@ void CXTEditListBox::EditItem(BOOL bNewItem)
     GetItemRect(m_nIndex, &rect);
     rect.DeflateRect(2, 0);
     rect.InflateRect(0, 2);
-    m_pItemEdit = new CXTItemEdit(this, rect, m_strItemText, m_dwBrowseStyle, true);
+    m_pItemEdit = new CXTItemEdit(this, rect, m_strItemText, m_dwLStyle & 0x07, true);
     if (!m_pItemEdit->m_hWnd) {
         delete m_pItemEdit;
         m_pItemEdit = nullptr;
         return;
     }
+    // A setting of the edit's file dialog: the edit keeps showing the item's text.
     if (!m_strItemEditExtra.IsEmpty())
-        m_pItemEdit->SetWindowText(m_strItemEditExtra);
+        m_pItemEdit->SetFileFilter(m_strItemEditExtra);
 }
 
 void CXTEditListBox::OnEndLabelEdit(UINT nCode)
@@ -411,6 +412,13 @@ BOOL CXTEditListBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         break;
     case WM_WINDOWPOSCHANGED:
         m_toolbar.Reposition();
+        break;
+    case WM_DESTROY:
+        // The edit is a child of the list: it goes with it and deletes itself, telling no one.
+        if (CXTItemEdit* edit = m_pItemEdit) {
+            m_pItemEdit = nullptr;
+            edit->m_bEnded = true;
+        }
         break;
     default:
         break;

@@ -12,7 +12,7 @@
 // XTN_LBOX_CANCELLED come first.
 enum { XTN_LBOX_NEWITEM = 0x0DCC, XTN_LBOX_PREDELETE = 0x0DCD, XTN_LBOX_DELETED = 0x0DCE,
        XTN_LBOX_MOVEUP = 0x0DCF, XTN_LBOX_MOVEDOWN = 0x0DD0, XTN_LBOX_PRENEWITEM = 0x0DD1 };
-// The list's own style flag: no toolbar.
+// The list's own style flags: 0x08 no toolbar; the low three bits are the item edit's browse action.
 enum { LBS_XT_NOTOOLBAR = 0x08 };
 
 class CXTEditListBox;
@@ -52,6 +52,8 @@ public:
 
     // The list box set-up, then the toolbar unless the list's style flags ask for none.
     void Initialize(bool bAutoFont = true) override;
+    // The text a new item starts with, and the list's style flags: the item edit's browse action
+    // (BES_XT_*) and LBS_XT_NOTOOLBAR, the latter read by Initialize.
     void SetListEditStyle(const char* lpszNewItemText, DWORD dwLStyle = 0);
     // Starts editing: a new item at the end (also when nothing is selected), else the selected one.
     void EditItem(BOOL bNewItem);
@@ -72,7 +74,7 @@ public:
     BOOL m_bNewItem = FALSE;
     BOOL m_bEnableEdit = TRUE;
     DWORD m_dwLStyle = 0;
-    DWORD m_dwBrowseStyle = 0;
+    // The filter of the item edit's file dialog, when not empty.
     CString m_strItemEditExtra;
     CString m_strItemText;
     CXTItemEdit* m_pItemEdit = nullptr;

@@ -34,11 +34,10 @@ void CXTListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMIS)
 void CXTListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     const int index = static_cast<int>(lpDIS->itemID);
-    if (index < 0 || index >= GetCount())
-        return;
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
     CRect rect(lpDIS->rcItem);
-    if (lpDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    // An empty list is asked for item -1: it has no item to draw, but its focus rectangle.
+    if (index >= 0 && index < GetCount() && (lpDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
         const BOOL enabled = IsWindowEnabled();
         COLORREF back = GetManagedColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
         COLORREF text = GetManagedColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
@@ -53,6 +52,7 @@ void CXTListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         textRect.left += 2;
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(text);
+        // Items are names as they stand: an '&' in one is shown, not taken for a mnemonic.
         pDC->DrawText(label, &textRect, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | DT_NOPREFIX);
     }
     if (lpDIS->itemAction & ODA_FOCUS)

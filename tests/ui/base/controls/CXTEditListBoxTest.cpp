@@ -130,6 +130,9 @@ TEST_F(EditListTest, ActionsSendTheirCodesAndLeaveTheList)
         {"edit unchanged", 1,
          [](EditListTest& t) { t.Click(WM_LBUTTONDBLCLK, t.ItemMiddle(1)); t.Type(nullptr, VK_RETURN); },
          {0x0DCB}, {"alpha", "beta", "gamma"}, 1},
+        {"double click with editing off", 1,
+         [](EditListTest& t) { t.list->EnableEditing(FALSE); t.Click(WM_LBUTTONDBLCLK, t.ItemMiddle(1)); }, {},
+         {"alpha", "beta", "gamma"}, 1},
         {"delete the last", 2, [](EditListTest& t) { t.Toolbar(1); }, {0x0DCD, 0x0DCE}, {"alpha", "beta"}, 1},
         {"delete the first", 0, [](EditListTest& t) { t.Toolbar(1); }, {0x0DCD, 0x0DCE}, {"beta", "gamma"}, 0},
         {"delete without a current item", -1, [](EditListTest& t) { t.Toolbar(1); }, {}, {"alpha", "beta", "gamma"},
@@ -203,7 +206,8 @@ TEST_F(EditListTest, TheItemEditsBrowseButtonFillsInTheItem)
         path = "C:\\chosen folder";
         return TRUE;
     }});
-    list->m_dwBrowseStyle = BES_XT_CHOOSEDIR;
+    // The browse action is part of the list's own style flags.
+    list->SetListEditStyle("", BES_XT_CHOOSEDIR);
     list->SetCurSel(0);
     Click(WM_LBUTTONDBLCLK, ItemMiddle(0));
     CXTItemEdit* edit = list->GetItemEdit();
@@ -218,6 +222,55 @@ TEST_F(EditListTest, TheItemEditsBrowseButtonFillsInTheItem)
     CXTFolderDialog::SetChooser(previous);
     EXPECT_EQ(Items()[0], "C:\\chosen folder");
     EXPECT_EQ(parent->codes, (std::vector<UINT>{0x0DCA}));
+}
+
+// The no-toolbar bit and the browse action share the list's style flags.
+TEST_F(EditListTest, TheStyleFlagsHoldTheNoToolbarBitBesideTheBrowseAction)
+{
+    CXTEditListBox bare;
+    ASSERT_TRUE(bare.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+                            CRect(220, 40, 290, 240), parent, 61));
+    bare.SetListEditStyle("", LBS_XT_NOTOOLBAR | BES_XT_CHOOSEDIR);
+    bare.Initialize();
+    EXPECT_FALSE(bare.GetToolBar().GetSafeHwnd());
+    bare.EditItem(TRUE);
+    ASSERT_NE(bare.GetItemEdit(), nullptr);
+    EXPECT_TRUE(bare.GetItemEdit()->GetBrowseButton().GetSafeHwnd());
+    bare.GetItemEdit()->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    Pump();
+    bare.DestroyWindow();
+}
+
+// A dialog closed while an item is edited takes the edit with the list; the edit deletes itself
+// then, and the list must not hold on to it.
+TEST_F(EditListTest, AListDestroyedWhileEditingLetsTheEditGo)
+{
+    list->SetCurSel(1);
+    Click(WM_LBUTTONDBLCLK, ItemMiddle(1));
+    ASSERT_NE(list->GetItemEdit(), nullptr);
+    list->DestroyWindow();
+    Pump();
+    EXPECT_EQ(list->GetItemEdit(), nullptr);
+    EXPECT_EQ(parent->codes, std::vector<UINT>{});
+}
+
+// The list's extra string goes to the item edit's file dialog as its filter; the edit still
+// shows the item, so that Enter leaves it as it was.
+TEST_F(EditListTest, TheExtraStringIsTheFileFilterOfTheItemEdit)
+{
+    list->SetListEditStyle("", BES_XT_CHOOSEFILE);
+    list->m_strItemEditExtra = "Scripts (*.d)|*.d||";
+    list->SetCurSel(0);
+    Click(WM_LBUTTONDBLCLK, ItemMiddle(0));
+    CXTItemEdit* edit = list->GetItemEdit();
+    ASSERT_NE(edit, nullptr);
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_STREQ(shown, "alpha");
+    EXPECT_STREQ(edit->m_strFilter, "Scripts (*.d)|*.d||");
+    Type(nullptr, VK_RETURN);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(parent->codes, (std::vector<UINT>{0x0DCB}));
 }
 
 TEST_F(EditListTest, ItemsDrawInTheirStateColoursAndTheToolbarFollowsTheList)
@@ -249,6 +302,34 @@ TEST_F(EditListTest, ItemsDrawInTheirStateColoursAndTheToolbarFollowsTheList)
     list->GetWindowRect(&box);
     EXPECT_EQ(bar.bottom, box.top);
     EXPECT_EQ(bar.Width(), box.Width());
+}
+
+// Windows asks an empty list that has the focus to draw item -1: only its focus rectangle.
+TEST_F(EditListTest, AnEmptyListDrawsItsFocusRectangle)
+{
+    list->ResetContent();
+    DibCanvas canvas(120, 40);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = 60;
+    dis.itemID = static_cast<UINT>(-1);
+    dis.itemAction = ODA_FOCUS;
+    dis.itemState = ODS_FOCUS;
+    dis.hwndItem = list->m_hWnd;
+    dis.hDC = canvas.dc.GetSafeHdc();
+    dis.rcItem = {0, 0, 100, 16};
+    parent->SendMessage(WM_DRAWITEM, 60, reinterpret_cast<LPARAM>(&dis));
+    int border = 0, elsewhere = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (canvas.dc.GetPixel(x, y) == RGB(255, 255, 255))
+                continue;
+            const bool onBorder = x < 100 && y < 16 && (x == 0 || x == 99 || y == 0 || y == 15);
+            (onBorder ? border : elsewhere)++;
+        }
+    }
+    EXPECT_GT(border, 50);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 // Each language's tips, wide, and the code page its 8-bit texts are in.
