@@ -124,6 +124,14 @@ TEST(Theme4, TintsThreeColoursBySchemeWithoutAPalette)
         EXPECT_EQ(GetColorManager()->GetColor(30), theme->GetColor(30));
         EXPECT_EQ(0u, theme->m_clrShadowFactor);
     }
+    {
+        // The olive scheme tints nothing: the plain colours' gradients.
+        SchemeScope olive(2);
+        Theme<CXTPTheme4> theme;
+        EXPECT_EQ(theme->GetColor(15), theme->m_clrBandEnd);
+        EXPECT_EQ(theme->GetColor(30), theme->m_clrBarEdge);
+        EXPECT_EQ(CXTPColorManager::BlendColors(theme->GetColor(15), theme->GetColor(5), 205), theme->m_clrBandStart);
+    }
     SchemeScope silver(3);
     Theme<CXTPTheme4> theme;
     EXPECT_EQ(0xFCF5F5u, theme->m_clrBandStart);
