@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "CXTPDockBar.h"
 #include "CXTPShadowManager.h"
@@ -547,6 +548,48 @@ TEST(Theme2, TheRightDockBarIsPlainAndToolbarsLineUpWithTheirDockBar)
         pToolBar->InternalRelease();
         dock.DestroyWindow();
     }
+}
+
+// The status grip without the visual style: three diagonal stripes of two shadow lines and a
+// highlight line in the bottom-right corner.
+class UnstyledTheme2 : public CXTPTheme2 {
+public:
+    void CloseStatusStyle() { m_themeStatusBar.CloseThemeData(); }
+};
+
+TEST(Theme2, WithoutTheStatusStyleTheGripIsDiagonalLines)
+{
+    Theme<UnstyledTheme2> theme;
+    theme->CloseStatusStyle();
+    UseDistinctColours(theme.p);
+    const int w = 40, h = 20;
+    DibCanvas canvas(w, h);
+    theme->DrawStatusBarGripper(&canvas.dc, CRect(0, 0, w, h));
+    for (int k : {0, 4, 8}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Distinct(16), Pixel(canvas, w - 3 - k, h - 2));
+        EXPECT_EQ(Distinct(16), Pixel(canvas, w - 4 - k, h - 2));
+        EXPECT_EQ(Distinct(20), Pixel(canvas, w - 5 - k, h - 2));
+        EXPECT_EQ(Distinct(20), Pixel(canvas, w - 2, h - 5 - k));
+    }
+    EXPECT_EQ(kWhite, Pixel(canvas, w - 1, h - 1));
+    EXPECT_EQ(kWhite, Pixel(canvas, 10, 10));
+}
+
+TEST(Theme2, RefreshingAfterTheSchemeIsGoneDropsThePalette)
+{
+    std::unique_ptr<SchemeScope> blue(new SchemeScope(1));
+    Theme<CXTPTheme2> theme;
+    ASSERT_TRUE(theme->IsPaletteInForce());
+    blue.reset();
+    SchemeScope none(0);
+    theme->RefreshMetrics();
+    EXPECT_FALSE(theme->IsPaletteInForce());
+    for (int n : {30, 32, 41, 43, 47, 12, 51})
+        EXPECT_EQ(GetColorManager()->GetColor(n), theme->GetColor(n)) << n;
+    EXPECT_EQ(0u, theme->m_clrShadowFactor);
+    EXPECT_EQ(theme->GetColor(15), theme->m_clrDockStart);
+    EXPECT_EQ(theme->GetColor(41), theme->m_clrTintEnd);
 }
 
 }  // namespace
