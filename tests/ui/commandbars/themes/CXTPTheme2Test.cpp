@@ -286,6 +286,12 @@ TEST(Theme2, TheFactoryMakesEachThemeAndSavesTheGradientOnesAsTwo)
         EXPECT_TRUE(c.isClass(pTheme)) << c.nTheme;
         EXPECT_EQ(c.nTheme, pTheme->GetThemeId());
         EXPECT_EQ(c.nSaved, pTheme->GetCurrentTheme());
+        if (c.nTheme != 0) {
+            // Flat and without faded or shadowed icons.
+            EXPECT_TRUE(pTheme->IsFlatToolBar());
+            EXPECT_FALSE(pTheme->GetIconOptions()[0]);
+            EXPECT_FALSE(pTheme->GetIconOptions()[2]);
+        }
         pTheme->InternalRelease();
     }
 }
