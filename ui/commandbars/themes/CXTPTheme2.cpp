@@ -288,7 +288,7 @@ void CXTPTheme2::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
         pDC->FillSolidRect(&rc, GetColor(15));
         // The dock bar's face as the dock bar shows it, so that neighbouring bars line up.
         CWnd* pParent = pBar->GetParent();
-        if (pParent && IsPlainDockBar(pParent)) {
+        if (dynamic_cast<CXTPDockBar*>(pParent) && IsPlainDockBar(pParent)) {
             pDC->FillSolidRect(&rc, m_clrDockEnd);
         } else {
             CRect rcDock = rc;
