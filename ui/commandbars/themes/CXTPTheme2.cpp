@@ -9,6 +9,7 @@
 #include "CXTPCommandBar.h"
 #include "CXTPControl.h"
 #include "CXTPControlExpandButton.h"
+#include "CXTPDockBar.h"
 #include "CXTPPopupBar.h"
 
 namespace {
@@ -74,6 +75,17 @@ COLORREF Blend(COLORREF clrA, COLORREF clrB, int nWeight)
 int Tint(int nStart, int nEnd, int nLevel)
 {
     return nStart - (nStart - nEnd) * nLevel / 255;
+}
+
+// A dock bar with the style 0x100 or 0x4000 (the frame's right one, 0x4100) shows the gradient's
+// end colour alone, where the top and bottom bars end. Dock bars keep those bits in their dock
+// style: their windows are made without them.
+BOOL IsPlainDockBar(CWnd* pWnd)
+{
+    DWORD dwStyle = pWnd->GetStyle();
+    if (auto* pDock = dynamic_cast<CXTPDockBar*>(pWnd))
+        dwStyle |= pDock->GetDockStyle();
+    return (dwStyle & (0x100 | 0x4000)) != 0;
 }
 
 }  // namespace
@@ -215,7 +227,7 @@ void CXTPTheme2::FillCommandBarEntry(CDC* pDC, CWnd* pBar)
 {
     CRect rc;
     pBar->GetClientRect(&rc);
-    if (pBar->GetStyle() & (0x100 | 0x4000))
+    if (IsPlainDockBar(pBar))
         pDC->FillSolidRect(&rc, m_clrDockEnd);
     else
         FillDockGradient(pDC, rc);
@@ -274,16 +286,19 @@ void CXTPTheme2::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
         DrawPopupBackground(pDC, pBar, 41);
     } else if (nPosition >= xtpBarTop && nPosition <= xtpBarRight) {
         pDC->FillSolidRect(&rc, GetColor(15));
-        // The dock gradient as the dock bar shows it, so that neighbouring bars line up.
-        CRect rcDock = rc;
-        if (CWnd* pParent = pBar->GetParent()) {
-            pParent->GetClientRect(&rcDock);
-            pParent->MapWindowPoints(pBar, &rcDock);
-        }
-        const int nHalfScreen = ::GetSystemMetrics(SM_CXFULLSCREEN) / 2;
-        if (rcDock.Width() < nHalfScreen)
-            rcDock.right = rcDock.left + nHalfScreen;
-        {
+        // The dock bar's face as the dock bar shows it, so that neighbouring bars line up.
+        CWnd* pParent = pBar->GetParent();
+        if (dynamic_cast<CXTPDockBar*>(pParent) && IsPlainDockBar(pParent)) {
+            pDC->FillSolidRect(&rc, m_clrDockEnd);
+        } else {
+            CRect rcDock = rc;
+            if (pParent) {
+                pParent->GetClientRect(&rcDock);
+                pParent->MapWindowPoints(pBar, &rcDock);
+            }
+            const int nHalfScreen = ::GetSystemMetrics(SM_CXFULLSCREEN) / 2;
+            if (rcDock.Width() < nHalfScreen)
+                rcDock.right = rcDock.left + nHalfScreen;
             const int nSaved = pDC->SaveDC();
             pDC->IntersectClipRect(&rc);
             GradientFill(pDC, &rcDock, m_clrDockStart, m_clrDockEnd, TRUE);

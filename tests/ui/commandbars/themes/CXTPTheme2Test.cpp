@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
+#include "CXTPDockBar.h"
 #include "CXTPShadowManager.h"
 #include "CXTPTheme4.h"
 #include "ThemeFixture.h"
@@ -121,6 +124,14 @@ TEST(Theme4, TintsThreeColoursBySchemeWithoutAPalette)
         EXPECT_EQ(c.clrBarEdge, theme->m_clrBarEdge);
         EXPECT_EQ(GetColorManager()->GetColor(30), theme->GetColor(30));
         EXPECT_EQ(0u, theme->m_clrShadowFactor);
+    }
+    {
+        // The olive scheme tints nothing: the plain colours' gradients.
+        SchemeScope olive(2);
+        Theme<CXTPTheme4> theme;
+        EXPECT_EQ(theme->GetColor(15), theme->m_clrBandEnd);
+        EXPECT_EQ(theme->GetColor(30), theme->m_clrBarEdge);
+        EXPECT_EQ(CXTPColorManager::BlendColors(theme->GetColor(15), theme->GetColor(5), 205), theme->m_clrBandStart);
     }
     SchemeScope silver(3);
     Theme<CXTPTheme4> theme;
@@ -275,6 +286,12 @@ TEST(Theme2, TheFactoryMakesEachThemeAndSavesTheGradientOnesAsTwo)
         EXPECT_TRUE(c.isClass(pTheme)) << c.nTheme;
         EXPECT_EQ(c.nTheme, pTheme->GetThemeId());
         EXPECT_EQ(c.nSaved, pTheme->GetCurrentTheme());
+        if (c.nTheme != 0) {
+            // Flat and without faded or shadowed icons.
+            EXPECT_TRUE(pTheme->IsFlatToolBar());
+            EXPECT_FALSE(pTheme->GetIconOptions()[0]);
+            EXPECT_FALSE(pTheme->GetIconOptions()[2]);
+        }
         pTheme->InternalRelease();
     }
 }
@@ -321,6 +338,264 @@ TEST(Theme2, GradientThemesCastShadowsWithoutTheSystemSetting)
         EXPECT_EQ(2u, manager.GetShadows().size());
         manager.RemoveShadow(pPopup);
     }
+}
+
+TEST(Theme2, DefaultsWithoutASchemeAreBlendsOfThePlainColours)
+{
+    SchemeScope none(0);
+    Theme<CXTPTheme2> theme;
+    auto C = [&](int n) { return theme->GetColor(n); };
+    auto B = [](COLORREF a, COLORREF b, int w) { return CXTPColorManager::BlendColors(a, b, w); };
+    struct Case {
+        const char* name;
+        COLORREF clrWant, clrHave;
+    } cases[] = {
+        {"expanded end", C(42), theme->m_clrExpandedEnd},
+        {"expanded start", B(C(5), C(42), 550), theme->m_clrExpandedStart},
+        {"dock start", C(15), theme->m_clrDockStart},
+        {"band end", C(15), theme->m_clrBandEnd},
+        {"dock end", B(C(15), C(5), 205), theme->m_clrDockEnd},
+        {"band start", B(C(15), C(5), 205), theme->m_clrBandStart},
+        {"bar edge", C(30), theme->m_clrBarEdge},
+        {"gripper", C(16), theme->m_clrGripper},
+        {"popped start", C(41), theme->m_clrPoppedStart},
+        {"popped end", B(C(5), C(15), 550), theme->m_clrPoppedEnd},
+        {"tint start", B(C(5), C(15), 550), theme->m_clrTintStart},
+        {"tint end", C(41), theme->m_clrTintEnd},
+        {"status border", B(C(15), C(5), 70), theme->m_clrStatusPaneBorder},
+        {"colour 55", GetColorManager()->GetGradient(0).clrLight, C(55)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.clrWant, c.clrHave) << c.name;
+}
+
+TEST(Theme2, DockedButtonStatesAreGradientsAcrossTheBar)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    const COLORREF kNone = kWhite;
+    struct Case {
+        const char* name;
+        int nSelected, nPressed;
+        BOOL bEnabled, bChecked, bPopuped;
+        int nPosition;
+        COLORREF clrNear, clrFar, clrFrame;
+        BOOL bAcross;  // the gradient runs left to right
+    } cases[] = {
+        {"checked", 0, 0, TRUE, TRUE, FALSE, xtpBarTop, 0x8CD5FF, 0x55ADFF, 0x800000, FALSE},
+        {"checked hot", 1, 0, TRUE, TRUE, FALSE, xtpBarTop, 0x4B8EFE, 0x8BCFFF, 0x800000, FALSE},
+        {"pressed 2", 0, 2, TRUE, FALSE, FALSE, xtpBarBottom, 0x4B8EFE, 0x8BCFFF, 0x800000, FALSE},
+        {"hot and pressed", 1, 1, TRUE, FALSE, FALSE, xtpBarRight, 0x4B8EFE, 0x8BCFFF, 0x800000, TRUE},
+        {"pressed not hot", 0, 1, TRUE, FALSE, FALSE, xtpBarTop, 0xC8F2FF, 0x97D4FF, 0x800000, FALSE},
+        {"disabled by keyboard", 2, 0, FALSE, FALSE, FALSE, xtpBarTop, 0xC8F2FF, 0x97D4FF, 0x800000, FALSE},
+        {"popped", 0, 0, TRUE, FALSE, TRUE, xtpBarLeft, 0xFFEFE3, 0xE7B593, 0x962D00, FALSE},
+        {"popped floating", 0, 0, TRUE, FALSE, TRUE, xtpBarFloating, 0xFFEFE3, 0xE7B593, 0x962D00, FALSE},
+        {"disabled by mouse", 1, 0, FALSE, FALSE, FALSE, xtpBarTop, kNone, kNone, kNone, FALSE},
+        {"nothing set", 0, 0, TRUE, FALSE, FALSE, xtpBarTop, kNone, kNone, kNone, FALSE},
+    };
+    for (const Case& c : cases) {
+        DibCanvas canvas(40, 40);
+        theme->DrawRectangle(&canvas.dc, CRect(0, 0, 40, 40), c.nSelected, c.nPressed, c.bEnabled, c.bChecked,
+                             c.bPopuped, xtpBarTypeNormal, c.nPosition);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.clrFrame, Pixel(canvas, 0, 20));
+        EXPECT_EQ(c.clrFrame, Pixel(canvas, 39, 20));
+        EXPECT_EQ(c.clrFrame, Pixel(canvas, 20, 39));
+        EXPECT_TRUE(Near(c.clrNear, c.bAcross ? Pixel(canvas, 1, 20) : Pixel(canvas, 20, 1)));
+        EXPECT_TRUE(Near(c.clrFar, c.bAcross ? Pixel(canvas, 38, 20) : Pixel(canvas, 20, 38)));
+    }
+}
+
+TEST(Theme2, GrippersAreDotPairsAndTheCompactOneLiesOnTheBand)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    UseDistinctColours(theme.p);
+    BarWindows windows;
+    CXTPCommandBar* pTop = windows.Make(CRect(0, 0, 200, 26), xtpBarTop, xtpBarTypeNormal);
+    CXTPCommandBar* pLeft = windows.Make(CRect(0, 0, 26, 200), xtpBarLeft, xtpBarTypeNormal);
+
+    // The compact gripper: the band gradient from (3, 3) down h pixels, dots every 4 pixels from top + 4.
+    const int h = std::max(25, theme->GetTextHeight() + 6);
+    DibCanvas compact(30, 60);
+    EXPECT_EQ(CSize(8, h), theme->DrawCompactGripper(&compact.dc, pTop, TRUE));
+    EXPECT_TRUE(Near(0xFEECDD, Pixel(compact, 15, 3), 3));
+    EXPECT_TRUE(Near(0xE2A981, Pixel(compact, 15, 3 + h - 1), 6));
+    EXPECT_EQ(kWhite, Pixel(compact, 15, 3 + h));
+    EXPECT_EQ(kWhite, Pixel(compact, 2, 10));
+    for (int y = 7; y < 3 + h - 5; y += 4) {
+        EXPECT_EQ(Distinct(38), Pixel(compact, 5, y)) << y;
+        EXPECT_EQ(Distinct(38), Pixel(compact, 6, y + 1)) << y;
+        EXPECT_EQ(Distinct(20), Pixel(compact, 7, y + 2)) << y;
+    }
+
+    // Docked: the same pairs along the bar's thickness, at its left end or its top.
+    DibCanvas top(200, 26), left(26, 200);
+    EXPECT_EQ(CSize(6, 0), theme->DrawCommandBarGripper(&top.dc, pTop, TRUE));
+    EXPECT_EQ(CSize(0, 8), theme->DrawCommandBarGripper(&left.dc, pLeft, TRUE));
+    for (int i = 7; i <= 15; i += 4) {
+        EXPECT_EQ(Distinct(38), Pixel(top, 5, i)) << i;
+        EXPECT_EQ(Distinct(20), Pixel(top, 7, i + 2)) << i;
+        EXPECT_EQ(Distinct(38), Pixel(left, i, 5)) << i;
+        EXPECT_EQ(Distinct(20), Pixel(left, i + 2, 7)) << i;
+    }
+    EXPECT_EQ(kWhite, Pixel(top, 5, 19));
+}
+
+TEST(Theme2, BordersPaneFramesAndIconBands)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    BarWindows windows;
+    EXPECT_EQ(CRect(4, 2, 2, 2), theme->GetBarBorders(windows.Make(CRect(0, 0, 80, 26), xtpBarBottom, 1)));
+    EXPECT_EQ(CRect(2, 2, 2, 2), theme->GetBarBorders(windows.Make(CRect(0, 0, 26, 80), xtpBarLeft, 1)));
+
+    DibCanvas pane(40, 20);
+    theme->DrawStatusBarPaneBorder(&pane.dc, CRect(0, 0, 40, 20), FALSE);
+    EXPECT_EQ(0xD3D3D3u, Pixel(pane, 0, 0));
+    EXPECT_EQ(0xD3D3D3u, Pixel(pane, 39, 19));
+    EXPECT_EQ(kWhite, Pixel(pane, 20, 10));
+
+    // The band runs left to right, expanded entries in their own colours.
+    DibCanvas band(60, 20);
+    theme->FillIconColumn(&band.dc, 0, 0, 30, 20, FALSE);
+    theme->FillIconColumn(&band.dc, 30, 0, 30, 20, TRUE);
+    EXPECT_TRUE(Near(0xFEECDD, Pixel(band, 0, 10), 3));
+    EXPECT_TRUE(Near(0xE2A981, Pixel(band, 29, 10), 8));
+    EXPECT_EQ(Pixel(band, 0, 0), Pixel(band, 0, 19));
+    EXPECT_TRUE(Near(0xF6DDCB, Pixel(band, 30, 10), 3));
+    EXPECT_TRUE(Near(0xDCA179, Pixel(band, 59, 10), 8));
+}
+
+TEST(Theme2, ASideDockedToolbarsBodyRunsAcrossItWithTheEdgeOnItsFarSide)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    BarWindows windows;
+    CXTPCommandBar* pLeft = windows.Make(CRect(0, 0, 26, 200), xtpBarLeft, xtpBarTypeNormal);
+    DibCanvas canvas(26, 200);
+    theme->DrawCommandBarBackground(&canvas.dc, pLeft);
+    EXPECT_TRUE(Near(0xFEECDD, Pixel(canvas, 0, 100), 2));
+    EXPECT_TRUE(Near(0xE2A981, Pixel(canvas, 24, 100)));
+    EXPECT_EQ(0x9C613Bu, Pixel(canvas, 25, 100));
+    EXPECT_EQ(Pixel(canvas, 10, 1), Pixel(canvas, 10, 198));
+    // The corners are the dock's.
+    EXPECT_TRUE(Near(0xF5BE9E, Pixel(canvas, 25, 0), 4));
+    EXPECT_TRUE(Near(0xF5BE9E, Pixel(canvas, 25, 199), 4));
+}
+
+TEST(Theme2, TheExpandEntrysChevronsPointDownOverTheBall)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    BarWindows windows;
+    CXTPCommandBar* pMenu = windows.Make(CRect(0, 0, 120, 80), xtpBarPopup, xtpBarTypePopup);
+    CXTPControl expand;
+    expand.SetParent(pMenu);
+    expand.SetRect(CRect(2, 40, 118, 58));
+    DibCanvas canvas(120, 80);
+    theme->DrawSpecialControl(&canvas.dc, xtpButtonExpandMenu, &expand, pMenu, TRUE, nullptr);
+    const int cx = 60, top = 40;
+    for (int y0 : {top + 4, top + 8}) {
+        SCOPED_TRACE(y0);
+        for (int k = 0; k < 2; k++) {
+            EXPECT_EQ(0u, Pixel(canvas, cx - 2, y0 + k));
+            EXPECT_EQ(0u, Pixel(canvas, cx, y0 + 2 + k));
+            EXPECT_EQ(0u, Pixel(canvas, cx + 2, y0 + k));
+        }
+        EXPECT_NE(0u, Pixel(canvas, cx - 3, y0));
+        EXPECT_NE(0u, Pixel(canvas, cx + 3, y0));
+    }
+}
+
+// The frame's four dock bars as docking makes them, each with a toolbar docked 30 pixels in.
+TEST(Theme2, TheRightDockBarIsPlainAndToolbarsLineUpWithTheirDockBar)
+{
+    SchemeScope scheme(1);
+    Theme<CXTPTheme2> theme;
+    BarWindows windows;
+    CXTPCommandBar* pFrame = windows.Make(CRect(0, 0, 400, 300), xtpBarFloating, xtpBarTypeNormal);
+    const struct {
+        const char* name;
+        DWORD dwStyle;
+        XTPBarPosition position;
+        BOOL bPlain;
+    } docks[] = {
+        {"top", CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, xtpBarTop, FALSE},
+        {"bottom", CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, xtpBarBottom, FALSE},
+        {"left", CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT, xtpBarLeft, FALSE},
+        {"right", CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT, xtpBarRight, TRUE},
+    };
+    for (const auto& d : docks) {
+        SCOPED_TRACE(d.name);
+        CXTPDockBar dock;
+        ASSERT_TRUE(dock.Create(pFrame, WS_CHILD | WS_VISIBLE | d.dwStyle, AFX_IDW_DOCKBAR_TOP));
+        dock.MoveWindow(CRect(0, 0, 200, 100));
+        DibCanvas canvas(200, 100);
+        theme->FillCommandBarEntry(&canvas.dc, &dock);
+        if (d.bPlain) {
+            EXPECT_EQ(0xFADAC4u, Pixel(canvas, 0, 0));
+            EXPECT_EQ(0xFADAC4u, Pixel(canvas, 199, 99));
+        } else {
+            EXPECT_TRUE(Near(0xF5BE9E, Pixel(canvas, 0, 50), 2));
+        }
+
+        // The toolbar's corner pixels show what the dock bar shows there.
+        auto* pToolBar = new ProbeBar;
+        pToolBar->SetBarPosition(d.position);
+        pToolBar->SetBarType(xtpBarTypeNormal);
+        ASSERT_TRUE(pToolBar->CreateEx(0, CWnd::DefaultClassName(), "", WS_CHILD | WS_VISIBLE, CRect(30, 10, 130, 36),
+                                       &dock, 0));
+        DibCanvas toolbar(100, 26);
+        theme->DrawCommandBarBackground(&toolbar.dc, pToolBar);
+        EXPECT_EQ(Pixel(canvas, 30, 10), Pixel(toolbar, 0, 0));
+        EXPECT_EQ(Pixel(canvas, 129, 35), Pixel(toolbar, 99, 25));
+        pToolBar->DestroyWindow();
+        pToolBar->InternalRelease();
+        dock.DestroyWindow();
+    }
+}
+
+// The status grip without the visual style: three diagonal stripes of two shadow lines and a
+// highlight line in the bottom-right corner.
+class UnstyledTheme2 : public CXTPTheme2 {
+public:
+    void CloseStatusStyle() { m_themeStatusBar.CloseThemeData(); }
+};
+
+TEST(Theme2, WithoutTheStatusStyleTheGripIsDiagonalLines)
+{
+    Theme<UnstyledTheme2> theme;
+    theme->CloseStatusStyle();
+    UseDistinctColours(theme.p);
+    const int w = 40, h = 20;
+    DibCanvas canvas(w, h);
+    theme->DrawStatusBarGripper(&canvas.dc, CRect(0, 0, w, h));
+    for (int k : {0, 4, 8}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Distinct(16), Pixel(canvas, w - 3 - k, h - 2));
+        EXPECT_EQ(Distinct(16), Pixel(canvas, w - 4 - k, h - 2));
+        EXPECT_EQ(Distinct(20), Pixel(canvas, w - 5 - k, h - 2));
+        EXPECT_EQ(Distinct(20), Pixel(canvas, w - 2, h - 5 - k));
+    }
+    EXPECT_EQ(kWhite, Pixel(canvas, w - 1, h - 1));
+    EXPECT_EQ(kWhite, Pixel(canvas, 10, 10));
+}
+
+TEST(Theme2, RefreshingAfterTheSchemeIsGoneDropsThePalette)
+{
+    std::unique_ptr<SchemeScope> blue(new SchemeScope(1));
+    Theme<CXTPTheme2> theme;
+    ASSERT_TRUE(theme->IsPaletteInForce());
+    blue.reset();
+    SchemeScope none(0);
+    theme->RefreshMetrics();
+    EXPECT_FALSE(theme->IsPaletteInForce());
+    for (int n : {30, 32, 41, 43, 47, 12, 51})
+        EXPECT_EQ(GetColorManager()->GetColor(n), theme->GetColor(n)) << n;
+    EXPECT_EQ(0u, theme->m_clrShadowFactor);
+    EXPECT_EQ(theme->GetColor(15), theme->m_clrDockStart);
+    EXPECT_EQ(theme->GetColor(41), theme->m_clrTintEnd);
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ TEST_F(ThemeProbes, WithoutVisualStylesTheNativeThemeDrawsLikeTheDefaultOne)
             ASSERT_NE(nullptr, dynamic_cast<CXTPNativeTheme*>(pTheme));
             EXPECT_EQ(3, pTheme->GetCurrentTheme());
             EXPECT_TRUE(pTheme->GetIconOptions()[0]) << "faded icons";
+            EXPECT_FALSE(pTheme->GetIconOptions()[2]) << "icons with shadow";
             EXPECT_EQ(COLOR_MENUTEXT, static_cast<CXTPNativeTheme*>(pTheme)->m_nPopupTextColor);
             ASSERT_EQ(pTheme->GetColor(COLOR_MENUTEXT), pTheme->GetColor(COLOR_BTNTEXT));
         }

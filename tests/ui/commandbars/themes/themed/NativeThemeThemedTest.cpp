@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "CXTPDockBar.h"
 #include "base/drawing/DibCanvas.h"
+#include "commandbars/themes/ThemeFixture.h"
 
 namespace {
 
@@ -87,10 +89,24 @@ std::vector<Case> Cases()
          [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 0, 0, FALSE, TRUE, FALSE, 0, 0); }},
         {"pressed button", L"TOOLBAR", 1, 3, kRect,
          [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 1, 1, TRUE, FALSE, FALSE, 1, 0); }},
+        {"popped button", L"TOOLBAR", 1, 3, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 0, 0, TRUE, FALSE, TRUE, 1, 0); }},
+        {"checked button", L"TOOLBAR", 1, 5, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 0, 0, TRUE, TRUE, FALSE, 1, 0); }},
+        {"hot button", L"TOOLBAR", 1, 2, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 1, 0, TRUE, FALSE, FALSE, 1, 0); }},
+        {"button pressed by the keyboard", L"TOOLBAR", 1, 3, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawRectangle(pDC, kRect, 0, 2, TRUE, FALSE, FALSE, 1, 0); }},
+        {"hot combo button", L"COMBOBOX", 1, 2, CRect(0, 3, 21, 21),
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawDropDownButton(pDC, kRect, TRUE, TRUE, FALSE); }},
         {"dropped combo button", L"COMBOBOX", 1, 3, CRect(0, 3, 21, 21),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawDropDownButton(pDC, kRect, TRUE, FALSE, TRUE); }},
         {"status grip", L"STATUS", 3, 0, GripCorner(kRect),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawStatusBarGripper(pDC, kRect); }},
+        {"status pane", L"STATUS", 1, 0, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawStatusBarPaneBorder(pDC, kRect, FALSE); }},
+        {"status gripper pane", L"STATUS", 2, 0, kRect,
+         [](CXTPTheme1* p, CDC* pDC) { p->DrawStatusBarPaneBorder(pDC, kRect, TRUE); }},
         {"compact gripper", L"REBAR", 1, 1, CRect(2, 3, 8, h),
          [](CXTPTheme1* p, CDC* pDC) { p->DrawCompactGripper(pDC, nullptr, TRUE); }},
     };
@@ -169,5 +185,193 @@ TEST_F(NativeThemeThemed, TheStyleGivesTheFaceAndTextColoursWhereItHasThem)
         const BOOL bGiven = SUCCEEDED(theme.GetThemeColor(c.nPart, 0, c.nProperty, &clr));
         const COLORREF want = bGiven ? clr : classic.GetColor(c.nIndex);
         EXPECT_EQ(want, native.GetColor(c.nIndex)) << c.nProperty;
+    }
+    CXTPUxTheme status;
+    status.OpenThemeData(nullptr, L"STATUS");
+    COLORREF clrStatus = native.GetColor(COLOR_BTNTEXT);
+    status.GetThemeColor(1, 0, 3803, &clrStatus);
+    EXPECT_EQ(clrStatus, native.m_clrStatusTextColor);
+}
+
+namespace {
+
+// The platform's parts drawn one after the other on a fresh canvas of the size.
+struct PartAt {
+    int nPart, nState;
+    CRect rc;
+};
+std::vector<COLORREF> PlatformParts(LPCWSTR pszClass, std::vector<PartAt> parts, CSize size = CSize(kSize, kSize))
+{
+    CXTPUxTheme theme;
+    theme.OpenThemeData(nullptr, pszClass);
+    DibCanvas canvas(size.cx, size.cy);
+    for (const PartAt& p : parts)
+        theme.DrawThemeBackground(canvas.dc.GetSafeHdc(), p.nPart, p.nState, &p.rc, nullptr);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            pixels.push_back(canvas.dc.GetPixel(x, y));
+    return pixels;
+}
+
+std::vector<COLORREF> Pixels(DibCanvas& canvas, CSize size)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            pixels.push_back(canvas.dc.GetPixel(x, y));
+    return pixels;
+}
+
+class ProbeControl : public CXTPControl {
+public:
+    void Select(int nSelected) { m_bSelected = nSelected; }
+};
+
+}  // namespace
+
+TEST_F(NativeThemeThemed, ASplitButtonIsTheStylesTwoPartsInOneState)
+{
+    CXTPNativeTheme native;
+    const struct {
+        const char* name;
+        BOOL bEnabled;
+        int nSelected, nPressed, nChecked;
+        int nState;
+    } cases[] = {
+        {"normal", TRUE, 0, 0, 0, 1},      {"hot", TRUE, 1, 0, 0, 2},       {"pressed", TRUE, 1, 1, 0, 3},
+        {"checked", TRUE, 0, 0, 1, 5},     {"checked hot", TRUE, 1, 0, 1, 5}, {"disabled", FALSE, 1, 1, 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeControl control;
+        control.SetType(xtpControlSplitButtonPopup);
+        control.SetEnabled(c.bEnabled);
+        control.Select(c.nSelected);
+        control.SetPressed(c.nPressed);
+        control.SetChecked(c.nChecked);
+        DibCanvas canvas(kSize, kSize);
+        canvas.dc.SetTextColor(RGB(1, 2, 3));
+        native.DrawSplitButtonFrame(&canvas.dc, &control, kRect);
+        EXPECT_EQ(native.GetColor(c.bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT), canvas.dc.GetTextColor());
+        EXPECT_EQ(TRANSPARENT, canvas.dc.GetBkMode());
+        EXPECT_TRUE(Pixels(canvas, CSize(kSize, kSize)) ==
+                    PlatformParts(L"TOOLBAR", {{3, c.nState, CRect(2, 2, 10, 22)}, {4, c.nState, CRect(10, 2, 22, 22)}}));
+    }
+}
+
+TEST_F(NativeThemeThemed, GrippersBackgroundsAndFramesOfDockedAndFloatingBars)
+{
+    CXTPNativeTheme native;
+    CXTPTheme1 classic;
+    BarWindows windows;
+    CXTPCommandBar* pTop = windows.Make(CRect(0, 0, 60, 26), xtpBarTop, xtpBarTypeNormal);
+    CXTPCommandBar* pLeft = windows.Make(CRect(0, 0, 26, 60), xtpBarLeft, xtpBarTypeNormal);
+    CXTPCommandBar* pBottom = windows.Make(CRect(0, 0, 60, 26), xtpBarBottom, xtpBarTypeNormal);
+    CXTPCommandBar* pFloating = windows.Make(CRect(0, 0, 60, 40), xtpBarFloating, xtpBarTypeNormal);
+    CXTPCommandBar* pPopup = windows.Make(CRect(0, 0, 60, 40), xtpBarPopup, xtpBarTypePopup);
+
+    // Grippers: the style's parts across the bar's thickness near its start.
+    DibCanvas top(60, 26), left(26, 60);
+    EXPECT_EQ(CSize(8, 0), native.DrawCommandBarGripper(&top.dc, pTop, TRUE));
+    EXPECT_EQ(CSize(0, 8), native.DrawCommandBarGripper(&left.dc, pLeft, TRUE));
+    EXPECT_TRUE(Pixels(top, CSize(60, 26)) == PlatformParts(L"REBAR", {{1, 1, CRect(2, 0, 8, 26)}}, CSize(60, 26)));
+    EXPECT_TRUE(Pixels(left, CSize(26, 60)) == PlatformParts(L"REBAR", {{2, 1, CRect(0, 2, 26, 8)}}, CSize(26, 60)));
+    DibCanvas caption(60, 40), classicCaption(60, 40);
+    EXPECT_EQ(classic.DrawCommandBarGripper(&classicCaption.dc, pFloating, TRUE),
+              native.DrawCommandBarGripper(&caption.dc, pFloating, TRUE));
+    EXPECT_TRUE(Pixels(caption, CSize(60, 40)) == Pixels(classicCaption, CSize(60, 40)));
+
+    // Backgrounds: the popup framed in 16 and filled with 4; a floating bar's two frames; other
+    // docked bars the face, highlighted at the top left and edged in the rebar's edge colour.
+    CXTPUxTheme rebar;
+    rebar.OpenThemeData(nullptr, L"REBAR");
+    COLORREF clrEdge = native.GetColor(COLOR_BTNSHADOW);
+    rebar.GetThemeColor(3, 0, 3806, &clrEdge);
+    DibCanvas popup(60, 40), floating(60, 40), bottom(60, 26);
+    native.DrawCommandBarBackground(&popup.dc, pPopup);
+    native.DrawCommandBarBackground(&floating.dc, pFloating);
+    native.DrawCommandBarBackground(&bottom.dc, pBottom);
+    EXPECT_EQ(native.GetColor(COLOR_BTNSHADOW), popup.dc.GetPixel(0, 0));
+    EXPECT_EQ(native.GetColor(COLOR_BTNSHADOW), popup.dc.GetPixel(59, 39));
+    EXPECT_EQ(native.GetColor(COLOR_MENU), popup.dc.GetPixel(30, 20));
+    EXPECT_EQ(native.GetColor(COLOR_BTNFACE), floating.dc.GetPixel(0, 0));
+    EXPECT_EQ(0u, floating.dc.GetPixel(59, 39));
+    EXPECT_EQ(native.GetColor(COLOR_BTNHIGHLIGHT), floating.dc.GetPixel(1, 1));
+    EXPECT_EQ(native.GetColor(COLOR_BTNSHADOW), floating.dc.GetPixel(58, 38));
+    EXPECT_EQ(native.GetColor(COLOR_BTNFACE), floating.dc.GetPixel(30, 20));
+    EXPECT_EQ(native.GetColor(COLOR_BTNHIGHLIGHT), bottom.dc.GetPixel(0, 0));
+    EXPECT_EQ(clrEdge, bottom.dc.GetPixel(59, 25));
+    EXPECT_EQ(native.GetColor(COLOR_BTNFACE), bottom.dc.GetPixel(30, 13));
+}
+
+// (Wine's style draws nothing for the rebar's background; a real style shows the line-up.)
+TEST_F(NativeThemeThemed, TheTopDockBarAndItsToolbarsShowOneRebarBackground)
+{
+    CXTPNativeTheme native;
+    BarWindows windows;
+    CXTPCommandBar* pFrame = windows.Make(CRect(0, 0, 400, 300), xtpBarFloating, xtpBarTypeNormal);
+    CXTPDockBar top, right;
+    ASSERT_TRUE(top.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(right.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT, AFX_IDW_DOCKBAR_RIGHT));
+    top.MoveWindow(CRect(0, 0, 300, 60));
+    right.MoveWindow(CRect(300, 60, 330, 200));
+    const CSize szDock(300, 60);
+    DibCanvas dock(szDock.cx, szDock.cy), side(30, 140);
+    native.FillCommandBarEntry(&dock.dc, &top);
+    native.FillCommandBarEntry(&side.dc, &right);
+    EXPECT_TRUE(Pixels(dock, szDock) == PlatformParts(L"REBAR", {{0, 0, CRect(CPoint(0, 0), szDock)}}, szDock));
+    EXPECT_EQ(native.GetColor(COLOR_BTNFACE), side.dc.GetPixel(15, 70));
+
+    auto* pToolBar = new ProbeBar;
+    pToolBar->SetBarPosition(xtpBarTop);
+    pToolBar->SetBarType(xtpBarTypeNormal);
+    ASSERT_TRUE(pToolBar->CreateEx(0, CWnd::DefaultClassName(), "", WS_CHILD | WS_VISIBLE, CRect(30, 27, 130, 53), &top, 0));
+    DibCanvas toolbar(100, 26);
+    native.DrawCommandBarBackground(&toolbar.dc, pToolBar);
+    for (int y = 1; y < 25; y += 6)
+        for (int x = 1; x < 99; x += 7)
+            EXPECT_EQ(dock.dc.GetPixel(30 + x, 27 + y), toolbar.dc.GetPixel(x, y)) << x << ", " << y;
+    pToolBar->DestroyWindow();
+    pToolBar->InternalRelease();
+    top.DestroyWindow();
+    right.DestroyWindow();
+}
+
+TEST_F(NativeThemeThemed, ExclusionsAndEditFramesFollowTheStyle)
+{
+    CXTPNativeTheme native;
+    BarWindows windows;
+    CXTPCommandBar* pPopup = windows.Make(CRect(0, 0, 60, 40), xtpBarPopup, xtpBarTypePopup);
+    CXTPCommandBar* pToolBar = windows.Make(CRect(0, 0, 60, 26), xtpBarTop, xtpBarTypeNormal);
+    const struct {
+        const char* name;
+        CXTPCommandBar* pBar;
+        XTPControlType type;
+        CRect rcWant;
+    } cases[] = {
+        {"popup entry", pPopup, xtpControlPopup, CRect(13, 7, 27, 33)},
+        {"popup combo", pPopup, xtpControlComboBox, CRect(10, 10, 30, 30)},
+        {"toolbar button", pToolBar, xtpControlPopup, CRect(10, 10, 30, 30)},
+    };
+    for (const auto& c : cases) {
+        CXTPControl control;
+        control.SetType(c.type);
+        control.SetParent(c.pBar);
+        CRect rc(10, 10, 30, 30);
+        native.AdjustExcludeRect(rc, &control, FALSE);
+        EXPECT_EQ(c.rcWant, rc) << c.name;
+    }
+
+    CXTPUxTheme combo;
+    combo.OpenThemeData(nullptr, L"COMBOBOX");
+    for (BOOL bEnabled : {TRUE, FALSE}) {
+        COLORREF clrWant = native.GetColor(COLOR_BTNSHADOW);
+        combo.GetThemeColor(1, bEnabled ? 1 : 4, 3801, &clrWant);
+        DibCanvas canvas(kSize, kSize);
+        native.DrawEditFrame(&canvas.dc, kRect, bEnabled, 0);
+        for (POINT pt : {POINT{2, 2}, POINT{21, 2}, POINT{2, 21}, POINT{21, 21}, POINT{12, 21}})
+            EXPECT_EQ(clrWant, canvas.dc.GetPixel(pt.x, pt.y)) << bEnabled << " " << pt.x << ", " << pt.y;
+        EXPECT_EQ(RGB(255, 255, 255), canvas.dc.GetPixel(12, 12));
     }
 }
