@@ -129,6 +129,11 @@ CSize CXTPTheme0::DrawMenuText(CDC* pDC, const CString& strText, CRect rc, UINT 
 
 CSize CXTPTheme0::DrawControlPopupParent(CDC* pDC, CXTPControl* pControl, BOOL bDraw)
 {
+    return DrawMenuEntry(pDC, pControl, bDraw, 0);
+}
+
+CSize CXTPTheme0::DrawMenuEntry(CDC* pDC, CXTPControl* pControl, BOOL bDraw, COLORREF clrCheckMark)
+{
     CXTPCommandBar* pBar = pControl->GetParent();
     const CSize szIcon = pBar ? pBar->GetIconSize() : CSize(16, 16);
     const int nRowHeight = std::max<int>(szIcon.cy + 6, m_nTextHeight);
@@ -179,7 +184,7 @@ CSize CXTPTheme0::DrawControlPopupParent(CDC* pDC, CXTPControl* pControl, BOOL b
         const CPoint pt(rcColumn.left + (w - szImage.cx) / 2, rc.top + (rc.Height() - szImage.cy) / 2);
         DrawImage(pDC, pt, szImage, pImage, nSelected, 0, bEnabled, bChecked, bPopuped);
     } else if (bChecked) {
-        DrawCheckMark(pDC, rcBox, 0, bRTL);
+        DrawCheckMark(pDC, rcBox, clrCheckMark, bRTL);
     }
 
     const int nText = !bEnabled ? 35 : nSelected ? 45 : 44;
@@ -544,11 +549,11 @@ CSize CXTPTheme0::DrawSpecialControl(CDC* pDC, XTPSpecialControl nKind, CXTPCont
     if (nKind != xtpButtonHiddenControl)
         return CXTPPaintManager::DrawSpecialControl(pDC, nKind, pControl, pBar, bDraw, lpParam);
     if (bDraw) {
-        // The entry's icon band, then the entry as a menu draws it.
+        // The entry's piece of the icon band, where the popup draws the band (a gradient theme's
+        // band runs on unbroken), then the entry as a menu draws it, its check mark in colour 40.
         const CRect rc = pControl->GetRect();
-        const int w = GetPopupBarIconColumnWidth(pBar) - 1;
-        pDC->FillSolidRect(rc.left, rc.top, w, rc.Height(), GetColor(30));
-        DrawControlPopupParent(pDC, pControl, TRUE);
+        FillIconColumn(pDC, 1, rc.top, GetPopupBarIconColumnWidth(pBar), rc.Height(), FALSE);
+        DrawMenuEntry(pDC, pControl, TRUE, GetColor(40));
         return CSize(0, 0);
     }
     return DrawControlPopupParent(pDC, pControl, FALSE);

@@ -11,7 +11,9 @@
 #include "../CommandBarsFixture.h"
 #include "CXTPControlComboBox.h"
 #include "CXTPControlEdit.h"
+#include "CXTPControlExpandButton.h"
 #include "CXTPImageManager.h"
+#include "CXTPTheme2.h"
 #include "ThemeFixture.h"
 
 namespace {
@@ -195,6 +197,75 @@ TEST(Theme0, DisabledMenuEntriesShowOneSilhouetteAndTheirKeyboardFrame)
         EXPECT_EQ(nSelected ? Distinct(32) : kWhite, Pixel(canvas, 2, 10));
         EXPECT_EQ(nSelected ? Distinct(41) : kWhite, Pixel(canvas, 190, 12));
     }
+}
+
+// The add-or-remove-buttons list draws its items as its own kind of entry: a check mark in
+// colour 40, where a menu's entries have a black one.
+TEST(Theme0, AddOrRemoveListItemsShowTheirCheckMarkInColour40)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pList = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    theme->InternalAddRef();
+    pList->SetPaintManager(theme.pTheme);  // the bar keeps it
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    const CRect rc(2, 10, 198, 10 + 22);
+    const CRect rcColumn(rc.left, rc.top, rc.left + w, rc.bottom);
+
+    CXTPControlToolBarToggle toggle;  // without a target: no image
+    toggle.SetParent(pList);
+    toggle.SetCaption("Open");
+    toggle.SetChecked(TRUE);
+    toggle.SetRect(rc);
+    DibCanvas measure(1, 1);
+    EXPECT_EQ(theme->DrawControlPopupParent(&measure.dc, &toggle, FALSE), toggle.GetSize(&measure.dc));
+    DibCanvas canvas(200, 40);
+    toggle.Draw(&canvas.dc);
+    int nMark = 0, nBlack = 0;
+    for (int y = rcColumn.top; y < rcColumn.bottom; y++)
+        for (int x = rcColumn.left; x < rcColumn.right; x++) {
+            nMark += Pixel(canvas, x, y) == Distinct(40);
+            nBlack += Pixel(canvas, x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(nMark, 6) << "the mark in colour 40";
+    EXPECT_EQ(0, nBlack);
+    EXPECT_EQ(Distinct(30), Pixel(canvas, rcColumn.left, rcColumn.top)) << "on the icon band";
+
+    // An entry of a menu keeps its black mark.
+    CXTPControl entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pList);
+    entry.SetCaption("Open");
+    entry.SetChecked(TRUE);
+    entry.SetRect(rc);
+    DibCanvas menu(200, 40);
+    entry.Draw(&menu.dc);
+    nBlack = 0;
+    for (int y = rcColumn.top; y < rcColumn.bottom; y++)
+        for (int x = rcColumn.left; x < rcColumn.right; x++)
+            nBlack += Pixel(menu, x, y) == RGB(0, 0, 0);
+    EXPECT_GT(nBlack, 6);
+}
+
+// Over a gradient icon band an item of the list leaves the band as the popup drew it.
+TEST(Theme0, AddOrRemoveListItemsLeaveAGradientBandUnbroken)
+{
+    auto* pTheme = new CXTPTheme2;
+    BarWindows windows;
+    CXTPCommandBar* pList = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    pList->SetPaintManager(pTheme);  // the bar keeps it
+    CXTPControlToolBarToggle toggle;
+    toggle.SetParent(pList);
+    toggle.SetCaption("Open");
+    toggle.SetRect(CRect(2, 10, 198, 32));
+    DibCanvas bare(200, 100), drawn(200, 100);
+    pTheme->DrawCommandBarBackground(&bare.dc, pList);
+    pTheme->DrawCommandBarBackground(&drawn.dc, pList);
+    toggle.Draw(&drawn.dc);
+    const int nBand = pTheme->GetPopupBarIconColumnWidth(pList);
+    for (int y = 10; y < 32; y++)
+        for (int x = 0; x < nBand; x++)
+            ASSERT_EQ(Pixel(bare, x, y), Pixel(drawn, x, y)) << x << "," << y;
 }
 
 TEST(Theme0, GrippersAndSeparatorsLieWhereTheBarAsks)
