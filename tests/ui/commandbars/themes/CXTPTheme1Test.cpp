@@ -6,6 +6,7 @@
 
 #include "../../base/drawing/DibCanvas.h"
 #include "../../base/images/ImageFixtures.h"
+#include "CXTPControlComboBox.h"
 #include "CXTPImageManagerIcon.h"
 #include "CXTPNativeTheme.h"
 
@@ -155,4 +156,27 @@ TEST(Theme1, EditFramesAndTheComboButton)
     EXPECT_EQ(theme.GetColor(COLOR_BTNFACE), canvas.dc.GetPixel(1, 1)) << "one more at the left";
     EXPECT_EQ(RGB(0, 0, 0), canvas.dc.GetPixel(16, 18)) << "black outer edge at the bottom right";
     EXPECT_EQ(light, canvas.dc.GetPixel(2, 2)) << "raised inside";
+}
+
+// A combo that shows no field window shows its text itself, also a drop-down combo whose field
+// object waits for a window.
+TEST(Theme1, AComboWithoutAFieldWindowShowsItsText)
+{
+    CXTPTheme1 theme;
+    for (BOOL bDropDown : {FALSE, TRUE}) {
+        CXTPControlComboBox combo;
+        combo.SetDropDown(bDropDown);
+        combo.AddString("MMMM");
+        combo.SetCurSel(0);
+        ASSERT_EQ(CString("MMMM"), combo.GetEditText());
+        combo.SetRect(CRect(0, 0, 120, 22));
+        PaperCanvas canvas(120, 22);
+        theme.DrawControlComboBox(&canvas.dc, &combo, TRUE);
+        const COLORREF text = theme.GetColor(COLOR_WINDOWTEXT);
+        int nText = 0;
+        for (int y = 0; y < 22; y++)
+            for (int x = 0; x < 120 - combo.GetDropDownWidth(); x++)
+                nText += canvas.dc.GetPixel(x, y) == text;
+        EXPECT_GT(nText, 10) << "drop-down " << bDropDown;
+    }
 }
