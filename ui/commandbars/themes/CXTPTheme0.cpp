@@ -422,11 +422,11 @@ CSize CXTPTheme0::DrawFieldControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw, 
     const int nIconColumn = GetPopupBarIconColumnWidth(pBar);
     if (pCombo)
         nButton = pCombo->GetDropDownWidth();
+    // Label and field go by the fields' font, as the field windows do, whatever the bar's.
     CFont* pOldFont = pDC->SelectObject(&m_fontIconTitle);
     SIZE szSpace = {};
     ::GetTextExtentPoint32A(*pDC, " ", 1, &szSpace);
     const int nHeight = szSpace.cy + 8;
-    pDC->SelectObject(&m_fontRegular);
     const CString strCaption = StripMnemonics(pControl->GetCaption());
     int nLabel = 0;
     if (bShowLabel)
@@ -481,7 +481,6 @@ CSize CXTPTheme0::DrawFieldControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw, 
     }
     if (pCombo && !(pCombo->GetEditCtrl() && pCombo->GetEditCtrl()->GetSafeHwnd())) {
         // Without a field window the combo shows its text itself.
-        pDC->SelectObject(&m_fontIconTitle);
         pDC->SetTextColor(GetColor(8));
         CRect rcText(rcField.left + 3, rcField.top + 1, rcButton.left, rcField.bottom - 1);
         const CString strText = pCombo->GetEditText();

@@ -424,11 +424,16 @@ TEST_F(Theme0Bars, ADropDownOpensIntoItsButtonAndLeavesItsBorderOpenThere)
 TEST(Theme0, FieldLabelsAreMeasuredIntoTheirControls)
 {
     DistinctTheme0 theme;
+    // Labels go by the fields' font, not the bar's: a bar font twice as high tells them apart.
+    LOGFONTA lfBar = {};
+    theme->m_fontIconTitle.GetLogFont(&lfBar);
+    lfBar.lfHeight *= 2;
+    theme->SetCommandBarsFontIndirect(&lfBar);
     BarWindows windows;
     CXTPCommandBar* pMenu = windows.Make(CRect(0, 0, 300, 200), xtpBarPopup, xtpBarTypePopup);
     CXTPCommandBar* pToolBar = windows.Make(CRect(0, 0, 300, 26), xtpBarTop, xtpBarTypeNormal);
     DibCanvas canvas(300, 30);
-    CFont* pOldFont = canvas.dc.SelectObject(&theme->m_fontRegular);
+    CFont* pOldFont = canvas.dc.SelectObject(&theme->m_fontIconTitle);
     SIZE szCaption = {};
     ::GetTextExtentPoint32A(canvas.dc, "Find", 4, &szCaption);
     canvas.dc.SelectObject(pOldFont);
