@@ -170,7 +170,10 @@ CSize CXTPTheme0::DrawMenuEntry(CDC* pDC, CXTPControl* pControl, BOOL bDraw, COL
 
     if (pControl->IsExpanded())
         FillIconColumn(pDC, 1, rc.top, w + 1, rc.Height(), TRUE);
-    DrawRectangle(pDC, rc, nSelected, 0, bEnabled, FALSE, FALSE, xtpBarTypeMenuBar, xtpBarPopup);
+    if (pControl->IsMenuBandEntry())
+        pDC->FillSolidRect(CRect(w + 3, rc.top, rc.right, rc.bottom), GetColor(56));
+    else
+        DrawRectangle(pDC, rc, nSelected, 0, bEnabled, FALSE, FALSE, xtpBarTypeMenuBar, xtpBarPopup);
 
     const CRect rcColumn(rc.left, rc.top, rc.left + w, rc.bottom);
     const CPoint ptCentre = rcColumn.CenterPoint();
@@ -300,6 +303,8 @@ CSize CXTPTheme0::DrawFloatingCaption(CDC* pDC, CXTPCommandBar* pBar, COLORREF c
 
 CSize CXTPTheme0::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)
 {
+    if (pBar->HasCompactGripper())
+        return DrawCompactGripper(pDC, pBar, bDraw);
     CRect rc;
     pBar->GetClientRect(&rc);
     switch (pBar->GetPosition()) {

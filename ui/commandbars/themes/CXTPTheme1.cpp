@@ -409,6 +409,8 @@ void CXTPTheme1::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
 
 CSize CXTPTheme1::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)
 {
+    if (pBar->HasCompactGripper())
+        return DrawCompactGripper(pDC, pBar, bDraw);
     CRect rc;
     pBar->GetClientRect(&rc);
     switch (pBar->GetPosition()) {

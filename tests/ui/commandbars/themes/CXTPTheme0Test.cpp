@@ -13,6 +13,7 @@
 #include "CXTPControlEdit.h"
 #include "CXTPControlExpandButton.h"
 #include "CXTPImageManager.h"
+#include "CXTPTheme1.h"
 #include "CXTPTheme2.h"
 #include "ThemeFixture.h"
 
@@ -308,6 +309,58 @@ TEST(Theme0, GrippersAndSeparatorsLieWhereTheBarAsks)
     EXPECT_EQ(kWhite, Pixel(menu, x - 1, 38));
     EXPECT_EQ(Distinct(39), Pixel(menu, x, 38));
     EXPECT_EQ(Distinct(39), Pixel(menu, 98, 38));
+}
+
+// A bar that asks for the compact gripper.
+class CompactBar : public ProbeBar {
+public:
+    BOOL HasCompactGripper() const override { return TRUE; }
+};
+
+TEST(Theme0, BarsAskingForTheCompactGripperGetItWhereverTheyAre)
+{
+    DistinctTheme0 theme0;
+    CXTPTheme1 theme1;
+    UseDistinctColours(&theme1);
+    BarWindows windows;
+    const int h = std::max(22, theme0->GetTextHeight() + 4);
+    for (XTPBarPosition position : {xtpBarTop, xtpBarLeft, xtpBarFloating}) {
+        SCOPED_TRACE(position);
+        CXTPCommandBar* pBar = windows.Make<CompactBar>(CRect(0, 0, 100, 60), position, xtpBarTypeNormal);
+        DibCanvas flat(100, 60), raised(100, 60);
+        EXPECT_EQ(CSize(6, h), theme0->DrawCommandBarGripper(&flat.dc, pBar, TRUE));
+        EXPECT_EQ(Distinct(38), Pixel(flat, 3, 6)) << "its strokes";
+        EXPECT_EQ(kWhite, Pixel(flat, 3, 5));
+        EXPECT_EQ(CSize(6, h), theme1.DrawCommandBarGripper(&raised.dc, pBar, TRUE));
+        EXPECT_EQ(Distinct(20), Pixel(raised, 3, 3)) << "its raised bar";
+        EXPECT_EQ(Distinct(16), Pixel(raised, 5, h - 1));
+        EXPECT_EQ(kWhite, Pixel(raised, 6, 3));
+    }
+}
+
+// A menu entry asking for a band of its own lies on it, right of the icon column, without a
+// state frame.
+TEST(Theme0, AMenuBandEntryLiesOnItsBand)
+{
+    struct BandEntry : CXTPControl {
+        BOOL IsMenuBandEntry() const override { return TRUE; }
+    };
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pPopup = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    BandEntry entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pPopup);
+    entry.SetCaption("Heading");
+    entry.SetRect(CRect(2, 10, 198, 32));
+    entry.OnSetSelected(xtpSelectedByMouse);
+    DibCanvas canvas(200, 40);
+    theme->DrawControlPopupParent(&canvas.dc, &entry, TRUE);
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    EXPECT_EQ(kWhite, Pixel(canvas, w + 2, 20));
+    EXPECT_EQ(Distinct(56), Pixel(canvas, w + 3, 10));
+    EXPECT_EQ(Distinct(56), Pixel(canvas, 197, 31));
+    EXPECT_EQ(kWhite, Pixel(canvas, 2, 10)) << "no state frame";
 }
 
 TEST(Theme0, ExclusionRectanglesMeetThePopup)
