@@ -250,7 +250,8 @@ void CXTPTheme0::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
         ::SelectObject(*pDC, hOldPen);
         ::DeleteObject(hBrush);
         ::DeleteObject(hPen);
-        // Round the inner frame's corners.
+        // Round the inner frame's corners: the pixel inside each, (2, 2) to (r - 3, b - 3); the
+        // column r - 2 and row b - 2 are the frame itself.
         SetCornerPixels(pDC, rc, 2, GetColor(43));
     } else if (nPosition == xtpBarPopup) {
         DrawPopupBackground(pDC, pBar, 30);

@@ -363,6 +363,143 @@ TEST(Theme0, AMenuBandEntryLiesOnItsBand)
     EXPECT_EQ(kWhite, Pixel(canvas, 2, 10)) << "no state frame";
 }
 
+// The tear-off band by its numbers: the grip (l, t, r, b) = (2, 2, 98, 11) fills (1, 1, r + 1,
+// b - t + 1) and, one pixel inside, strokes from c - d to c + d, d = min(16, (r - l) / 2 - 10).
+TEST(Theme0, TearOffStrokesLieAtTheirOffsets)
+{
+    DistinctTheme0 theme;
+    const CRect rcGrip(2, 2, 98, 11);
+    const struct {
+        BOOL bHot;
+        int nFace, nStroke;
+        std::vector<int> rows;
+    } cases[] = {{FALSE, 30, 38, {3, 5, 7}}, {TRUE, 31, 45, {4, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bHot);
+        DibCanvas canvas(100, 20);
+        EXPECT_EQ(CSize(0, 9), theme->DrawTearOffGripper(&canvas.dc, rcGrip, c.bHot, TRUE));
+        EXPECT_EQ(Distinct(41), Pixel(canvas, 1, 1));
+        EXPECT_EQ(Distinct(41), Pixel(canvas, 98, 9));
+        EXPECT_EQ(kWhite, Pixel(canvas, 99, 5));
+        EXPECT_EQ(kWhite, Pixel(canvas, 5, 10));
+        EXPECT_EQ(Distinct(c.bHot ? 32 : 30), Pixel(canvas, 2, 2));
+        EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 20, 5 + c.bHot));
+        for (int y : c.rows) {
+            EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 33, y)) << y;
+            EXPECT_EQ(Distinct(c.nStroke), Pixel(canvas, 34, y)) << y;  // c = 50, d = 16
+            EXPECT_EQ(Distinct(c.nStroke), Pixel(canvas, 65, y)) << y;
+            EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 66, y)) << y;
+        }
+    }
+    // Too narrow a grip for strokes.
+    DibCanvas narrow(100, 20);
+    theme->DrawTearOffGripper(&narrow.dc, CRect(2, 2, 22, 11), FALSE, TRUE);  // d = 0
+    for (int x = 2; x < 22; x++)
+        ASSERT_EQ(Distinct(30), Pixel(narrow, x, 3)) << x;
+}
+
+// The flat lines between groups on bars of each kind, in colour 39.
+TEST(Theme0, SeparatorsAreLinesWhereTheBarKindPutsThem)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    const CRect rcRow(10, 20, 90, 50), rcControl(40, 30, 60, 45);
+    const struct {
+        XTPBarPosition position;
+        BOOL bWrap;
+        POINT ptFirst, ptLast, ptPast;  // the line's ends and the pixel after it
+    } cases[] = {
+        {xtpBarLeft, TRUE, {92, 24}, {92, 49}, {92, 50}},
+        {xtpBarRight, FALSE, {10, 26}, {89, 26}, {90, 26}},
+        {xtpBarTop, TRUE, {14, 16}, {89, 16}, {90, 16}},
+        {xtpBarBottom, FALSE, {36, 20}, {36, 49}, {36, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " wrap " << c.bWrap);
+        CXTPCommandBar* pBar = windows.Make(CRect(0, 0, 100, 60), c.position, xtpBarTypeNormal);
+        CXTPControl control;
+        control.SetParent(pBar);
+        control.SetRect(rcControl);
+        control.SetRowRect(rcRow);
+        control.SetWrap(c.bWrap);
+        DibCanvas canvas(100, 60);
+        theme->DrawSeparator(&canvas.dc, pBar, &control, TRUE);
+        EXPECT_EQ(Distinct(39), Pixel(canvas, c.ptFirst.x, c.ptFirst.y));
+        EXPECT_EQ(Distinct(39), Pixel(canvas, c.ptLast.x, c.ptLast.y));
+        EXPECT_EQ(kWhite, Pixel(canvas, c.ptPast.x, c.ptPast.y));
+    }
+}
+
+// A menu entry's parts by their numbers: the expanded band, the split divider's colours, the
+// caption at w + 8 and the shortcut right-aligned 19 pixels in.
+TEST(Theme0, MenuEntryPartsLieAtTheirOffsets)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pPopup = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    const CRect rc(2, 10, 198, 32);
+
+    CXTPControl expanded;
+    expanded.SetType(xtpControlButton);
+    expanded.SetParent(pPopup);
+    expanded.SetRect(rc);
+    expanded.SetExpanded(TRUE);
+    DibCanvas band(200, 40);
+    theme->DrawControlPopupParent(&band.dc, &expanded, TRUE);
+    EXPECT_EQ(Distinct(42), Pixel(band, 1, 10));
+    EXPECT_EQ(Distinct(42), Pixel(band, w + 1, 31));
+    EXPECT_EQ(kWhite, Pixel(band, w + 2, 20));
+
+    CXTPControl* pSplit = CXTPControlPopup::CreateControlPopup(xtpControlSplitButtonPopup);
+    pSplit->SetParent(pPopup);
+    pSplit->SetRect(rc);
+    for (int nSelected : {0, 1}) {
+        pSplit->OnSetSelected(nSelected);
+        DibCanvas canvas(200, 40);
+        theme->DrawControlPopupParent(&canvas.dc, pSplit, TRUE);
+        EXPECT_EQ(Distinct(nSelected ? 32 : 16), Pixel(canvas, rc.right - 20, rc.top + 1)) << nSelected;
+        EXPECT_EQ(Distinct(nSelected ? 32 : 16), Pixel(canvas, rc.right - 20, rc.bottom - 2)) << nSelected;
+        EXPECT_EQ(nSelected ? Distinct(31) : kWhite, Pixel(canvas, rc.right - 21, rc.top + 1)) << nSelected;
+        EXPECT_EQ(Distinct(44 + nSelected), Pixel(canvas, rc.right - 10, rc.top + 11)) << "the arrow";
+    }
+    pSplit->InternalRelease();
+
+    CXTPControl entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pPopup);
+    entry.SetRect(rc);
+    entry.SetCaption("III");
+    entry.SetShortcutText("III");
+    DibCanvas canvas(200, 40), caption(200, 40), shortcut(200, 40);
+    theme->DrawControlPopupParent(&canvas.dc, &entry, TRUE);
+    // The same texts where the entry puts them.
+    for (auto* pCanvas : {&caption, &shortcut}) {
+        CFont* pOld = pCanvas->dc.SelectObject(theme->GetCommandBarFont(xtpBarPopup, FALSE));
+        pCanvas->dc.SetTextColor(Distinct(44));
+        pCanvas->dc.SetBkMode(TRANSPARENT);
+        CRect rcText = pCanvas == &caption ? CRect(rc.left + w + 8, rc.top, rc.right, rc.bottom)
+                                           : CRect(rc.left + w + 8, rc.top, rc.right - 19, rc.bottom);
+        ::DrawTextA(pCanvas->dc, "III", 3, &rcText,
+                    pCanvas == &caption ? DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER
+                                        : DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        pCanvas->dc.SelectObject(pOld);
+    }
+    int nInk = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = 0; x < 200; x++) {
+            const BOOL bExpected = Pixel(caption, x, y) != kWhite || Pixel(shortcut, x, y) != kWhite;
+            ASSERT_EQ(bExpected, Pixel(canvas, x, y) == Distinct(44)) << x << "," << y;
+            nInk += bExpected;
+        }
+    EXPECT_GT(nInk, 10);
+
+    DibCanvas pane(40, 20);
+    theme->DrawStatusBarPaneBorder(&pane.dc, CRect(0, 0, 40, 20), FALSE);
+    EXPECT_EQ(Distinct(16), Pixel(pane, 0, 0));
+    EXPECT_EQ(Distinct(16), Pixel(pane, 39, 19));
+}
+
 TEST(Theme0, ExclusionRectanglesMeetThePopup)
 {
     DistinctTheme0 theme;
