@@ -13,6 +13,7 @@
 #include "CXTPControlEdit.h"
 #include "CXTPControlExpandButton.h"
 #include "CXTPImageManager.h"
+#include "CXTPImageManagerIcon.h"
 #include "CXTPTheme1.h"
 #include "CXTPTheme2.h"
 #include "ThemeFixture.h"
@@ -493,6 +494,23 @@ TEST(Theme0, MenuEntryPartsLieAtTheirOffsets)
             nInk += bExpected;
         }
     EXPECT_GT(nInk, 10);
+    // Measured: caption, shortcut, icon column and 40 across, the row's height down.
+    CRect rcMeasure(0, 0, 0, 0);
+    CFont* pOld = canvas.dc.SelectObject(theme->GetCommandBarFont(xtpBarPopup, FALSE));
+    ::DrawTextA(canvas.dc, "III", 3, &rcMeasure, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+    canvas.dc.SelectObject(pOld);
+    EXPECT_EQ(CSize(2 * rcMeasure.Width() + w + 40, std::max(16 + 6, theme->GetTextHeight())),
+              theme->DrawControlPopupParent(&canvas.dc, &entry, FALSE));
+
+    // A checked entry's box: icon size + 4 square, centred in the icon column.
+    entry.SetChecked(TRUE);
+    DibCanvas checked(200, 40);
+    theme->DrawControlPopupParent(&checked.dc, &entry, TRUE);
+    const CPoint ptCentre = CRect(rc.left, rc.top, rc.left + w, rc.bottom).CenterPoint();
+    EXPECT_EQ(Distinct(50), Pixel(checked, ptCentre.x - 10, ptCentre.y - 10));
+    EXPECT_EQ(Distinct(50), Pixel(checked, ptCentre.x + 9, ptCentre.y + 9));
+    EXPECT_EQ(kWhite, Pixel(checked, ptCentre.x + 10, ptCentre.y + 9));
+    EXPECT_EQ(Distinct(36), Pixel(checked, ptCentre.x - 8, ptCentre.y + 7));
 
     DibCanvas pane(40, 20);
     theme->DrawStatusBarPaneBorder(&pane.dc, CRect(0, 0, 40, 20), FALSE);
@@ -788,4 +806,66 @@ TEST(Theme0, AMarkedLetterOfSeveralStrokesIsUnderlinedWhole)
     EXPECT_LE(nLineLeft, nLetterLeft) << "the line begins under the letter's first stroke";
     EXPECT_GE(nLineRight, nLetterRight) << "the line reaches under the letter's last stroke";
     EXPECT_GT(nLineLeft, headInk.back()) << "and not under the letter before it";
+}
+
+// Where each theme puts a button's icon by state: the default theme pushes it one pixel down
+// and right, theme 0 leaves it, and lifts a hot one a pixel up and left over its shadow.
+TEST(Theme0, IconsMoveByStateAsTheirThemeSays)
+{
+    CXTPImageManagerIcon icon(1, 16, 16);
+    icon.SetIcon(CXTPImageManagerIconHandle(SolidIcon(16, 16, RGB(200, 0, 0))));
+    const COLORREF red = RGB(200, 0, 0);
+    CXTPTheme1 theme1;
+    DistinctTheme0 theme0;
+    const struct {
+        CXTPPaintManager* pTheme;
+        int nSelected, nPressed;
+        POINT ptImage;  // where the 16 x 16 image lands for the point (4, 4)
+    } cases[] = {
+        {&theme1, 1, 1, {5, 5}}, {&theme1, 0, 2, {5, 5}}, {&theme1, 1, 0, {4, 4}},
+        {theme0.pTheme, 1, 1, {4, 4}}, {theme0.pTheme, 0, 2, {4, 4}}, {theme0.pTheme, 1, 0, {3, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "theme " << c.pTheme->GetCurrentTheme() << " selected " << c.nSelected
+                                        << " pressed " << c.nPressed);
+        DibCanvas canvas(30, 30);
+        c.pTheme->DrawImage(&canvas.dc, CPoint(4, 4), CSize(16, 16), &icon, c.nSelected, c.nPressed, TRUE, FALSE,
+                            FALSE, TRUE);
+        EXPECT_EQ(red, Pixel(canvas, c.ptImage.x, c.ptImage.y));
+        EXPECT_EQ(red, Pixel(canvas, c.ptImage.x + 15, c.ptImage.y));
+        EXPECT_NE(red, Pixel(canvas, c.ptImage.x - 1, c.ptImage.y));
+        EXPECT_NE(red, Pixel(canvas, c.ptImage.x, c.ptImage.y - 1));
+    }
+    // The lifted icon's shadow lies one pixel down and right of the point.
+    DibCanvas hot(30, 30);
+    theme0->DrawImage(&hot.dc, CPoint(4, 4), CSize(16, 16), &icon, 1, 0, TRUE, FALSE, FALSE, TRUE);
+    EXPECT_NE(kWhite, Pixel(hot, 20, 20));
+    EXPECT_NE(red, Pixel(hot, 20, 20));
+    EXPECT_EQ(kWhite, Pixel(hot, 21, 21));
+}
+
+// Entries of the customize dialog's command list: face, icon band, the submenu triangle and the
+// split divider where the theme puts them.
+TEST(Theme0, CommandListEntriesShowTheirPartsByTheirNumbers)
+{
+    DistinctTheme0 theme;
+    const CRect rc(0, 0, 200, 22);
+    const int r = rc.right, c = rc.top + rc.Height() / 2;
+    const int nBand = std::max(16 + 4, theme->GetTextHeight() + 4);
+    for (BOOL bSelected : {FALSE, TRUE}) {
+        SCOPED_TRACE(bSelected);
+        CXTPControl* pSplit = CXTPControlPopup::CreateControlPopup(xtpControlSplitButtonPopup);
+        DibCanvas canvas(200, 22);
+        theme->DrawListBoxControl(&canvas.dc, pSplit, rc, bSelected, TRUE, nullptr);
+        EXPECT_EQ(Distinct(bSelected ? 32 : 30), Pixel(canvas, 0, 0));
+        EXPECT_EQ(Distinct(bSelected ? 31 : 30), Pixel(canvas, nBand - 1, 5)) << "the icon band";
+        EXPECT_EQ(Distinct(bSelected ? 31 : 41), Pixel(canvas, nBand, 5));
+        const COLORREF text = Distinct(bSelected ? 45 : 44);
+        EXPECT_EQ(text, Pixel(canvas, r - 8, c)) << "the triangle, apex at r - 7";
+        EXPECT_EQ(text, Pixel(canvas, r - 12, c - 5));
+        EXPECT_EQ(text, Pixel(canvas, r - 12, c + 5));
+        EXPECT_NE(text, Pixel(canvas, r - 6, c));
+        EXPECT_EQ(Distinct(bSelected ? 32 : 16), Pixel(canvas, r - 20, 5)) << "the divider";
+        pSplit->InternalRelease();
+    }
 }

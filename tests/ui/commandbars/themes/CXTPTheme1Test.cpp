@@ -308,6 +308,13 @@ TEST(Theme1, MenuEntryPartsLieAtTheirOffsets)
             nInk += bExpected;
         }
     EXPECT_GT(nInk, 10);
+    // Measured: caption, shortcut, icon column and 40 across, the row's height down.
+    CRect rcMeasure(0, 0, 0, 0);
+    pOld = texts.dc.SelectObject(&theme.m_fontRegular);
+    ::DrawTextA(texts.dc, "III", 3, &rcMeasure, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+    texts.dc.SelectObject(pOld);
+    EXPECT_EQ(CSize(2 * rcMeasure.Width() + nColumn + 40, std::max(16 + 4, theme.GetTextHeight())),
+              theme.DrawControlPopupParent(&texts.dc, &entry, FALSE));
     entry.SetExpanded(TRUE);
     DibCanvas expanded(200, 40);
     theme.DrawControlPopupParent(&expanded.dc, &entry, TRUE);
