@@ -869,3 +869,45 @@ TEST(Theme0, CommandListEntriesShowTheirPartsByTheirNumbers)
         pSplit->InternalRelease();
     }
 }
+
+// A combo in a menu: its label past the icon band, the field framed in colour 53 with its button
+// one pixel in, or, selected, the whole entry framed first and the field and button in colour 32.
+TEST(Theme0, AComboInAMenuShowsItsLabelAndFramesByState)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pMenu = windows.Make(CRect(0, 0, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    auto* pCombo = new CXTPControlComboBox;
+    pCombo->SetCaption("III");
+    pCombo->SetParent(pMenu);
+    DibCanvas measure(1, 1);
+    const CSize sz = theme->DrawControlComboBox(&measure.dc, pCombo, FALSE);
+    const CRect rc(2, 10, 2 + sz.cx, 10 + sz.cy);
+    pCombo->SetRect(rc);
+    const int nLabel = pCombo->GetLabelWidth(), nButton = pCombo->GetDropDownWidth();
+    const int nTextLeft = rc.left + theme->GetPopupBarIconColumnWidth(pMenu) + 7;
+    const CRect rcField(rc.left + nLabel, rc.top, rc.right, rc.bottom);
+    for (int nSelected : {0, 1}) {
+        SCOPED_TRACE(nSelected);
+        pCombo->OnSetSelected(nSelected);
+        DibCanvas canvas(300, 60);
+        theme->DrawControlComboBox(&canvas.dc, pCombo, TRUE);
+        const COLORREF text = Distinct(nSelected ? 45 : 44);
+        int nLeftmost = 300;
+        for (int y = rc.top + 2; y < rc.bottom - 2; y++)
+            for (int x = rc.left + 1; x < rcField.left; x++)
+                if (Pixel(canvas, x, y) == text)
+                    nLeftmost = std::min(nLeftmost, x);
+        EXPECT_GE(nLeftmost, nTextLeft) << "the label starts past the band";
+        EXPECT_LT(nLeftmost, nTextLeft + 3);
+        EXPECT_EQ(nSelected ? Distinct(32) : kWhite, Pixel(canvas, rc.left, rc.top)) << "the entry's frame";
+        EXPECT_EQ(Distinct(nSelected ? 32 : 53), Pixel(canvas, rcField.left, rc.top + 5)) << "the field's frame";
+        EXPECT_EQ(Distinct(5), Pixel(canvas, rcField.left + 2, rc.top + 2));
+        // Selected, the button is framed on its own edge; otherwise one pixel in.
+        const int xFrame = rcField.right - nButton + (nSelected ? 0 : 1);
+        EXPECT_EQ(Distinct(nSelected ? 32 : 5), Pixel(canvas, xFrame, rc.top + 2)) << "the button's frame";
+        EXPECT_EQ(Distinct(nSelected ? 31 : 53), Pixel(canvas, xFrame + 1, rc.top + 2)) << "the button's face";
+        EXPECT_EQ(Distinct(5), Pixel(canvas, xFrame - 1, rc.top + 2)) << "the field up to it";
+    }
+    pCombo->InternalRelease();
+}
