@@ -36,6 +36,8 @@ public:
     virtual BOOL SetPosition(XTPBarPosition /*barPosition*/) { return FALSE; }
     virtual void OnRecalcLayout() {}
     virtual CXTPCommandBar* GetParentBar() const { return nullptr; }
+    // A bar that asks the themes for the compact gripper; none of the bars here does.
+    virtual BOOL HasCompactGripper() const { return FALSE; }
     // 0 not taken, 1 taken, 2 taken by a control that lets its window have the key.
     virtual BOOL OnKeyDown(UINT nChar);
     virtual CSize CalcDynamicLayout(int /*nLength*/, DWORD /*dwMode*/) { return CSize(0, 0); }

@@ -33,6 +33,9 @@ public:
     // Equal in what the user can customize; hide bit 2 (no room) does not count, bit 16 does.
     virtual BOOL Compare(CXTPControl* pOther);
     virtual CXTPCommandBar* GetCommandBar() const { return nullptr; }
+    // An entry the flat themes lay on a band of its own in a menu, in place of its state
+    // frame; none of the control kinds here asks for it.
+    virtual BOOL IsMenuBandEntry() const { return FALSE; }
     virtual void SetHideFlags(DWORD dwFlags) { m_dwHideFlags = dwFlags; }
     virtual void Execute();
     virtual CSize GetSize(CDC* pDC);

@@ -108,6 +108,21 @@ void CXTPControlToolBarToggle::Execute()
         pCommandBars->RecalcFrameLayout(FALSE);
 }
 
+CSize CXTPControlToolBarToggle::GetSize(CDC* pDC)
+{
+    if (!m_pParent || m_pParent->GetType() != xtpBarTypePopup)
+        return CXTPControlButton::GetSize(pDC);
+    return GetPaintManager()->DrawSpecialControl(pDC, xtpButtonHiddenControl, this, m_pParent, FALSE, nullptr);
+}
+
+void CXTPControlToolBarToggle::Draw(CDC* pDC)
+{
+    if (!m_pParent || m_pParent->GetType() != xtpBarTypePopup)
+        CXTPControlButton::Draw(pDC);
+    else
+        GetPaintManager()->DrawSpecialControl(pDC, xtpButtonHiddenControl, this, m_pParent, TRUE, nullptr);
+}
+
 CXTPImageManagerIcon* CXTPControlToolBarToggle::GetImage(int nWidth) const
 {
     if (!m_pTarget)

@@ -30,6 +30,9 @@ public:
     void SetTarget(CXTPControl* pTarget);
     CXTPControl* GetTarget() const { return m_pTarget; }
     void Execute() override;
+    // In a menu the paint manager measures and draws it as the list's own kind of entry.
+    CSize GetSize(CDC* pDC) override;
+    void Draw(CDC* pDC) override;
     // The image its button shows (the user's own when chosen); fields and other kinds show none.
     CXTPImageManagerIcon* GetImage(int nWidth = 16) const override;
 

@@ -26,7 +26,7 @@ enum XTPSpecialControl {
     xtpButtonExpandMenu = 1,     // the expand entry of a collapsed popup
     xtpButtonHideFloating = 2,   // a floating bar's close button
     xtpButtonExpandFloating = 3,  // a floating bar's expand button
-    xtpButtonHiddenControl = 4   // a control of the expand popup's list of hidden controls
+    xtpButtonHiddenControl = 4   // an item of a toolbar's add-or-remove-buttons list
 };
 
 class CXTPPaintManager : public CCmdTarget {

@@ -205,6 +205,8 @@ void CXTPNativeTheme::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
 CSize CXTPNativeTheme::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)
 {
     const int nPosition = pBar->GetPosition();
+    if (pBar->HasCompactGripper())
+        return DrawCompactGripper(pDC, pBar, bDraw);
     if (!IsThemed(m_themeRebar) || nPosition == xtpBarFloating)
         return CXTPTheme1::DrawCommandBarGripper(pDC, pBar, bDraw);
     CRect rc;

@@ -129,6 +129,11 @@ CSize CXTPTheme0::DrawMenuText(CDC* pDC, const CString& strText, CRect rc, UINT 
 
 CSize CXTPTheme0::DrawControlPopupParent(CDC* pDC, CXTPControl* pControl, BOOL bDraw)
 {
+    return DrawMenuEntry(pDC, pControl, bDraw, 0);
+}
+
+CSize CXTPTheme0::DrawMenuEntry(CDC* pDC, CXTPControl* pControl, BOOL bDraw, COLORREF clrCheckMark)
+{
     CXTPCommandBar* pBar = pControl->GetParent();
     const CSize szIcon = pBar ? pBar->GetIconSize() : CSize(16, 16);
     const int nRowHeight = std::max<int>(szIcon.cy + 6, m_nTextHeight);
@@ -165,7 +170,10 @@ CSize CXTPTheme0::DrawControlPopupParent(CDC* pDC, CXTPControl* pControl, BOOL b
 
     if (pControl->IsExpanded())
         FillIconColumn(pDC, 1, rc.top, w + 1, rc.Height(), TRUE);
-    DrawRectangle(pDC, rc, nSelected, 0, bEnabled, FALSE, FALSE, xtpBarTypeMenuBar, xtpBarPopup);
+    if (pControl->IsMenuBandEntry())
+        pDC->FillSolidRect(CRect(w + 3, rc.top, rc.right, rc.bottom), GetColor(56));
+    else
+        DrawRectangle(pDC, rc, nSelected, 0, bEnabled, FALSE, FALSE, xtpBarTypeMenuBar, xtpBarPopup);
 
     const CRect rcColumn(rc.left, rc.top, rc.left + w, rc.bottom);
     const CPoint ptCentre = rcColumn.CenterPoint();
@@ -179,7 +187,7 @@ CSize CXTPTheme0::DrawControlPopupParent(CDC* pDC, CXTPControl* pControl, BOOL b
         const CPoint pt(rcColumn.left + (w - szImage.cx) / 2, rc.top + (rc.Height() - szImage.cy) / 2);
         DrawImage(pDC, pt, szImage, pImage, nSelected, 0, bEnabled, bChecked, bPopuped);
     } else if (bChecked) {
-        DrawCheckMark(pDC, rcBox, 0, bRTL);
+        DrawCheckMark(pDC, rcBox, clrCheckMark, bRTL);
     }
 
     const int nText = !bEnabled ? 35 : nSelected ? 45 : 44;
@@ -242,7 +250,8 @@ void CXTPTheme0::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
         ::SelectObject(*pDC, hOldPen);
         ::DeleteObject(hBrush);
         ::DeleteObject(hPen);
-        // Round the inner frame's corners.
+        // Round the inner frame's corners: the pixel inside each, (2, 2) to (r - 3, b - 3); the
+        // column r - 2 and row b - 2 are the frame itself.
         SetCornerPixels(pDC, rc, 2, GetColor(43));
     } else if (nPosition == xtpBarPopup) {
         DrawPopupBackground(pDC, pBar, 30);
@@ -295,6 +304,8 @@ CSize CXTPTheme0::DrawFloatingCaption(CDC* pDC, CXTPCommandBar* pBar, COLORREF c
 
 CSize CXTPTheme0::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)
 {
+    if (pBar->HasCompactGripper())
+        return DrawCompactGripper(pDC, pBar, bDraw);
     CRect rc;
     pBar->GetClientRect(&rc);
     switch (pBar->GetPosition()) {
@@ -417,11 +428,11 @@ CSize CXTPTheme0::DrawFieldControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw, 
     const int nIconColumn = GetPopupBarIconColumnWidth(pBar);
     if (pCombo)
         nButton = pCombo->GetDropDownWidth();
+    // Label and field go by the fields' font, as the field windows do, whatever the bar's.
     CFont* pOldFont = pDC->SelectObject(&m_fontIconTitle);
     SIZE szSpace = {};
     ::GetTextExtentPoint32A(*pDC, " ", 1, &szSpace);
     const int nHeight = szSpace.cy + 8;
-    pDC->SelectObject(&m_fontRegular);
     const CString strCaption = StripMnemonics(pControl->GetCaption());
     int nLabel = 0;
     if (bShowLabel)
@@ -476,7 +487,6 @@ CSize CXTPTheme0::DrawFieldControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw, 
     }
     if (pCombo && !(pCombo->GetEditCtrl() && pCombo->GetEditCtrl()->GetSafeHwnd())) {
         // Without a field window the combo shows its text itself.
-        pDC->SelectObject(&m_fontIconTitle);
         pDC->SetTextColor(GetColor(8));
         CRect rcText(rcField.left + 3, rcField.top + 1, rcButton.left, rcField.bottom - 1);
         const CString strText = pCombo->GetEditText();
@@ -544,11 +554,11 @@ CSize CXTPTheme0::DrawSpecialControl(CDC* pDC, XTPSpecialControl nKind, CXTPCont
     if (nKind != xtpButtonHiddenControl)
         return CXTPPaintManager::DrawSpecialControl(pDC, nKind, pControl, pBar, bDraw, lpParam);
     if (bDraw) {
-        // The entry's icon band, then the entry as a menu draws it.
+        // The entry's piece of the icon band, where the popup draws the band (a gradient theme's
+        // band runs on unbroken), then the entry as a menu draws it, its check mark in colour 40.
         const CRect rc = pControl->GetRect();
-        const int w = GetPopupBarIconColumnWidth(pBar) - 1;
-        pDC->FillSolidRect(rc.left, rc.top, w, rc.Height(), GetColor(30));
-        DrawControlPopupParent(pDC, pControl, TRUE);
+        FillIconColumn(pDC, 1, rc.top, GetPopupBarIconColumnWidth(pBar), rc.Height(), FALSE);
+        DrawMenuEntry(pDC, pControl, TRUE, GetColor(40));
         return CSize(0, 0);
     }
     return DrawControlPopupParent(pDC, pControl, FALSE);

@@ -32,7 +32,7 @@ public:
     CSize DrawSeparator(CDC* pDC, CXTPCommandBar* pBar, CXTPControl* pControl, BOOL bDraw) override;
     void AdjustExcludeRect(CRect& rc, CXTPControl* pControl, BOOL bVertical) override;
     BOOL IsFlatToolBar() override { return TRUE; }
-    // A hidden control in the expand popup's list is drawn as a menu entry; the rest as the base draws them.
+    // An item of the add-or-remove-buttons list is drawn as a menu entry; the rest as the base draws them.
     CSize DrawSpecialControl(CDC* pDC, XTPSpecialControl nKind, CXTPControl* pControl, CXTPCommandBar* pBar,
                              BOOL bDraw, void* lpParam) override;
     CSize DrawTearOffGripper(CDC* pDC, CRect rcGripper, BOOL bHot, BOOL bDraw) override;
@@ -70,6 +70,8 @@ protected:
     CSize DrawFieldControl(CDC* pDC, CXTPControl* pControl, BOOL bDraw, int nButton);
     // The drop-down glyph centred in the button, moved one pixel right and down.
     void DrawDropDownGlyph(CDC* pDC, CRect rcButton, int nColour);
+    // A menu entry drawn or measured; a checked entry without an icon shows its mark in the colour.
+    CSize DrawMenuEntry(CDC* pDC, CXTPControl* pControl, BOOL bDraw, COLORREF clrCheckMark);
     // Caption text drawn (or, without bDraw, measured into the rectangle) in the DC's font and colour.
     static CSize DrawMenuText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat, BOOL bDraw);
 };

@@ -320,7 +320,8 @@ CSize CXTPTheme1::DrawField(CDC* pDC, CXTPControl* pControl, BOOL bDraw)
         pDC->FillSolidRect(rcField, GetColor(COLOR_WINDOW));
     if (pCombo) {
         const CRect rcButton(rcField.right - pCombo->GetDropDownWidth(), rcField.top, rcField.right, rcField.bottom);
-        if (!pCombo->GetEditCtrl()) {
+        // A drop-down combo keeps its field object while the window is gone (its bar without one).
+        if (!(pCombo->GetEditCtrl() && pCombo->GetEditCtrl()->GetSafeHwnd())) {
             const CString strText = pCombo->GetEditText();
             CRect rcText(rcField.left + 3, rcField.top + 1, rcButton.left, rcField.bottom - 1);
             pDC->SetTextColor(GetColor(COLOR_WINDOWTEXT));
@@ -408,6 +409,8 @@ void CXTPTheme1::DrawCommandBarBackground(CDC* pDC, CXTPCommandBar* pBar)
 
 CSize CXTPTheme1::DrawCommandBarGripper(CDC* pDC, CXTPCommandBar* pBar, BOOL bDraw)
 {
+    if (pBar->HasCompactGripper())
+        return DrawCompactGripper(pDC, pBar, bDraw);
     CRect rc;
     pBar->GetClientRect(&rc);
     switch (pBar->GetPosition()) {

@@ -11,7 +11,11 @@
 #include "../CommandBarsFixture.h"
 #include "CXTPControlComboBox.h"
 #include "CXTPControlEdit.h"
+#include "CXTPControlExpandButton.h"
 #include "CXTPImageManager.h"
+#include "CXTPImageManagerIcon.h"
+#include "CXTPTheme1.h"
+#include "CXTPTheme2.h"
 #include "ThemeFixture.h"
 
 namespace {
@@ -197,6 +201,75 @@ TEST(Theme0, DisabledMenuEntriesShowOneSilhouetteAndTheirKeyboardFrame)
     }
 }
 
+// The add-or-remove-buttons list draws its items as its own kind of entry: a check mark in
+// colour 40, where a menu's entries have a black one.
+TEST(Theme0, AddOrRemoveListItemsShowTheirCheckMarkInColour40)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pList = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    theme->InternalAddRef();
+    pList->SetPaintManager(theme.pTheme);  // the bar keeps it
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    const CRect rc(2, 10, 198, 10 + 22);
+    const CRect rcColumn(rc.left, rc.top, rc.left + w, rc.bottom);
+
+    CXTPControlToolBarToggle toggle;  // without a target: no image
+    toggle.SetParent(pList);
+    toggle.SetCaption("Open");
+    toggle.SetChecked(TRUE);
+    toggle.SetRect(rc);
+    DibCanvas measure(1, 1);
+    EXPECT_EQ(theme->DrawControlPopupParent(&measure.dc, &toggle, FALSE), toggle.GetSize(&measure.dc));
+    DibCanvas canvas(200, 40);
+    toggle.Draw(&canvas.dc);
+    int nMark = 0, nBlack = 0;
+    for (int y = rcColumn.top; y < rcColumn.bottom; y++)
+        for (int x = rcColumn.left; x < rcColumn.right; x++) {
+            nMark += Pixel(canvas, x, y) == Distinct(40);
+            nBlack += Pixel(canvas, x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(nMark, 6) << "the mark in colour 40";
+    EXPECT_EQ(0, nBlack);
+    EXPECT_EQ(Distinct(30), Pixel(canvas, rcColumn.left, rcColumn.top)) << "on the icon band";
+
+    // An entry of a menu keeps its black mark.
+    CXTPControl entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pList);
+    entry.SetCaption("Open");
+    entry.SetChecked(TRUE);
+    entry.SetRect(rc);
+    DibCanvas menu(200, 40);
+    entry.Draw(&menu.dc);
+    nBlack = 0;
+    for (int y = rcColumn.top; y < rcColumn.bottom; y++)
+        for (int x = rcColumn.left; x < rcColumn.right; x++)
+            nBlack += Pixel(menu, x, y) == RGB(0, 0, 0);
+    EXPECT_GT(nBlack, 6);
+}
+
+// Over a gradient icon band an item of the list leaves the band as the popup drew it.
+TEST(Theme0, AddOrRemoveListItemsLeaveAGradientBandUnbroken)
+{
+    auto* pTheme = new CXTPTheme2;
+    BarWindows windows;
+    CXTPCommandBar* pList = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    pList->SetPaintManager(pTheme);  // the bar keeps it
+    CXTPControlToolBarToggle toggle;
+    toggle.SetParent(pList);
+    toggle.SetCaption("Open");
+    toggle.SetRect(CRect(2, 10, 198, 32));
+    DibCanvas bare(200, 100), drawn(200, 100);
+    pTheme->DrawCommandBarBackground(&bare.dc, pList);
+    pTheme->DrawCommandBarBackground(&drawn.dc, pList);
+    toggle.Draw(&drawn.dc);
+    const int nBand = pTheme->GetPopupBarIconColumnWidth(pList);
+    for (int y = 10; y < 32; y++)
+        for (int x = 0; x < nBand; x++)
+            ASSERT_EQ(Pixel(bare, x, y), Pixel(drawn, x, y)) << x << "," << y;
+}
+
 TEST(Theme0, GrippersAndSeparatorsLieWhereTheBarAsks)
 {
     DistinctTheme0 theme;
@@ -237,6 +310,212 @@ TEST(Theme0, GrippersAndSeparatorsLieWhereTheBarAsks)
     EXPECT_EQ(kWhite, Pixel(menu, x - 1, 38));
     EXPECT_EQ(Distinct(39), Pixel(menu, x, 38));
     EXPECT_EQ(Distinct(39), Pixel(menu, 98, 38));
+}
+
+// A bar that asks for the compact gripper.
+class CompactBar : public ProbeBar {
+public:
+    BOOL HasCompactGripper() const override { return TRUE; }
+};
+
+TEST(Theme0, BarsAskingForTheCompactGripperGetItWhereverTheyAre)
+{
+    DistinctTheme0 theme0;
+    CXTPTheme1 theme1;
+    UseDistinctColours(&theme1);
+    BarWindows windows;
+    const int h = std::max(22, theme0->GetTextHeight() + 4);
+    for (XTPBarPosition position : {xtpBarTop, xtpBarLeft, xtpBarFloating}) {
+        SCOPED_TRACE(position);
+        CXTPCommandBar* pBar = windows.Make<CompactBar>(CRect(0, 0, 100, 60), position, xtpBarTypeNormal);
+        DibCanvas flat(100, 60), raised(100, 60);
+        EXPECT_EQ(CSize(6, h), theme0->DrawCommandBarGripper(&flat.dc, pBar, TRUE));
+        EXPECT_EQ(Distinct(38), Pixel(flat, 3, 6)) << "its strokes";
+        EXPECT_EQ(kWhite, Pixel(flat, 3, 5));
+        EXPECT_EQ(CSize(6, h), theme1.DrawCommandBarGripper(&raised.dc, pBar, TRUE));
+        EXPECT_EQ(Distinct(20), Pixel(raised, 3, 3)) << "its raised bar";
+        EXPECT_EQ(Distinct(16), Pixel(raised, 5, h - 1));
+        EXPECT_EQ(kWhite, Pixel(raised, 6, 3));
+    }
+}
+
+// A menu entry asking for a band of its own lies on it, right of the icon column, without a
+// state frame.
+TEST(Theme0, AMenuBandEntryLiesOnItsBand)
+{
+    struct BandEntry : CXTPControl {
+        BOOL IsMenuBandEntry() const override { return TRUE; }
+    };
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pPopup = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    BandEntry entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pPopup);
+    entry.SetCaption("Heading");
+    entry.SetRect(CRect(2, 10, 198, 32));
+    entry.OnSetSelected(xtpSelectedByMouse);
+    DibCanvas canvas(200, 40);
+    theme->DrawControlPopupParent(&canvas.dc, &entry, TRUE);
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    EXPECT_EQ(kWhite, Pixel(canvas, w + 2, 20));
+    EXPECT_EQ(Distinct(56), Pixel(canvas, w + 3, 10));
+    EXPECT_EQ(Distinct(56), Pixel(canvas, 197, 31));
+    EXPECT_EQ(kWhite, Pixel(canvas, 2, 10)) << "no state frame";
+}
+
+// The tear-off band by its numbers: the grip (l, t, r, b) = (2, 2, 98, 11) fills (1, 1, r + 1,
+// b - t + 1) and, one pixel inside, strokes from c - d to c + d, d = min(16, (r - l) / 2 - 10).
+TEST(Theme0, TearOffStrokesLieAtTheirOffsets)
+{
+    DistinctTheme0 theme;
+    const CRect rcGrip(2, 2, 98, 11);
+    const struct {
+        BOOL bHot;
+        int nFace, nStroke;
+        std::vector<int> rows;
+    } cases[] = {{FALSE, 30, 38, {3, 5, 7}}, {TRUE, 31, 45, {4, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bHot);
+        DibCanvas canvas(100, 20);
+        EXPECT_EQ(CSize(0, 9), theme->DrawTearOffGripper(&canvas.dc, rcGrip, c.bHot, TRUE));
+        EXPECT_EQ(Distinct(41), Pixel(canvas, 1, 1));
+        EXPECT_EQ(Distinct(41), Pixel(canvas, 98, 9));
+        EXPECT_EQ(kWhite, Pixel(canvas, 99, 5));
+        EXPECT_EQ(kWhite, Pixel(canvas, 5, 10));
+        EXPECT_EQ(Distinct(c.bHot ? 32 : 30), Pixel(canvas, 2, 2));
+        EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 20, 5 + c.bHot));
+        for (int y : c.rows) {
+            EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 33, y)) << y;
+            EXPECT_EQ(Distinct(c.nStroke), Pixel(canvas, 34, y)) << y;  // c = 50, d = 16
+            EXPECT_EQ(Distinct(c.nStroke), Pixel(canvas, 65, y)) << y;
+            EXPECT_EQ(Distinct(c.nFace), Pixel(canvas, 66, y)) << y;
+        }
+    }
+    // Too narrow a grip for strokes.
+    DibCanvas narrow(100, 20);
+    theme->DrawTearOffGripper(&narrow.dc, CRect(2, 2, 22, 11), FALSE, TRUE);  // d = 0
+    for (int x = 2; x < 22; x++)
+        ASSERT_EQ(Distinct(30), Pixel(narrow, x, 3)) << x;
+}
+
+// The flat lines between groups on bars of each kind, in colour 39.
+TEST(Theme0, SeparatorsAreLinesWhereTheBarKindPutsThem)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    const CRect rcRow(10, 20, 90, 50), rcControl(40, 30, 60, 45);
+    const struct {
+        XTPBarPosition position;
+        BOOL bWrap;
+        POINT ptFirst, ptLast, ptPast;  // the line's ends and the pixel after it
+    } cases[] = {
+        {xtpBarLeft, TRUE, {92, 24}, {92, 49}, {92, 50}},
+        {xtpBarRight, FALSE, {10, 26}, {89, 26}, {90, 26}},
+        {xtpBarTop, TRUE, {14, 16}, {89, 16}, {90, 16}},
+        {xtpBarBottom, FALSE, {36, 20}, {36, 49}, {36, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " wrap " << c.bWrap);
+        CXTPCommandBar* pBar = windows.Make(CRect(0, 0, 100, 60), c.position, xtpBarTypeNormal);
+        CXTPControl control;
+        control.SetParent(pBar);
+        control.SetRect(rcControl);
+        control.SetRowRect(rcRow);
+        control.SetWrap(c.bWrap);
+        DibCanvas canvas(100, 60);
+        theme->DrawSeparator(&canvas.dc, pBar, &control, TRUE);
+        EXPECT_EQ(Distinct(39), Pixel(canvas, c.ptFirst.x, c.ptFirst.y));
+        EXPECT_EQ(Distinct(39), Pixel(canvas, c.ptLast.x, c.ptLast.y));
+        EXPECT_EQ(kWhite, Pixel(canvas, c.ptPast.x, c.ptPast.y));
+    }
+}
+
+// A menu entry's parts by their numbers: the expanded band, the split divider's colours, the
+// caption at w + 8 and the shortcut right-aligned 19 pixels in.
+TEST(Theme0, MenuEntryPartsLieAtTheirOffsets)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pPopup = windows.Make(CRect(100, 100, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    const int w = std::max(16 + 4, theme->GetTextHeight() + 4);
+    const CRect rc(2, 10, 198, 32);
+
+    CXTPControl expanded;
+    expanded.SetType(xtpControlButton);
+    expanded.SetParent(pPopup);
+    expanded.SetRect(rc);
+    expanded.SetExpanded(TRUE);
+    DibCanvas band(200, 40);
+    theme->DrawControlPopupParent(&band.dc, &expanded, TRUE);
+    EXPECT_EQ(Distinct(42), Pixel(band, 1, 10));
+    EXPECT_EQ(Distinct(42), Pixel(band, w + 1, 31));
+    EXPECT_EQ(kWhite, Pixel(band, w + 2, 20));
+
+    CXTPControl* pSplit = CXTPControlPopup::CreateControlPopup(xtpControlSplitButtonPopup);
+    pSplit->SetParent(pPopup);
+    pSplit->SetRect(rc);
+    for (int nSelected : {0, 1}) {
+        pSplit->OnSetSelected(nSelected);
+        DibCanvas canvas(200, 40);
+        theme->DrawControlPopupParent(&canvas.dc, pSplit, TRUE);
+        EXPECT_EQ(Distinct(nSelected ? 32 : 16), Pixel(canvas, rc.right - 20, rc.top + 1)) << nSelected;
+        EXPECT_EQ(Distinct(nSelected ? 32 : 16), Pixel(canvas, rc.right - 20, rc.bottom - 2)) << nSelected;
+        EXPECT_EQ(nSelected ? Distinct(31) : kWhite, Pixel(canvas, rc.right - 21, rc.top + 1)) << nSelected;
+        EXPECT_EQ(Distinct(44 + nSelected), Pixel(canvas, rc.right - 10, rc.top + 11)) << "the arrow";
+    }
+    pSplit->InternalRelease();
+
+    CXTPControl entry;
+    entry.SetType(xtpControlButton);
+    entry.SetParent(pPopup);
+    entry.SetRect(rc);
+    entry.SetCaption("III");
+    entry.SetShortcutText("III");
+    DibCanvas canvas(200, 40), caption(200, 40), shortcut(200, 40);
+    theme->DrawControlPopupParent(&canvas.dc, &entry, TRUE);
+    // The same texts where the entry puts them.
+    for (auto* pCanvas : {&caption, &shortcut}) {
+        CFont* pOld = pCanvas->dc.SelectObject(theme->GetCommandBarFont(xtpBarPopup, FALSE));
+        pCanvas->dc.SetTextColor(Distinct(44));
+        pCanvas->dc.SetBkMode(TRANSPARENT);
+        CRect rcText = pCanvas == &caption ? CRect(rc.left + w + 8, rc.top, rc.right, rc.bottom)
+                                           : CRect(rc.left + w + 8, rc.top, rc.right - 19, rc.bottom);
+        ::DrawTextA(pCanvas->dc, "III", 3, &rcText,
+                    pCanvas == &caption ? DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER
+                                        : DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        pCanvas->dc.SelectObject(pOld);
+    }
+    int nInk = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = 0; x < 200; x++) {
+            const BOOL bExpected = Pixel(caption, x, y) != kWhite || Pixel(shortcut, x, y) != kWhite;
+            ASSERT_EQ(bExpected, Pixel(canvas, x, y) == Distinct(44)) << x << "," << y;
+            nInk += bExpected;
+        }
+    EXPECT_GT(nInk, 10);
+    // Measured: caption, shortcut, icon column and 40 across, the row's height down.
+    CRect rcMeasure(0, 0, 0, 0);
+    CFont* pOld = canvas.dc.SelectObject(theme->GetCommandBarFont(xtpBarPopup, FALSE));
+    ::DrawTextA(canvas.dc, "III", 3, &rcMeasure, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+    canvas.dc.SelectObject(pOld);
+    EXPECT_EQ(CSize(2 * rcMeasure.Width() + w + 40, std::max(16 + 6, theme->GetTextHeight())),
+              theme->DrawControlPopupParent(&canvas.dc, &entry, FALSE));
+
+    // A checked entry's box: icon size + 4 square, centred in the icon column.
+    entry.SetChecked(TRUE);
+    DibCanvas checked(200, 40);
+    theme->DrawControlPopupParent(&checked.dc, &entry, TRUE);
+    const CPoint ptCentre = CRect(rc.left, rc.top, rc.left + w, rc.bottom).CenterPoint();
+    EXPECT_EQ(Distinct(50), Pixel(checked, ptCentre.x - 10, ptCentre.y - 10));
+    EXPECT_EQ(Distinct(50), Pixel(checked, ptCentre.x + 9, ptCentre.y + 9));
+    EXPECT_EQ(kWhite, Pixel(checked, ptCentre.x + 10, ptCentre.y + 9));
+    EXPECT_EQ(Distinct(36), Pixel(checked, ptCentre.x - 8, ptCentre.y + 7));
+
+    DibCanvas pane(40, 20);
+    theme->DrawStatusBarPaneBorder(&pane.dc, CRect(0, 0, 40, 20), FALSE);
+    EXPECT_EQ(Distinct(16), Pixel(pane, 0, 0));
+    EXPECT_EQ(Distinct(16), Pixel(pane, 39, 19));
 }
 
 TEST(Theme0, ExclusionRectanglesMeetThePopup)
@@ -353,11 +632,16 @@ TEST_F(Theme0Bars, ADropDownOpensIntoItsButtonAndLeavesItsBorderOpenThere)
 TEST(Theme0, FieldLabelsAreMeasuredIntoTheirControls)
 {
     DistinctTheme0 theme;
+    // Labels go by the fields' font, not the bar's: a bar font twice as high tells them apart.
+    LOGFONTA lfBar = {};
+    theme->m_fontIconTitle.GetLogFont(&lfBar);
+    lfBar.lfHeight *= 2;
+    theme->SetCommandBarsFontIndirect(&lfBar);
     BarWindows windows;
     CXTPCommandBar* pMenu = windows.Make(CRect(0, 0, 300, 200), xtpBarPopup, xtpBarTypePopup);
     CXTPCommandBar* pToolBar = windows.Make(CRect(0, 0, 300, 26), xtpBarTop, xtpBarTypeNormal);
     DibCanvas canvas(300, 30);
-    CFont* pOldFont = canvas.dc.SelectObject(&theme->m_fontRegular);
+    CFont* pOldFont = canvas.dc.SelectObject(&theme->m_fontIconTitle);
     SIZE szCaption = {};
     ::GetTextExtentPoint32A(canvas.dc, "Find", 4, &szCaption);
     canvas.dc.SelectObject(pOldFont);
@@ -522,4 +806,108 @@ TEST(Theme0, AMarkedLetterOfSeveralStrokesIsUnderlinedWhole)
     EXPECT_LE(nLineLeft, nLetterLeft) << "the line begins under the letter's first stroke";
     EXPECT_GE(nLineRight, nLetterRight) << "the line reaches under the letter's last stroke";
     EXPECT_GT(nLineLeft, headInk.back()) << "and not under the letter before it";
+}
+
+// Where each theme puts a button's icon by state: the default theme pushes it one pixel down
+// and right, theme 0 leaves it, and lifts a hot one a pixel up and left over its shadow.
+TEST(Theme0, IconsMoveByStateAsTheirThemeSays)
+{
+    CXTPImageManagerIcon icon(1, 16, 16);
+    icon.SetIcon(CXTPImageManagerIconHandle(SolidIcon(16, 16, RGB(200, 0, 0))));
+    const COLORREF red = RGB(200, 0, 0);
+    CXTPTheme1 theme1;
+    DistinctTheme0 theme0;
+    const struct {
+        CXTPPaintManager* pTheme;
+        int nSelected, nPressed;
+        POINT ptImage;  // where the 16 x 16 image lands for the point (4, 4)
+    } cases[] = {
+        {&theme1, 1, 1, {5, 5}}, {&theme1, 0, 2, {5, 5}}, {&theme1, 1, 0, {4, 4}},
+        {theme0.pTheme, 1, 1, {4, 4}}, {theme0.pTheme, 0, 2, {4, 4}}, {theme0.pTheme, 1, 0, {3, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "theme " << c.pTheme->GetCurrentTheme() << " selected " << c.nSelected
+                                        << " pressed " << c.nPressed);
+        DibCanvas canvas(30, 30);
+        c.pTheme->DrawImage(&canvas.dc, CPoint(4, 4), CSize(16, 16), &icon, c.nSelected, c.nPressed, TRUE, FALSE,
+                            FALSE, TRUE);
+        EXPECT_EQ(red, Pixel(canvas, c.ptImage.x, c.ptImage.y));
+        EXPECT_EQ(red, Pixel(canvas, c.ptImage.x + 15, c.ptImage.y));
+        EXPECT_NE(red, Pixel(canvas, c.ptImage.x - 1, c.ptImage.y));
+        EXPECT_NE(red, Pixel(canvas, c.ptImage.x, c.ptImage.y - 1));
+    }
+    // The lifted icon's shadow lies one pixel down and right of the point.
+    DibCanvas hot(30, 30);
+    theme0->DrawImage(&hot.dc, CPoint(4, 4), CSize(16, 16), &icon, 1, 0, TRUE, FALSE, FALSE, TRUE);
+    EXPECT_NE(kWhite, Pixel(hot, 20, 20));
+    EXPECT_NE(red, Pixel(hot, 20, 20));
+    EXPECT_EQ(kWhite, Pixel(hot, 21, 21));
+}
+
+// Entries of the customize dialog's command list: face, icon band, the submenu triangle and the
+// split divider where the theme puts them.
+TEST(Theme0, CommandListEntriesShowTheirPartsByTheirNumbers)
+{
+    DistinctTheme0 theme;
+    const CRect rc(0, 0, 200, 22);
+    const int r = rc.right, c = rc.top + rc.Height() / 2;
+    const int nBand = std::max(16 + 4, theme->GetTextHeight() + 4);
+    for (BOOL bSelected : {FALSE, TRUE}) {
+        SCOPED_TRACE(bSelected);
+        CXTPControl* pSplit = CXTPControlPopup::CreateControlPopup(xtpControlSplitButtonPopup);
+        DibCanvas canvas(200, 22);
+        theme->DrawListBoxControl(&canvas.dc, pSplit, rc, bSelected, TRUE, nullptr);
+        EXPECT_EQ(Distinct(bSelected ? 32 : 30), Pixel(canvas, 0, 0));
+        EXPECT_EQ(Distinct(bSelected ? 31 : 30), Pixel(canvas, nBand - 1, 5)) << "the icon band";
+        EXPECT_EQ(Distinct(bSelected ? 31 : 41), Pixel(canvas, nBand, 5));
+        const COLORREF text = Distinct(bSelected ? 45 : 44);
+        EXPECT_EQ(text, Pixel(canvas, r - 8, c)) << "the triangle, apex at r - 7";
+        EXPECT_EQ(text, Pixel(canvas, r - 12, c - 5));
+        EXPECT_EQ(text, Pixel(canvas, r - 12, c + 5));
+        EXPECT_NE(text, Pixel(canvas, r - 6, c));
+        EXPECT_EQ(Distinct(bSelected ? 32 : 16), Pixel(canvas, r - 20, 5)) << "the divider";
+        pSplit->InternalRelease();
+    }
+}
+
+// A combo in a menu: its label past the icon band, the field framed in colour 53 with its button
+// one pixel in, or, selected, the whole entry framed first and the field and button in colour 32.
+TEST(Theme0, AComboInAMenuShowsItsLabelAndFramesByState)
+{
+    DistinctTheme0 theme;
+    BarWindows windows;
+    CXTPCommandBar* pMenu = windows.Make(CRect(0, 0, 300, 200), xtpBarPopup, xtpBarTypePopup);
+    auto* pCombo = new CXTPControlComboBox;
+    pCombo->SetCaption("III");
+    pCombo->SetParent(pMenu);
+    DibCanvas measure(1, 1);
+    const CSize sz = theme->DrawControlComboBox(&measure.dc, pCombo, FALSE);
+    const CRect rc(2, 10, 2 + sz.cx, 10 + sz.cy);
+    pCombo->SetRect(rc);
+    const int nLabel = pCombo->GetLabelWidth(), nButton = pCombo->GetDropDownWidth();
+    const int nTextLeft = rc.left + theme->GetPopupBarIconColumnWidth(pMenu) + 7;
+    const CRect rcField(rc.left + nLabel, rc.top, rc.right, rc.bottom);
+    for (int nSelected : {0, 1}) {
+        SCOPED_TRACE(nSelected);
+        pCombo->OnSetSelected(nSelected);
+        DibCanvas canvas(300, 60);
+        theme->DrawControlComboBox(&canvas.dc, pCombo, TRUE);
+        const COLORREF text = Distinct(nSelected ? 45 : 44);
+        int nLeftmost = 300;
+        for (int y = rc.top + 2; y < rc.bottom - 2; y++)
+            for (int x = rc.left + 1; x < rcField.left; x++)
+                if (Pixel(canvas, x, y) == text)
+                    nLeftmost = std::min(nLeftmost, x);
+        EXPECT_GE(nLeftmost, nTextLeft) << "the label starts past the band";
+        EXPECT_LT(nLeftmost, nTextLeft + 3);
+        EXPECT_EQ(nSelected ? Distinct(32) : kWhite, Pixel(canvas, rc.left, rc.top)) << "the entry's frame";
+        EXPECT_EQ(Distinct(nSelected ? 32 : 53), Pixel(canvas, rcField.left, rc.top + 5)) << "the field's frame";
+        EXPECT_EQ(Distinct(5), Pixel(canvas, rcField.left + 2, rc.top + 2));
+        // Selected, the button is framed on its own edge; otherwise one pixel in.
+        const int xFrame = rcField.right - nButton + (nSelected ? 0 : 1);
+        EXPECT_EQ(Distinct(nSelected ? 32 : 5), Pixel(canvas, xFrame, rc.top + 2)) << "the button's frame";
+        EXPECT_EQ(Distinct(nSelected ? 31 : 53), Pixel(canvas, xFrame + 1, rc.top + 2)) << "the button's face";
+        EXPECT_EQ(Distinct(5), Pixel(canvas, xFrame - 1, rc.top + 2)) << "the field up to it";
+    }
+    pCombo->InternalRelease();
 }
