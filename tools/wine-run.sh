@@ -23,6 +23,9 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # A new prefix must never offer to install its .NET and HTML runtimes: nobody would answer.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# The fonts are linked into a made prefix: a new one is made first, or its first program
+# would draw without them.
+[ -d "$WINEPREFIX/drive_c" ] || timeout 300 wine wineboot --init >/dev/null 2>&1 </dev/null
 bash "$root/tools/wine-fonts.sh"
 
 # Wine's own background processes, when this start launches them, inherit the
