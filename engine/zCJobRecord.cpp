@@ -568,6 +568,7 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
 {
     Close();
     headerWritten = false;
+    size = 0;
     places.clear();
     notedFolders.clear();
     notedTargets.clear();
@@ -604,6 +605,7 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
         Close();
         return false;
     }
+    size = bytes.size();
     std::string copyBytes;
     copyHandle = OpenHeld(CopyPathOf(hostPath), false);
     if (copyHandle != -1 && !ReadAll(copyHandle, copyBytes)) {
@@ -637,25 +639,48 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     PutU32(header, kVersion);
     PutU32(header, Crc32Buffer(header.data(), header.size(), 0));
     // The header goes with the first item: a record of a header alone was cut.
-    if (!WriteAll(handle, headerWritten ? item : header + item, path) || (toDisk && !ToDisk(handle)))
+    const std::string& bytes = headerWritten ? item : header + item;
+    if (!WriteAll(handle, bytes, path))
         return false;
+    size += bytes.size();
     headerWritten = true;
+    if (toDisk && !ToDisk(handle))
+        return false;
     if (!toCopy)
         return true;
-    if (copyHandle == -1) {
-        const std::string copyPath = CopyPathOf(path);
-        copyHandle = OpenHeld(copyPath, true);
-        // One left by a program killed before its record was removed is of no job that runs.
-        if (copyHandle == -1 && errno == EEXIST) {
-            RemoveFileAt(copyPath);
-            copyHandle = OpenHeld(copyPath, true);
-        }
-        if (copyHandle == -1)
-            return false;
-        HostForgetListingOf(copyPath);
-        return WriteAll(copyHandle, header + item, copyPath) && (!toDisk || ToDisk(copyHandle));
-    }
+    if (copyHandle == -1)
+        return MakeCopy(header + item, toDisk);
     return WriteAll(copyHandle, item, CopyPathOf(path)) && (!toDisk || ToDisk(copyHandle));
+}
+
+bool zCJobRecord::MakeCopy(const std::string& bytes, bool toDisk)
+{
+    const std::string copyPath = CopyPathOf(path);
+    copyHandle = OpenHeld(copyPath, true);
+    // One left by a program killed before its record was removed is of no job that runs.
+    if (copyHandle == -1 && errno == EEXIST) {
+        RemoveFileAt(copyPath);
+        copyHandle = OpenHeld(copyPath, true);
+    }
+    if (copyHandle == -1)
+        return false;
+    HostForgetListingOf(copyPath);
+    return WriteAll(copyHandle, bytes, copyPath) && (!toDisk || ToDisk(copyHandle));
+}
+
+bool zCJobRecord::WriteCopy()
+{
+    if (handle == -1 || copyHandle != -1) {
+        errno = EBADF;
+        return false;
+    }
+    std::string bytes;
+#ifdef _WIN32
+    const bool read = _lseek(handle, 0, SEEK_SET) == 0 && ReadAll(handle, bytes) && _lseek(handle, 0, SEEK_END) != -1;
+#else
+    const bool read = lseek(handle, 0, SEEK_SET) == 0 && ReadAll(handle, bytes) && lseek(handle, 0, SEEK_END) != -1;
+#endif
+    return read && bytes.size() == size && MakeCopy(bytes, true);
 }
 
 bool zCJobRecord::NoteFile(const std::string& hostPath)
@@ -783,7 +808,7 @@ bool zCJobRecord::WritePlacesNoted()
     return (placesWritten == PlacesNoted() && placesOnDisk) || WritePlaces(true);
 }
 
-bool zCJobRecord::WriteEnd(const zTJobEnd& end)
+bool zCJobRecord::WriteEnd(const zTJobEnd& end, bool withCopy)
 {
     std::string payload;
     PutString(payload, end.folder);
@@ -808,7 +833,7 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end)
     for (const std::string& folder : end.madeFolders)
         PutString(payload, folder);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
-    return WritePlacesNoted() && Append(kEnd, payload, true, true);
+    return WritePlacesNoted() && Append(kEnd, payload, true, withCopy);
 }
 
 bool zCJobRecord::MarkCommitted()

@@ -6,7 +6,8 @@
 // (each target, its new file, its older file set aside), flushed to the disk, and after the
 // last rename a committed mark, flushed too. The end and everything after it also go to a
 // copy beside the record, so that a record damaged or cut later still tells what the end did.
-// The files go when the end is done with.
+// The files go when the end is done with. A record a start keeps for another try is written anew
+// with what the undo could not do, its copy made after it where both are no more than were read.
 // Little-endian: the magic, the version and a checksum of both, written with the first item;
 // then items of a tag byte, a 32-bit length, that many bytes and a checksum of the three, so
 // that every byte is checked and a damaged or cut file reads as far as it is whole. An end
@@ -141,8 +142,9 @@ public:
     void NoteTargets(const std::vector<zTJobNotedTarget>& targets);
     // A record that takes another's place takes its places and their notes too.
     void AddPlaces(const zTJobRecordContents& contents);
-    // In the record and its copy, on the disk before they return.
-    bool WriteEnd(const zTJobEnd& end);
+    // In the record and its copy (withCopy: else in the record alone), on the disk before they
+    // return.
+    bool WriteEnd(const zTJobEnd& end, bool withCopy = true);
     bool MarkCommitted();
     // The end was refused and its undo begins: never to be taken for a committed end.
     bool NoteRefused();
@@ -152,6 +154,12 @@ public:
     // before they return, too.
     bool NoteWaiting(const std::vector<zTJobWaiting>& waiting);
     bool NoteLeftovers(const std::vector<std::string>& paths);
+
+    // The bytes written to the record.
+    std::size_t Size() const { return size; }
+    // A copy of the record as it stands, on the disk: for one that holds its end from its first
+    // item on, written without its copy.
+    bool WriteCopy();
 
     // Lets go of the file and removes it.
     bool Remove();
@@ -178,6 +186,8 @@ public:
 private:
     // toCopy: the item goes to the copy too (made at the end's item).
     bool Append(unsigned char tag, const std::string& payload, bool toDisk, bool toCopy = false);
+    // Makes the copy with its first bytes.
+    bool MakeCopy(const std::string& bytes, bool toDisk);
 
     // Adds the folder of a path noted to the places: the first written before its note is, all of
     // them before the end is.
@@ -190,6 +200,7 @@ private:
     int handle = -1;
     int copyHandle = -1;
     bool headerWritten = false;
+    std::size_t size = 0;
     std::string path;
     std::vector<std::string> places;
     std::vector<std::string> notedFolders;

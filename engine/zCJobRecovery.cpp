@@ -24,7 +24,9 @@
 //                              |                                      |  where files stand as the end left them;
 //                              |                                      |  what could not be brought back is said,
 //                              |                                      |  and kept for another try while a target
-//                              |                                      |  holds the job's bytes
+//                              |                                      |  holds the job's bytes: a record of what
+//                              |                                      |  the undo could not do alone, no larger
+//                              |                                      |  than what was read; said once
 //
 // SettleByNames, where the end's item cannot be read: older files in the job's own end folders
 // mean its end had begun. A waiting file of its own not in its target's place means its renames
@@ -192,6 +194,38 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
         paths.push_back(removal.path);
     paths.insert(paths.end(), end.folders.begin(), end.folders.end());
     return paths;
+}
+
+// What an undo not whole leaves to do of an end: its files and removals the undo could not bring
+// back, and the folders the job made that still stand. What it did goes from the end kept.
+zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
+{
+    std::unordered_set<std::string> left;
+    for (const std::vector<zTJobWaiting>* things : {&undo.waiting, &undo.holdingNew}) {
+        for (const zTJobWaiting& thing : *things) {
+            left.insert(PathKey(thing.target));
+            if (!thing.where.empty())
+                left.insert(PathKey(thing.where));
+        }
+    }
+    for (const std::string& made : undo.madeNew)
+        left.insert(PathKey(made));
+    zTJobEnd still;
+    still.folder = end.folder;
+    for (const zTJobEndFile& file : end.files) {
+        if (left.count(PathKey(file.target)) != 0)
+            still.files.push_back(file);
+    }
+    for (const zTJobEndRemoval& removal : end.removed) {
+        if (left.count(PathKey(removal.aside)) != 0)
+            still.removed.push_back(removal);
+    }
+    still.folders = end.folders;
+    for (const std::string& folder : end.madeFolders) {
+        if (Exists(folder))
+            still.madeFolders.push_back(folder);
+    }
+    return still;
 }
 
 // Whether one folder holds the other, or is it.
@@ -363,12 +397,30 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 
-// The lines said of what each end kept for another try still waits for, by the end's own names:
-// a job's start that finds it as it was says none of them again.
+// The lines said of what each end kept for another try still waits for, by the end's own names as
+// kept: by the last start that found it, and by the refused job itself. A later start of this
+// program that finds it as it was says none of the first again, a job's start none of either.
+struct zTSaidWaiting {
+    std::unordered_set<std::string> byStart;
+    zTHostFileStamp record;  // as that start left it: another with its name is not it
+    std::unordered_set<std::string> byJob;
+};
 std::mutex g_saidLock;
-std::unordered_map<std::string, std::unordered_set<std::string>> g_saidWaiting;
+std::unordered_map<std::string, zTSaidWaiting> g_saidWaiting;
 thread_local bool t_beforeJob = false;
 thread_local bool t_keptForAnotherTry = false;
+// The names of the end as its record was kept for another try (EndKey): what the undo did goes
+// from it. And the record as kept.
+thread_local std::string t_keptEnd;
+thread_local zTHostFileStamp t_keptRecord;
+
+void KeptAs(const std::string& recordPath, const std::string& endKey)
+{
+    t_keptForAnotherTry = true;
+    t_keptEnd = endKey;
+    t_keptRecord = zTHostFileStamp();
+    HostReadStamp(recordPath, t_keptRecord);
+}
 
 std::string EndKey(const zTJobEnd& end)
 {
@@ -381,8 +433,8 @@ std::string EndKey(const zTJobEnd& end)
 }
 
 // A record's lines of a start: those of an end kept for another try, or of a record kept for the
-// user, are remembered, and before a job said only where they are new.
-void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
+// user, are remembered, and said only where they are new.
+void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath, const zTHostFileStamp& read,
              std::vector<zCBuildMessageHold::Line> lines, bool kept)
 {
     std::vector<zCBuildMessageHold::Line> say;
@@ -395,12 +447,18 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
             g_saidWaiting.erase(key);
             say = std::move(lines);
         } else {
-            std::unordered_set<std::string>& said = g_saidWaiting[key];
+            zTSaidWaiting said = std::move(g_saidWaiting[key]);
+            g_saidWaiting.erase(key);
+            const bool asItWas = said.record.exists && HostSameStamp(said.record, read);
+            std::unordered_set<std::string> now;
             for (zCBuildMessageHold::Line& line : lines) {
-                if (!said.insert(line.text).second && t_beforeJob)
-                    continue;
-                say.push_back(std::move(line));
+                now.insert(line.text);
+                if (!(asItWas && said.byStart.count(line.text) != 0) && !(t_beforeJob && said.byJob.count(line.text) != 0))
+                    say.push_back(std::move(line));
             }
+            said.byStart = std::move(now);
+            said.record = t_keptRecord;
+            g_saidWaiting[contents.hasEnd && !t_keptEnd.empty() ? t_keptEnd : key] = std::move(said);
         }
     }
     for (const zCBuildMessageHold::Line& line : say)
@@ -645,11 +703,14 @@ int zCJobRecovery::RecoverInterrupted()
         names.tags.erase(names.tag);
         zCBuildMessageHold hold;
         t_keptForAnotherTry = false;
+        t_keptEnd.clear();
+        const std::string recordPath = taken[i]->GetPath();
+        zTHostFileStamp read;
+        HostReadStamp(recordPath, read);
         if (RecoverOne(*taken[i], contents[i], names))
             ++handled;
-        const std::string recordPath = taken[i]->GetPath();
         taken[i].reset();
-        SayOnce(contents[i], recordPath, hold.Take(), t_keptForAnotherTry);
+        SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
     }
     return handled;
 }
@@ -670,7 +731,7 @@ int zCJobRecovery::RecoverBeforeJob()
 void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines)
 {
     std::lock_guard<std::mutex> guard(g_saidLock);
-    g_saidWaiting[EndKey(end)].insert(lines.begin(), lines.end());
+    g_saidWaiting[EndKey(end)].byJob.insert(lines.begin(), lines.end());
 }
 
 zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
@@ -740,7 +801,7 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         SayEndFolders(contents.madeFolders);
         record.Close();
         // Kept as it is: what it waits for is said once, not by every job that finds it.
-        t_keptForAnotherTry = true;
+        KeptAs(record.GetPath(), std::string());
         return true;
     }
     return UndoUnfinished(record, contents, jobFolders, leftovers);
@@ -879,7 +940,7 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
         }
         SayWaiting(jobFolders, advice);
         if (again)
-            KeepForAnotherTry(record, contents, leftovers);
+            KeepForAnotherTry(record, contents, undo, leftovers);
         else
             KeepLeftovers(record, contents, leftovers);
         return true;
@@ -1097,33 +1158,47 @@ void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents
 }
 
 void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                      const std::vector<std::string>& leftovers)
+                                      const zTJobUndo& undo, const std::vector<std::string>& leftovers)
 {
-    t_keptForAnotherTry = true;
     NoteOwnSecondNames(leftovers);
     if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
+        KeptAs(record.GetPath(), EndKey(contents.end));
         return;
     }
-    // Rewritten whole rather than added to: a record never grows at a start.
+    // Rewritten rather than added to, with only what the undo could not do: its copy too only where
+    // the two are no more than the start read (a record that lost its end was read from its copy
+    // alone), so that the record files never grow at a start.
+    const zTJobEnd end = StillToDo(contents.end, undo);
+    zTHostFileStamp places;
+    HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
+    const std::uintmax_t read = contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size);
     zCJobRecord kept;
     bool written = kept.Create(zJobEnd::RecordFolder());
     if (written)
         kept.AddPlaces(contents);
-    written = written && kept.WriteEnd(contents.end);
-    for (std::size_t i = 0; written && i < contents.end.files.size(); ++i) {
-        if (contents.end.files[i].placed)
-            written = kept.NotePlaced(i, contents.end.files[i].left);
+    written = written && kept.WriteEnd(end, false);
+    for (std::size_t i = 0; written && i < end.files.size(); ++i) {
+        if (end.files[i].placed)
+            written = kept.NotePlaced(i, end.files[i].left);
     }
     // An undo in part (of a refused end or of one a kill cut short) can look like a made end, an
     // older file back and its new file gone: the mark keeps every later start from finishing it.
-    written = written && kept.NoteRefused();
-    if (written && (leftovers.empty() || kept.NoteLeftovers(leftovers))) {
+    written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
+    if (written) {
+        zTHostFileStamp keptPlaces;
+        HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
+        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= read)
+            written = kept.WriteCopy();
+    }
+    if (written) {
         kept.Close();
         record.Remove();
+        KeptAs(kept.GetPath(), EndKey(end));
     } else {
         kept.Remove();
         record.Close();
+        KeptAs(record.GetPath(), EndKey(contents.end));
     }
 }
 

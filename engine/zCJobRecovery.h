@@ -62,10 +62,11 @@ public:
     static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
 
     // Finishes or undoes what every job a killed program left in the record folder made, one
-    // line a job in the output; records of jobs still running stay. The records handled.
+    // line a job in the output; records of jobs still running stay. The records handled. What an
+    // end kept for another try still waits for is not said again by a later start of this program
+    // that finds it as it was.
     static int RecoverInterrupted();
-    // As RecoverInterrupted, before a job writes anything: what an end kept for another try still
-    // waits for is said once, not again by each job that finds it as it was.
+    // As RecoverInterrupted, before a job writes anything: nor is what the refused job itself said.
     static int RecoverBeforeJob();
     // The lines the undo of a refused end said of what still waits, its record kept for another try.
     static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
@@ -98,8 +99,9 @@ private:
     // nothing is left.
     static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
                               const std::vector<std::string>& leftovers);
-    // Keeps the end for the next start to try again, with what could not be removed.
-    static void KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+    // Keeps what the undo could not do of the end for the next start to try again, with what could
+    // not be removed.
+    static void KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobUndo& undo,
                                   const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);

@@ -2240,3 +2240,67 @@ TEST_F(JobEndTest, TwoNamesOfOneFileAreOneTargetOfTheEnd)
     EXPECT_TRUE(records.Names("").empty());
 }
 #endif
+
+
+#ifndef _WIN32
+// An end a kill cut short, its record then cut where its end begins (its copy alone tells the end),
+// a target held through the start's undo: the record kept for another try holds only what the undo
+// could not do, so the record files never grow at a start; where they have room for it, it keeps
+// its copy, which still tells the end when the record is cut again.
+TEST_F(JobEndTest, ARecordKeptForAnotherTryNeverGrows)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // a.d, held through the first start, among them
+        bool cutAgain;                   // the kept record cut where its end begins before the next start
+    };
+    const std::vector<Case> cases = {
+        {"one file", {"a.d"}, false},
+        {"three files, the kept record cut again", {"a.d", "b.d", "c.d"}, true},
+    };
+    const auto recordBytes = [this] {
+        std::uintmax_t size = 0;
+        for (const std::string& name : records.Names(""))
+            size += std::filesystem::file_size(records.Path(name));
+        return size;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ClearAll();
+        Tree older;
+        for (const std::string& file : test.files)
+            older[file] = "older " + file;
+        box.Restore(older);
+        const auto allNew = [&] {
+            return std::all_of(test.files.begin(), test.files.end(),
+                               [this](const std::string& file) { return box.Read(file) == "new " + file; });
+        };
+        ASSERT_EQ(KilledWhen(allNew,
+                             [&] {
+                                 for (const std::string& file : test.files)
+                                     WriteFile("\\" + file, "new " + file);
+                             }),
+                  3);
+        CutRecordWhere('E');
+        zCJobChange::SetEndStepPathHook([this](const std::string& path) {
+            errno = EACCES;
+            return path != box.Native("a.d");
+        });
+        std::uintmax_t before = recordBytes();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_LE(recordBytes(), before);
+        EXPECT_EQ(box.Read("a.d"), "new a.d");
+        ASSERT_EQ(Records().size(), 1u);
+        if (test.cutAgain)
+            CutRecordWhere('E');
+        zCJobChange::SetEndStepPathHook(nullptr);
+        before = recordBytes();
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_LE(recordBytes(), before);
+        EXPECT_TRUE(box.Tree() == older) << FileSandbox::Differences(older, box.Tree());
+        EXPECT_TRUE(HasLine("all of its files are the older ones")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+    }
+}
+#endif

@@ -994,6 +994,30 @@ bool DamageWanted(const Damage& damage)
 
 } // namespace
 
+// Crossings the turning sample does not reach that once failed, taken with it at their end's step.
+struct SampleCrossing {
+    int end;
+    const char* damage;
+    const char* after;
+};
+
+const std::vector<SampleCrossing> kSampleCrossings = {
+    // What a later job's start said of a held target is not said again by the start after it.
+    {8, "whole", "a target held, a later job over other files"},
+    // The record kept for another try after a cut record is no larger than what was read.
+    {8, "the record cut where its end begins", "a target held"},
+};
+
+template <typename Row>
+std::size_t IndexOf(const std::vector<Row>& rows, const char* what)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::string(rows[i].what) == what)
+            return i;
+    }
+    return rows.size();
+}
+
 // Param: the end's step the kill falls at (-1: while the job wrote). The sample takes the kill at
 // that step alone and with the start after it killed at one of its steps, each with a damage and
 // an after that turn with the step, so that every row of each is crossed by some of them.
@@ -1058,6 +1082,13 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
                 break;
             if (endStep < 0)
                 break;
+        }
+        for (const SampleCrossing& sample : kSampleCrossings) {
+            const std::size_t d = IndexOf(kDamages, sample.damage);
+            const std::size_t a = IndexOf(kAfters, sample.after);
+            ASSERT_TRUE(d < kDamages.size() && a < kAfters.size()) << sample.damage << "; " << sample.after;
+            if (sample.end == endStep)
+                EXPECT_TRUE(cross({endStep, -1}, {d}, a)) << sample.damage << "; " << sample.after;
         }
     }
     if (crossed == 0)
