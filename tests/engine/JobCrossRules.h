@@ -43,8 +43,6 @@ inline const std::vector<Target> kTargets = {
     {"gone.d", std::string("gone"), std::nullopt},
 };
 
-// Where a kill falls: at a step of the end (-1: while the job wrote, before its end), then, if
-
 // The files a job is run over: its targets as they were, and beside them files that are not its.
 inline Tree BeforeTree()
 {
@@ -183,7 +181,6 @@ inline const std::vector<Damage> kDamages = {
     {"all three lost", Lose, Lose, Lose},
 };
 
-
 // A crossing's fault: the rule broken and what shows it.
 struct Fault {
     std::string rule;
@@ -211,11 +208,11 @@ struct KnownFault {
     const char* after;
 };
 
-template <typename Known>
-inline bool IsKnown(const std::vector<Known>& table, const std::string& rule, const std::string& damage,
-             const std::string& after)
+// Whether a crossing's fault is in a driver's table of known ones.
+inline bool IsKnown(const std::vector<KnownFault>& table, const std::string& rule, const std::string& damage,
+                    const std::string& after)
 {
-    return std::any_of(table.begin(), table.end(), [&](const Known& known) {
+    return std::any_of(table.begin(), table.end(), [&](const KnownFault& known) {
         return rule == known.rule && (*known.damage == 0 || damage == known.damage) &&
                after.find(known.after) != std::string::npos;
     });
@@ -372,7 +369,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         const Tree& tree = one.after;
         const std::string at = one.what + ": ";
         for (const std::string& line : one.lines)
-            saidSoFar.push_back({Relative(line, relative), line.find("older file(s) of that job's end") != std::string::npos,
+            saidSoFar.push_back({Relative(line, relative),
+                                 line.find("older file(s) of that job's end") != std::string::npos,
                                  line.find("named as a job's waiting files") != std::string::npos});
         // Written over by the user or a later job: kept, under every name.
         const bool laterJobWrote = (meanwhile.laterJob && s > 0) || meanwhile.instance;

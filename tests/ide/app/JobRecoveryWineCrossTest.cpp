@@ -116,8 +116,9 @@ std::string Slashed(std::string path)
 // The file's bytes through a handle that shares everything; none when it cannot be opened.
 std::optional<std::string> ReadShared(const std::string& path)
 {
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::string bytes;
@@ -506,7 +507,8 @@ TEST_P(JobRecoveryWineCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
         if (!d)
             return;
         ++crossed;
-        const std::string what = std::string(kill.what) + "; the record: " + kDamages[*d].what + "; then: " + kAfters[a].what;
+        const std::string what =
+            std::string(kill.what) + "; the record: " + kDamages[*d].what + "; then: " + kAfters[a].what;
         if (report.is_open())
             report << "crossed\t\t" << what << "\t\t" << story << "\n";
         // A fault seen at one start is not told again for the next.
