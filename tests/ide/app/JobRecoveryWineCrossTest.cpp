@@ -43,9 +43,10 @@ const std::string kInstanceBytes = "instance x";
 // Where the job's child is killed in its end.
 enum class KillAt {
     Writing,       // before its end
-    FirstRename,   // once a target holds its new bytes
+    FirstRename,   // once a target it renames onto holds its new bytes
+    LinkCopied,    // once the linked target holds its new bytes, copied into it
     AfterMark,     // once its end is marked made
-    MidUndo,       // in the undo of an end refused once a target held its new bytes
+    MidUndo,       // in the undo of an end refused once the linked target held its new bytes
 };
 
 struct Kill {
@@ -57,6 +58,7 @@ struct Kill {
 const std::vector<Kill> kKills = {
     {"killed while writing", "WhileWriting", KillAt::Writing},
     {"killed after the first rename", "AfterTheFirstRename", KillAt::FirstRename},
+    {"killed after the copy into the linked target", "AfterTheCopyIntoTheLink", KillAt::LinkCopied},
     {"killed after the mark", "AfterTheMark", KillAt::AfterMark},
     {"killed mid-undo", "MidUndo", KillAt::MidUndo},
 };
@@ -92,12 +94,13 @@ const std::vector<After> kAfters = {
 
 // Crossings known to fail under Windows (KnownFault).
 const std::vector<KnownFault> kKnownFaults = {
-    // The end read from the copy, the record cut before it: a target held through the start keeps
-    // the record for another try, written whole again with the mark that the end was refused (an
-    // undo in part must never be taken for a made end). The cut record comes back whole, so the
-    // two files hold more than the damaged pair did; the next start with nothing held removes
-    // them. Natively the same holds where the hold is faked.
-    {kRecordGrew, "the record cut where its end begins", "a target held open"},
+    // The end read from the copy, the record cut before it: a file held through the start (a
+    // target its older file cannot go back into, or a made file that cannot go) keeps the record
+    // for another try, written whole again with the mark that the end was refused (an undo in part
+    // must never be taken for a made end). The cut record comes back whole, so the two files hold
+    // more than the damaged pair did; the next start with nothing held removes them. The native
+    // cross shows the same where it fakes the hold.
+    {kRecordGrew, "the record cut where its end begins", "held open"},
 };
 
 std::string Lower(std::string text)
@@ -555,10 +558,10 @@ TEST(JobRecoveryWineCrossChild, TheJobKilledInItsEnd)
     CapturedOutput output;
     zCJobChange::SetRecordFolder(records);
     const auto kill = [] { ::TerminateProcess(::GetCurrentProcess(), kKilled); };
-    const auto anyNew = [&box] {
-        return HoldsBytes(box + "\\a.d", "new a") || HoldsBytes(box + "\\b.d", "new b") ||
-               HoldsBytes(box + "\\linked.dat", kNewLinked);
+    const auto renamed = [&box] {
+        return HoldsBytes(box + "\\a.d", "new a") || HoldsBytes(box + "\\b.d", "new b");
     };
+    const auto copied = [&box] { return HoldsBytes(box + "\\linked.dat", kNewLinked); };
     const auto allNew = [&box] {
         return HoldsBytes(box + "\\a.d", "new a") && HoldsBytes(box + "\\b.d", "new b") &&
                HoldsBytes(box + "\\New\\c.d", "new c") && HoldsBytes(box + "\\linked.dat", kNewLinked) &&
@@ -571,7 +574,14 @@ TEST(JobRecoveryWineCrossChild, TheJobKilledInItsEnd)
         break;
     case KillAt::FirstRename:
         zCJobChange::SetEndStepHook([&] {
-            if (anyNew())
+            if (renamed())
+                kill();
+            return true;
+        });
+        break;
+    case KillAt::LinkCopied:
+        zCJobChange::SetEndStepHook([&] {
+            if (copied())
                 kill();
             return true;
         });
@@ -587,7 +597,7 @@ TEST(JobRecoveryWineCrossChild, TheJobKilledInItsEnd)
     case KillAt::MidUndo:
         // Refused once; the undo's steps are asked of the path hook alone.
         zCJobChange::SetEndStepHook([&] {
-            if (!refused && anyNew() && !refused.exchange(true)) {
+            if (!refused && copied() && !refused.exchange(true)) {
                 errno = EACCES;
                 return false;
             }
