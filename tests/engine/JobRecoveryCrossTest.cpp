@@ -39,31 +39,13 @@
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
+#include "JobCrossRules.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
-
-// A file of the job: what it held before, and what the job leaves there (none: no file).
-struct Target {
-    const char* path;
-    std::optional<std::string> older;
-    std::optional<std::string> made;
-};
-
-const std::string kNewLinked = "new linked, longer than before";
-
-// linked.dat is a second name of game/linked.dat: written in place.
-const std::vector<Target> kTargets = {
-    {"a.d", std::string("older a"), std::string("new a")},
-    {"b.d", std::string("older b"), std::string("new b")},
-    {"linked.dat", std::string("older linked"), kNewLinked},
-    {"game/linked.dat", std::string("older linked"), kNewLinked},
-    {"New/c.d", std::nullopt, std::string("new c")},
-    {"gone.d", std::string("gone"), std::nullopt},
-};
+using namespace JobCross;
 
 // Where a kill falls: at a step of the end (-1: while the job wrote, before its end), then, if
 // not -1, at a step of the start after it.
@@ -82,116 +64,6 @@ std::string Describe(const Kill& kill)
 }
 
 // The record's files as the kill left them: the record, its copy, the file of places.
-struct RecordFiles {
-    std::optional<std::string> record;
-    std::optional<std::string> copy;
-    std::optional<std::string> places;
-};
-
-// Where each item of a record's bytes starts, after its header, with its tag and its size.
-struct Item {
-    std::size_t at;
-    char tag;
-    std::size_t size;
-};
-
-std::vector<Item> Items(const std::string& bytes)
-{
-    std::vector<Item> items;
-    for (std::size_t at = 12; at + 9 <= bytes.size();) {
-        const std::size_t length = static_cast<unsigned char>(bytes[at + 1]) |
-                                   static_cast<unsigned char>(bytes[at + 2]) << 8 |
-                                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 3])) << 16;
-        if (at + 9 + length > bytes.size())
-            break;
-        items.push_back({at, bytes[at], 9 + length});
-        at += 9 + length;
-    }
-    return items;
-}
-
-// What is done to one of the record's files; false when it has nothing of the kind.
-using Harm = std::function<bool(std::optional<std::string>& file)>;
-
-bool Whole(std::optional<std::string>&) { return true; }
-bool FlipLastItem(std::optional<std::string>& file)
-{
-    if (!file)
-        return false;
-    const std::vector<Item> items = Items(*file);
-    if (items.empty())
-        return false;
-    (*file)[items.back().at + 5] = static_cast<char>((*file)[items.back().at + 5] ^ 0x55);
-    return true;
-}
-bool CutBeforeLastItem(std::optional<std::string>& file)
-{
-    if (!file)
-        return false;
-    const std::vector<Item> items = Items(*file);
-    if (items.empty())
-        return false;
-    file->resize(items.back().at);
-    return true;
-}
-bool CutInLastItem(std::optional<std::string>& file)
-{
-    if (!file)
-        return false;
-    const std::vector<Item> items = Items(*file);
-    if (items.empty())
-        return false;
-    file->resize(items.back().at + items.back().size / 2);
-    return true;
-}
-bool CutBeforeEnd(std::optional<std::string>& file)
-{
-    if (!file)
-        return false;
-    for (const Item& item : Items(*file)) {
-        if (item.tag == 'E') {
-            file->resize(item.at);
-            return true;
-        }
-    }
-    return false;
-}
-// A file that is not there is emptied or lost as it is.
-bool Empty(std::optional<std::string>& file)
-{
-    if (file)
-        file->clear();
-    return true;
-}
-bool Lose(std::optional<std::string>& file)
-{
-    file.reset();
-    return true;
-}
-
-struct Damage {
-    const char* what;
-    Harm record;
-    Harm copy;
-    Harm places;
-};
-
-const std::vector<Damage> kDamages = {
-    {"whole", Whole, Whole, Whole},
-    {"a byte of the record's last item changed", FlipLastItem, Whole, Whole},
-    {"the record cut at its last item's start", CutBeforeLastItem, Whole, Whole},
-    {"the record cut in its last item", CutInLastItem, Whole, Whole},
-    {"the record cut where its end begins", CutBeforeEnd, Whole, Whole},
-    {"a byte of the copy's last item changed", Whole, FlipLastItem, Whole},
-    {"the copy cut at its last item's start", Whole, CutBeforeLastItem, Whole},
-    {"the copy cut in its last item", Whole, CutInLastItem, Whole},
-    {"the record cut where its end begins, the copy emptied", CutBeforeEnd, Empty, Whole},
-    {"both emptied", Empty, Empty, Whole},
-    {"both lost", Lose, Lose, Whole},
-    {"both emptied, the file of places lost", Empty, Empty, Lose},
-    {"all three lost", Lose, Lose, Lose},
-};
-
 // What came between the kill and the next start.
 enum class Later { None, Save, Job, Held, Instance };
 
@@ -222,33 +94,7 @@ const std::vector<After> kAfters = {
     {"another instance mid-end over other files", Later::Instance, nullptr, false, {"x.d"}},
 };
 
-// A crossing's fault: the rule broken and what shows it.
-struct Fault {
-    std::string rule;
-    std::string detail;
-};
-
-// The rules' names, as the report and the table of known faults spell them.
-const char kUserBytesLost[] = "a byte the user or a later job wrote is lost";
-const char kOlderLost[] = "an older file is neither in its target nor named where it waits";
-const char kMixtureUnsaid[] = "a mixture is left unsaid";
-const char kLineUntrue[] = "a line is not true of the disk after it";
-const char kSaidAgain[] = "a start says again what the one before said, or the last start says or changes anything";
-const char kRecordGrew[] = "the record files grew";
-const char kLeftUnnamed[] = "something of the job is left beside, unnamed";
-const char kSilentChange[] = "a start changes the disk and says nothing";
-const char kLaterJobFailed[] = "a later job over files no one holds fails";
-const char kOthersTouched[] = "a file that is not the job's changed";
-
-// Crossings known to fail today, by the rule they break, the record's damage (as named; "" any) and
-// what came after (a part of its name; "" any), whatever the kill: a crossing's fault that matches
-// one is reported, not failed. Emptied as the recovery is mended.
-struct KnownFault {
-    const char* rule;
-    const char* damage;
-    const char* after;
-};
-
+// Crossings known to fail today (KnownFault).
 const std::vector<KnownFault> kKnownFaults = {
     // Neither the record nor its places: nothing tells where the job wrote. A look through folders
     // the start was not told of would be a guess over the user's files: whatever the job left
@@ -260,14 +106,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {kLeftUnnamed, "both emptied, the file of places lost", ""},
     {kLeftUnnamed, "all three lost", ""},
 };
-
-bool IsKnown(const std::string& rule, const Damage& damage, const After& after)
-{
-    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(), [&](const KnownFault& known) {
-        return rule == known.rule && (*known.damage == 0 || std::string(damage.what) == known.damage) &&
-               std::string(after.what).find(known.after) != std::string::npos;
-    });
-}
 
 class JobRecoveryCrossTest : public JobChangeTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -314,29 +152,6 @@ protected:
         WriteFile("\\linked.dat", kNewLinked);
         HostRemoveFile(Host("gone.d"));
     }
-    static Tree Before()
-    {
-        return {{"a.d", "older a"},
-                {"b.d", "older b"},
-                {"gone.d", "gone"},
-                {"x.d", "older x"},
-                {"keep.d", "not the job's"},
-                {"other.d.~0badf00d.tmp", "not the job's either"},
-                {"game/", ""},
-                {"game/linked.dat", "older linked"},
-                {"linked.dat", "older linked"}};
-    }
-    static Tree Ended()
-    {
-        Tree tree = Before();
-        tree["a.d"] = "new a";
-        tree["b.d"] = "new b";
-        tree["New/"];
-        tree["New/c.d"] = "new c";
-        tree["linked.dat"] = tree["game/linked.dat"] = kNewLinked;
-        tree.erase("gone.d");
-        return tree;
-    }
 
     // Runs the job in a child killed at the given step of its end (-1: before it); how the child
     // ended: 3 killed, 0 ended well, else lost.
@@ -380,53 +195,6 @@ protected:
         if (child == -1 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
-    }
-
-    // The record's files, by their kind, those of another instance's job (skip) left out; false
-    // when the record folder holds other than one job's.
-    bool ReadRecord(RecordFiles& files, std::string& stem, const std::set<std::string>& skip = {}) const
-    {
-        for (const std::string& name : records.Names("")) {
-            if (skip.count(name))
-                continue;
-            std::string recordName;
-            if (zCJobRecord::IsRecordName(name)) {
-                files.record = records.Read(name);
-                recordName = name;
-            } else if (zCJobRecord::IsCopyName(name, recordName)) {
-                files.copy = records.Read(name);
-            } else if (zCJobRecord::IsPlacesName(name, recordName)) {
-                files.places = records.Read(name);
-            } else {
-                return false;
-            }
-            if (!stem.empty() && stem != recordName)
-                return false;
-            stem = recordName;
-        }
-        return true;
-    }
-    void WriteRecord(const RecordFiles& files, const std::string& stem) const
-    {
-        const std::string recordPath = records.Native(stem);
-        const std::pair<const std::optional<std::string>*, std::string> all[] = {
-            {&files.record, recordPath},
-            {&files.copy, zCJobRecord::CopyPathOf(recordPath)},
-            {&files.places, zCJobRecord::PlacesPathOf(recordPath)}};
-        for (const auto& file : all) {
-            std::filesystem::remove(file.second);
-            if (*file.first) {
-                std::ofstream out(file.second, std::ios::binary);
-                out.write((*file.first)->data(), static_cast<std::streamsize>((*file.first)->size()));
-            }
-        }
-    }
-    std::uintmax_t RecordBytes() const
-    {
-        std::uintmax_t size = 0;
-        for (const std::string& name : records.Names(""))
-            size += std::filesystem::file_size(records.Path(name));
-        return size;
     }
 
     // Whether two names are one file.
@@ -520,38 +288,6 @@ protected:
     FileLayerRoot root{box.Root()};
 };
 
-// A line's paths in quotes.
-std::vector<std::string> Quoted(const std::string& line)
-{
-    std::vector<std::string> paths;
-    static const std::regex quoted("['\"](/[^'\"]*)['\"]");
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), quoted); it != std::sregex_iterator(); ++it)
-        paths.push_back((*it)[1].str());
-    return paths;
-}
-
-bool IsScratchName(const std::string& path)
-{
-    static const std::regex scratch(R"(.*\.~[0-9a-fA-F]{8}\.(tmp|new)$)");
-    return std::regex_match(path, scratch);
-}
-
-const Target* TargetOf(const std::string& path)
-{
-    for (const Target& target : kTargets) {
-        if (path == target.path)
-            return &target;
-    }
-    return nullptr;
-}
-
-bool Holds(const Tree& tree, const std::string& path, const std::optional<std::string>& bytes)
-{
-    const auto found = tree.find(path);
-    if (!bytes)
-        return found == tree.end();
-    return found != tree.end() && found->second == *bytes;
-}
 
 std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vector<std::size_t>& damages,
                                                const After& after, std::optional<std::size_t>& damaged,
@@ -576,7 +312,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             return faults;
         otherRecords = records.Names("");
         for (const auto& file : box.Tree()) {
-            if (!Before().count(file.first))
+            if (!BeforeTree().count(file.first))
                 otherFiles.insert(file.first);
         }
     }
@@ -584,7 +320,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         return faults;
     RecordFiles files;
     std::string stem;
-    if (!ReadRecord(files, stem, otherRecords) || stem.empty())
+    if (!ReadRecord(records, files, stem, otherRecords) || stem.empty())
         return faults;
     for (const std::size_t d : damages) {
         RecordFiles harmed = files;
@@ -601,13 +337,13 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     {
         RecordFiles whole;
         std::string same;
-        ReadRecord(whole, same, otherRecords);
+        ReadRecord(records, whole, same, otherRecords);
         if (whole.record != files.record)
             damagedFiles.insert(records.Native(stem));
         if (whole.copy != files.copy)
             damagedFiles.insert(zCJobRecord::CopyPathOf(records.Native(stem)));
     }
-    WriteRecord(files, stem);
+    WriteRecord(records, files, stem);
 
     // Path -> bytes written since the kill by the user or a later job, and whether the path held
     // its older file just before.
@@ -627,28 +363,18 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             return false;
         });
     };
-    // Each start: its lines, and the disk before and after it.
-    struct Start {
-        std::string what;
-        std::vector<std::string> lines;
-        Tree before;
-        Tree after;
-        std::uintmax_t recordBefore;
-        std::uintmax_t recordAfter;
-        bool held;
-    };
     std::vector<Start> starts;
     const auto start = [&](const std::string& what, const std::function<void()>& run) {
         Start one;
         one.what = what;
         one.held = held;
         one.before = box.Tree();
-        one.recordBefore = RecordBytes();
+        one.recordBefore = RecordBytes(records);
         host.Clear();
         run();
         one.lines = Texts();
         one.after = box.Tree();
-        one.recordAfter = RecordBytes();
+        one.recordAfter = RecordBytes(records);
         starts.push_back(one);
     };
 
@@ -706,269 +432,18 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         start("the start after the other instance's end", [] { zCJobChange::RecoverInterrupted(); });
     }
 
-    // What every line said so far, for what waits where: the paths each names, and whether it
-    // names folders for the job's files in them.
-    struct Said {
-        std::vector<std::string> paths;
-        bool endFolder = false;
-        bool waitingFiles = false;
-    };
-    std::vector<Said> saidSoFar;
-    const Tree before = Before();
-    const Tree ended = Ended();
-    for (std::size_t s = 0; s < starts.size(); ++s) {
-        const Start& one = starts[s];
-        const Tree& tree = one.after;
-        const std::string at = one.what + ": ";
-        for (const std::string& line : one.lines)
-            saidSoFar.push_back({Quoted(line), line.find("older file(s) of that job's end") != std::string::npos,
-                                 line.find("named as a job's waiting files") != std::string::npos});
-        // Written over by the user or a later job: kept, under every name.
-        const bool laterJobWrote = (after.kind == Later::Job && s > 0) || after.kind == Later::Instance;
-        for (const auto& file : written) {
-            if ((after.kind == Later::Save || laterJobWrote) && !Holds(tree, file.first, file.second.first))
-                fault(kUserBytesLost, at + "'" + file.first + "' holds " +
-                                          (tree.count(file.first) ? "'" + tree.at(file.first) + "'" : "nothing") +
-                                          ", not '" + file.second.first + "'");
-        }
-        const auto isWritten = [&](const std::string& path) {
-            return (after.kind == Later::Save || laterJobWrote) && written.count(path) != 0;
-        };
-        // A file written over while it held its older file is not the job's to speak of: the job
-        // left it older.
-        const auto savedOverOlder = [&](const std::string& path) {
-            return isWritten(path) && written.at(path).second;
-        };
-        // Files that are not the job's stay as they are.
-        for (const char* path : {"keep.d", "other.d.~0badf00d.tmp", "x.d"}) {
-            if (!isWritten(path) && !Holds(tree, path, before.at(path)))
-                fault(kOthersTouched, at + "'" + path + "'");
-        }
-        // The job's files: older, new, or neither.
-        int older = 0, made = 0;
-        std::vector<std::string> holdingNew, neither;
-        for (const Target& target : kTargets) {
-            if (isWritten(target.path))
-                continue;
-            if (Holds(tree, target.path, target.older)) {
-                ++older;
-            } else if (Holds(tree, target.path, target.made)) {
-                ++made;
-                holdingNew.push_back(target.path);
-            } else {
-                neither.push_back(target.path);
-            }
-        }
-        const bool allNew = older == 0 && neither.empty() && made > 0;
-        const bool allOlder = made == 0 && neither.empty();
-        const auto named = [&](const std::string& path) {
-            const std::string native = box.Native(path);
-            for (const Said& said : saidSoFar) {
-                for (const std::string& quoted : said.paths) {
-                    if (quoted == native)
-                        return true;
-                    // A folder said to hold the job's files names them.
-                    const bool holdsFiles = said.endFolder || (said.waitingFiles && IsScratchName(path));
-                    if (holdsFiles && native.compare(0, quoted.size() + 1, quoted + "/") == 0)
-                        return true;
-                }
-            }
-            return false;
-        };
-        // Every older file in its target or named where it waits.
-        if (!allNew) {
-            for (const Target& target : kTargets) {
-                if (!target.older || Holds(tree, target.path, target.older))
-                    continue;
-                if (savedOverOlder(target.path))
-                    continue;
-                bool waits = false;
-                for (const auto& file : tree) {
-                    if (file.second == *target.older && file.first != target.path && !before.count(file.first) &&
-                        named(file.first))
-                        waits = true;
-                }
-                if (!waits)
-                    fault(kOlderLost, at + "the older file of '" + target.path + "'");
-            }
-        }
-        // A mixture is said: each file holding new bytes beside older ones is named.
-        const bool undecided = std::any_of(one.lines.begin(), one.lines.end(), [](const std::string& line) {
-            return line.find("cannot be read from its damaged record") != std::string::npos;
-        });
-        if (older > 0 && made > 0 && !undecided) {
-            for (const std::string& path : holdingNew) {
-                if (!named(path))
-                    fault(kMixtureUnsaid, at + "'" + path + "' holds the new bytes, unnamed, beside older files");
-            }
-        }
-        // Nothing of the job beside what is named.
-        for (const auto& file : tree) {
-            const std::string& path = file.first;
-            if (isWritten(path) || (!allNew && before.count(path)) || (!allOlder && ended.count(path)) ||
-                (s < whileOtherRuns && otherFiles.count(path)))
-                continue;
-            bool isNamed = named(path.back() == '/' ? path.substr(0, path.size() - 1) : path);
-            if (!isNamed && path.back() == '/') {
-                for (const auto& inside : tree) {
-                    if (inside.first != path && inside.first.compare(0, path.size(), path) == 0 &&
-                        named(inside.first))
-                        isNamed = true;
-                }
-            }
-            if (!isNamed)
-                fault(kLeftUnnamed, at + "'" + path + "'");
-        }
-        if (one.recordAfter > one.recordBefore)
-            fault(kRecordGrew, at + std::to_string(one.recordBefore) + " -> " + std::to_string(one.recordAfter) +
-                                   " bytes");
-        if (one.lines.empty() && one.after != one.before)
-            fault(kSilentChange, at + FileSandbox::Differences(one.before, one.after));
-        // A start after another with the same holds says nothing again: what waits is said once.
-        if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held) {
-            for (const std::string& line : one.lines) {
-                const std::vector<std::string>& previous = starts[s - 1].lines;
-                if (std::find(previous.begin(), previous.end(), line) != previous.end() &&
-                    line.find("cannot be read from its damaged record") == std::string::npos)
-                    fault(kSaidAgain, at + "again: " + line);
-            }
-        }
-        // The last start: nothing new, nothing changed.
-        if (s + 1 == starts.size() && s > 0 && starts[s - 1].what != "the later job's start") {
-            const Start& previous = starts[s - 1];
-            for (const std::string& line : one.lines) {
-                if (std::find(previous.lines.begin(), previous.lines.end(), line) == previous.lines.end() ||
-                    line.find("cannot be read from its damaged record") == std::string::npos)
-                    fault(kSaidAgain, at + line);
-            }
-            if (one.after != one.before)
-                fault(kSaidAgain, at + "changed " + FileSandbox::Differences(one.before, one.after));
-        }
-
-        // Each line true of the disk after it.
-        const auto olderOf = [](const std::string& path) -> std::optional<std::string> {
-            const Target* target = TargetOf(path);
-            return target ? target->older : std::nullopt;
-        };
-        const auto madeOf = [](const std::string& path) -> std::optional<std::string> {
-            const Target* target = TargetOf(path);
-            return target ? target->made : std::nullopt;
-        };
-        // Whether a file a line is untrue of was written over since the kill, and over what.
-        const auto since = [&](const std::string& path) -> std::string {
-            if (!isWritten(path))
-                return std::string();
-            return written.at(path).second ? " (written over its older file since)" : " (written since)";
-        };
-        for (const std::string& line : one.lines) {
-            const auto untrue = [&](const std::string& why) { fault(kLineUntrue, at + "\"" + line + "\": " + why); };
-            const std::vector<std::string> paths = Quoted(line);
-            std::vector<std::string> rel;
-            for (const std::string& path : paths)
-                rel.push_back(relative(path));
-            if (line.find("has been undone: all of its files are the older ones") != std::string::npos) {
-                for (const Target& target : kTargets) {
-                    if (!Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
-                        untrue("'" + std::string(target.path) + "' is not older" + since(target.path));
-                }
-            } else if (line.find("has been finished: all of its files are the new ones") != std::string::npos) {
-                for (const Target& target : kTargets) {
-                    if (!Holds(tree, target.path, target.made))
-                        untrue("'" + std::string(target.path) + "' is not new" + since(target.path));
-                }
-            } else if (line.find("the files it left waiting were removed, and its older files are unchanged") !=
-                           std::string::npos ||
-                       line.find("had not begun its end, so its files are the older ones") != std::string::npos ||
-                       line.find("its older files are unchanged, but") != std::string::npos) {
-                for (const Target& target : kTargets) {
-                    if (!Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
-                        untrue("'" + std::string(target.path) + "' is not older" + since(target.path));
-                }
-                if (line.find("the files it left waiting were removed") != std::string::npos) {
-                    for (const auto& file : tree) {
-                        if (IsScratchName(file.first) && !before.count(file.first))
-                            untrue("'" + file.first + "' waits still");
-                    }
-                }
-                if (line.find("could not be removed and stays") != std::string::npos && !rel.empty() &&
-                    !tree.count(rel.back()) && !tree.count(rel.back() + "/"))
-                    untrue("'" + rel.back() + "' is not there");
-            } else if (line.find("changed after the job left it: it is left as it is") != std::string::npos) {
-                if (rel.empty() || !tree.count(rel[0]) || !one.before.count(rel[0]) ||
-                    tree.at(rel[0]) != one.before.at(rel[0]) || Holds(tree, rel[0], olderOf(rel[0])) ||
-                    Holds(tree, rel[0], madeOf(rel[0])))
-                    untrue("it holds the job's bytes, or was not left as it was");
-            } else if (line.find("waits as '") != std::string::npos && rel.size() >= 2) {
-                // The older file of a target waits as a file: the target is the path before "waits as"
-                // (or the line's first, for a file holding the new bytes), the file the one after.
-                static const std::regex waits("'([^']*)' (still )?waits as '([^']*)'");
-                std::smatch match;
-                std::string target = rel.front();
-                std::string where = rel.back();
-                if (std::regex_search(line, match, waits)) {
-                    target = relative(match[1].str());
-                    where = relative(match[3].str());
-                } else if (line.find("holds the job's new bytes") != std::string::npos) {
-                    static const std::regex older("older file waits as '([^']*)'");
-                    if (std::regex_search(line, match, older))
-                        where = relative(match[1].str());
-                }
-                const std::optional<std::string> olderBytes = olderOf(target);
-                if (!olderBytes || !Holds(tree, where, olderBytes))
-                    untrue("'" + where + "' does not hold the older file of '" + target + "'");
-                if (line.find("older than the one there now") != std::string::npos && Holds(tree, target, olderBytes))
-                    untrue("'" + target + "' holds that older file itself");
-                if (line.find("move it to") != std::string::npos && written.count(target) &&
-                    Holds(tree, target, written.at(target).first))
-                    untrue("moving it would lose what was written there");
-                if (line.find("holds the job's new bytes") != std::string::npos && !Holds(tree, target, madeOf(target)))
-                    untrue("'" + target + "' does not hold the new bytes");
-            } else if (line.find("holds the job's new bytes") != std::string::npos) {
-                if (rel.empty() || !Holds(tree, rel[0], madeOf(rel[0])))
-                    untrue("it does not hold the new bytes");
-            } else if (line.find("Its older file stays beside it as") != std::string::npos) {
-                bool holdsOlder = false;
-                for (const Target& target : kTargets) {
-                    if (!rel.empty() && target.older && Holds(tree, rel.back(), target.older))
-                        holdsOlder = true;
-                }
-                if (!holdsOlder)
-                    untrue("it holds no older file");
-            } else if (line.find("has been removed") != std::string::npos) {
-                if (rel.empty() || tree.count(rel[0]) || tree.count(rel[0] + "/"))
-                    untrue("it is there");
-            } else if (line.find("older file(s) of that job's end") != std::string::npos) {
-                static const std::regex count("holds ([0-9]+) older");
-                std::smatch number;
-                std::size_t files = 0;
-                for (const auto& file : tree) {
-                    if (!rel.empty() && file.first.compare(0, rel[0].size() + 1, rel[0] + "/") == 0 &&
-                        file.first.back() != '/')
-                        ++files;
-                }
-                if (!std::regex_search(line, number, count) || std::stoul(number[1].str()) != files)
-                    untrue("it holds " + std::to_string(files));
-            } else if (line.find("named as a job's waiting files that no record names") != std::string::npos) {
-                if (rel.size() < 2 || !tree.count(rel[1]))
-                    untrue("its example is not there");
-            } else if (line.find("cannot be read from its damaged record") != std::string::npos) {
-                if (one.after != one.before)
-                    untrue("the start changed " + FileSandbox::Differences(one.before, one.after));
-                if (RecordBytes() == 0 && s + 1 == starts.size())
-                    untrue("no record is kept");
-            } else if (line.find("is damaged: its bytes from") != std::string::npos) {
-                if (paths.empty() || !damagedFiles.count(paths[0]))
-                    untrue("it was not damaged");
-            }
-        }
-    }
-    // Each start's lines, for the report.
-    for (const Start& one : starts) {
-        story += " [" + one.what + ":";
-        for (const std::string& line : one.lines)
-            story += " \"" + line + "\"";
-        story += "]";
-    }
+    Meanwhile meanwhile;
+    meanwhile.saved = after.kind == Later::Save;
+    meanwhile.laterJob = after.kind == Later::Job;
+    meanwhile.instance = after.kind == Later::Instance;
+    meanwhile.written = written;
+    meanwhile.otherFiles = otherFiles;
+    meanwhile.whileOtherRuns = whileOtherRuns;
+    for (const std::string& path : damagedFiles)
+        meanwhile.damagedFiles.insert(relative(path));
+    meanwhile.recordBytes = RecordBytes(records);
+    const std::vector<Fault> checked = CheckStarts(starts, meanwhile, relative, story);
+    faults.insert(faults.end(), checked.begin(), checked.end());
     return faults;
 }
 
@@ -1046,7 +521,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
             const std::size_t colon = fault.detail.find(": ");
             if (!told.insert(fault.rule + fault.detail.substr(colon == std::string::npos ? 0 : colon)).second)
                 continue;
-            const bool isKnown = IsKnown(fault.rule, kDamages[*d], kAfters[a]);
+            const bool isKnown = IsKnown(kKnownFaults, fault.rule, kDamages[*d].what, kAfters[a].what);
             known += isKnown ? 1 : 0;
             if (report.is_open())
                 report << (isKnown ? "known\t" : "new\t") << fault.rule << "\t" << what << "\t" << fault.detail
