@@ -158,10 +158,15 @@ double TimeShell(const std::string& command, const std::string& stamp, long long
         ::CloseHandle(none);
     if (!started)
         return -1;
-    if (process.hThread)
-        ::CloseHandle(process.hThread);
-    if (process.hProcess)
-        ::CloseHandle(process.hProcess);
+    // For a Unix program Wine makes no process (its id is 0) and leaves stray values in the
+    // handles: one read 0xf, which names this process's standard output (0xc), and closing it
+    // lost every line printed after it.
+    if (process.dwProcessId != 0) {
+        if (process.hThread)
+            ::CloseHandle(process.hThread);
+        if (process.hProcess)
+            ::CloseHandle(process.hProcess);
+    }
     long long end = -1;
     for (const ULONGLONG limit = ::GetTickCount64() + 60000; (end = ReadStamp(stamp)) < 0;) {
         if (::GetTickCount64() > limit)
