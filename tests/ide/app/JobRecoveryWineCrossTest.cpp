@@ -92,16 +92,8 @@ const std::vector<After> kAfters = {
     {"another instance mid-end over x.d", Later::Instance},
 };
 
-// Crossings known to fail under Windows (KnownFault).
-const std::vector<KnownFault> kKnownFaults = {
-    // The end read from the copy, the record cut before it: a file held through the start (a
-    // target its older file cannot go back into, or a made file that cannot go) keeps the record
-    // for another try, written whole again with the mark that the end was refused (an undo in part
-    // must never be taken for a made end). The cut record comes back whole, so the two files hold
-    // more than the damaged pair did; the next start with nothing held removes them. The native
-    // cross shows the same where it fakes the hold.
-    {kRecordGrew, "the record cut where its end begins", "held open"},
-};
+// Crossings known to fail under Windows (KnownFault): none today.
+const std::vector<KnownFault> kKnownFaults = {};
 
 std::string Lower(std::string text)
 {
