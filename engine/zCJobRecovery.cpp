@@ -1213,6 +1213,11 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
         // An end's folder that still holds an older file that waits stays, and is not said gone.
         else if (stood && !Exists(leftover))
             Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
+        // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
+        else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
+                     return PathKey(FolderOf(kept)) == PathKey(leftover);
+                 }))
+            stay.push_back(leftover);
     }
 }
 

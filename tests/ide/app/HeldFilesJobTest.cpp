@@ -277,3 +277,44 @@ TEST_F(AppTest, LaterJobsEndWellWhileAnEarlierEndWaitsOnAHeldFile)
     EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
     EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Records", "a.d", "b.d", "c.d", "x.d"}));
 }
+
+// An end refused by a held a.d leaves a.d's second name in its end folder while the hold lasts.
+// Later jobs while a.d is still held cannot remove that name either, and keep it, with its folder,
+// for later; once the hold is let go, the next start removes both, so that nothing of the earlier
+// job is left beside a.d, and the starts after it find nothing.
+TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
+{
+    const JobSettingsReset reset;
+    const OlderFiles files = WriteOlderFiles(root);
+    const std::string &records = files.records, &a = files.a, &b = files.b;
+    const std::string other = root + "\\Other", x = other + "\\x.d";
+    ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    {
+        HeldFile heldA(a, 0, 0);
+        ASSERT_TRUE(heldA.IsOpen());
+        {
+            zCJobChange change;
+            WriteInJob(a, "new a");
+            WriteInJob(b, "new b");
+            EXPECT_FALSE(change.Finish());
+        }
+        // Two, as a compile and a decompile after it: the second finds only what the first kept.
+        for (int job = 0; job < 2; ++job) {
+            zCJobChange change;
+            WriteInJob(x, "later x");
+            EXPECT_TRUE(change.Finish());
+        }
+        EXPECT_EQ(ReadFileText(x), "later x");
+        EXPECT_FALSE(NamesIn(records).empty());
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(ReadFileText(a), "older a");
+        EXPECT_EQ(ReadFileText(b), "older b");
+        EXPECT_EQ(NamesIn(root), (std::set<std::string>{"Ide", "Other", "Records", "a.d", "b.d", "c.d"}));
+        EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+    }
+}
