@@ -1157,6 +1157,22 @@ void zCJobChange::UndoRefused(End& end)
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
+    // Every file back, only second names a hold kept: a record of just those takes the place of the
+    // job's, so that a later start removes them and neither undoes again nor says again what is done.
+    // Written before the job's goes: a kill between leaves both, and the undo replays as a no-op.
+    if (whole && keep && end.recorded && record.IsOpen()) {
+        zCJobRecord kept;
+        if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(undo.leftovers)) {
+            kept.Close();
+            zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
+            damagedFile = undo.damaged;
+            holdingNew = undo.holdingNew;
+            madeNew = undo.madeNew;
+            Rollback(false);
+            return;
+        }
+        kept.Remove();
+    }
     // Said here, what still waits is not said again by each later job that finds it so.
     if (keep && end.recorded && record.IsOpen())
         zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);

@@ -301,11 +301,17 @@ TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
             EXPECT_FALSE(change.Finish());
         }
         // Two, as a compile and a decompile after it: the second finds only what the first kept.
+        // What the refused end said waits is said once: a later job finding it as it was says
+        // nothing of it again, nor counts it as its own.
+        const std::size_t saidByTheEnd = output.Texts().size();
         for (int job = 0; job < 2; ++job) {
             zCJobChange change;
             WriteInJob(x, "later x");
             EXPECT_TRUE(change.Finish());
         }
+        const std::vector<std::string> texts = output.Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + saidByTheEnd, texts.end()), std::vector<std::string>())
+            << ::testing::PrintToString(texts);
         EXPECT_EQ(ReadFileText(x), "later x");
         EXPECT_FALSE(NamesIn(records).empty());
     }
