@@ -181,6 +181,21 @@ inline const std::vector<Damage> kDamages = {
     {"all three lost", Lose, Lose, Lose},
 };
 
+// Harms the record files by the first of the damages (indexes into kDamages) that applies to
+// them (a cut needs the item it cuts at); which one, or none.
+inline std::optional<std::size_t> DamageFirstThatApplies(const std::vector<std::size_t>& damages, RecordFiles& files)
+{
+    for (const std::size_t d : damages) {
+        RecordFiles harmed = files;
+        const Damage& damage = kDamages[d];
+        if (damage.record(harmed.record) && damage.copy(harmed.copy) && damage.places(harmed.places)) {
+            files = harmed;
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
 // A crossing's fault: the rule broken and what shows it.
 struct Fault {
     std::string rule;

@@ -382,15 +382,7 @@ std::vector<Fault> JobRecoveryWineCrossTest::Cross(KillAt at, const std::vector<
     std::string stem;
     if (!ReadRecord(records, files, stem, otherRecords) || stem.empty())
         return faults;
-    for (const std::size_t d : damages) {
-        RecordFiles harmed = files;
-        const Damage& damage = kDamages[d];
-        if (damage.record(harmed.record) && damage.copy(harmed.copy) && damage.places(harmed.places)) {
-            files = harmed;
-            damaged = d;
-            break;
-        }
-    }
+    damaged = DamageFirstThatApplies(damages, files);
     if (!damaged)
         return faults;
     Meanwhile meanwhile;
