@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "FileSandbox.h"
 #include "zCJobRecord.h"
 
@@ -231,6 +233,30 @@ inline bool IsKnown(const std::vector<KnownFault>& table, const std::string& rul
         return rule == known.rule && (*known.damage == 0 || damage == known.damage) &&
                after.find(known.after) != std::string::npos;
     });
+}
+
+// Tells a crossing's faults: each once (a fault seen at one start is not told again for the
+// next), into the report when one is open, and as a test failure unless the table knows it. How
+// many were known.
+inline int TellFaults(const std::vector<Fault>& faults, const std::vector<KnownFault>& table,
+                      const std::string& damage, const std::string& after, const std::string& what,
+                      const std::string& story, std::ofstream& report)
+{
+    int known = 0;
+    std::set<std::string> told;
+    for (const Fault& fault : faults) {
+        const std::size_t colon = fault.detail.find(": ");
+        if (!told.insert(fault.rule + fault.detail.substr(colon == std::string::npos ? 0 : colon)).second)
+            continue;
+        const bool isKnown = IsKnown(table, fault.rule, damage, after);
+        known += isKnown ? 1 : 0;
+        if (report.is_open())
+            report << (isKnown ? "known\t" : "new\t") << fault.rule << "\t" << what << "\t" << fault.detail << "\t"
+                   << story << "\n";
+        if (!isKnown)
+            ADD_FAILURE() << what << "\n" << fault.rule << ": " << fault.detail << "\n" << story;
+    }
+    return known;
 }
 
 // A line's paths in quotes.

@@ -507,20 +507,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
         const std::string what = Describe(kill) + "; the record: " + kDamages[*d].what + "; then: " + kAfters[a].what;
         if (report.is_open())
             report << "crossed\t\t" << what << "\t\t\n";
-        // A fault seen at one start is not told again for the next.
-        std::set<std::string> told;
-        for (const Fault& fault : faults) {
-            const std::size_t colon = fault.detail.find(": ");
-            if (!told.insert(fault.rule + fault.detail.substr(colon == std::string::npos ? 0 : colon)).second)
-                continue;
-            const bool isKnown = IsKnown(kKnownFaults, fault.rule, kDamages[*d].what, kAfters[a].what);
-            known += isKnown ? 1 : 0;
-            if (report.is_open())
-                report << (isKnown ? "known\t" : "new\t") << fault.rule << "\t" << what << "\t" << fault.detail
-                       << "\t" << story << "\n";
-            if (!isKnown)
-                ADD_FAILURE() << what << "\n" << fault.rule << ": " << fault.detail << "\n" << story;
-        }
+        known += TellFaults(faults, kKnownFaults, kDamages[*d].what, kAfters[a].what, what, story, report);
         return true;
     };
     if (all) {
