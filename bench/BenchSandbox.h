@@ -1,6 +1,7 @@
 // A benchmark's scratch folder under the system's temporary folder: the engine's file
-// layer is rooted in it, an object factory made, and jobs keep their records in a folder
-// beside, as the program keeps them; all undone and the folders removed when the sandbox goes.
+// layer is rooted in it, an object factory made, and jobs keep their records and the list of the
+// places they write in in a folder beside, as the program keeps them; all undone and the folders
+// removed when the sandbox goes.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,7 @@ public:
         m_records += "-records";
         std::filesystem::create_directories(m_records);
         zCJobChange::SetRecordFolder(m_records.string());
+        zCJobChange::SetKnownPlacesFile((m_records / "Tavrelin.places").string());
         zCClassDef::SortRegistry();
         m_factory = static_cast<zCObjectFactory*>(zCObjectFactory::CreateClassInstance());
         g_objectFactory = m_factory;
@@ -36,6 +38,7 @@ public:
         g_objectFactory = nullptr;
         m_factory->Release();
         zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
         std::filesystem::remove_all(m_records, ignored);

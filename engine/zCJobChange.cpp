@@ -110,6 +110,11 @@ void zCJobChange::SetRecordFolder(const std::string& hostDir)
     zJobEnd::SetRecordFolder(hostDir);
 }
 
+void zCJobChange::SetKnownPlacesFile(const std::string& hostPath)
+{
+    zCJobKnownPlaces::SetPath(hostPath);
+}
+
 int zCJobChange::RecoverInterrupted()
 {
     return zCJobRecovery::RecoverInterrupted();

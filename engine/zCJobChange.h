@@ -60,6 +60,8 @@ public:
 
     // The folder where jobs keep the records of their changes; empty (the default) keeps none.
     static void SetRecordFolder(const std::string& hostDir);
+    // The program's list of the places its jobs write in (zCJobKnownPlaces); empty: none.
+    static void SetKnownPlacesFile(const std::string& hostPath);
     // Finishes or undoes what every job a killed program left in the record folder made, so
     // that each job's files are all new or all old, and says which in the output, one line a
     // job. Records of jobs still running (of another instance) stay. The records handled.

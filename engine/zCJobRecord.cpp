@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <unordered_set>
 
 #include "HostFileSystem.h"
 #include "HostListingKeeper.h"
@@ -728,6 +730,9 @@ bool zCJobRecord::AddPlaceOf(const std::string& hostPath)
                                       [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
         return false;
     places.push_back(folder);
+    // The program's own list keeps it past this record: where both record files and the file of
+    // places are lost, a start still looks there.
+    zCJobKnownPlaces::Learn(folder);
     return true;
 }
 
@@ -805,6 +810,7 @@ bool zCJobRecord::WritePlacesNoted()
     }
     // On the disk before the end begins: where both record files are lost, they are all that
     // tells where the end's own names lie.
+    zCJobKnownPlaces::Flush();
     return (placesWritten == PlacesNoted() && placesOnDisk) || WritePlaces(true);
 }
 
@@ -1025,4 +1031,201 @@ std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
         recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
         return recordHostPath.substr(0, recordHostPath.size() - ending) + kCopyEnding;
     return recordHostPath + kCopyEnding;
+}
+
+namespace {
+
+const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
+// The oldest places go first beyond this: every job's start looks through them all.
+const std::size_t kMostKnownPlaces = 1024;
+
+struct KnownPlaces {
+    std::mutex lock;
+    std::string path;
+    bool loaded = false;
+    std::vector<std::string> places;
+    std::unordered_set<std::string> keys;
+    std::vector<std::string> tags;
+    bool unflushed = false;
+};
+
+KnownPlaces& Known()
+{
+    static KnownPlaces known;
+    return known;
+}
+
+void AddKnownPlace(KnownPlaces& known, const std::string& place)
+{
+    if (known.keys.insert(zJobEnd::PathKey(place)).second)
+        known.places.push_back(place);
+}
+
+// Reads the list into what is known, each place and tag once: another instance may have added
+// to it since.
+void ReadKnown(KnownPlaces& known)
+{
+    known.loaded = true;
+    std::ifstream in(known.path, std::ios::binary);
+    if (!in)
+        return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> places, tags;
+    if (!zCJobKnownPlaces::Parse(bytes, places, tags))
+        return;
+    for (const std::string& place : places)
+        AddKnownPlace(known, place);
+    for (const std::string& tag : tags) {
+        if (std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end())
+            known.tags.push_back(tag);
+    }
+}
+
+void WriteKnown(KnownPlaces& known)
+{
+    if (known.places.size() > kMostKnownPlaces) {
+        known.places.erase(known.places.begin(), known.places.end() - kMostKnownPlaces);
+        known.keys.clear();
+        for (const std::string& place : known.places)
+            known.keys.insert(zJobEnd::PathKey(place));
+    }
+    std::string bytes(reinterpret_cast<const char*>(kKnownPlacesMagic), sizeof kKnownPlacesMagic);
+    PutU32(bytes, static_cast<std::uint32_t>(known.places.size()));
+    for (const std::string& place : known.places)
+        PutString(bytes, place);
+    PutU32(bytes, static_cast<std::uint32_t>(known.tags.size()));
+    for (const std::string& tag : known.tags)
+        PutString(bytes, tag);
+    PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
+    const std::string beside = known.path + ".new";
+    std::FILE* file = std::fopen(beside.c_str(), "wb");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0)
+        written = false;
+    HostForgetListingOf(beside);
+    HostForgetListingOf(known.path);
+    if (written && HostRenameReplacing(beside, known.path))
+        known.unflushed = true;
+    else
+        RemoveFileAt(beside);
+}
+
+} // namespace
+
+void zCJobKnownPlaces::SetPath(const std::string& hostPath)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    known.path = hostPath;
+    known.loaded = false;
+    known.places.clear();
+    known.keys.clear();
+    known.tags.clear();
+    known.unflushed = false;
+}
+
+void zCJobKnownPlaces::Learn(const std::string& place)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty() || (known.loaded && known.keys.count(zJobEnd::PathKey(place)) != 0))
+        return;
+    ReadKnown(known);
+    if (known.keys.count(zJobEnd::PathKey(place)) != 0)
+        return;
+    AddKnownPlace(known, place);
+    WriteKnown(known);
+}
+
+void zCJobKnownPlaces::Flush()
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    std::string failed;
+    if (known.unflushed && HostFlushFiles({known.path}, failed))
+        known.unflushed = false;
+}
+
+std::vector<std::string> zCJobKnownPlaces::Places()
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty())
+        return {};
+    ReadKnown(known);
+    return known.places;
+}
+
+bool zCJobKnownPlaces::WasSaid(const std::string& tag)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (!known.loaded && !known.path.empty())
+        ReadKnown(known);
+    return std::find(known.tags.begin(), known.tags.end(), tag) != known.tags.end();
+}
+
+void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty())
+        return;
+    ReadKnown(known);
+    bool added = false;
+    for (const std::string& tag : tags) {
+        if (!tag.empty() && std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end()) {
+            known.tags.push_back(tag);
+            added = true;
+        }
+    }
+    if (added)
+        WriteKnown(known);
+}
+
+void zCJobKnownPlaces::Keep(const std::unordered_set<std::string>& found, const std::vector<std::string>& gone)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty())
+        return;
+    ReadKnown(known);
+    const std::size_t tags = known.tags.size();
+    known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
+                                    [&found](const std::string& tag) { return found.count(tag) == 0; }),
+                     known.tags.end());
+    const std::size_t places = known.places.size();
+    for (const std::string& place : gone) {
+        const std::string key = zJobEnd::PathKey(place);
+        if (known.keys.erase(key) != 0)
+            known.places.erase(std::remove_if(known.places.begin(), known.places.end(),
+                                              [&key](const std::string& known) { return zJobEnd::PathKey(known) == key; }),
+                               known.places.end());
+    }
+    if (known.tags.size() != tags || known.places.size() != places)
+        WriteKnown(known);
+}
+
+bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags)
+{
+    places.clear();
+    tags.clear();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < sizeof kKnownPlacesMagic + 12 ||
+        !std::equal(kKnownPlacesMagic, kKnownPlacesMagic + sizeof kKnownPlacesMagic, data) ||
+        zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
+        return false;
+    Reader in(data + sizeof kKnownPlacesMagic, bytes.size() - sizeof kKnownPlacesMagic - 4);
+    const auto strings = [&in](std::vector<std::string>& list) {
+        std::uint32_t count = 0;
+        if (!in.Count(4, count))
+            return false;
+        list.resize(count);
+        return std::all_of(list.begin(), list.end(), [&in](std::string& text) { return in.String(text) && IsPath(text); });
+    };
+    if (strings(places) && strings(tags) && in.Left() == 0)
+        return true;
+    places.clear();
+    tags.clear();
+    return false;
 }

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "HostFileSystem.h"
@@ -207,4 +208,30 @@ private:
     std::vector<zTJobNotedTarget> notedTargets;
     std::size_t placesWritten = 0;  // how many notes the file of places holds
     bool placesOnDisk = false;
+};
+
+// The places the program's jobs write in, learned from each job, and the tags of the names a
+// start said and left: one file beside the program's records, kept for as long as it is used.
+// Where a job's record and its file of places are both lost, a start still knows where to look
+// for the names the job left; what a start said of names whose record is gone is not said by every
+// start after it. Written beside and renamed into place, so that a kill leaves the older list or
+// the new one. Little-endian: the magic 'TVJK', a count and that many places (strings: a 32-bit
+// length and the bytes), a count and that many tags, and a checksum of all before it.
+class zCJobKnownPlaces {
+public:
+    // Where the list is kept; empty: none is, and nothing is learned.
+    static void SetPath(const std::string& hostPath);
+    // Adds the folder a job writes in; the list is written when the place is new to it, and is
+    // on the disk after Flush. A list that cannot be written costs no job anything.
+    static void Learn(const std::string& place);
+    static void Flush();
+    static std::vector<std::string> Places();
+    // The tags of names whose record is gone that were said and left.
+    static bool WasSaid(const std::string& tag);
+    static void NoteSaid(const std::vector<std::string>& tags);
+    // After a look through every place: forgets the tags said whose names were not found, and the
+    // places that are gone.
+    static void Keep(const std::unordered_set<std::string>& found, const std::vector<std::string>& gone);
+    // What a list's bytes hold; false when they are no list or are damaged.
+    static bool Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags);
 };

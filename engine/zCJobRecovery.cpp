@@ -3,14 +3,22 @@
 //
 // What a start does with the record of a job that did not end (RecoverOne, a step a row). A name
 // is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf);
-// a name another record names or tags is that record's, and one of nobody's known is said and
-// left. Nothing but the job's own is ever touched, and no older file goes back over anything
-// but nothing or the job's own bytes.
+// a name another record names or tags is that record's, and one of nobody's known is said, once
+// (its tag is kept as said in the program's list of places, zCJobKnownPlaces), and left. Nothing
+// but the job's own is ever touched, and no older file goes back over anything but nothing or
+// the job's own bytes.
 //
 //  the record holds            | on the disk                          | the start does, and says
 //  ----------------------------+--------------------------------------+------------------------------------------
+//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: its end folders and
+//   its file of places)        |  in the places jobs write in         |  waiting files said once, never touched;
+//                              |                                      |  where its end had begun, that its new
+//                              |                                      |  files and folders no name tells
 //  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
-//   cut to its header, gone)   |                                      |  empty or gone, then as SettleByNames
+//   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
+//                              |  places jobs write in that hold its  |  with its places lost, nothing tells
+//                              |  names)                              |  whether a target changed since, nor its
+//                              |                                      |  new files and folders: said as such
 //  what an earlier start       | -                                    | RemoveLeftovers first, whatever follows
 //   could not remove           |                                      |
 //  what waits (older version)  | -                                    | says what still waits, once; record goes
@@ -42,6 +50,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -350,6 +359,42 @@ bool OlderFileGone(const zTJobEnd& end)
     return false;
 }
 
+// The tag a job's name carries: its own, or for a file in an end's own folder, the folder's.
+std::string TagOfName(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    return zCJobRecord::TagOf(IsEndFolder(folder) ? folder : path);
+}
+
+// What waits for the user under names whose record goes is said once: never again by the look
+// for names whose record is gone.
+void NoteSaid(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> tags;
+    for (const std::string& path : paths)
+        tags.push_back(TagOfName(path));
+    zCJobKnownPlaces::NoteSaid(tags);
+}
+
+// Names of a job whose record is gone that a start already said.
+bool WasSaid(const std::string& path)
+{
+    return zCJobKnownPlaces::WasSaid(TagOfName(path));
+}
+
+// End folders of jobs whose record is gone: said, never touched. Nothing tells which of their
+// files took their places.
+void SayLostEndFolders(const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        std::vector<zTHostDirEntry> entries;
+        if (HostListDirectory(folder, entries))
+            Say(FormatResString(IDS_JOB_LOST_END_FOLDER, zSTRING(SpelledOnDisk(folder).c_str()),
+                                zSTRING(std::to_string(entries.size()).c_str())));
+    }
+    NoteSaid(folders);
+}
+
 // Waiting files no record names, said a line a folder: a thousand of them are one line.
 void SayUnnamed(const std::vector<std::string>& paths)
 {
@@ -366,6 +411,7 @@ void SayUnnamed(const std::vector<std::string>& paths)
         Say(FormatResString(IDS_JOB_FOUND_UNNAMED, zSTRING(SpelledOnDisk(folder.first).c_str()),
                             zSTRING(std::to_string(folder.second.size()).c_str()),
                             zSTRING(SpelledOnDisk(folder.second.front()).c_str())));
+    NoteSaid(paths);
 }
 
 // Every file a record names and the folder each lies in, and the folders it made, as keys: a
@@ -712,7 +758,65 @@ int zCJobRecovery::RecoverInterrupted()
         taken[i].reset();
         SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
     }
+    if (SayLostRecordsNames(folder))
+        ++handled;
     return handled;
+}
+
+bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
+{
+    std::vector<std::string> endFolders, waiting, gone;
+    std::unordered_set<std::string> found;
+    for (const std::string& place : zCJobKnownPlaces::Places()) {
+        std::vector<zTHostDirEntry> entries;
+        if (!HostListDirectory(place, entries)) {
+            if (!Exists(place))
+                gone.push_back(place);
+            continue;
+        }
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string path = HostJoinPath(place, entry.name);
+            std::string stem;
+            const bool endFolder = entry.isDirectory && IsEndFolder(entry.name);
+            if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
+                                                      HostNameBesideOf(entry.name, kKeptEnding, stem))))
+                continue;
+            found.insert(zCJobRecord::TagOf(path));
+            (endFolder ? endFolders : waiting).push_back(path);
+        }
+    }
+    // The records there after the look, held ones too: a job that began since made its record
+    // before its first name.
+    std::vector<zTHostDirEntry> records;
+    if (!HostListDirectory(recordFolder, records))
+        return false;
+    std::unordered_set<std::string> recorded;
+    for (const zTHostDirEntry& entry : records) {
+        if (!entry.isDirectory && zCJobRecord::IsRecordName(entry.name))
+            recorded.insert(zCJobRecord::TagOf(entry.name));
+    }
+    const auto notLost = [&recorded](const std::string& path) {
+        return recorded.count(zCJobRecord::TagOf(path)) != 0 || WasSaid(path) || !Exists(path);
+    };
+    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
+    SayLostEndFolders(endFolders);
+    SayUnnamed(waiting);
+    // A job whose end had begun: what it put where there was none no name tells, in the places
+    // where its names are.
+    std::unordered_set<std::string> ended;
+    for (const std::string& folder : endFolders)
+        ended.insert(zCJobRecord::TagOf(folder));
+    for (const std::string& tag : ended) {
+        std::vector<std::string> names;
+        for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
+            std::copy_if(list->begin(), list->end(), std::back_inserter(names),
+                         [&tag](const std::string& path) { return zCJobRecord::TagOf(path) == tag; });
+        }
+        Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(NamedFolders(names).c_str())));
+    }
+    zCJobKnownPlaces::Keep(found, gone);
+    return !endFolders.empty() || !waiting.empty();
 }
 
 int zCJobRecovery::RecoverBeforeJob()
@@ -811,20 +915,33 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
                                         const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Its file of places lost too: the places the program's jobs write in that hold its names.
+    std::vector<std::string> places = contents.places;
+    if (places.empty()) {
+        for (const std::string& place : zCJobKnownPlaces::Places()) {
+            std::vector<zTHostDirEntry> entries;
+            if (HostListDirectory(place, entries) &&
+                std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
+                    return names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
+                }))
+                places.push_back(place);
+        }
+    }
     std::vector<std::string> inPlaces;
-    for (const std::string& place : contents.places)
+    for (const std::string& place : places)
         inPlaces.push_back(HostJoinPath(place, "x"));
     const std::string where = NamedFolders(inPlaces);
     // An emptied or lost record is said as a damaged one is: what follows is what was found.
     if (!damaged)
-        Say(contents.places.empty()
+        Say(places.empty()
                 ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
                 : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
                                   zSTRING(where.c_str())));
     zTJobSettled settled;
-    SettleByNames(contents.places, contents, names, settled);
+    settled.unchecked = contents.places.empty();
+    SettleByNames(places, contents, names, settled);
     record.Remove();
-    if (!contents.places.empty() && !settled.ownFound && !settled.saidForeign)
+    if (!places.empty() && !settled.ownFound && !settled.saidForeign)
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
     SaySettled(where, settled);
     return true;
@@ -980,14 +1097,14 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
                         if (!file.isDirectory)
                             older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name)});
                     }
-                } else if (whose == zTJobNames::Nobody) {
+                } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
                     strangeEndFolders.push_back(path);
                 }
             } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem)) {
                 const zTJobNames::Whose whose = names.Of(path);
                 if (whose == zTJobNames::Own)
                     scratches.emplace_back(path, HostJoinPath(folder, stem));
-                else if (whose == zTJobNames::Nobody)
+                else if (whose == zTJobNames::Nobody && !WasSaid(path))
                     unnamed.push_back(path);
             }
         }
@@ -1109,7 +1226,7 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     // Another program's, an earlier job's that waits for the user, or a job's whose record
     // is gone: not this start's to touch.
     SayUnnamed(unnamed);
-    SayEndFolders(strangeEndFolders);
+    SayLostEndFolders(strangeEndFolders);
     settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
 }
 
@@ -1124,12 +1241,18 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
     else if (settled.putBack && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
     else if (settled.endBegun && !settled.undone)
-        Say(FormatResString(settled.changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW,
+        Say(FormatResString(settled.unchecked  ? IDS_JOB_RECOVERED_NEW_UNCHECKED
+                            : settled.changed ? IDS_JOB_RECOVERED_NEW_CHANGED
+                                              : IDS_JOB_RECOVERED_NEW,
                             zSTRING(jobFolders.c_str())));
     else if (settled.ownFound && settled.stays.empty() && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
     for (const std::string& stays : settled.stays)
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
+    // Undone by its names alone: its new files where there were none, and its folders, no name
+    // tells.
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun))
+        Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
 }
 
 void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1234,6 +1357,10 @@ void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<
             Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
                                 zSTRING(where.c_str()), zSTRING(target.c_str())));
     }
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : waiting)
+        where.push_back(thing.where);
+    NoteSaid(where);
 }
 
 void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)

@@ -40,6 +40,9 @@ struct zTJobSettled {
     bool endMade = false;   // none, nor a waiting file, but a target holds what the end left
     bool undone = false;    // a waiting file not in its place: the end is undone
     bool putBack = false;   // an older file took its place again
+    // The file of places was lost: nothing notes what the end left in its targets (a save since is
+    // not seen), nor the folders the job made.
+    bool unchecked = false;
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
     std::vector<std::string> stays;     // waiting files that could not be removed
     bool saidForeign = false;           // names of nobody's known were said
@@ -106,6 +109,9 @@ private:
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
+    // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
+    // jobs write in: said once, never touched. Whether it said anything.
+    static bool SayLostRecordsNames(const std::string& recordFolder);
     // What each of the end's own folders the record lists still holds.
     static void SayEndFolders(const std::vector<std::string>& madeFolders);
 };

@@ -441,6 +441,10 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     const int slash = m_strExeBase.ReverseFind('\\');
     const CString folder = slash < 0 ? CString() : m_strExeBase.Left(slash);
     zCJobChange::SetRecordFolder(static_cast<const char*>(folder));
+    // Beside the records, for as long as the program is used: where a job's record and its file
+    // of places are both lost, the start still knows where its jobs write.
+    zCJobChange::SetKnownPlacesFile(folder.IsEmpty() ? std::string()
+                                                     : static_cast<const char*>(m_strExeBase + ".places"));
     // The program's writes before and outside jobs are kept under the same record.
     CWriteRecords::Installed().SetFolder(static_cast<const char*>(folder));
     CListCtrlForFlatTab& lines = m_wndOutput.GetBuildList();

@@ -363,6 +363,9 @@ struct Start {
     std::uintmax_t recordBefore = 0;
     std::uintmax_t recordAfter = 0;
     bool held = false;
+    // Names that are one file after it (a target and its second name): a line that names one
+    // names the file.
+    std::vector<std::set<std::string>> oneFile;
 };
 
 // What came between the kill and the starts, as the rules need it.
@@ -401,6 +404,11 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         std::vector<std::string> paths;
         bool endFolder = false;
         bool waitingFiles = false;
+        // An end folder of a job whose record is gone: the files of its files' names beside it
+        // are named too, as ones that may hold the job's new bytes.
+        bool lostEnd = false;
+        // Folders said to hold what the job made that no name tells: everything in them.
+        bool anyInside = false;
     };
     std::vector<Said> saidSoFar;
     const Tree before = BeforeTree();
@@ -411,8 +419,10 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         const std::string at = one.what + ": ";
         for (const std::string& line : one.lines)
             saidSoFar.push_back({Relative(line, relative),
-                                 line.find("older file(s) of that job's end") != std::string::npos,
-                                 line.find("named as a job's waiting files") != std::string::npos});
+                                 line.find("older file(s) of th") != std::string::npos,
+                                 line.find("named as a job's waiting files") != std::string::npos,
+                                 line.find("of a job whose record is gone") != std::string::npos,
+                                 line.find("cannot be told from other files in") != std::string::npos});
         // Written over by the user or a later job: kept, under every name.
         const bool laterJobWrote = (meanwhile.laterJob && s > 0) || meanwhile.instance;
         for (const auto& file : written) {
@@ -451,18 +461,36 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         }
         const bool allNew = older == 0 && neither.empty() && made > 0;
         const bool allOlder = made == 0 && neither.empty();
-        const auto named = [&](const std::string& path) {
+        const auto namedAs = [&](const std::string& path) {
             for (const Said& said : saidSoFar) {
                 for (const std::string& quoted : said.paths) {
                     if (quoted == path)
                         return true;
                     // A folder said to hold the job's files names them.
-                    const bool holdsFiles = said.endFolder || (said.waitingFiles && IsScratchName(path));
-                    if (holdsFiles && path.compare(0, quoted.size() + 1, quoted + "/") == 0)
+                    // What the job put where there was nothing: its new files and folders.
+                    const bool madeWhereNone = (ended.count(path) || ended.count(path + "/")) &&
+                                               !before.count(path) && !before.count(path + "/");
+                    const bool holdsFiles = said.endFolder || (said.anyInside && madeWhereNone) ||
+                                            (said.waitingFiles && IsScratchName(path));
+                    // The folder of the job's files is "." to the trees.
+                    if (holdsFiles && (quoted == "." || path.compare(0, quoted.size() + 1, quoted + "/") == 0))
+                        return true;
+                    const std::size_t slash = quoted.rfind('/');
+                    const std::string beside = slash == std::string::npos ? std::string() : quoted.substr(0, slash + 1);
+                    if (said.lostEnd && path.compare(0, beside.size(), beside) == 0 &&
+                        path.find('/', beside.size()) == std::string::npos &&
+                        tree.count(quoted + "/" + path.substr(beside.size())))
                         return true;
                 }
             }
             return false;
+        };
+        const auto named = [&](const std::string& path) {
+            for (const std::set<std::string>& names : one.oneFile) {
+                if (names.count(path))
+                    return std::any_of(names.begin(), names.end(), namedAs);
+            }
+            return namedAs(path);
         };
         // Every older file in its target or named where it waits.
         if (!allNew) {
@@ -626,7 +654,7 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             } else if (line.find("has been removed") != std::string::npos) {
                 if (rel.empty() || tree.count(rel[0]) || tree.count(rel[0] + "/"))
                     untrue("it is there");
-            } else if (line.find("older file(s) of that job's end") != std::string::npos) {
+            } else if (line.find("older file(s) of th") != std::string::npos) {
                 static const std::regex count("holds ([0-9]+) older");
                 std::smatch number;
                 std::size_t files = 0;

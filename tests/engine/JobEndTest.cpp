@@ -23,6 +23,8 @@
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
+#include "LittleEndian.h"
+#include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
 #include "zERROR.h"
@@ -51,6 +53,7 @@ protected:
         zCJobChange::SetEndStepHook(nullptr);
         zCJobChange::SetEndStepPathHook(nullptr);
         zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
         JobChangeTest::TearDown();
     }
 
@@ -2302,5 +2305,130 @@ TEST_F(JobEndTest, ARecordKeptForAnotherTryNeverGrows)
         EXPECT_TRUE(HasLine("all of its files are the older ones")) << ::testing::PrintToString(Texts());
         EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
     }
+}
+#endif
+
+// The program's list of the places its jobs write in: read whole or not at all, a byte changed
+// or a cut anywhere is no list (and no crash), and what was learned and said is read back.
+TEST_F(JobEndTest, TheListOfPlacesIsReadWholeOrNotAtAll)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    zCJobKnownPlaces::Learn(box.Native("_compiled"));
+    zCJobKnownPlaces::Learn(box.Native("Sub folder"));
+    zCJobKnownPlaces::Learn(box.Native("_compiled"));
+    zCJobKnownPlaces::NoteSaid({"0badf"});
+    const std::string bytes = known.Read("places.lst");
+    zCJobChange::SetKnownPlacesFile(std::string());
+    std::vector<std::string> places, tags;
+    ASSERT_TRUE(zCJobKnownPlaces::Parse(bytes, places, tags));
+    EXPECT_EQ(places, (std::vector<std::string>{box.Native("_compiled"), box.Native("Sub folder")}));
+    EXPECT_EQ(tags, std::vector<std::string>{"0badf"});
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x20);
+        EXPECT_FALSE(zCJobKnownPlaces::Parse(changed, places, tags)) << "byte " << at;
+        EXPECT_FALSE(zCJobKnownPlaces::Parse(bytes.substr(0, at), places, tags)) << "cut at " << at;
+        EXPECT_TRUE(places.empty() && tags.empty());
+    }
+    // A count larger than the bytes can hold, its checksum made good.
+    std::string counted = bytes.substr(0, bytes.size() - 4);
+    counted[4] = static_cast<char>(0xff);
+    unsigned char check[4];
+    zPutLE32(check, Crc32Buffer(counted.data(), counted.size(), 0));
+    counted.append(reinterpret_cast<const char*>(check), sizeof check);
+    EXPECT_FALSE(zCJobKnownPlaces::Parse(counted, places, tags));
+}
+
+#ifndef _WIN32
+// Killed at each step of an end, its record and its copy emptied or lost, and its file of places
+// lost too: the program's list of the places its jobs write in tells where the job's names are.
+// With the record's name left, they are the job's own: the end is undone or finished by them, and
+// what no name tells is said. With nothing left, they are said once and touched by nobody. No
+// older file is lost, none is left unsaid, and the next start says and changes nothing.
+TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToLook)
+{
+    FileSandbox known;
+    const std::vector<std::string> names = {"A0.MAN", "A1.MAN", "A2.MAN"};
+    Tree older;
+    for (const std::string& name : names)
+        older["_compiled/" + name] = "older " + name;
+    box.Restore(older);
+    const Tree before = box.Tree();
+    const auto job = [&] {
+        steps = 0;
+        for (const std::string& name : names)
+            WriteFile("\\_compiled\\" + name, "new " + name + ", longer");
+        HostMakeDir(Host("_compiled\\New"));
+        WriteFile("\\_compiled\\New\\B.MAN", "new B");
+    };
+    {
+        zCJobChange change;
+        job();
+        ASSERT_TRUE(change.Finish());
+    }
+    const Tree after = box.Tree();
+    for (const bool recordNameLeft : {true, false})
+    for (int killedAt = 0;; ++killedAt) {
+        SCOPED_TRACE((recordNameLeft ? std::string("both emptied") : std::string("all three lost")) +
+                     ", killed at step " + std::to_string(killedAt));
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        box.Restore(older);
+        const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, job);
+        if (ended == 0)
+            break;
+        ASSERT_EQ(ended, 3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (recordNameLeft && (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName)))
+                records.Write(name, std::string());
+            else
+                std::filesystem::remove(records.Path(name));
+        }
+        const Tree killed = box.Tree();
+        zCJobChange::RecoverInterrupted();
+        const Tree left = box.Tree();
+        const std::vector<std::string> lines = Texts();
+        const auto said = [&lines](const std::string& path) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&path](const std::string& line) { return line.find(path) != std::string::npos; });
+        };
+        if (!recordNameLeft)
+            EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+        // Every older file in its target, or in a folder a line names, unless every new file took
+        // its place.
+        const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
+            return left.count(file.first) && left.at(file.first) == file.second;
+        });
+        for (const auto& file : before) {
+            if (left.count(file.first) && left.at(file.first) == file.second)
+                continue;
+            bool waits = false;
+            for (const auto& other : left) {
+                const std::string folder = other.first.substr(0, other.first.rfind('/'));
+                if (other.second == file.second && (said(box.Native(other.first)) || said(box.Native(folder))))
+                    waits = true;
+            }
+            EXPECT_TRUE(waits || allNew) << file.first << "\n" << ::testing::PrintToString(lines);
+        }
+        // Nothing of the job's names beside unsaid; no mixture unsaid.
+        for (const auto& file : left) {
+            if (before.count(file.first) || after.count(file.first))
+                continue;
+            const std::string folder = file.first.substr(0, file.first.rfind('/'));
+            EXPECT_TRUE(said(box.Native(file.first)) || said(box.Native(folder))) << file.first << "\n"
+                                                                               << ::testing::PrintToString(lines);
+        }
+        if (left != before && left != after)
+            EXPECT_TRUE(said(box.Native("_compiled"))) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(box.Tree() == left) << FileSandbox::Differences(left, box.Tree());
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
 }
 #endif

@@ -95,17 +95,7 @@ const std::vector<After> kAfters = {
 };
 
 // Crossings known to fail today (KnownFault).
-const std::vector<KnownFault> kKnownFaults = {
-    // Neither the record nor its places: nothing tells where the job wrote. A look through folders
-    // the start was not told of would be a guess over the user's files: whatever the job left
-    // there stays, and the start says only that the record was found empty or gone.
-    {kOlderLost, "both emptied, the file of places lost", ""},
-    {kOlderLost, "all three lost", ""},
-    {kMixtureUnsaid, "both emptied, the file of places lost", ""},
-    {kMixtureUnsaid, "all three lost", ""},
-    {kLeftUnnamed, "both emptied, the file of places lost", ""},
-    {kLeftUnnamed, "all three lost", ""},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 class JobRecoveryCrossTest : public JobChangeTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -113,12 +103,14 @@ protected:
     {
         JobChangeTest::SetUp();
         zCJobChange::SetRecordFolder(records.Root());
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
     }
     void TearDown() override
     {
         zCJobChange::SetEndStepHook(nullptr);
         zCJobChange::SetEndStepPathHook(nullptr);
         zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
         JobChangeTest::TearDown();
     }
 
@@ -128,6 +120,9 @@ protected:
             std::filesystem::remove_all(entry.path());
         for (const auto& entry : std::filesystem::directory_iterator(records.Root()))
             std::filesystem::remove_all(entry.path());
+        // Each crossing from a program that has run no job yet.
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
     }
     void MakeProject() const
     {
@@ -285,6 +280,8 @@ protected:
 
     FileSandbox box;
     FileSandbox records;
+    // The program's list of the places its jobs write in, beside its records.
+    FileSandbox known;
     FileLayerRoot root{box.Root()};
 };
 
@@ -366,6 +363,8 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         run();
         one.lines = Texts();
         one.after = box.Tree();
+        if (OneFile("linked.dat", "game/linked.dat"))
+            one.oneFile.push_back({"linked.dat", "game/linked.dat"});
         one.recordAfter = RecordBytes(records);
         starts.push_back(one);
     };
