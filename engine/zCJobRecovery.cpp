@@ -790,13 +790,25 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
     std::vector<zTHostDirEntry> records;
     if (!HostListDirectory(recordFolder, records))
         return false;
-    std::unordered_set<std::string> recorded;
+    // A record kept after an undo takes a tag of its own: what it names is its own too.
+    std::unordered_set<std::string> recorded, named;
     for (const zTHostDirEntry& entry : records) {
-        if (!entry.isDirectory && zCJobRecord::IsRecordName(entry.name))
-            recorded.insert(zCJobRecord::TagOf(entry.name));
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        recorded.insert(zCJobRecord::TagOf(entry.name));
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
+            const std::unordered_set<std::string> keys = NamesOf(contents);
+            named.insert(keys.begin(), keys.end());
+        }
     }
-    const auto notLost = [&recorded](const std::string& path) {
-        return recorded.count(zCJobRecord::TagOf(path)) != 0 || WasSaid(path) || !Exists(path);
+    // Nobody's whose names are gone, or that were said; an end folder that holds nothing waits
+    // for nobody.
+    const auto notLost = [&recorded, &named](const std::string& path) {
+        std::vector<zTHostDirEntry> inside;
+        return recorded.count(zCJobRecord::TagOf(path)) != 0 || named.count(PathKey(path)) != 0 || WasSaid(path) ||
+               !Exists(path) || (IsEndFolder(path) && HostListDirectory(path, inside) && inside.empty());
     };
     endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());

@@ -28,6 +28,8 @@ TEST_F(AppTest, StartMakesTheProjectsFolderBesideAndEndsWithZeroAfterSaving)
     EXPECT_TRUE(app->Frame()->IsWindowVisible());
     std::set<std::string> beside = NamesIn(root + "\\Ide");
     beside.insert("Tavrelin_en.xml");
+    // The list of the places the program's jobs write in (saving the layout is one) stays beside.
+    beside.insert("Tavrelin.places");
 
     EXPECT_EQ(CloseAndRun(), 0);
     EXPECT_EQ(ReadSettingsValue("Current Language"), 1033u);

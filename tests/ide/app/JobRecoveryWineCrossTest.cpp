@@ -240,6 +240,13 @@ bool SplitFolders(const std::string& both, std::string& box, std::string& record
     return true;
 }
 
+// The program's list of the places its jobs write in, beside the records as the program keeps it:
+// the same for the test and its children.
+std::string KnownPlacesFile(const std::string& records)
+{
+    return records + ".places";
+}
+
 // Another instance's job over x.d in a process of its own, held in its end once x.d holds its
 // bytes (its record open) until let go.
 class OtherInstance {
@@ -289,6 +296,8 @@ protected:
         zCJobChange::SetEndStepHook(nullptr);
         zCJobChange::SetEndStepPathHook(nullptr);
         zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
+        std::filesystem::remove(KnownPlacesFile(records.Root()));
     }
 
     std::string Path(const std::string& relative) const { return box.Native(relative); }
@@ -299,6 +308,8 @@ protected:
             for (const auto& entry : std::filesystem::directory_iterator(sandbox->Root()))
                 std::filesystem::remove_all(entry.path());
         }
+        // Each crossing from a program that has run no job yet.
+        std::filesystem::remove(KnownPlacesFile(records.Root()));
     }
     void MakeProject() const
     {
@@ -416,6 +427,7 @@ std::vector<Fault> JobRecoveryWineCrossTest::Cross(KillAt at, const std::vector<
     ProgramHandlers handlers;
     CapturedOutput output;
     zCJobChange::SetRecordFolder(records.Root());
+    zCJobChange::SetKnownPlacesFile(KnownPlacesFile(records.Root()));
     std::optional<HeldFile> held;
     if (after.held)
         held.emplace(Path(after.held));
@@ -528,6 +540,7 @@ TEST(JobRecoveryWineCrossChild, TheJobKilledInItsEnd)
     ProgramHandlers handlers;
     CapturedOutput output;
     zCJobChange::SetRecordFolder(records);
+    zCJobChange::SetKnownPlacesFile(KnownPlacesFile(records));
     const auto kill = [] { ::TerminateProcess(::GetCurrentProcess(), kKilled); };
     const auto renamed = [&box] {
         return HoldsBytes(box + "\\a.d", "new a") || HoldsBytes(box + "\\b.d", "new b");
@@ -606,6 +619,7 @@ TEST(JobRecoveryWineCrossChild, AnotherInstanceHeldMidEnd)
     ProgramHandlers handlers;
     CapturedOutput output;
     zCJobChange::SetRecordFolder(records);
+    zCJobChange::SetKnownPlacesFile(KnownPlacesFile(records));
     bool waited = false;
     zCJobChange::SetEndStepHook([&] {
         if (!waited && HoldsBytes(box + "\\x.d", kInstanceBytes)) {
