@@ -803,12 +803,10 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
             named.insert(keys.begin(), keys.end());
         }
     }
-    // Nobody's whose names are gone, or that were said; an end folder that holds nothing waits
-    // for nobody.
+    // Nobody's whose names are gone, or that were said.
     const auto notLost = [&recorded, &named](const std::string& path) {
-        std::vector<zTHostDirEntry> inside;
         return recorded.count(zCJobRecord::TagOf(path)) != 0 || named.count(PathKey(path)) != 0 || WasSaid(path) ||
-               !Exists(path) || (IsEndFolder(path) && HostListDirectory(path, inside) && inside.empty());
+               !Exists(path);
     };
     endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
@@ -1346,8 +1344,12 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
         if (!RemoveLeftover(leftover))
             stay.push_back(leftover);
         // An end's folder that still holds an older file that waits stays, and is not said gone.
-        else if (stood && !Exists(leftover))
+        else if (stood && !Exists(leftover)) {
             Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
+            // The end's own folder it was in goes with its last file, listed or not.
+            if (IsEndFolder(FolderOf(leftover)))
+                HostRemoveDir(FolderOf(leftover));
+        }
         // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
         else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
                      return PathKey(FolderOf(kept)) == PathKey(leftover);
