@@ -196,6 +196,15 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
     return paths;
 }
 
+// Lists a leftover once: a start that could not remove one meets it again in the undo it retries.
+void AddLeftover(std::vector<std::string>& leftovers, const std::string& path)
+{
+    const std::string key = PathKey(path);
+    if (std::none_of(leftovers.begin(), leftovers.end(),
+                     [&key](const std::string& listed) { return PathKey(listed) == key; }))
+        leftovers.push_back(path);
+}
+
 // What an undo not whole leaves to do of an end: its files and removals the undo could not bring
 // back, and the folders the job made that still stand. What it did goes from the end kept.
 zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
@@ -914,7 +923,8 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
         if (putBack || contents.endDamaged)
             said = IDS_JOB_RECOVERED_OLD;
     }
-    leftovers.insert(leftovers.end(), undo.leftovers.begin(), undo.leftovers.end());
+    for (const std::string& leftover : undo.leftovers)
+        AddLeftover(leftovers, leftover);
     if (!whole) {
         // What waits for the user stays; the rest the job made goes as after any undo.
         std::vector<std::string> made;
@@ -1204,7 +1214,11 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
 {
+    // A record kept before may list one twice.
+    std::unordered_set<std::string> met;
     for (const std::string& leftover : paths) {
+        if (!met.insert(PathKey(leftover)).second)
+            continue;
         const bool stood = Exists(leftover);
         // Spelled while it is there to be looked at.
         const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
