@@ -1183,10 +1183,22 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     zTHostFileStamp places;
     HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
     const std::uintmax_t read = contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size);
+    // Of the targets the file of places notes, only those still to do: the others hold what they
+    // held before the job, which a look by names would call changed.
+    zTJobRecordContents notes = contents;
+    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
+                                            [&end](const zTJobNotedTarget& noted) {
+                                                return std::none_of(end.files.begin(), end.files.end(),
+                                                                    [&noted](const zTJobEndFile& file) {
+                                                                        return PathKey(file.target) ==
+                                                                               PathKey(noted.target);
+                                                                    });
+                                            }),
+                             notes.notedTargets.end());
     zCJobRecord kept;
     bool written = kept.Create(zJobEnd::RecordFolder());
     if (written)
-        kept.AddPlaces(contents);
+        kept.AddPlaces(notes);
     written = written && kept.WriteEnd(end, false);
     for (std::size_t i = 0; written && i < end.files.size(); ++i) {
         if (end.files[i].placed)

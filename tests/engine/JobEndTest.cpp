@@ -2047,6 +2047,95 @@ TEST_F(JobEndTest, ALeftoverMetAgainIsNamedOnceInTheKeptRecord)
 }
 #endif
 
+// An undo not whole (b.d held: it keeps the new bytes, its older file waits in the end's folder),
+// of an end refused or of one a kill cut short, undone in part by a start: its record kept for
+// another try is then lost (the record and its copy emptied, the file of places kept) and the hold
+// let go. The start's look by names never takes that undo in part for a made end: no older file is
+// lost (each in its target, or waiting where a line names), and no line says the job's files are
+// the new ones or that a file the undo brought back changed.
+TEST_F(JobEndTest, AKeptRecordOfAnUndoInPartLostIsNeverTakenForAMadeEnd)
+{
+    const struct {
+        const char* what;
+        bool killed;
+    } cases[] = {
+        {"refused", false},
+#ifndef _WIN32
+        {"killed in the renames, undone in part by a start", true},
+#endif
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ClearAll();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        const auto job = [] {
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+        };
+        bool refusedC = test.killed;
+        bool holdB = true;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(refusedC && holdB && path == box.Native("b.d"));
+        });
+        if (test.killed) {
+#ifndef _WIN32
+            // Killed at the first step for c.d, a.d and b.d in their places.
+            ASSERT_EQ(InChild([&]() -> int {
+                zCJobChange::SetEndStepPathHook([](const std::string& path) {
+                    if (std::filesystem::path(path).filename() == "c.d")
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job();
+                _exit(change.Finish() ? 0 : 1);
+            }),
+                      3);
+            zCJobChange::RecoverInterrupted();
+#endif
+        } else {
+            zCJobChange change;
+            job();
+            EXPECT_FALSE(change.Finish());
+        }
+        ASSERT_EQ(box.Read("a.d"), "older a");
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_FALSE(WaitingOlder(box, "", "b.d").empty());
+        ASSERT_EQ(Records().size(), 1u);
+        EmptyRecords(records);
+        holdB = false;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_EQ(box.Read("a.d"), "older a");
+            EXPECT_EQ(box.Read("c.d"), "older c");
+            const std::string waits = WaitingOlder(box, "", "b.d");
+            if (box.Read("b.d") != "older b") {
+                ASSERT_FALSE(waits.empty()) << "the older b.d is lost: " << ::testing::PrintToString(Texts());
+                EXPECT_EQ(box.Read(waits), "older b");
+                // Said where it waits: by its name, or by the folder that holds it.
+                if (start == 0) {
+                    EXPECT_TRUE(HasLine(box.Native(waits)) ||
+                                HasLine("'" + std::filesystem::path(box.Native(waits)).parent_path().string() + "' holds"))
+                        << ::testing::PrintToString(Texts());
+                }
+            }
+            EXPECT_FALSE(HasLine("its files are the new ones")) << ::testing::PrintToString(Texts());
+            // a.d and c.d hold what they held before the job.
+            EXPECT_FALSE(HasLine("changed after the job left it")) << ::testing::PrintToString(Texts());
+        }
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
+}
+
 // A record held by a job that still runs, of this program or another, is not touched.
 TEST_F(JobEndTest, ARecordOfARunningJobIsLeftAlone)
 {
