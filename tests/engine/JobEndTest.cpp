@@ -309,6 +309,7 @@ void EmptyRecords(const FileSandbox& records)
     }
 }
 
+#ifdef __linux__
 // What the one record there and its copy hold.
 zTJobRecordContents KeptRecord(const FileSandbox& records)
 {
@@ -323,7 +324,6 @@ zTJobRecordContents KeptRecord(const FileSandbox& records)
     return contents;
 }
 
-#ifdef __linux__
 // Keeps a file from being removed while it lives, as another program's hold keeps it under Windows:
 // the immutable flag where the process may set it (root), else its folder made read-only.
 class Pinned {
