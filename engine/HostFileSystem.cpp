@@ -434,22 +434,22 @@ bool BesideNameTarget(const std::string& name, std::string& targetName, const ch
 }
 
 // A name of the pattern no earlier call of this process gave (a counter through a mixing
-// bijection), and unlike another process's (seeded by the clock and the process). With a tag
-// (a job's), the digits begin with it, so that whatever the job leaves is known as its own.
+// bijection), and unlike another process's (seeded by the clock, the process folded into every
+// draw: a process forked from this one goes on with a copy of the counter). With a tag (a job's),
+// the digits begin with it, so that whatever the job leaves is known as its own.
 std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd,
                           const std::string& tag = std::string())
 {
     static std::atomic<std::uint32_t> counter{[] {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-#ifdef _WIN32
-        const auto process = _getpid();
-#else
-        const auto process = getpid();
-#endif
-        return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32) ^
-               (static_cast<std::uint32_t>(process) * 0x9E3779B9u);
+        return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32);
     }()};
-    std::uint32_t x = counter.fetch_add(0x9E3779B9u);
+#ifdef _WIN32
+    const auto process = _getpid();
+#else
+    const auto process = getpid();
+#endif
+    std::uint32_t x = counter.fetch_add(0x9E3779B9u) ^ (static_cast<std::uint32_t>(process) * 0x9E3779B9u);
     x ^= x >> 16;
     x *= 0x85EBCA6Bu;
     x ^= x >> 13;

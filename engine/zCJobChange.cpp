@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "IdeServices.h"
 #include "JobEndFiles.h"
@@ -49,6 +50,43 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 #endif
+
+// An undo not whole keeps the end for another try in a record of a new tag, as a start does: the
+// names the job gave (its end's folders, its scratch files) then carry no record's tag, so that a
+// start that finds that record lost never takes them for its own and the undo in part (an older
+// file back, a new one gone) for a made end, whose older files would go. Of the targets its file
+// of places notes, only those the undo could not bring back stay: the others hold what they held
+// before the job. False when it could not be written.
+bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJobUndo& undo)
+{
+    std::unordered_set<std::string> left;
+    for (const std::vector<zTJobWaiting>* things : {&undo.waiting, &undo.holdingNew}) {
+        for (const zTJobWaiting& thing : *things)
+            left.insert(PathKey(thing.target));
+    }
+    for (const std::string& made : undo.madeNew)
+        left.insert(PathKey(made));
+    zTJobRecordContents notes;
+    record.GetPlaces(notes);
+    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
+                                            [&left](const zTJobNotedTarget& noted) {
+                                                return left.count(PathKey(noted.target)) == 0;
+                                            }),
+                             notes.notedTargets.end());
+    zCJobRecord kept;
+    bool written = kept.Create(RecordFolder());
+    if (written)
+        kept.AddPlaces(notes);
+    written = written && kept.WriteEnd(plan);
+    for (std::size_t i = 0; written && i < plan.files.size(); ++i) {
+        if (plan.files[i].placed)
+            written = kept.NotePlaced(i, plan.files[i].left);
+    }
+    written = written && kept.NoteRefused() && (undo.leftovers.empty() || kept.NoteLeftovers(undo.leftovers));
+    if (!written)
+        kept.Remove();
+    return written;
+}
 
 } // namespace
 
@@ -1181,6 +1219,15 @@ void zCJobChange::UndoRefused(End& end)
     // Said here, what still waits is not said again by each later job that finds it so.
     if (keep && end.recorded && record.IsOpen())
         zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
+    // Written before the job's goes, as above.
+    if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {
+        zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
+        damagedFile = undo.damaged;
+        holdingNew = undo.holdingNew;
+        madeNew = undo.madeNew;
+        Rollback(false);
+        return;
+    }
     if (keep && record.IsOpen() && !undo.leftovers.empty())
         record.NoteLeftovers(undo.leftovers);
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);

@@ -802,6 +802,13 @@ void zCJobRecord::AddPlaces(const zTJobRecordContents& contents)
         WritePlaces();
 }
 
+void zCJobRecord::GetPlaces(zTJobRecordContents& contents) const
+{
+    contents.places = places;
+    contents.notedFolders = notedFolders;
+    contents.notedTargets = notedTargets;
+}
+
 bool zCJobRecord::WritePlacesNoted()
 {
     if (handle == -1) {

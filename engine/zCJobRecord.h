@@ -7,7 +7,9 @@
 // last rename a committed mark, flushed too. The end and everything after it also go to a
 // copy beside the record, so that a record damaged or cut later still tells what the end did.
 // The files go when the end is done with. A record a start keeps for another try is written anew
-// with what the undo could not do, its copy made after it where both are no more than were read.
+// with what the undo could not do, its copy made after it where both are no more than were read;
+// a job whose refused end it could not undo whole writes its end anew too. Either takes a new tag,
+// so that the names the end gave are no record's own once it is kept.
 // Little-endian: the magic, the version and a checksum of both, written with the first item;
 // then items of a tag byte, a 32-bit length, that many bytes and a checksum of the three, so
 // that every byte is checked and a damaged or cut file reads as far as it is whole. An end
@@ -143,6 +145,8 @@ public:
     void NoteTargets(const std::vector<zTJobNotedTarget>& targets);
     // A record that takes another's place takes its places and their notes too.
     void AddPlaces(const zTJobRecordContents& contents);
+    // The places noted so far and their notes, into those of contents.
+    void GetPlaces(zTJobRecordContents& contents) const;
     // In the record and its copy (withCopy: else in the record alone), on the disk before they
     // return.
     bool WriteEnd(const zTJobEnd& end, bool withCopy = true);

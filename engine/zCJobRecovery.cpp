@@ -205,6 +205,15 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
     return paths;
 }
 
+// Lists a leftover once: a start that could not remove one meets it again in the undo it retries.
+void AddLeftover(std::vector<std::string>& leftovers, const std::string& path)
+{
+    const std::string key = PathKey(path);
+    if (std::none_of(leftovers.begin(), leftovers.end(),
+                     [&key](const std::string& listed) { return PathKey(listed) == key; }))
+        leftovers.push_back(path);
+}
+
 // What an undo not whole leaves to do of an end: its files and removals the undo could not bring
 // back, and the folders the job made that still stand. What it did goes from the end kept.
 zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
@@ -1041,7 +1050,8 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
         if (putBack || contents.endDamaged)
             said = IDS_JOB_RECOVERED_OLD;
     }
-    leftovers.insert(leftovers.end(), undo.leftovers.begin(), undo.leftovers.end());
+    for (const std::string& leftover : undo.leftovers)
+        AddLeftover(leftovers, leftover);
     if (!whole) {
         // What waits for the user stays; the rest the job made goes as after any undo.
         std::vector<std::string> made;
@@ -1306,10 +1316,22 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     zTHostFileStamp places;
     HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
     const std::uintmax_t read = contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size);
+    // Of the targets the file of places notes, only those still to do: the others hold what they
+    // held before the job, which a look by names would call changed.
+    zTJobRecordContents notes = contents;
+    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
+                                            [&end](const zTJobNotedTarget& noted) {
+                                                return std::none_of(end.files.begin(), end.files.end(),
+                                                                    [&noted](const zTJobEndFile& file) {
+                                                                        return PathKey(file.target) ==
+                                                                               PathKey(noted.target);
+                                                                    });
+                                            }),
+                             notes.notedTargets.end());
     zCJobRecord kept;
     bool written = kept.Create(zJobEnd::RecordFolder());
     if (written)
-        kept.AddPlaces(contents);
+        kept.AddPlaces(notes);
     written = written && kept.WriteEnd(end, false);
     for (std::size_t i = 0; written && i < end.files.size(); ++i) {
         if (end.files[i].placed)
@@ -1337,7 +1359,11 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
 {
+    // A record kept before may list one twice.
+    std::unordered_set<std::string> met;
     for (const std::string& leftover : paths) {
+        if (!met.insert(PathKey(leftover)).second)
+            continue;
         const bool stood = Exists(leftover);
         // Spelled while it is there to be looked at.
         const std::string named = stood ? SpelledOnDisk(leftover) : leftover;

@@ -12,6 +12,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#else
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "FileSandbox.h"
@@ -288,6 +292,47 @@ TEST(HostFiles, EveryStepThatMeetsAHeldFileSaysItIsInUse)
     EXPECT_FALSE(box.Exists("fresh.d"));
 }
 
+#endif
+
+#ifndef _WIN32
+// A process forked from this one (one way a portable program starts another) goes on with a copy
+// of its state: the names it draws next are still its own, none of them one this process draws.
+TEST(HostNames, AForkedProcessDrawsNamesOfItsOwn)
+{
+    const auto draw = [](int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i)
+            digits += HostBesideDigits(HostNameBeside("a.d", ".tmp")) + "\n";
+        return digits;
+    };
+    draw(1);
+    int fromChild[2];
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const std::string digits = draw(64);
+        _exit(write(fromChild[1], digits.data(), digits.size()) == static_cast<ssize_t>(digits.size()) ? 0 : 1);
+    }
+    close(fromChild[1]);
+    std::string childDigits;
+    char buffer[512];
+    for (ssize_t got; (got = read(fromChild[0], buffer, sizeof buffer)) > 0;)
+        childDigits.append(buffer, static_cast<std::size_t>(got));
+    close(fromChild[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::set<std::string> ours;
+    const std::string digits = draw(64);
+    for (std::size_t at = 0; at < digits.size(); at += 9)
+        ours.insert(digits.substr(at, 8));
+    ASSERT_EQ(ours.size(), 64u);
+    ASSERT_EQ(childDigits.size(), digits.size());
+    for (std::size_t at = 0; at < childDigits.size(); at += 9)
+        EXPECT_EQ(ours.count(childDigits.substr(at, 8)), 0u) << childDigits.substr(at, 8);
+}
 #endif
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
+#include "JobEndFiles.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
@@ -34,6 +35,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -304,6 +311,59 @@ void EmptyRecords(const FileSandbox& records)
             records.Write(name, std::string());
     }
 }
+
+#ifdef __linux__
+// What the one record there and its copy hold.
+zTJobRecordContents KeptRecord(const FileSandbox& records)
+{
+    zTJobRecordContents contents;
+    for (const std::string& name : records.Names("")) {
+        if (!zCJobRecord::IsRecordName(name))
+            continue;
+        const std::string copyName = std::filesystem::path(zCJobRecord::CopyPathOf(records.Native(name))).filename().string();
+        const std::string copy = records.Exists(copyName) ? records.Read(copyName) : std::string();
+        zCJobRecord::Parse(records.Read(name), records.Exists(copyName) ? &copy : nullptr, contents);
+    }
+    return contents;
+}
+
+// Keeps a file from being removed while it lives, as another program's hold keeps it under Windows:
+// the immutable flag where the process may set it (root), else its folder made read-only.
+class Pinned {
+public:
+    explicit Pinned(std::string hostPath) : path(std::move(hostPath)) { held = Set(true); }
+    ~Pinned() { Release(); }
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+    bool Held() const { return held; }
+    void Release()
+    {
+        if (held)
+            held = !Set(false);
+    }
+
+private:
+    bool Set(bool on) const
+    {
+        if (geteuid() != 0)
+            return chmod(std::filesystem::path(path).parent_path().c_str(), on ? 0555 : 0755) == 0;
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd == -1)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+
+    std::string path;
+    bool held = false;
+};
+#endif
 
 // The older file an end left waiting for a target, "end.~X.job/<name>" beside it; empty: none.
 std::string WaitingOlder(const FileSandbox& box, const std::string& folder, const std::string& name)
@@ -1915,6 +1975,168 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
         zCJobChange::SetEndStepPathHook(nullptr);
     }
+}
+
+#ifdef __linux__
+// An end refused, its undo not whole (b.d held), and c.d's second name in its end's folder kept
+// (pinned, as a hold keeps it): each start while both stay meets that name twice, left over from
+// the record and again in the undo it retries. The record kept for another try names it once, and
+// never grows; once both are let go, the next start brings every older file back.
+TEST_F(JobEndTest, ALeftoverMetAgainIsNamedOnceInTheKeptRecord)
+{
+    EmptyProject("older a", "older b");
+    box.Write("c.d", "older c");
+    bool refusedC = false;
+    bool holdB = true;
+    bool holdSecondC = true;
+    zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+        errno = EACCES;
+        if (path == box.Native("c.d") && !refusedC) {
+            refusedC = true;
+            return false;
+        }
+        const bool secondC = std::filesystem::path(path).filename() == "c.d" && path != box.Native("c.d");
+        return !(refusedC && ((holdB && path == box.Native("b.d")) || (holdSecondC && secondC)));
+    });
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\c.d", "new c");
+        EXPECT_FALSE(change.Finish());
+    }
+    ASSERT_EQ(box.Read("b.d"), "new b");
+    const std::string secondC = WaitingOlder(box, "", "c.d");
+    ASSERT_FALSE(secondC.empty());
+    ASSERT_EQ(KeptRecord(records).leftovers.size(), 2u);
+    // From here on only the pin keeps it.
+    holdSecondC = false;
+    std::optional<Pinned> pinned(std::in_place, box.Native(secondC));
+    if (!pinned->Held())
+        GTEST_SKIP() << "a file cannot be kept from removal here";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const std::uintmax_t before = RecordSize();
+        zCJobChange::RecoverInterrupted();
+        ASSERT_EQ(Records().size(), 1u);
+        std::set<std::string> keys;
+        const zTJobRecordContents kept = KeptRecord(records);
+        for (const std::string& leftover : kept.leftovers)
+            EXPECT_TRUE(keys.insert(zJobEnd::PathKey(leftover)).second) << leftover;
+        EXPECT_EQ(keys.count(zJobEnd::PathKey(box.Native(secondC))), 1u);
+        EXPECT_LE(RecordSize(), before);
+    }
+    pinned.reset();
+    holdB = false;
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine("been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+    const Tree expected = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
+    EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+
+    // A record kept before that lists one twice is kept listing it once.
+    box.Write("end.~12345678.job/held.d", "older held");
+    const std::string held = box.Native("end.~12345678.job/held.d");
+    pinned.emplace(held);
+    ASSERT_TRUE(pinned->Held());
+    {
+        zCJobRecord twice;
+        ASSERT_TRUE(twice.Create(records.Root()));
+        ASSERT_TRUE(twice.NoteLeftovers({held, held}));
+    }
+    zCJobChange::RecoverInterrupted();
+    EXPECT_EQ(KeptRecord(records).leftovers, std::vector<std::string>{held});
+}
+#endif
+
+// An undo not whole (b.d held: it keeps the new bytes, its older file waits in the end's folder),
+// of an end refused or of one a kill cut short, undone in part by a start: its record kept for
+// another try is then lost (the record and its copy emptied, the file of places kept) and the hold
+// let go. The start's look by names never takes that undo in part for a made end: no older file is
+// lost (each in its target, or waiting where a line names), and no line says the job's files are
+// the new ones or that a file the undo brought back changed.
+TEST_F(JobEndTest, AKeptRecordOfAnUndoInPartLostIsNeverTakenForAMadeEnd)
+{
+    const struct {
+        const char* what;
+        bool killed;
+    } cases[] = {
+        {"refused", false},
+#ifndef _WIN32
+        {"killed in the renames, undone in part by a start", true},
+#endif
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ClearAll();
+        EmptyProject("older a", "older b");
+        box.Write("c.d", "older c");
+        const auto job = [] {
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            WriteFile("\\c.d", "new c");
+        };
+        bool refusedC = test.killed;
+        bool holdB = true;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(refusedC && holdB && path == box.Native("b.d"));
+        });
+        if (test.killed) {
+#ifndef _WIN32
+            // Killed at the first step for c.d, a.d and b.d in their places.
+            ASSERT_EQ(InChild([&]() -> int {
+                zCJobChange::SetEndStepPathHook([](const std::string& path) {
+                    if (std::filesystem::path(path).filename() == "c.d")
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job();
+                _exit(change.Finish() ? 0 : 1);
+            }),
+                      3);
+            zCJobChange::RecoverInterrupted();
+#endif
+        } else {
+            zCJobChange change;
+            job();
+            EXPECT_FALSE(change.Finish());
+        }
+        ASSERT_EQ(box.Read("a.d"), "older a");
+        ASSERT_EQ(box.Read("b.d"), "new b");
+        ASSERT_FALSE(WaitingOlder(box, "", "b.d").empty());
+        ASSERT_EQ(Records().size(), 1u);
+        EmptyRecords(records);
+        holdB = false;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_EQ(box.Read("a.d"), "older a");
+            EXPECT_EQ(box.Read("c.d"), "older c");
+            const std::string waits = WaitingOlder(box, "", "b.d");
+            if (box.Read("b.d") != "older b") {
+                ASSERT_FALSE(waits.empty()) << "the older b.d is lost: " << ::testing::PrintToString(Texts());
+                EXPECT_EQ(box.Read(waits), "older b");
+                // Said where it waits: by its name, or by the folder that holds it.
+                if (start == 0) {
+                    EXPECT_TRUE(HasLine(box.Native(waits)) ||
+                                HasLine("'" + std::filesystem::path(box.Native(waits)).parent_path().string() + "' holds"))
+                        << ::testing::PrintToString(Texts());
+                }
+            }
+            EXPECT_FALSE(HasLine("its files are the new ones")) << ::testing::PrintToString(Texts());
+            // a.d and c.d hold what they held before the job.
+            EXPECT_FALSE(HasLine("changed after the job left it")) << ::testing::PrintToString(Texts());
+        }
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
 }
 
 // A record held by a job that still runs, of this program or another, is not touched.
