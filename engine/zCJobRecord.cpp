@@ -548,9 +548,11 @@ std::string zCJobRecord::NewTag(const std::string& hostDir)
     std::string tag;
     for (int attempt = 0; attempt < 100; ++attempt) {
         tag = TagOf(HostNameBeside(stem, kRecordEnding));
-        // One the records, copies and places there carry would make two jobs' names one.
+        // One the records, copies and places there carry would make two jobs' names one; so would
+        // one of names a start said and left, which may still wait.
         if (std::none_of(entries.begin(), entries.end(),
-                         [&tag](const zTHostDirEntry& entry) { return IsTagged(entry.name, tag); }))
+                         [&tag](const zTHostDirEntry& entry) { return IsTagged(entry.name, tag); }) &&
+            !zCJobKnownPlaces::WasSaid(tag))
             break;
     }
     return tag;

@@ -939,9 +939,13 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
     if (places.empty()) {
         for (const std::string& place : zCJobKnownPlaces::Places()) {
             std::vector<zTHostDirEntry> entries;
+            // Its record's own files carry its tag too: they tell nothing of where it wrote.
+            std::string recordName;
             if (HostListDirectory(place, entries) &&
                 std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
-                    return names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
+                    return !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
+                           !zCJobRecord::IsPlacesName(entry.name, recordName) &&
+                           names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
                 }))
                 places.push_back(place);
         }

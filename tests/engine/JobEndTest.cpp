@@ -1347,7 +1347,7 @@ TEST_F(JobEndTest, WhatALostNoteNamedIsFoundByItsName)
     EXPECT_TRUE(records.Names("").empty());
     EXPECT_TRUE(HasLine("the files it left waiting were removed")) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(HasLine("'" + box.Root() + "' holds 1 file(s) named as a job's waiting files that no record names, such as '" +
-                        box.Native("other.d.~0badf00d.tmp") + "': they stay."))
+                        box.Native("other.d.~0badf00d.tmp") + "': they stay, and the files of their names there"))
         << ::testing::PrintToString(Texts());
 }
 
@@ -2597,6 +2597,8 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
         ClearAll();
         std::filesystem::remove(known.Path("places.lst"));
         zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        // The program's own jobs write beside its records too: no place of this job's.
+        zCJobKnownPlaces::Learn(records.Root());
         box.Restore(older);
         const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, job);
         if (ended == 0)
@@ -2645,6 +2647,7 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
         }
         if (left != before && left != after)
             EXPECT_TRUE(said(box.Native("_compiled"))) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(said("'" + records.Root() + "'")) << ::testing::PrintToString(lines);
         EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
         host.Clear();
         zCJobChange::RecoverInterrupted();
