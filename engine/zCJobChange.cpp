@@ -1202,16 +1202,20 @@ void zCJobChange::UndoRefused(End& end)
     const bool keep = !whole || !undo.leftovers.empty();
     // Every file back, only second names a hold kept: a record of just those takes the place of the
     // job's, so that a later start removes them and neither undoes again nor says again what is done.
+    // What is kept for another try in a record of its own: the job's own goes.
+    const auto keptApart = [&] {
+        zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
+        damagedFile = undo.damaged;
+        holdingNew = undo.holdingNew;
+        madeNew = undo.madeNew;
+        Rollback(false);
+    };
     // Written before the job's goes: a kill between leaves both, and the undo replays as a no-op.
     if (whole && keep && end.recorded && record.IsOpen()) {
         zCJobRecord kept;
         if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(undo.leftovers)) {
             kept.Close();
-            zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
-            damagedFile = undo.damaged;
-            holdingNew = undo.holdingNew;
-            madeNew = undo.madeNew;
-            Rollback(false);
+            keptApart();
             return;
         }
         kept.Remove();
@@ -1221,11 +1225,7 @@ void zCJobChange::UndoRefused(End& end)
         zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
     // Written before the job's goes, as above.
     if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {
-        zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
-        damagedFile = undo.damaged;
-        holdingNew = undo.holdingNew;
-        madeNew = undo.madeNew;
-        Rollback(false);
+        keptApart();
         return;
     }
     if (keep && record.IsOpen() && !undo.leftovers.empty())

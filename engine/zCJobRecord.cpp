@@ -88,6 +88,12 @@ void PutStamp(std::string& out, const zTHostFileStamp& stamp)
     PutU64(out, stamp.index);
 }
 
+// A path is never empty and holds no zero byte.
+bool IsPath(const std::string& text)
+{
+    return !text.empty() && text.find('\0') == std::string::npos;
+}
+
 // Reads fields off a span, each checked against the bytes left.
 class Reader {
 public:
@@ -147,6 +153,15 @@ public:
     }
     // A count of items that each take at least itemSize bytes: never more than fit.
     bool Count(std::size_t itemSize, std::uint32_t& count) { return U32(count) && count <= left / itemSize; }
+    // A count and that many paths.
+    bool Paths(std::vector<std::string>& list)
+    {
+        std::uint32_t count = 0;
+        if (!Count(4, count))
+            return false;
+        list.resize(count);
+        return std::all_of(list.begin(), list.end(), [this](std::string& text) { return String(text) && IsPath(text); });
+    }
     std::size_t Left() const { return left; }
 
 private:
@@ -154,11 +169,6 @@ private:
     std::size_t left;
 };
 
-// A path is never empty and holds no zero byte.
-bool IsPath(const std::string& text)
-{
-    return !text.empty() && text.find('\0') == std::string::npos;
-}
 
 bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version, zTJobEnd& end)
 {
@@ -1005,17 +1015,10 @@ bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>
     if (!first && !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data))
         return false;
     Reader in(data + sizeof kPlacesMagic, bytes.size() - sizeof kPlacesMagic - 4);
-    const auto strings = [&in](std::vector<std::string>& list) {
-        std::uint32_t count = 0;
-        if (!in.Count(4, count))
-            return false;
-        list.resize(count);
-        return std::all_of(list.begin(), list.end(), [&in](std::string& text) { return in.String(text) && IsPath(text); });
-    };
-    bool read = strings(places);
+    bool read = in.Paths(places);
     if (read && !first) {
         std::uint32_t count = 0;
-        read = strings(folders) && in.Count(4 + 1 + kStampSize, count);
+        read = in.Paths(folders) && in.Count(4 + 1 + kStampSize, count);
         if (read)
             targets.resize(count);
         for (std::size_t i = 0; read && i < targets.size(); ++i) {
@@ -1225,14 +1228,7 @@ bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>&
         zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
         return false;
     Reader in(data + sizeof kKnownPlacesMagic, bytes.size() - sizeof kKnownPlacesMagic - 4);
-    const auto strings = [&in](std::vector<std::string>& list) {
-        std::uint32_t count = 0;
-        if (!in.Count(4, count))
-            return false;
-        list.resize(count);
-        return std::all_of(list.begin(), list.end(), [&in](std::string& text) { return in.String(text) && IsPath(text); });
-    };
-    if (strings(places) && strings(tags) && in.Left() == 0)
+    if (in.Paths(places) && in.Paths(tags) && in.Left() == 0)
         return true;
     places.clear();
     tags.clear();
