@@ -67,7 +67,8 @@ public:
     // Finishes or undoes what every job a killed program left in the record folder made, one
     // line a job in the output; records of jobs still running stay. The records handled. What an
     // end kept for another try still waits for is not said again by a later start of this program
-    // that finds it as it was.
+    // that finds it as it was. Names of jobs whose record is gone, in the places the program's
+    // jobs write in, are said once and left.
     static int RecoverInterrupted();
     // As RecoverInterrupted, before a job writes anything: nor is what the refused job itself said.
     static int RecoverBeforeJob();
