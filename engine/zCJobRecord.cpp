@@ -1109,17 +1109,13 @@ void WriteKnown(KnownPlaces& known)
     for (const std::string& tag : known.tags)
         PutString(bytes, tag);
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
-    const std::string beside = known.path + ".new";
-    std::FILE* file = std::fopen(beside.c_str(), "wb");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file && std::fclose(file) != 0)
-        written = false;
-    HostForgetListingOf(beside);
-    HostForgetListingOf(known.path);
-    if (written && HostRenameReplacing(beside, known.path))
+    std::FILE* file = std::fopen(known.path.c_str(), "wb");
+    if (file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
         known.unflushed = true;
-    else
-        RemoveFileAt(beside);
+    }
+    HostForgetListingOf(known.path);
 }
 
 } // namespace

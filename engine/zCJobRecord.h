@@ -218,9 +218,10 @@ private:
 // start said and left: one file beside the program's records, kept for as long as it is used.
 // Where a job's record and its file of places are both lost, a start still knows where to look
 // for the names the job left; what a start said of names whose record is gone is not said by every
-// start after it. Written beside and renamed into place, so that a kill leaves the older list or
-// the new one. Little-endian: the magic 'TVJK', a count and that many places (strings: a 32-bit
-// length and the bytes), a count and that many tags, and a checksum of all before it.
+// start after it. Written whole each time, as the file of places is: one a kill cut reads as no
+// list, and is learned again. Little-endian: the magic 'TVJK', a count and that many places
+// (strings: a 32-bit length and the bytes), a count and that many tags, and a checksum of all
+// before it.
 class zCJobKnownPlaces {
 public:
     // Where the list is kept; empty: none is, and nothing is learned.

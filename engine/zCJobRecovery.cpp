@@ -1376,8 +1376,9 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
         // An end's folder that still holds an older file that waits stays, and is not said gone.
         else if (stood && !Exists(leftover)) {
             Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
-            // The end's own folder it was in goes with its last file, listed or not.
-            if (IsEndFolder(FolderOf(leftover)))
+            // The end's own folder it was in goes with its last file, listed or not (its name as
+            // the disk spells it: a script job's paths come upper-cased).
+            if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
                 HostRemoveDir(FolderOf(leftover));
         }
         // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.

@@ -17,6 +17,7 @@
 #include "ResString.h"
 #include "ResourceIds.h"
 #include "UiTestProbes.h"
+#include "zCJobChange.h"
 
 const char kTestProfile[] = "TavrelinAppTests";
 const char kFineScript[] = "FUNC VOID Fine ()\r\n{\r\n};\r\n";
@@ -115,6 +116,8 @@ void AppTest::TearDown()
     RemoveTree(root);
     DeleteTestProfile();
     g_dialogSteps.clear();
+    // The program's list of places went with its folder: no later test looks through them.
+    zCJobChange::SetKnownPlacesFile(std::string());
 }
 
 void AppTest::Start(int storedLanguage)

@@ -418,7 +418,8 @@ TEST_F(AppTest, TheRecoveryLinesSpellThePathsAsTheDiskDoes)
     })) << ::testing::PrintToString(texts);
     EXPECT_FALSE(output.Says([](const std::string& text) { return text.find("MODS") != std::string::npos; }))
         << ::testing::PrintToString(texts);
-    EXPECT_EQ(NamesIn(root + "\\Mods"), (std::set<std::string>{"end.~0000abcd.job"}));
+    // The end's own folder went with its last file.
+    EXPECT_EQ(NamesIn(root + "\\Mods"), std::set<std::string>());
 }
 
 // A project's compiled file linked into the game's folder (the link made on the host's side,
