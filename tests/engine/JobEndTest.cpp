@@ -219,6 +219,21 @@ protected:
         });
     }
 
+    // Runs a job in a child process killed at the first step of its end for a file of the name.
+    static int KilledAtFirstStepFor(const std::string& name, const std::function<void()>& job)
+    {
+        return InChild([&]() -> int {
+            zCJobChange::SetEndStepPathHook([&name](const std::string& path) {
+                if (std::filesystem::path(path).filename() == name)
+                    _exit(3);
+                return true;
+            });
+            zCJobChange change;
+            job();
+            _exit(change.Finish() ? 0 : 1);
+        });
+    }
+
     // Runs the body in a child process; how it ended: the code it exited with (the body's
     // result when it returns), 128 + the signal that ended it, -1 when no child ran. A body
     // leaves by _exit where the job change must not tidy up behind it, as a kill would not.
@@ -1926,17 +1941,7 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         if (test.how == kKilled) {
 #ifndef _WIN32
             // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
-            ASSERT_EQ(InChild([&]() -> int {
-                zCJobChange::SetEndStepPathHook([](const std::string& path) {
-                    if (std::filesystem::path(path).filename() == "c.d")
-                        _exit(3);
-                    return true;
-                });
-                zCJobChange change;
-                job();
-                _exit(change.Finish() ? 0 : 1);
-            }),
-                      3);
+            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
             ASSERT_FALSE(box.Exists("r.d"));
 #endif
         } else {
@@ -2090,17 +2095,7 @@ TEST_F(JobEndTest, AKeptRecordOfAnUndoInPartLostIsNeverTakenForAMadeEnd)
         if (test.killed) {
 #ifndef _WIN32
             // Killed at the first step for c.d, a.d and b.d in their places.
-            ASSERT_EQ(InChild([&]() -> int {
-                zCJobChange::SetEndStepPathHook([](const std::string& path) {
-                    if (std::filesystem::path(path).filename() == "c.d")
-                        _exit(3);
-                    return true;
-                });
-                zCJobChange change;
-                job();
-                _exit(change.Finish() ? 0 : 1);
-            }),
-                      3);
+            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
             zCJobChange::RecoverInterrupted();
 #endif
         } else {
