@@ -510,7 +510,10 @@ int zCModelAni::LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const 
     bool haveData = false;
     std::uint16_t id = 0;
     std::uint32_t length = 0;
-    while (file.ReadChunkHeader(id, length)) {
+    // Driven by where the next chunk starts: a skipped chunk that ends the file leaves
+    // the position inside it.
+    const long size = file.GetFile()->Size();
+    while (file.GetNextChunkPos() < size && file.ReadChunkHeader(id, length)) {
         switch (id) {
         case zMAN_CHUNK_HEADER: {
             std::uint16_t version = 0;

@@ -193,8 +193,11 @@ zCMorphMeshProto* zCMorphMeshProto::Load(const zSTRING& fileName)
     if (proto->LoadMMB(name + ".MMB"))
         return proto;
     // A script that gives no morph mesh leaves no .MMB behind for later runs to trust.
-    if (proto->LoadMMS(name + ".MMS") && proto->SaveMMB(name + ".MMB"))
+    // One that does is the caller's even when its .MMB could not be written (reported).
+    if (proto->LoadMMS(name + ".MMS")) {
+        proto->SaveMMB(name + ".MMB");
         return proto;
+    }
     proto->Release();
     return nullptr;
 }
@@ -220,7 +223,10 @@ int zCMorphMeshProto::LoadMMB(const zSTRING& fileName)
     bool haveMesh = false;
     std::uint16_t id = 0;
     std::uint32_t length = 0;
-    while (file.ReadChunkHeader(id, length)) {
+    // Driven by where the next chunk starts: a skipped chunk that ends the file leaves
+    // the position inside it.
+    const long size = file.GetFile()->Size();
+    while (file.GetNextChunkPos() < size && file.ReadChunkHeader(id, length)) {
         switch (id) {
         case zMMB_CHUNK_SOURCES: {
             std::uint16_t count = 0;

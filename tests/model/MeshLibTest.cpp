@@ -128,6 +128,24 @@ TEST_F(MeshLibTest, ChunksReadBackOntoTheHierarchyAndWriteTheSameBytesOnBothPlat
     }
 }
 
+TEST_F(MeshLibTest, UnknownChunksAreSkippedAndACutFileIsDamaged)
+{
+    zCModelPrototype* proto = MakeModel("HERO");
+    const std::string written = WriteMdm(proto);
+    proto->Release();
+    ExpectUnknownChunksSkipped(written, "HERO.MDM", [&](const std::string& bytes) {
+        zCModelPrototype* bare = MakeBare("HERO");
+        std::string text;
+        if (ReadMdm(bytes, bare)) {
+            // The meshes read write the same chunks again.
+            const std::string again = WriteMdm(bare);
+            text = again == written ? "the same chunks" : "other chunks";
+        }
+        bare->Release();
+        return text;
+    });
+}
+
 TEST_F(MeshLibTest, EmptyListsWriteNoChunk)
 {
     zCModelPrototype* proto = MakeModel("HERO");

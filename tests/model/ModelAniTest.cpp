@@ -244,6 +244,25 @@ TEST_F(ModelAniTest, ManFileReadsBackAndWritesTheSameBytes)
     other->Release();
 }
 
+TEST_F(ModelAniTest, ManUnknownChunksAreSkippedAndACutFileIsDamaged)
+{
+    zCModelAni* ani = ReadWalk();
+    ASSERT_NE(ani, nullptr);
+    ani->aniEvents = std::make_shared<std::vector<zTAniEventRec>>(1);
+    (*ani->aniEvents)[0].tagString = "DEF_STEP";
+    ani->SaveMAN(*proto, "(\"T_WALK\")");
+    g_jobMode = zJOB_DECOMPILE_MODELS;
+    ExpectUnknownChunksSkipped(box.Read(ManPath()), "HUMANS-T_WALK.MAN", [&](const std::string& bytes) {
+        box.Write(ManPath(), bytes);
+        zCModelAni loaded;
+        if (!loaded.LoadMAN("T_WALK.MAN", *proto, "(\"T_WALK\")"))
+            return std::string();
+        return std::string(loaded.aniName) + " " + std::to_string(loaded.numFrames) + "x" +
+               std::to_string(loaded.numNodes) + " " + std::to_string(loaded.GetNumEvents()) + " " +
+               std::string(loaded.GetAscName());
+    });
+}
+
 TEST_F(ModelAniTest, ManNodeIndexesOutsideTheHierarchy)
 {
     zCModelAni* ani = ReadWalk();

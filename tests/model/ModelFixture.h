@@ -109,6 +109,38 @@ protected:
                       U32(refWidth) + U32(refHeight) + U32(averageColor));
     }
 
+    // A reader of a chunked model file is given a good file's bytes with an unknown
+    // chunk (id 0xE040, three bytes) before each of its chunks and at its end: each must
+    // read as the good file does. read stores the bytes as fileName, reads them and gives
+    // a text of what it read, empty when the reading failed. Cut three bytes into the
+    // header of its last chunk, the file is refused and its damage named with the byte.
+    void ExpectUnknownChunksSkipped(const std::string& good, const std::string& fileName,
+                                    const std::function<std::string(const std::string&)>& read)
+    {
+        const std::string expected = read(good);
+        ASSERT_FALSE(expected.empty()) << ::testing::PrintToString(Texts());
+        const auto* data = reinterpret_cast<const unsigned char*>(good.data());
+        std::vector<std::size_t> starts;
+        for (std::size_t at = 0; at + 6 <= good.size();
+             at += 6 + (data[at + 2] | data[at + 3] << 8 | data[at + 4] << 16 | std::size_t{data[at + 5]} << 24))
+            starts.push_back(at);
+        ASSERT_GT(starts.size(), 1u);
+        starts.push_back(good.size());
+        const std::string unknown = U16(0xE040) + U32(3) + "abc";
+        for (std::size_t at : starts) {
+            SCOPED_TRACE("unknown chunk at byte " + std::to_string(at));
+            host.Clear();
+            std::string bytes = good;
+            bytes.insert(at, unknown);
+            EXPECT_EQ(read(bytes), expected) << ::testing::PrintToString(Texts());
+        }
+        starts.pop_back();
+        host.Clear();
+        EXPECT_EQ(read(good.substr(0, starts.back() + 3)), "");
+        const std::string damage = fileName + "' is damaged at byte " + std::to_string(starts.back()) + ": ";
+        EXPECT_TRUE(HasLine(damage)) << damage << ::testing::PrintToString(Texts());
+    }
+
     zCOption options;
     zCRnd_D3D renderer;
     zCModelResourceManager* manager = nullptr;

@@ -432,6 +432,82 @@ TEST_F(MorphMeshTest, DamagedFilesAreRefusedAndChangeNothing)
     }
 }
 
+TEST_F(MorphMeshTest, UnknownChunksAreSkippedAndACutFileIsDamaged)
+{
+    ASSERT_TRUE(Compile());
+    ExpectUnknownChunksSkipped(box.Read("DATA/ANIMS/_compiled/HEAD.MMB"), "HEAD.MMB", [&](const std::string& bytes) {
+        box.Write("DATA/ANIMS/_compiled/HEAD.MMB", bytes);
+        zCMorphMeshProto proto;
+        std::string text;
+        EXPECT_TRUE(RunJob([&] {
+            if (!proto.LoadMMB("HEAD.MMB"))
+                return;
+            text = std::string(proto.GetName()) + " " + std::to_string(proto.GetRefPositions().size()) + " " +
+                   std::to_string(proto.GetRefMesh()->GetNumTriangles());
+            for (int i = 0; i < proto.GetNumAnis(); ++i) {
+                const zCMorphMeshAni& ani = proto.GetAni(i);
+                text += " " + std::string(ani.morphAniName) + " " + std::to_string(ani.numVerts) + "x" +
+                        std::to_string(ani.numMorphFrames);
+            }
+        }));
+        return text;
+    });
+}
+
+// A record of chunk 0xE030 as its fields follow each other, each with a value of its own.
+TEST_F(MorphMeshTest, AniRecordFieldsLieInTheirOrder)
+{
+    // The reference mesh from the script, so that no .MMB is read before this one.
+    g_currentDirectory = "\\DATA\\ANIMS\\";
+    zCMorphMeshProto source;
+    ASSERT_TRUE(RunJob([&] { ASSERT_TRUE(source.LoadMMS("HEAD.MMS")); }));
+    ASSERT_NE(source.GetRefMesh(), nullptr);
+    const std::vector<zVEC3> positions = {zVEC3(1, 2, 3), zVEC3(4, 5, 6), zVEC3(7, 8, 9),
+                                          zVEC3(10, 11, 12), zVEC3(13, 14, 15), zVEC3(16, 17, 18)};
+    std::string record = "T_ORDER\n" + F32(0.5f) + F32(-0.25f) + F32(1500.0f) + U32(7) + F32(0.03f) +
+                         std::string(1, '\x06') + U32(2) + U32(3) + U32(5) + U32(1);
+    for (const zVEC3& p : positions)
+        record += F32(p.x) + F32(p.y) + F32(p.z);
+    {
+        zCMorphMeshProto order;
+        order.SetName("ORDER");
+        source.GetRefMesh()->AddRef();
+        order.SetRefMesh(source.GetRefMesh());
+        auto ani = std::make_unique<zCMorphMeshAni>();
+        ani->morphAniName = "T_ORDER";
+        ani->blendInPerMs = 0.5f;
+        ani->blendOutPerMs = -0.25f;
+        ani->holdTimeMs = 1500.0f;
+        ani->layer = 7;
+        ani->speedPerMs = 0.03f;
+        ani->morphFlags = 0x06;
+        ani->numVerts = 2;
+        ani->numMorphFrames = 3;
+        ani->vertIndexList = {5, 1};
+        ani->morphPositions = positions;
+        order.AddAni(std::move(ani));
+        ASSERT_TRUE(order.SaveMMB("ORDER.MMB"));
+    }
+    const std::string bytes = box.Read("DATA/ANIMS/_compiled/ORDER.MMB");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2 - record.size()), U16(1) + record);
+
+    zCMorphMeshProto* back = Read("ORDER.MMB");
+    ASSERT_EQ(back->GetNumAnis(), 1);
+    const zCMorphMeshAni& ani = back->GetAni(0);
+    EXPECT_EQ(static_cast<const std::string&>(ani.morphAniName), "T_ORDER");
+    EXPECT_EQ(ani.blendInPerMs, 0.5f);
+    EXPECT_EQ(ani.blendOutPerMs, -0.25f);
+    EXPECT_EQ(ani.holdTimeMs, 1500.0f);
+    EXPECT_EQ(ani.layer, 7);
+    EXPECT_EQ(ani.speedPerMs, 0.03f);
+    EXPECT_EQ(ani.morphFlags, 0x06);
+    EXPECT_EQ(ani.numVerts, 2u);
+    EXPECT_EQ(ani.numMorphFrames, 3u);
+    EXPECT_EQ(ani.vertIndexList, (std::vector<std::uint32_t>{5, 1}));
+    EXPECT_EQ(ani.morphPositions, positions);
+    back->Release();
+}
+
 TEST_F(MorphMeshTest, LoadSharesByUpperCaseName)
 {
     ASSERT_TRUE(Compile());
@@ -539,6 +615,23 @@ TEST_F(MorphMeshTest, LoadCompilesAMissingMmbOnlyWhenTheScriptGivesOne)
     ASSERT_TRUE(RunJob([&] { proto = zCMorphMeshProto::Load("NOBODY"); }));
     EXPECT_EQ(proto, nullptr);
     EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/NOBODY.MMB"));
+    EXPECT_EQ(g_morphProtoList, nullptr);
+}
+
+TEST_F(MorphMeshTest, LoadKeepsACompiledPrototypeWhoseMmbCannotBeWritten)
+{
+    g_currentDirectory = "\\DATA\\ANIMS\\";
+    zCMorphMeshProto* proto = nullptr;
+    {
+        DiskRoom room(64);
+        ASSERT_TRUE(RunJob([&] { proto = zCMorphMeshProto::Load("HEAD"); }));
+    }
+    EXPECT_TRUE(HasLine("Error: zDISK:")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HEAD.MMB"));
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->GetNumAnis(), 3);
+    EXPECT_EQ(zCMorphMeshProto::SearchName("HEAD"), proto);
+    EXPECT_EQ(proto->Release(), 0);
     EXPECT_EQ(g_morphProtoList, nullptr);
 }
 

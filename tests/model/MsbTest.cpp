@@ -442,6 +442,19 @@ TEST_F(MsbTest, UnknownChunksAreSkippedAndAGroupMarkerIsReadThrough)
     EXPECT_EQ(lastEvents.size(), 11u);
 }
 
+TEST_F(MsbTest, UnknownChunksAnywhereAreSkippedAndACutFileIsDamaged)
+{
+    WriteMan("T_WALK");
+    ExpectUnknownChunksSkipped(Script(), "HUMANS.MSB", [&](const std::string& bytes) {
+        box.Write("DATA/ANIMS/_compiled/HUMANS.MSB", bytes);
+        std::string text;
+        if (!Convert(text))
+            return std::string();
+        return text + std::to_string(lastAnis) + " " + std::to_string(lastTags) + " " +
+               std::to_string(lastEvents.size());
+    });
+}
+
 TEST_F(MsbTest, EventFramesFarOutsideTheIntRangeLandOnTheNearestFrame)
 {
     WriteMan("T_WALK");

@@ -94,6 +94,43 @@ TEST_F(StaticModelTest, HierarchyReadsBackWithItsNamesParentsMatricesAndBoxes)
     read->Release();
 }
 
+TEST_F(StaticModelTest, UnknownChunksAreSkippedAndACutFileIsDamaged)
+{
+    zCModelPrototype* proto = MakeModel("HERO");
+    const std::string mdh = WriteMdh(proto);
+    const std::string mdl = WriteMdl(proto);
+    proto->Release();
+    // The nodes with their parents and meshes, and the skins.
+    auto described = [](zCModelPrototype* read) {
+        std::string text;
+        for (const std::string& node : Parents(read))
+            text += node + ", ";
+        for (int i = 0; i < read->nodeList.GetNum(); ++i)
+            text += read->nodeList[i]->visual ? "M" : "-";
+        return text + " " + std::to_string(read->softSkinList.GetNum()) + " " + std::to_string(read->nodeChecksum);
+    };
+    ExpectUnknownChunksSkipped(mdh, "HERO.MDH", [&](const std::string& bytes) {
+        zCModelPrototype* read = ReadMdh(bytes);
+        if (!read)
+            return std::string();
+        const std::string text = described(read);
+        read->Release();
+        return text;
+    });
+    // Hierarchy and library in one file, read as a compiled static model is.
+    ExpectUnknownChunksSkipped(mdl, "HERO.MDL", [&](const std::string& bytes) {
+        box.Write("HERO.MDL", bytes);
+        zCBinChunkFile file;
+        EXPECT_EQ(file.Open("\\HERO.MDL"), 0);
+        auto* read = new zCModelPrototype();
+        std::string text;
+        if (read->ReadHierarchy(file) && zCModelMeshLib::ReadMdmChunks(file, read, nullptr, nullptr))
+            text = described(read);
+        read->Release();
+        return text;
+    });
+}
+
 TEST_F(StaticModelTest, ParentsThatCannotBeLinkedMakeTopLevelNodes)
 {
     const std::string bytes = Hierarchy({NodeRecord("A", 0xFFFF), NodeRecord("SELF", 1), NodeRecord("LATER", 3),
