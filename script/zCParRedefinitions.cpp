@@ -207,19 +207,17 @@ bool zCParRedefinitions::LoadFunctions(const zSTRING& folder)
     if (Verbose())
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_LOADING_REDEFINED_FUNCTIONS));
     int lineNumber = 0;
-    int loaded = 0;
     zSTRING line;
     while (file.ReadLine(line) == 0) {
         ++lineNumber;
         zTParRedefinedFunc record;
-        if (ParseFunctionLine(line, lineNumber, record)) {
+        if (ParseFunctionLine(line, lineNumber, record))
             functions.InsertEnd(record);
-            ++loaded;
-        }
     }
     file.Close();
+    // The count is of the lines read, the rejected ones with them.
     if (Verbose())
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_REDEFINED_FUNCTIONS_LOADED, loaded));
+        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_REDEFINED_FUNCTIONS_LOADED, lineNumber));
     return true;
 }
 
@@ -235,7 +233,6 @@ void zCParRedefinitions::LoadVariables(const zSTRING& folder)
     if (Verbose())
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_LOADING_REDEFINED_VARIABLES));
     int lineNumber = 0;
-    int loaded = 0;
     zSTRING line;
     while (file.ReadLine(line) == 0) {
         ++lineNumber;
@@ -247,11 +244,10 @@ void zCParRedefinitions::LoadVariables(const zSTRING& folder)
         const auto semicolon = line.find(';');
         zSTRING name = AfterFirstBlank(line.substr(0, semicolon));
         variables.InsertEnd(name.Upper());
-        ++loaded;
     }
     file.Close();
     if (Verbose()) {
-        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_REDEFINED_VARIABLES_LOADED, loaded));
+        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_REDEFINED_VARIABLES_LOADED, lineNumber));
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_REDEFINITIONS_LOADED));
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,15 +45,59 @@ TEST_F(RedefinitionTest, TypeWords)
         EXPECT_EQ(zCParRedefinitions::GetTypeCode(c.word), c.code) << '"' << c.word << '"';
 }
 
+// Each row as name (return; parameters), in the table's order.
 TEST_F(RedefinitionTest, BuiltinTable)
 {
+    const char* const rows[] = {
+        "Hlp_IsItem (int; instance, int#)",
+        "Hlp_GetNpc (instance; int#)",
+        "Wld_InsertNpc (void; int#, string)",
+        "Wld_InsertNpcAndRespawn (void; int#, string, float)",
+        "AI_UseItem (void; instance, int#)",
+        "AI_UseItemToState (void; instance, int#, int)",
+        "Wld_InsertItem (void; int#, string)",
+        "AI_LookForItem (void; instance, int#)",
+        "Npc_GetInvItem (int; instance, int#)",
+        "Npc_HasItems (int; instance, int#)",
+        "Npc_RemoveInvItem (int; instance, int#)",
+        "Npc_RemoveInvItems (int; instance, int#, int)",
+        "Mob_CreateItems (void; string, int#, int)",
+        "Mob_HasItems (int; string, int#)",
+        "Npc_HasOffered (int; instance, instance, int#)",
+        "Npc_KnowsInfo (int; instance, int#)",
+        "Wld_DetectNpc (int; instance, int#, func, int)",
+        "Wld_DetectNpcEx (int; instance, int#, func, int, int)",
+        "CreateInvItem (void; instance, int#)",
+        "CreateInvItems (void; instance, int#, int)",
+        "AI_DropItem (void; instance, int#)",
+        "Info_AddChoice (void; int#, string, func)",
+        "Info_ClearChoices (void; int#)",
+        "Npc_GiveItem (void; instance, int#, instance)",
+        "Npc_SetActiveSpellInfo (int; instance, int#)",
+        "Npc_SetToFightMode (void; instance, int#)",
+        "AI_EquipArmor (void; instance, int#)",
+        "Wld_SpawnNpcRange (void; instance, int#, int, float)",
+        "EquipItem (void; instance, int#)",
+        "Mdl_SetVisualBody (void; instance, string, int, int, string, int, int, int#)",
+        "Hlp_GetInstanceID (int#; instance)",
+    };
+    const std::map<std::string, int> codes = {{"void", 0},   {"float", 1}, {"int", 2},     {"string", 3},
+                                              {"func", 5},   {"instance", 7}, {"int#", 9}};
     const zCArray<zTParRedefinedFunc>& table = zCParRedefinitions::GetBuiltinTable();
-    ASSERT_EQ(table.GetNum(), 31);
-    EXPECT_EQ(table[0].name, "Hlp_IsItem");
-    EXPECT_EQ(table[29].name, "Mdl_SetVisualBody");
-    EXPECT_EQ(Params(table[29]), (std::vector<int>{7, 3, 2, 2, 3, 2, 2, 9}));
-    EXPECT_EQ(table[30].name, "Hlp_GetInstanceID");
-    EXPECT_EQ(table[30].returnType, 9);
+    ASSERT_EQ(table.GetNum(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < table.GetNum(); ++i) {
+        const std::string row = rows[i];
+        SCOPED_TRACE(row);
+        const std::size_t open = row.find(" (");
+        const std::size_t semicolon = row.find("; ");
+        std::vector<int> params;
+        std::istringstream list(row.substr(semicolon + 2, row.size() - semicolon - 3));
+        for (std::string word; std::getline(list >> std::ws, word, ',');)
+            params.push_back(codes.at(word));
+        EXPECT_EQ(table[i].name, row.substr(0, open));
+        EXPECT_EQ(table[i].returnType, codes.at(row.substr(open + 2, semicolon - open - 2)));
+        EXPECT_EQ(Params(table[i]), params);
+    }
 }
 
 // A record marks every function whose name holds the record's name.
@@ -95,7 +142,8 @@ TEST_F(RedefinitionTest, FunctionLines)
     EXPECT_TRUE(HasLine("NBASE: Wrong type 'VOID' (line 6)"));
     EXPECT_TRUE(HasLine("NBASE: Wrong type 'CLASS' (line 7)"));
     EXPECT_TRUE(HasLine("NBASE: Loading of the redefined functions..."));
-    EXPECT_TRUE(HasLine("NBASE: Number of finctions: 2 loaded"));
+    // Counted are the lines read, not the records taken.
+    EXPECT_TRUE(HasLine("NBASE: Number of finctions: 7 loaded"));
     EXPECT_EQ(zCParRedefinitions::IsRedefinedParameter("HLP_ISITEM", 1, functions), 1);
 }
 
@@ -107,7 +155,7 @@ TEST_F(RedefinitionTest, VariableLines)
     EXPECT_EQ(variables[0], "OTHERNPC");
     EXPECT_EQ(variables[1], "VICTIM");
     EXPECT_TRUE(HasLine("NBASE: Wrong type 'INT' (line 2)"));
-    const std::vector<std::string> tail = {"NBASE: Number of variables: 2 loaded", "NBASE: Loading ok"};
+    const std::vector<std::string> tail = {"NBASE: Number of variables: 3 loaded", "NBASE: Loading ok"};
     const std::vector<std::string> texts = Texts();
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()), tail);
