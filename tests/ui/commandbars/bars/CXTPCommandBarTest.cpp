@@ -793,7 +793,7 @@ TEST_F(CommandBar, LeavingTrackingShowsTheHiddenCaretAgainAndPassesTheBarsFocusO
     {
         ImportStandIn hide("user32.dll", "HideCaret", reinterpret_cast<const void*>(&HideCaretSeen));
         ImportStandIn show("user32.dll", "ShowCaret", reinterpret_cast<const void*>(&ShowCaretSeen));
-        ASSERT_TRUE(hide.IsSet() && show.IsSet());
+        ASSERT_TRUE(hide.IsSet() && show.IsSet()) << "the program neither hides nor shows a caret";
         s_caretCalls.clear();
         bar->SetTrackingMode(TRUE, TRUE, TRUE);
         EXPECT_EQ((Calls{{false, hEdit}}), s_caretCalls) << "the field's caret hides while the menus are used";
