@@ -22,6 +22,8 @@ BEGIN_MESSAGE_MAP(TestFrame, CXTPFrameWnd)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
     ON_MESSAGE(WM_CMDBARS_CREATECONTROL, OnCreateControl)
+    ON_MESSAGE(WM_CMDBARS_CONTROLSELECTED, OnControlSelected)
+    ON_MESSAGE(WM_CMDBARS_TRACKINGSTARTED, OnTrackingStarted)
 END_MESSAGE_MAP()
 
 void TestFrame::OnRemoving()
@@ -72,6 +74,8 @@ void CommandBarsFixture::SetUp()
     frame->m_arrCommands.clear();
     frame->m_arrNotified.clear();
     frame->m_arrStatus.clear();
+    frame->m_arrSelected.clear();
+    frame->m_arrTracking.clear();
 }
 
 void CommandBarsFixture::TearDown()

@@ -313,6 +313,8 @@ public:
     std::vector<UINT> m_arrCommands;   // WM_COMMAND ids, in order
     std::vector<UINT> m_arrNotified;   // execute notifications, in order
     std::vector<CString> m_arrStatus;  // status texts; "idle" for the idle text
+    std::vector<WPARAM> m_arrSelected;  // controls told selected (null: the selection went), in order
+    std::vector<WPARAM> m_arrTracking;  // bars told to have started tracking, in order
     NMXTPCONTROL m_lastRecord = {};
     CXTPControl* m_pRemoveOnCommand = nullptr;
     BOOL m_bControlAliveInHandler = FALSE;
@@ -355,6 +357,16 @@ public:
             return 0;
         pRequest->controlType = xtpControlPopup;
         return 1;
+    }
+    LRESULT OnControlSelected(WPARAM wParam, LPARAM /*lParam*/)
+    {
+        m_arrSelected.push_back(wParam);
+        return 0;
+    }
+    LRESULT OnTrackingStarted(WPARAM wParam, LPARAM /*lParam*/)
+    {
+        m_arrTracking.push_back(wParam);
+        return 0;
     }
     LRESULT OnPopMessageString(WPARAM wParam, LPARAM /*lParam*/)
     {

@@ -509,7 +509,10 @@ BOOL CXTPCommandBar::OnKeyDown(UINT nChar)
         if (bAnswer == 1 || bAnswer == 2)
             return bAnswer;
     }
-    const BOOL bHorizontal = !IsVerticalPosition();
+    // Only a bar docked at the top or bottom, or floating, runs along its keys' Left and Right;
+    // every other one, a bar placed nowhere yet included, goes down its items.
+    const BOOL bHorizontal =
+        m_barPosition == xtpBarTop || m_barPosition == xtpBarBottom || m_barPosition == xtpBarFloating;
     const BOOL bRTL = IsRTL();
     switch (nChar) {
     case VK_ESCAPE:

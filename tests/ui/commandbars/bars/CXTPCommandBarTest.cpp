@@ -1,5 +1,6 @@
 // The bar window in a frame: hover and status texts, clicks and execution, idle update, tracking
-// keys and mnemonics, hooks that end tracking, and the frame's layout with a tab client.
+// keys and mnemonics, hooks that end tracking, help hit-testing, group separators, and the
+// frame's layout with a tab client.
 #include "CXTPCommandBar.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,18 @@
 #include <cstdlib>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../CommandBarsFixture.h"
 #include "../../base/drawing/DibCanvas.h"
+#include "../../../framework/ImportStandIn.h"
 #include "AfxResource.h"
+#include "CMenu.h"
 #include "CXTPControlButton.h"
 #include "CXTPHookManager.h"
 #include "CXTPKeyboardHook.h"
+#include "CXTPTheme1.h"
 
 namespace {
 
@@ -205,6 +210,10 @@ TEST_F(CommandBar, KeysMoveTheSelectionByOrientationAndReadingDirection)
         {xtpBarTop, TRUE, VK_LEFT, 2},    {xtpBarTop, FALSE, VK_TAB, 2},    {xtpBarTop, FALSE, VK_HOME, 0},
         {xtpBarTop, FALSE, VK_END, 3},    {xtpBarTop, FALSE, VK_DOWN, 1},   {xtpBarLeft, FALSE, VK_DOWN, 2},
         {xtpBarLeft, FALSE, VK_UP, 0},    {xtpBarLeft, FALSE, VK_RIGHT, 1}, {xtpBarFloating, FALSE, VK_RIGHT, 2},
+        {xtpBarBottom, FALSE, VK_RIGHT, 2}, {xtpBarBottom, FALSE, VK_DOWN, 1},
+        // Only the top, the bottom and floating run across: a list bar and a bar placed nowhere go down.
+        {xtpBarPopup, FALSE, VK_DOWN, 2}, {xtpBarListBox, FALSE, VK_DOWN, 2}, {xtpBarListBox, FALSE, VK_RIGHT, 1},
+        {xtpBarNone, FALSE, VK_DOWN, 2},  {xtpBarNone, FALSE, VK_UP, 0},    {xtpBarNone, FALSE, VK_LEFT, 1},
     };
     SetButtons({ID_PLAIN, ID_UNHANDLED, ID_CHECKED, ID_DISABLED});
     for (const KeyCase& c : cases) {
@@ -709,6 +718,300 @@ TEST_F(CommandBar, TheIdlePassHidesControlsNotMeantForTheActiveDocumentTemplate)
         EXPECT_EQ(0u, bar->GetControl(2)->GetHideFlags());
         EXPECT_EQ(c.nTemplate == 0 ? nLayouts : nLayouts + 1, bar->m_nLayouts) << "a change lays the bar out";
     }
+}
+
+TEST_F(CommandBar, ThePointerLeavingClearsTheSelectionUnlessTheBarTracks)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED});
+    const struct {
+        int type;
+        BOOL bTracking;
+        BOOL bLocked;
+        int nExpected;
+    } cases[] = {
+        {xtpBarTypeNormal, FALSE, FALSE, -1},
+        {xtpBarTypeNormal, TRUE, FALSE, 1},  // a menu keeps its item while the pointer is elsewhere
+        {xtpBarTypePopup, TRUE, FALSE, -1},  // ... but a popup with nothing open lets go of it
+        {xtpBarTypeNormal, FALSE, TRUE, 1},  // the hooks are locked: nothing changes
+    };
+    CRect rcFrame;
+    frame->GetWindowRect(&rcFrame);
+    const LPARAM ptAway = MAKELPARAM(rcFrame.left + 300, rcFrame.bottom - 40);
+    for (UINT nMessage : {static_cast<UINT>(WM_MOUSELEAVE), static_cast<UINT>(WM_NCMOUSEMOVE)}) {
+        for (const auto& c : cases) {
+            bar->SetBarType(c.type);
+            if (c.bTracking)
+                bar->SetTrackingMode(TRUE, FALSE, FALSE);
+            bar->SetSelected(1);
+            if (c.bLocked)
+                XTPHookManager()->Lock();
+            bar->SendMessage(nMessage, nMessage == WM_NCMOUSEMOVE ? HTNOWHERE : 0, nMessage == WM_NCMOUSEMOVE ? ptAway : 0);
+            if (c.bLocked)
+                XTPHookManager()->Unlock();
+            EXPECT_EQ(c.nExpected, bar->GetSelectedIndex())
+                << "message " << nMessage << " type " << c.type << " tracking " << c.bTracking << " locked " << c.bLocked;
+            bar->SetTrackingMode(FALSE);
+            bar->SetSelected(-1);
+        }
+    }
+    bar->SetBarType(xtpBarTypeNormal);
+}
+
+// The caret calls the program makes while a test looks, with the windows they name (shown or
+// hidden), passed on to the system.
+std::vector<std::pair<bool, HWND>> s_caretCalls;
+
+BOOL CallCaretFunction(const char* name, HWND hWnd)
+{
+    using CaretFunction = BOOL(WINAPI*)(HWND);
+    const FARPROC pfn = ::GetProcAddress(::GetModuleHandleA("user32.dll"), name);
+    return reinterpret_cast<CaretFunction>(reinterpret_cast<void (*)()>(pfn))(hWnd);
+}
+
+BOOL WINAPI HideCaretSeen(HWND hWnd)
+{
+    s_caretCalls.push_back({false, hWnd});
+    return CallCaretFunction("HideCaret", hWnd);
+}
+
+BOOL WINAPI ShowCaretSeen(HWND hWnd)
+{
+    s_caretCalls.push_back({true, hWnd});
+    return CallCaretFunction("ShowCaret", hWnd);
+}
+
+TEST_F(CommandBar, LeavingTrackingShowsTheHiddenCaretAgainAndPassesTheBarsFocusOn)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED});
+    // A field of the frame, the next stop of the Tab key after the bar.
+    HWND hEdit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 20, 120, 200, 24,
+                                   frame->GetSafeHwnd(), reinterpret_cast<HMENU>(200), nullptr, nullptr);
+    ASSERT_NE(nullptr, hEdit);
+    ::SetFocus(hEdit);
+    ASSERT_EQ(hEdit, ::GetFocus());
+    using Calls = std::vector<std::pair<bool, HWND>>;
+    {
+        ImportStandIn hide("user32.dll", "HideCaret", reinterpret_cast<const void*>(&HideCaretSeen));
+        ImportStandIn show("user32.dll", "ShowCaret", reinterpret_cast<const void*>(&ShowCaretSeen));
+        ASSERT_TRUE(hide.IsSet() && show.IsSet()) << "the program neither hides nor shows a caret";
+        s_caretCalls.clear();
+        bar->SetTrackingMode(TRUE, TRUE, TRUE);
+        EXPECT_EQ((Calls{{false, hEdit}}), s_caretCalls) << "the field's caret hides while the menus are used";
+        bar->SetTrackingMode(FALSE);
+        EXPECT_EQ((Calls{{false, hEdit}, {true, hEdit}}), s_caretCalls);
+        EXPECT_EQ(hEdit, ::GetFocus());
+
+        // The bar itself had the focus: it goes on to the next field.
+        bar->SetFocus();
+        ASSERT_EQ(bar->GetSafeHwnd(), ::GetFocus());
+        s_caretCalls.clear();
+        bar->SetTrackingMode(TRUE, TRUE, TRUE);
+        bar->SetTrackingMode(FALSE);
+        EXPECT_EQ((Calls{{false, bar->GetSafeHwnd()}, {true, bar->GetSafeHwnd()}}), s_caretCalls);
+        EXPECT_EQ(hEdit, ::GetFocus());
+    }
+    ::DestroyWindow(hEdit);
+}
+
+TEST_F(CommandBar, HotTrackingWaitsForTheFrameInFrontUnlessTheBarTracksOrIsAPopup)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED});
+    auto hover = [] {
+        const CPoint pt = bar->Centre(0);
+        bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        const int nSelected = bar->GetSelectedIndex();
+        bar->SetTrackingMode(FALSE);
+        bar->SetSelected(-1);
+        return nSelected;
+    };
+    HWND hOther = ::CreateWindowExA(0, "STATIC", "Another window", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 500, 160,
+                                    60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hOther);
+    ::SetForegroundWindow(hOther);
+    ASSERT_TRUE(PumpUntil([hOther] { return ::GetForegroundWindow() == hOther; }));
+    const struct {
+        int type;
+        BOOL bTracking;
+        int nExpected;
+    } cases[] = {
+        {xtpBarTypeNormal, FALSE, -1},  // a bar of a window behind stays as it is
+        {xtpBarTypePopup, FALSE, 0},    // a popup is in front of its own
+        {xtpBarTypeNormal, TRUE, 0},
+    };
+    for (const auto& c : cases) {
+        bar->SetBarType(c.type);
+        if (c.bTracking)
+            bar->SetTrackingMode(TRUE, FALSE, FALSE);
+        EXPECT_EQ(c.nExpected, hover()) << "type " << c.type << " tracking " << c.bTracking;
+    }
+    bar->SetBarType(xtpBarTypeNormal);
+    ::DestroyWindow(hOther);
+    ASSERT_TRUE(BringToFront(frame));
+    EXPECT_EQ(0, hover()) << "in front again, the bar follows the pointer";
+}
+
+TEST_F(CommandBar, TheOwnerSiteHearsOfEachSelectionAndOfAMenuBarStartingToTrack)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED});
+    bar->SetSelected(0);
+    bar->SetSelected(1, TRUE);
+    bar->SetSelected(-1);
+    const auto control = [](int nIndex) { return reinterpret_cast<WPARAM>(bar->GetControl(nIndex)); };
+    EXPECT_EQ((std::vector<WPARAM>{control(0), 0, control(1), 0}), frame->m_arrSelected);
+
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    bar->SetTrackingMode(FALSE);
+    EXPECT_TRUE(frame->m_arrTracking.empty()) << "only a menu bar tells";
+    bar->SetBarType(xtpBarTypeMenuBar);
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    bar->SetTrackingMode(2, FALSE, TRUE);
+    bar->SetTrackingMode(FALSE);
+    bar->SetBarType(xtpBarTypeNormal);
+    EXPECT_EQ((std::vector<WPARAM>{reinterpret_cast<WPARAM>(bar)}), frame->m_arrTracking) << "once, as it starts";
+}
+
+TEST_F(CommandBar, TheIdlePassReleasesAPressedControlAndPassesAHiddenBarBy)
+{
+    SetButtons({ID_PLAIN, ID_DISABLED});
+    bar->GetControl(0)->SetPressed(TRUE);
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_EQ(0, bar->GetControl(0)->GetPressed()) << "a press the pass finds is over";
+    EXPECT_FALSE(bar->GetControl(1)->GetEnabled());
+
+    bar->GetControl(0)->SetPressed(TRUE);
+    bar->GetControl(1)->SetEnabled(TRUE);
+    bar->SetLayoutPending();
+    const int nLayouts = bar->m_nLayouts;
+    bar->ShowWindow(SW_HIDE);
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    bar->ShowWindow(SW_SHOW);
+    EXPECT_NE(0, bar->GetControl(0)->GetPressed()) << "a hidden bar is not updated";
+    EXPECT_TRUE(bar->GetControl(1)->GetEnabled());
+    EXPECT_EQ(nLayouts, bar->m_nLayouts);
+    EXPECT_NE(0u, bar->GetPendingFlags() & CXTPCommandBar::kPendingLayout) << "the layout waits for it to show";
+    bar->GetControl(0)->SetPressed(0);
+}
+
+TEST_F(CommandBar, LoadingAMenuAsksTheFrameForANotifiedLayoutAtIdleTime)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_PLAIN, "&Plain");
+    frame->m_nIdleFlags = 0;
+    ASSERT_TRUE(bar->LoadMenu(&menu));
+    EXPECT_EQ(1, bar->GetControlCount());
+    EXPECT_EQ(static_cast<UINT>(CFrameWnd::idleNotify | CFrameWnd::idleLayout), frame->m_nIdleFlags);
+    frame->m_nIdleFlags = 0;
+}
+
+// Records the controls the bar's separators are drawn before.
+class SeparatorTheme : public CXTPTheme1 {
+public:
+    explicit SeparatorTheme(CXTPCommandBar* pBar) : m_pBar(pBar) {}
+    CXTPCommandBar* m_pBar;
+    std::vector<CXTPControl*> m_arrBefore;
+    CSize DrawSeparator(CDC* pDC, CXTPCommandBar* pBar, CXTPControl* pControl, BOOL bDraw) override
+    {
+        if (bDraw && pBar == m_pBar)
+            m_arrBefore.push_back(pControl);
+        return CXTPTheme1::DrawSeparator(pDC, pBar, pControl, bDraw);
+    }
+};
+
+TEST_F(CommandBar, AGroupSeparatorStandsOnlyBetweenVisibleControls)
+{
+    SetButtons({ID_PLAIN, ID_UNHANDLED, ID_CHECKED});
+    auto* pTheme = new SeparatorTheme(bar);
+    bar->SetPaintManager(pTheme);
+    const struct {
+        DWORD dwHide[3];
+        BOOL bGroup[3];
+        std::vector<int> before;
+    } cases[] = {
+        {{0, 0, 0}, {TRUE, FALSE, TRUE}, {2}},                  // none before the first control
+        {{xtpHideCustomize, 0, 0}, {FALSE, TRUE, TRUE}, {2}},   // nor before the first one shown
+        {{0, xtpHideCustomize, 0}, {FALSE, TRUE, FALSE}, {}},   // a hidden control brings none
+    };
+    CRect rcBar;
+    bar->GetClientRect(&rcBar);
+    DibCanvas canvas(rcBar.Width(), rcBar.Height());
+    for (const auto& c : cases) {
+        std::vector<CXTPControl*> expected;
+        for (int i = 0; i < 3; i++) {
+            bar->GetControl(i)->SetHideFlags(c.dwHide[i]);
+            bar->GetControl(i)->SetBeginGroup(c.bGroup[i]);
+        }
+        for (int i : c.before)
+            expected.push_back(bar->GetControl(i));
+        pTheme->m_arrBefore.clear();
+        bar->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc.GetSafeHdc()), PRF_CLIENT);
+        EXPECT_EQ(expected, pTheme->m_arrBefore) << &c - cases;
+    }
+    bar->SetPaintManager(nullptr);
+}
+
+TEST_F(CommandBar, HelpHitTestNamesTheCommandUnderThePointElseTheBar)
+{
+    SetButtons({ID_PLAIN});
+    bar->GetControls()->Add(xtpControlButton, -1);
+    bar->OnRecalcLayout();
+    const CPoint ptEmpty = bar->Centre(1) + CPoint(80, 0);
+    const struct {
+        CPoint pt;
+        int nBarID;
+        LRESULT nResult;
+    } cases[] = {
+        {bar->Centre(0), 100, 0x10000 + ID_PLAIN},
+        {bar->Centre(0), 0, 0x10000 + ID_PLAIN},
+        {bar->Centre(1), 100, 0x50000 + 100},  // a control without a command: the bar's
+        {ptEmpty, 100, 0x50000 + 100},
+        {ptEmpty, 0x30000 + 7, 0x50000 + 7},   // the low word of the bar's id
+        {ptEmpty, 0, 0},
+    };
+    for (const auto& c : cases) {
+        bar->SetDlgCtrlID(c.nBarID);
+        EXPECT_EQ(c.nResult, bar->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)))
+            << "at " << c.pt.x << " bar " << c.nBarID;
+    }
+    bar->SetDlgCtrlID(100);
+}
+
+// Counts the clicks that reach it.
+class ClickCounter : public CXTPControlButton {
+public:
+    int m_nClicks = 0;
+    void OnClick(BOOL /*bKeyboard*/, CPoint /*point*/) override { m_nClicks++; }
+};
+
+TEST_F(CommandBar, InCustomizeModeAFixedBarOrControlIgnoresTheClick)
+{
+    SetButtons({});
+    auto* pMovable = new ClickCounter;
+    auto* pFixed = new ClickCounter;
+    bar->GetControls()->AddControl(pMovable, ID_PLAIN);
+    bar->GetControls()->AddControl(pFixed, ID_UNHANDLED);
+    pFixed->SetFlags(xtpFlagNoMovable);
+    bar->OnRecalcLayout();
+    const struct {
+        BOOL bCustomize;
+        BOOL bCustomizable;
+        int nMovable, nFixed;
+    } cases[] = {
+        {FALSE, FALSE, 1, 1},  // outside customize mode every control takes it
+        {TRUE, TRUE, 1, 0},
+        {TRUE, FALSE, 0, 0},
+    };
+    for (const auto& c : cases) {
+        frame->GetCommandBars()->SetCustomizeMode(c.bCustomize);
+        bar->SetCustomizable(c.bCustomizable);
+        pMovable->m_nClicks = pFixed->m_nClicks = 0;
+        for (int i = 0; i < 2; i++)
+            bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar->Centre(i).x, bar->Centre(i).y));
+        EXPECT_EQ(c.nMovable, pMovable->m_nClicks) << "customize " << c.bCustomize << " customizable " << c.bCustomizable;
+        EXPECT_EQ(c.nFixed, pFixed->m_nClicks) << "customize " << c.bCustomize << " customizable " << c.bCustomizable;
+    }
+    frame->GetCommandBars()->SetCustomizeMode(FALSE);
+    bar->SetCustomizable(TRUE);
 }
 
 }  // namespace

@@ -68,11 +68,18 @@ TEST(CommandBars, CustomizeModeTravelsToTheBarsAndTheirControls)
 TEST(CommandBars, ACloneCopiesTheBarWithADuplicateOfItsControls)
 {
     TestCommandBars bars;
-    auto* pBar = new CXTPCommandBar;
+    auto* pBar = new TestBar;
     bars.Append(pBar);
     pBar->SetTitle("Standard");
     pBar->SetBarID(7);
     pBar->SetFlags(0x400 | 3, 2);
+    pBar->SetBarStyle(CBRS_GRIPPER | 0x1000);
+    pBar->SetBarType(xtpBarTypeMenuBar);
+    pBar->SetBarPosition(xtpBarRight);
+    pBar->SetCustomizable(FALSE);
+    pBar->SetMRUWidth(120);
+    pBar->SetIconSize(CSize(24, 20));
+    pBar->SetButtonSize(CSize(31, 27));
     pBar->GetControls()->Add(xtpControlButton, 1)->SetCaption("One");
     pBar->GetControls()->Add(xtpControlButton, 2, "", -1, TRUE);
 
@@ -80,6 +87,13 @@ TEST(CommandBars, ACloneCopiesTheBarWithADuplicateOfItsControls)
     EXPECT_STREQ("Standard", pClone->GetTitle());
     EXPECT_EQ(7u, pClone->GetBarID());
     EXPECT_EQ(0x401u, pClone->GetFlags());
+    EXPECT_EQ(static_cast<DWORD>(CBRS_GRIPPER | 0x1000), pClone->GetBarStyle()) << "the gripper goes with the copy";
+    EXPECT_EQ(xtpBarTypeMenuBar, pClone->GetType());
+    EXPECT_EQ(xtpBarRight, pClone->GetPosition());
+    EXPECT_FALSE(pClone->IsCustomizable());
+    EXPECT_EQ(120, pClone->GetMRUWidth());
+    EXPECT_EQ(CSize(24, 20), pClone->GetIconSize());
+    EXPECT_EQ(CSize(31, 27), pClone->GetButtonSize());
     EXPECT_EQ(&bars, pClone->GetCommandBars());
     ASSERT_EQ(1, pClone->GetControlCount()) << "temporary controls are not copied";
     EXPECT_NE(pBar->GetControl(0), pClone->GetControl(0));
