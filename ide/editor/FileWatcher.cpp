@@ -231,10 +231,10 @@ unsigned AddFileWatch(const char* path, HWND window, CTavrelinDoc* document)
         FileWatchRecord record;
         record.path = path;
         record.folder = FolderOf(path);
-        if (!EndsWithBackslash(record.path) && !GetFileLastWriteTime(path, record.time))
-            return 0;
         if (EndsWithBackslash(record.path))
             record.time = FolderListing(record.path);
+        else if (!GetFileLastWriteTime(path, record.time))
+            return 0;
         record.known = record.time;
         record.window = window;
         record.document = document;
@@ -306,19 +306,10 @@ void ResumeFileWatch(unsigned id, BOOL written)
         return;
     FileWatchRecord& record = found->second;
     record.paused = false;
-    if (EndsWithBackslash(record.path))
-        return;
+    // Nothing written, the times stay: a write from outside meanwhile is still a change.
     unsigned long long time = 0;
-    if (!GetFileLastWriteTime(record.path, time))
-        return;
-    if (written) {
+    if (written && !EndsWithBackslash(record.path) && GetFileLastWriteTime(record.path, time))
         record.time = record.known = time;
-    } else if (time != record.time && w.mainWindow && !record.asking) {
-        // Nothing was written, yet the file moved while the watch looked away: that is a change.
-        record.time = time;
-        record.asking = true;
-        ::PostMessageA(w.mainWindow, g_fileWatchChangedMessage, id, 0);
-    }
 }
 
 void FileWatchRead(unsigned id)
