@@ -29,6 +29,7 @@ void StopFileWatchThread();
 void OnFileWatchChanged(unsigned id);
 // Asks whether to reload the watch's file and, on Yes, sends "FileWatchNotify" to the document's
 // first view or to the watch's window; the change then counts as answered, whatever the answer.
+// A write made after the question came up is not: after No it is reported anew.
 // The answer; 0 when nothing was asked (no such watch, or its question is open already).
 int AskAboutFileChange(unsigned id);
 // The watched file was changed outside and the user has not answered yet: the change is reported
