@@ -2,6 +2,7 @@
 #include "CTavrelinDoc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CTavrelinView.h"
 #include "FileWatcher.h"
@@ -59,8 +60,9 @@ BOOL CTavrelinDoc::IsChangedOutside() const { return IsFileChangedOutside(m_nWat
 BOOL CTavrelinDoc::OnSaveDocument(const char* lpszPathName)
 {
     // A change made outside is not written over without the user's word: its question comes
-    // first. Yes takes the outside text instead of the save; No keeps the editor's and saves it.
-    if (lpszPathName && GetPathName().CompareNoCase(lpszPathName) == 0 && IsChangedOutside()) {
+    // first. Yes takes the outside text instead of the save; No keeps the editor's and saves it,
+    // unless the file was written again while the question was open: that write is asked about too.
+    while (lpszPathName && GetPathName().CompareNoCase(lpszPathName) == 0 && IsChangedOutside()) {
         const int answer = AskAboutFileChange(m_nWatchId);
         if (answer == 0)
             return FALSE;  // its question is open: that answer decides
@@ -69,15 +71,19 @@ BOOL CTavrelinDoc::OnSaveDocument(const char* lpszPathName)
     }
     // The watch goes on over the save with the time it leaves: no new thread per save.
     PauseFileWatch(m_nWatchId);
+    const bool notReadBack = std::exchange(m_bNotReadBack, false);  // a save ends it, a failed one not
     const BOOL saved = CScintillaDoc::OnSaveDocument(lpszPathName);
-    ResumeFileWatch(m_nWatchId);
-    if (saved) {
-        if (auto* script = dynamic_cast<CTavrelinView*>(GetView()))
-            script->SetupLexer(lpszPathName);  // keyword lists too, when the lexer changed
-        else if (CScintillaView* view = GetView())
-            view->SetLexerForExtension(ExtensionOf(lpszPathName));
+    // Saved under another name (Save As), the watched file is as it was.
+    ResumeFileWatch(m_nWatchId, saved && lpszPathName && GetPathName().CompareNoCase(lpszPathName) == 0);
+    if (!saved) {
+        m_bNotReadBack = notReadBack;
+        return FALSE;
     }
-    return saved;
+    if (auto* script = dynamic_cast<CTavrelinView*>(GetView()))
+        script->SetupLexer(lpszPathName);  // keyword lists too, when the lexer changed
+    else if (CScintillaView* view = GetView())
+        view->SetLexerForExtension(ExtensionOf(lpszPathName));
+    return TRUE;
 }
 
 BOOL CTavrelinDoc::ReloadFromDisk()
@@ -85,9 +91,33 @@ BOOL CTavrelinDoc::ReloadFromDisk()
     if (GetPathName().IsEmpty())
         return FALSE;
     // The open marks the text saved only once it has read it: a file that cannot be opened (the
-    // user is told) leaves the editor's text, changes and all, unsaved.
-    if (!CDocument::OnOpenDocument(GetPathName()))
+    // user is told) leaves the editor's text, changes and all, unsaved, and an undo back to the
+    // save point does not make it saved: that text is no longer the file's. A read that fails
+    // half-way has dropped the text (DeleteContents) and leaves nothing to keep.
+    m_bNotReadBack = true;
+    if (!CDocument::OnOpenDocument(GetPathName())) {
+        if (m_bNotReadBack)
+            SetModifiedFlag(TRUE);
         return FALSE;
+    }
+    FileWatchRead(m_nWatchId);
     UpdateAllViews(nullptr);
     return TRUE;
+}
+
+void CTavrelinDoc::DeleteContents()
+{
+    m_bNotReadBack = false;
+    CScintillaDoc::DeleteContents();
+}
+
+void CTavrelinDoc::SavePointReached()
+{
+    // The save point stands for the file's text when it was read or saved; with the file gone or
+    // not read back, the text at that point exists nowhere else.
+    const CString path = GetPathName();
+    if (m_bNotReadBack || (!path.IsEmpty() && ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES &&
+                           (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND)))
+        return;
+    SetModifiedFlag(FALSE);
 }

@@ -24,12 +24,18 @@ public:
     // The file was changed outside and the user has not answered yet (FileWatcher.h).
     BOOL IsChangedOutside() const;
     // Reads the file again from its path and updates the views; FALSE without a path or when
-    // it cannot be read (the text and its modified state then stay).
+    // it cannot be read: the text then stays, unsaved until it is saved (the file does not hold it).
     BOOL ReloadFromDisk();
+    // The text came back to where it was last read or saved (an undo): no longer modified, unless
+    // the file does not hold that text (gone, or not read back after a change): it stays unsaved.
+    void SavePointReached();
+    // A read replaces the text: what the file holds is the text again.
+    void DeleteContents() override;
 
 private:
     // Appends " *" to the title when modified and it has none; takes it out when not.
     void MarkTitle(BOOL bModified);
 
     unsigned m_nWatchId = 0;  // 0: not watched
+    bool m_bNotReadBack = false;  // a read-back of the file failed: the text has no copy on the disk
 };

@@ -314,7 +314,9 @@ int CTavrelinView::GoToLine(int line)
 
 void CTavrelinView::OnSavePointReached(SCNotification*)
 {
-    if (CDocument* doc = GetDocument())
+    if (auto* script = dynamic_cast<CTavrelinDoc*>(GetDocument()))
+        script->SavePointReached();  // a text whose file is gone stays unsaved
+    else if (CDocument* doc = GetDocument())
         doc->SetModifiedFlag(FALSE);
 }
 

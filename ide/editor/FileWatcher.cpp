@@ -1,6 +1,7 @@
 // The file watcher's thread, its watches and the question on the user-interface thread.
 #include "FileWatcher.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -25,7 +26,10 @@ constexpr DWORD kSettleMilliseconds = 100;
 struct FileWatchRecord {
     CString path;
     CString folder;
-    unsigned long long time = 0;
+    unsigned long long time = 0;  // as the watch last saw it; of a folder, its listing (FolderListing)
+    // The file's time as the document last read or wrote it, or as the user last answered about it:
+    // a save over any other time asks first.
+    unsigned long long known = 0;
     HWND window = nullptr;
     CTavrelinDoc* document = nullptr;
     bool paused = false;  // the program itself is writing the file
@@ -85,9 +89,35 @@ bool GetFileLastWriteTime(const char* path, unsigned long long& time)
 
 bool EndsWithBackslash(const CString& path) { return !path.IsEmpty() && path[path.GetLength() - 1] == '\\'; }
 
+// What a folder holds in one number: the names, sizes and last-write times of its entries, in
+// whatever order the folder lists them.
+unsigned long long FolderListing(const CString& folder)
+{
+    unsigned long long listing = 0;
+    WIN32_FIND_DATAA entry{};
+    const HANDLE find = ::FindFirstFileA(folder + "*", &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return listing;
+    do {
+        unsigned long long hash = 14695981039346656037ull;
+        auto mix = [&hash](const void* bytes, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        };
+        mix(entry.cFileName, std::strlen(entry.cFileName));
+        mix(&entry.nFileSizeHigh, sizeof entry.nFileSizeHigh);
+        mix(&entry.nFileSizeLow, sizeof entry.nFileSizeLow);
+        mix(&entry.ftLastWriteTime, sizeof entry.ftLastWriteTime);
+        listing += hash;
+    } while (::FindNextFileA(find, &entry));
+    ::FindClose(find);
+    return listing;
+}
+
 // Under the lock: every file of the folder whose time moved gets the new time and is reported to
-// the main window by its id; a watch of the folder itself is reported at every change.
-void CheckFolder(Watcher& w, const CString& folder)
+// the main window by its id; a watch of the folder itself is reported at every change the folder
+// reports. A poll is no change of its own: there only what the folder lists now counts.
+void CheckFolder(Watcher& w, const CString& folder, bool polled)
 {
     for (auto& [id, record] : w.watches) {
         if (record.folder != folder || record.paused)
@@ -97,6 +127,12 @@ void CheckFolder(Watcher& w, const CString& folder)
             if (!GetFileLastWriteTime(record.path, time) || time == record.time)
                 continue;
             record.time = time;
+        } else {
+            const unsigned long long listing = FolderListing(record.path);
+            const bool same = listing == record.time;
+            record.time = listing;
+            if (polled && same)
+                continue;
         }
         if (w.mainWindow && !record.asking) {
             record.asking = true;
@@ -163,7 +199,7 @@ DWORD WINAPI FileWatchThread(void*)
             ::WaitForSingleObject(w.wake, kSettleMilliseconds);  // a stop or new lists end the pause
             hold.lock();
             if (!w.stop)
-                CheckFolder(w, changed);
+                CheckFolder(w, changed, false);
         }
         if (polling) {
             const unsigned long long now = ::GetTickCount64();
@@ -175,7 +211,7 @@ DWORD WINAPI FileWatchThread(void*)
                 if (waited || now - folder.polledTick < kPollMilliseconds)
                     continue;
                 folder.polledTick = now;
-                CheckFolder(w, folder.folder);
+                CheckFolder(w, folder.folder, true);
             }
         }
     }
@@ -195,8 +231,11 @@ unsigned AddFileWatch(const char* path, HWND window, CTavrelinDoc* document)
         FileWatchRecord record;
         record.path = path;
         record.folder = FolderOf(path);
-        if (!EndsWithBackslash(record.path) && !GetFileLastWriteTime(path, record.time))
+        if (EndsWithBackslash(record.path))
+            record.time = FolderListing(record.path);
+        else if (!GetFileLastWriteTime(path, record.time))
             return 0;
+        record.known = record.time;
         record.window = window;
         record.document = document;
         if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd)
@@ -258,7 +297,7 @@ void PauseFileWatch(unsigned id)
         found->second.paused = true;
 }
 
-void ResumeFileWatch(unsigned id)
+void ResumeFileWatch(unsigned id, BOOL written)
 {
     Watcher& w = State();
     std::lock_guard<std::mutex> hold(w.lock);
@@ -267,8 +306,23 @@ void ResumeFileWatch(unsigned id)
         return;
     FileWatchRecord& record = found->second;
     record.paused = false;
-    if (!EndsWithBackslash(record.path))
-        GetFileLastWriteTime(record.path, record.time);
+    // Nothing written, the times stay: a write from outside meanwhile is still a change.
+    unsigned long long time = 0;
+    if (written && !EndsWithBackslash(record.path) && GetFileLastWriteTime(record.path, time))
+        record.time = record.known = time;
+}
+
+void FileWatchRead(unsigned id)
+{
+    Watcher& w = State();
+    std::lock_guard<std::mutex> hold(w.lock);
+    const auto found = w.watches.find(id);
+    if (found == w.watches.end() || EndsWithBackslash(found->second.path))
+        return;
+    FileWatchRecord& record = found->second;
+    unsigned long long time = 0;
+    if (GetFileLastWriteTime(record.path, time))
+        record.time = record.known = time;
 }
 
 // Called with the lock held or from the user-interface thread alone.
@@ -310,6 +364,7 @@ int AskAboutFileChange(unsigned id)
     CString path;
     HWND window = nullptr;
     CTavrelinDoc* document = nullptr;
+    unsigned long long asked = 0;  // the file's time the question is about
     {
         std::lock_guard<std::mutex> hold(w.lock);
         const auto found = w.watches.find(id);
@@ -320,6 +375,9 @@ int AskAboutFileChange(unsigned id)
         path = record.path;
         window = record.window;
         document = record.document;
+        asked = record.time;
+        if (!EndsWithBackslash(path))
+            GetFileLastWriteTime(path, asked);
     }
     CString question;
     question.LoadString(IDS_EDITOR_RELOAD_CHANGED);
@@ -332,9 +390,20 @@ int AskAboutFileChange(unsigned id)
         FileWatchRecord& record = found->second;
         record.questionOpen = false;
         record.asking = false;  // the next write asks again
-        // The answer covers the file as it is now, writes made while the question was open too.
-        if (!EndsWithBackslash(record.path))
-            GetFileLastWriteTime(record.path, record.time);
+        if (!EndsWithBackslash(record.path)) {
+            unsigned long long now = asked;
+            const bool readable = GetFileLastWriteTime(record.path, now);
+            record.time = now;
+            // No covers the file the user was asked about, not a write made after the question
+            // came up: that one is asked about anew (Yes reads the file as it is by then).
+            if (answer != IDYES) {
+                record.known = asked;
+                if (readable && now != asked && w.mainWindow) {
+                    record.asking = true;
+                    ::PostMessageA(w.mainWindow, g_fileWatchChangedMessage, id, 0);
+                }
+            }
+        }
     }
     if (answer != IDYES)
         return answer;
@@ -372,9 +441,10 @@ BOOL IsFileChangedOutside(unsigned id)
     const FileWatchRecord& record = found->second;
     if (record.asking || record.questionOpen)
         return TRUE;
-    // A write the thread has not looked at yet; a file that is gone holds nothing to lose.
+    // Against what the document last read or wrote, not what the thread has seen so far: a write
+    // it has not looked at yet counts. A file that is gone holds nothing to lose.
     unsigned long long time = 0;
-    return GetFileLastWriteTime(record.path, time) && time != record.time;
+    return GetFileLastWriteTime(record.path, time) && time != record.known;
 }
 
 BOOL IsFileWatchThreadRunning()

@@ -1,8 +1,9 @@
 // The file watcher with script documents in the program's frame: an outside write asks and
 // Yes reloads, the editor's own save asks nothing, folders share one notification, No asks again
 // at the next change, a closed document is passed over, folders past the wait's limit are polled,
-// a folder's watch asks at every change. An outside change not yet answered is never saved over
-// without the user's word, and a reload that fails leaves the text unsaved.
+// a folder's watch asks at every change (a polled one only when it changed). An outside change
+// not yet answered is never saved over without the user's word, a write made after the question
+// came up included, and a text whose file is gone or was not read back stays unsaved until saved.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <Scintilla.h>
@@ -221,32 +223,146 @@ TEST_F(FileWatcherTest, ASaveTheUserAsksForOverAnOutsideChangeAsksFirst)
     }
 }
 
-TEST_F(FileWatcherTest, AReloadWhoseFileIsGoneLeavesTheTextUnsaved)
+TEST_F(FileWatcherTest, ATextWhoseFileIsGoneOrNotReadBackStaysUnsavedWhateverTheUndo)
+{
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* name;
+        bool typed;     // the text was changed in the editor first
+        bool reloaded;  // Yes to the reload question, which cannot read the file
+        std::function<void(const std::string&)> lose;
+    } cases[] = {
+        {"deleted while the reload question is open", true, true,
+         [](const std::string& path) { ::DeleteFileA(path.c_str()); }},
+        {"held by another program while the question is open, text untouched", false, true,
+         [&held](const std::string& path) {
+             held = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         }},
+        {"deleted, nothing asked", true, false, [](const std::string& path) { ::DeleteFileA(path.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        const std::string one = "one\r\n";
+        CTavrelinDoc* doc = Open("a.d", &one);
+        ASSERT_NE(doc, nullptr) << c.name;
+        const HWND ctrl = ViewOf(doc)->GetCtrl().m_hWnd;
+        // Typed as the keyboard does: the characters typed before and after the failed read are
+        // one step of the undo, which takes the text back to the last read.
+        if (c.typed)
+            ::SendMessageA(ctrl, WM_CHAR, 'm', 0);
+        app.prompts.clear();
+        if (c.reloaded) {
+            app.whileOpen = [&] {
+                app.whileOpen = nullptr;
+                c.lose(Path("a.d"));
+            };
+            app.answers = {IDYES, IDOK};
+            WriteOutside(Path("a.d"), "outside\r\n");
+            ASSERT_EQ(WaitForQuestions(2), 2u) << c.name << ": the question, then the failed open";
+            Pump();
+        } else {
+            c.lose(Path("a.d"));
+        }
+        EXPECT_EQ(Text(doc), c.typed ? "mone\r\n" : "one\r\n") << c.name;
+        EXPECT_EQ(std::string(doc->GetTitle()), "a.d *") << c.name;
+
+        ::SendMessageA(ctrl, WM_CHAR, 'z', 0);
+        while (::SendMessageA(ctrl, SCI_CANUNDO, 0, 0))
+            ::SendMessageA(ctrl, SCI_UNDO, 0, 0);
+        EXPECT_EQ(Text(doc), "one\r\n") << c.name;
+        EXPECT_TRUE(doc->IsModified()) << c.name << ": the text at the save point is on no disk";
+        EXPECT_EQ(std::string(doc->GetTitle()), "a.d *") << c.name;
+        const size_t asked = app.prompts.size();
+        app.answers = {IDCANCEL};
+        EXPECT_FALSE(doc->SaveModified()) << c.name << ": closing asks about the unsaved text";
+        EXPECT_EQ(app.prompts.size(), asked + 1) << c.name;
+
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+        app.answers = {IDNO};  // held: the file holds "outside", which the save asks about first
+        ASSERT_TRUE(doc->DoFileSave()) << c.name;
+        EXPECT_EQ(ReadFile(Path("a.d")), "one\r\n") << c.name;
+        EXPECT_EQ(std::string(doc->GetTitle()), "a.d") << c.name << ": saved, the text is the file's again";
+        ::SendMessageA(ctrl, WM_CHAR, 'z', 0);
+        ::SendMessageA(ctrl, SCI_UNDO, 0, 0);
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(FileWatcherTest, AWriteAfterTheQuestionCameUpIsNotSavedOverUnasked)
+{
+    const struct {
+        const char* name;
+        std::function<void(CTavrelinDoc*)> save;
+        std::vector<int> answers;  // the close's question comes first
+        bool asks;                 // the autosave asks nothing and leaves the file
+    } saves[] = {
+        {"File Save", [](CTavrelinDoc* doc) { doc->DoFileSave(); }, {IDNO}, true},
+        {"Save All and the build's saves", [](CTavrelinDoc*) { SaveModifiedDocuments(); }, {IDNO}, true},
+        {"the close's Yes", [](CTavrelinDoc* doc) { EXPECT_TRUE(doc->SaveModified()); }, {IDYES, IDNO}, true},
+        {"the autosave", [](CTavrelinDoc*) { AutoSaveModifiedDocuments(); }, {}, false},
+    };
+    for (const bool whileAsked : {true, false}) {
+        for (const auto& save : saves) {
+            const std::string name = std::string(save.name) + (whileAsked ? ", written while asked" : ", written after No");
+            const std::string one = "one\r\n";
+            CTavrelinDoc* doc = Open("a.d", &one);
+            ASSERT_NE(doc, nullptr) << name;
+            Type(doc, "mine\r\n");
+            app.prompts.clear();
+            app.answers = {IDNO};
+            app.whileOpen = [&] {
+                app.whileOpen = nullptr;
+                if (whileAsked)
+                    WriteOutside(Path("a.d"), "again\r\n");  // the user's No is still on its way
+            };
+            WriteOutside(Path("a.d"), "outside\r\n");
+            if (whileAsked) {
+                // Asked as the main window does on the watch's report, and nothing pumped after:
+                // the save comes before the question the watch puts about the second write.
+                EXPECT_EQ(AskAboutFileChange(doc->GetWatchId()), IDNO) << name;
+            } else {
+                ASSERT_EQ(WaitForQuestions(1), 1u) << name;
+                WriteOutside(Path("a.d"), "again\r\n");  // the watch has not seen it yet
+            }
+
+            std::string onDiskWhenAsked;
+            app.whileOpen = [&] { onDiskWhenAsked = ReadFile(Path("a.d")); };
+            app.answers.assign(save.answers.begin(), save.answers.end());
+            save.save(doc);
+            app.whileOpen = nullptr;
+            if (save.asks) {
+                ASSERT_GE(app.prompts.size(), 2u) << name;
+                EXPECT_EQ(app.prompts.back(), Question("a.d")) << name << ": the second write is asked about";
+                EXPECT_EQ(onDiskWhenAsked, "again\r\n") << name;
+                EXPECT_EQ(ReadFile(Path("a.d")), "one\r\nmine\r\n") << name << ": No saves the editor's text";
+            } else {
+                EXPECT_EQ(app.prompts.size(), 1u) << name;
+                EXPECT_EQ(ReadFile(Path("a.d")), "again\r\n") << name;
+            }
+            doc->OnCloseDocument();
+            Pump();
+        }
+    }
+}
+
+TEST_F(FileWatcherTest, AWriteWhileTheQuestionIsOpenIsAskedAboutWithoutASave)
 {
     const std::string one = "one\r\n";
     CTavrelinDoc* doc = Open("a.d", &one);
     ASSERT_NE(doc, nullptr);
     Type(doc, "mine\r\n");
+    app.answers = {IDNO, IDNO};
     app.whileOpen = [&] {
         app.whileOpen = nullptr;
-        ::DeleteFileA(Path("a.d").c_str());
+        WriteOutside(Path("a.d"), "again\r\n");
     };
-    app.answers = {IDYES, IDOK};
     WriteOutside(Path("a.d"), "outside\r\n");
-    ASSERT_EQ(WaitForQuestions(2), 2u) << "the question, then the failed open";
+    ASSERT_EQ(WaitForQuestions(2), 2u) << "the write the first No did not see asks on its own";
+    EXPECT_EQ(app.prompts[1], Question("a.d"));
     Pump();
+    EXPECT_EQ(WaitForQuestions(3, 1500), 2u) << "and once";
     EXPECT_EQ(Text(doc), "one\r\nmine\r\n");
-    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *");
-
-    // A character typed and undone comes back to where the text was, which is not saved.
-    const HWND ctrl = ViewOf(doc)->GetCtrl().m_hWnd;
-    ::SendMessageA(ctrl, SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("z"));
-    ::SendMessageA(ctrl, SCI_UNDO, 0, 0);
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *");
-    app.answers = {IDCANCEL};
-    EXPECT_FALSE(doc->SaveModified()) << "closing asks about the unsaved text";
-    EXPECT_EQ(app.prompts.size(), 3u);
 }
 
 // Counts "FileWatchNotify" in a window of its own.
@@ -302,6 +418,45 @@ TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
         ::DeleteFileA((sub + "\\s.d").c_str());
         ::RemoveDirectoryA(sub.c_str());
     }
+}
+
+TEST_F(FileWatcherTest, APolledFoldersWatchAsksOnlyWhenTheFolderChanged)
+{
+    const HWND target = CountingTarget("FileWatcherTestPolledTarget");
+    ASSERT_NE(target, nullptr);
+
+    // 63 folders take every place of the wait: the 64th, the folder's own watch, is polled.
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 63; ++i) {
+        const std::string sub = Path("f" + std::to_string(i));
+        ::CreateDirectoryA(sub.c_str(), nullptr);
+        WriteFile(sub + "\\s.d", "x");
+        ids.push_back(AddFileWatch((sub + "\\s.d").c_str(), target, nullptr));
+        ASSERT_NE(ids.back(), 0u);
+    }
+    const std::string polled = Path("polled") + "\\";
+    ::CreateDirectoryA(polled.c_str(), nullptr);
+    WriteFile(polled + "s.d", "x");
+    ids.push_back(AddFileWatch(polled.c_str(), target, nullptr));
+    ASSERT_NE(ids.back(), 0u);
+    EXPECT_EQ(GetFileWatchFolderCount(), 64);
+
+    app.answers = {IDNO, IDNO, IDNO, IDNO, IDNO};
+    EXPECT_EQ(WaitForQuestions(1, 3500), 0u) << "polls of an unchanged folder ask nothing";
+    WriteOutside(polled + "s.d", "y");
+    EXPECT_EQ(WaitForQuestions(1), 1u) << "a file written in it";
+    EXPECT_EQ(WaitForQuestions(2, 2500), 1u) << "once";
+
+    for (unsigned id : ids)
+        RemoveFileWatch(id);
+    ::DestroyWindow(target);
+    for (int i = 0; i < 63; ++i) {
+        const std::string sub = Path("f" + std::to_string(i));
+        ::DeleteFileA((sub + "\\s.d").c_str());
+        ::RemoveDirectoryA(sub.c_str());
+    }
+    ::DeleteFileA((polled + "s.d").c_str());
+    ::RemoveDirectoryA(polled.c_str());
 }
 
 TEST_F(FileWatcherTest, AFoldersWatchAsksAtEveryChangeInIt)
