@@ -458,7 +458,8 @@ TEST(TabNavigateButtons, AHeldButtonShowsPressedWhileThePointerIsOnIt)
     window.Post(WM_LBUTTONUP, 0, inside.x, inside.y);
     tabs.OnLButtonDown(window.hwnd, inside);
     ASSERT_GE(tabs.pressed.size(), 4u);
-    EXPECT_EQ((std::vector<bool>{true, false, true}), std::vector<bool>(tabs.pressed.begin(), tabs.pressed.begin() + 3));
+    const std::vector<bool> first(tabs.pressed.begin(), tabs.pressed.begin() + 3);
+    EXPECT_EQ((std::vector<bool>{true, false, true}), first) << "pressed on it, not off it, on it again";
     EXPECT_FALSE(tabs.pressed.back());
     EXPECT_EQ(std::vector<int>{xtpTabNavigateButtonClose}, tabs.clicks);
 }
