@@ -77,11 +77,11 @@ void CXTPDockingPaneFlatTheme::DrawFloatingFrame(CDC* pDC, CXTPDockingPaneCaptio
 void CXTPDockingPaneFlatTheme::DrawCaptionPart(CDC* pDC, CXTPDockingPaneCaptionHost* pPane, CRect rc,
                                                const CString& strTitle, BOOL bActive)
 {
-    const COLORREF clrGlyph = GetColor(bActive ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
+    const COLORREF clrGlyph = GetColor(bActive ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     COLORREF clrText;
     if (m_bGradientCaption) {
         XTPDrawHelpers()->GradientFill(pDC, rc, bActive ? m_clrActiveCaption : m_clrNormalCaption, TRUE);
-        clrText = bActive ? GetColor(COLOR_CAPTIONTEXT) : m_clrNormalCaptionText;
+        clrText = bActive ? GetColor(COLOR_HIGHLIGHTTEXT) : m_clrNormalCaptionText;
     } else {
         if (bActive) {
             pDC->FillSolidRect(rc, GetColor(COLOR_ACTIVECAPTION));
@@ -92,7 +92,7 @@ void CXTPDockingPaneFlatTheme::DrawCaptionPart(CDC* pDC, CXTPDockingPaneCaptionH
             Line(pDC, rc.left + 1, rc.bottom - 1, rc.right - 1, rc.bottom - 1, 52);
             Line(pDC, rc.right - 1, rc.top + 1, rc.right - 1, rc.bottom - 1, 52);
         }
-        clrText = GetColor(bActive ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
+        clrText = GetColor(bActive ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     }
     CRect rcButtons = rc;
     rcButtons.right -= 2;

@@ -658,6 +658,10 @@ LRESULT CXTPDockingPaneManager::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lP
 void CXTPDockingPaneManager::OnSysColorChange()
 {
     GetColorManager()->RefreshColors();
+    // The painter draws from its own copy of the table and its tab sets from theirs: a change of
+    // colours alone reaches them only through a refresh of their own.
+    if (m_pPaintManager)
+        m_pPaintManager->RefreshMetrics();
     RecalcFramesLayout();
 }
 

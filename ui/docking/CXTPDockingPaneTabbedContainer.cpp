@@ -740,10 +740,13 @@ void CXTPDockingPaneTabbedContainer::OnLButtonDblClk(UINT /*nFlags*/, CPoint poi
     if (ButtonAt(point) || !m_pLayout)
         return;
     const int nHit = HitTest(point);
-    if (nHit == -2)
-        m_pLayout->ToggleDocking(this);
-    else if (nHit >= 0 && nHit < static_cast<int>(m_lstPanes.size()))
+    if (nHit == -2) {
+        // A pane that must not hide keeps its slid-out group where it is.
+        if (!(IsSlidOut() && m_pSelectedPane && (m_pSelectedPane->GetOptions() & DPO_NOHIDE)))
+            m_pLayout->ToggleDocking(this);
+    } else if (nHit >= 0 && nHit < static_cast<int>(m_lstPanes.size())) {
         m_pLayout->ToggleDocking(m_lstPanes[nHit]);
+    }
 }
 
 void CXTPDockingPaneTabbedContainer::OnDataDraggedOver(CPoint point)

@@ -283,6 +283,14 @@ void CXTPTabColorSetSoft::FillNavigateButton(CDC* pDC, CXTPTabManagerNavigateBut
 
 // ---- Set 4 ----------------------------------------------------------------------------
 
+CXTPTabColorSetScheme::CXTPTabColorSetScheme()
+{
+    // Unset as every entry of the set: the light set without the scheme's colours never writes
+    // them, and a hot tab then shades from white, not from black.
+    m_clrHighlightFace.SetStandardValue(clrNone);
+    m_clrButtonLine.SetStandardValue(clrNone);
+}
+
 void CXTPTabColorSetScheme::RefreshMetrics()
 {
     CXTPTabColorSet::RefreshMetrics();

@@ -113,6 +113,7 @@ public:
 // Set 4: the colours of the visual style's colour scheme, with gradient faces.
 class CXTPTabColorSetScheme : public CXTPTabColorSet {
 public:
+    CXTPTabColorSetScheme();
     void RefreshMetrics() override;
     COLORREF FillTab(CDC* pDC, CRect rc, CXTPTabManagerItem* pItem) override;
     void FillNavigateButton(CDC* pDC, CXTPTabManagerNavigateButton* pButton, CRect& rc) override;

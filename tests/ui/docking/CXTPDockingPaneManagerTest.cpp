@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -22,10 +23,12 @@
 #include "CXTPDockingPaneTabbedContainer.h"
 #include "CXTPBufferDC.h"
 #include "CXTPImageManager.h"
+#include "CXTPTabColorSet.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
 #include "CXTPPropExchangeXMLNode.h"
 #include "ExchangeFixture.h"
+#include "../base/colors/SystemColorScope.h"
 
 namespace {
 
@@ -132,6 +135,23 @@ TEST(DockingPaneManager, UnlistedThemesDrawAsTheDefault)
     }
     site.manager.SetTheme(7);
     EXPECT_FALSE(typeid(*site.manager.GetPaintManager()) == typeid(CXTPDockingPaneDefaultTheme));
+}
+
+// A change of the system's colours alone (no settings change) reaches the painter's own copy
+// of the colour table and its tab sets.
+TEST(DockingPaneManager, AChangeOfSystemColoursAloneReachesThePaintersColours)
+{
+    Site site;
+    CXTPDockingPanePaintManager* pPaint = site.manager.GetPaintManager();
+    const std::map<int, COLORREF> colours = SystemColorScope::Distinct();
+    const COLORREF face = colours.at(COLOR_BTNFACE), caption = colours.at(COLOR_ACTIVECAPTION);
+    SystemColorScope changed(colours, false);
+    ASSERT_NE(pPaint->GetColor(COLOR_BTNFACE), face);
+    ::SendMessageA(site.manager.GetSafeHwnd(), WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(face, GetManagedColor(COLOR_BTNFACE));
+    EXPECT_EQ(face, pPaint->GetColor(COLOR_BTNFACE));
+    EXPECT_EQ(caption, pPaint->GetColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(face, static_cast<COLORREF>(pPaint->GetTabPaintManager()->GetColorSet()->m_clrNormalFace));
 }
 
 TEST(DockingPaneManager, StartUpArrangementSavesAsTheGoldenXml)

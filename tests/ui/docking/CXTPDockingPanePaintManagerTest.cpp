@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
@@ -16,6 +18,7 @@
 #include "CXTPTabAppearance.h"
 #include "CXTPTabColorSet.h"
 #include "TabFixture.h"
+#include "../base/colors/SystemColorScope.h"
 
 namespace {
 
@@ -48,6 +51,20 @@ struct Theme {
     CXTPDockingPanePaintManager* operator->() const { return paint; }
     CXTPDockingPanePaintManager* paint;
 };
+
+// The pixel is the colour, each channel within the tolerance.
+::testing::AssertionResult PixelIs(DibCanvas& canvas, int x, int y, COLORREF expected, int tolerance = 0)
+{
+    const COLORREF pixel = canvas.dc.GetPixel(x, y);
+    if (std::abs(GetRValue(pixel) - GetRValue(expected)) <= tolerance &&
+        std::abs(GetGValue(pixel) - GetGValue(expected)) <= tolerance &&
+        std::abs(GetBValue(pixel) - GetBValue(expected)) <= tolerance)
+        return ::testing::AssertionSuccess();
+    char text[64];
+    std::snprintf(text, sizeof text, "pixel %d,%d is 0x%06lX, not 0x%06lX", x, y, static_cast<unsigned long>(pixel),
+                  static_cast<unsigned long>(expected));
+    return ::testing::AssertionFailure() << text;
+}
 
 LOGFONTA Font(int height, const char* face = "Arial")
 {
@@ -446,4 +463,118 @@ TEST(DockingPaintManager, ShadedTabHeadersContinueTheFramesGradient)
         EXPECT_NEAR(GetRValue(expected), GetRValue(canvas.dc.GetPixel(x, 10)), 3) << x;
     }
     ::DestroyWindow(frame);
+}
+
+// Under Wine's own colours the active caption and its gradient end are alike, as are the
+// inactive ones, and colour 51 is the button face: the captions, frames and splitters are drawn
+// here in system colours no two of which are alike, with colour 51 a colour of its own.
+TEST(DockingPaintManager, CaptionsFramesAndSplittersTakeTheColoursOfTheirOwnIndexes)
+{
+    SystemColorScope colours(SystemColorScope::Distinct());
+    const int n51 = 51;
+    const COLORREF clr51 = RGB(90, 200, 160);
+    auto make = [&](int number) {
+        auto* paint = CXTPDockingPanePaintManager::CreateTheme(number);
+        paint->SetColors(1, &n51, &clr51);
+        return paint;
+    };
+    // The close glyph's first stroke begins at (cx - 4, cy - 3) of its button.
+    auto glyphAt = [](const FakePane& pane) {
+        const CRect rc = pane.close.GetRect();
+        return CPoint((rc.left + rc.right) / 2 - 4, (rc.top + rc.bottom) / 2 - 3);
+    };
+    for (BOOL active : {FALSE, TRUE}) {
+        FakePane pane;
+        pane.active = active;
+        const char* state = active ? "active" : "inactive";
+
+        // Default theme: a caption filled in the caption colour over a band of the button face.
+        Theme plain(0);
+        {
+            DibCanvas canvas(300, 60);
+            plain->DrawPane(&canvas.dc, &pane, CRect(0, 0, 300, 60));
+            const COLORREF caption = plain->GetColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            EXPECT_TRUE(PixelIs(canvas, 10, 4, caption)) << state;
+            EXPECT_TRUE(PixelIs(canvas, 240, 4, caption)) << state;
+            EXPECT_TRUE(PixelIs(canvas, 10, 0, plain->GetColor(COLOR_BTNFACE))) << state;
+        }
+
+        // Flat theme: the band in colour 51; active a solid fill, inactive an outline in 52
+        // without its corners; glyphs in colour 14 when active, else 18.
+        CXTPDockingPanePaintManager* flat = make(1);
+        {
+            DibCanvas canvas(300, 60);
+            flat->DrawPane(&canvas.dc, &pane, CRect(0, 0, 300, 60));
+            EXPECT_TRUE(PixelIs(canvas, 10, 0, clr51)) << state;
+            if (active) {
+                EXPECT_TRUE(PixelIs(canvas, 10, 4, flat->GetColor(COLOR_ACTIVECAPTION)));
+                EXPECT_TRUE(PixelIs(canvas, 240, 4, flat->GetColor(COLOR_ACTIVECAPTION))) << "solid, no gradient";
+            } else {
+                EXPECT_TRUE(PixelIs(canvas, 1, 2, flat->GetColor(52)));
+                EXPECT_TRUE(PixelIs(canvas, 0, 5, flat->GetColor(52)));
+                EXPECT_TRUE(PixelIs(canvas, 0, 2, clr51)) << "the corner left out";
+                EXPECT_TRUE(PixelIs(canvas, 10, 6, clr51)) << "inside: the band";
+            }
+            const CPoint glyph = glyphAt(pane);
+            EXPECT_TRUE(PixelIs(canvas, glyph.x, glyph.y, flat->GetColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)))
+                << state;
+        }
+
+        // Gradient captions (the shaded theme's): left to right from the caption colour to its
+        // gradient colour; the inactive gradient ends in the system's colour 28, read directly.
+        Theme shaded(7);
+        {
+            DibCanvas canvas(300, 60);
+            shaded->DrawPane(&canvas.dc, &pane, CRect(0, 0, 300, 60));
+            const COLORREF from = shaded->GetColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            const COLORREF to = active ? shaded->GetColor(COLOR_GRADIENTACTIVECAPTION)
+                                       : ::GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
+            EXPECT_TRUE(PixelIs(canvas, 0, 2, from, 4)) << state;
+            EXPECT_TRUE(PixelIs(canvas, 299, 2, to, 4)) << state;
+            if (active) {
+                const CPoint glyph = glyphAt(pane);
+                EXPECT_TRUE(PixelIs(canvas, glyph.x, glyph.y, shaded->GetColor(COLOR_HIGHLIGHTTEXT)));
+            }
+        }
+
+        // Floating frames: three rings (face and black, highlight and shadow, face), then the
+        // caption band in the face colour with the caption inside it.
+        {
+            DibCanvas canvas(200, 100);
+            plain->DrawFloatingFrame(&canvas.dc, &pane, CRect(0, 0, 200, 100));
+            EXPECT_TRUE(PixelIs(canvas, 0, 50, plain->GetColor(COLOR_BTNFACE)));
+            EXPECT_TRUE(PixelIs(canvas, 199, 50, 0));
+            EXPECT_TRUE(PixelIs(canvas, 1, 50, plain->GetColor(COLOR_BTNHIGHLIGHT)));
+            EXPECT_TRUE(PixelIs(canvas, 198, 50, plain->GetColor(COLOR_BTNSHADOW)));
+            EXPECT_TRUE(PixelIs(canvas, 2, 50, plain->GetColor(COLOR_BTNFACE)));
+            // The band runs from the innermost ring's top, the caption 1, 2, 1, 2 inside it.
+            EXPECT_TRUE(PixelIs(canvas, 10, 3, plain->GetColor(COLOR_BTNFACE))) << state;
+            EXPECT_TRUE(
+                PixelIs(canvas, 10, 6, plain->GetColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)))
+                << state;
+        }
+        {
+            DibCanvas canvas(200, 100);
+            flat->DrawFloatingFrame(&canvas.dc, &pane, CRect(0, 0, 200, 100));
+            EXPECT_TRUE(PixelIs(canvas, 10, 3, flat->GetColor(COLOR_BTNFACE))) << "the band: not colour 51";
+            if (active) {
+                EXPECT_TRUE(PixelIs(canvas, 10, 6, flat->GetColor(COLOR_ACTIVECAPTION)));
+            } else {
+                EXPECT_TRUE(PixelIs(canvas, 4, 4, flat->GetColor(52)));
+                EXPECT_TRUE(PixelIs(canvas, 3, 4, flat->GetColor(COLOR_BTNFACE))) << "the corner left out";
+            }
+        }
+        flat->InternalRelease();
+    }
+
+    // Splitters of every theme but the shaded one: colour 51.
+    HWND splitter = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 4, 50, nullptr, nullptr, nullptr, nullptr);
+    for (int number : {0, 1, 5}) {
+        CXTPDockingPanePaintManager* paint = make(number);
+        DibCanvas canvas(4, 50);
+        paint->DrawSplitter(&canvas.dc, splitter);
+        EXPECT_TRUE(PixelIs(canvas, 2, 20, clr51)) << number;
+        paint->InternalRelease();
+    }
+    ::DestroyWindow(splitter);
 }

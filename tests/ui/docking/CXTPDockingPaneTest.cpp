@@ -100,15 +100,19 @@ TEST(DockingPane, ClosedPaneParksItsWindowHiddenUnderTheManager)
     HWND hChild = Static(owner.frame.GetSafeHwnd());
 
     pPane->SetParentContainer(pGroup);
+    const int nRecalcs = owner.recalcs;
     pPane->Attach(CWnd::FromHandle(hChild));
+    EXPECT_EQ(owner.recalcs, nRecalcs + 1) << "attaching lays the frames out";
     EXPECT_EQ(::GetParent(hChild), pGroup->hwnd) << "a contained pane's window lives in the container";
     EXPECT_FALSE(pPane->IsClosed());
 
+    ASSERT_EQ(pPane->m_pDockingSite, &owner.frame);
     pPane->SetParentContainer(nullptr);
     EXPECT_TRUE(pPane->IsClosed());
     EXPECT_EQ(::GetParent(hChild), owner.park);
     EXPECT_FALSE(Shown(hChild));
     EXPECT_EQ(pPane->GetDockingSite(), nullptr);
+    EXPECT_EQ(pPane->m_pDockingSite, nullptr) << "a closed pane is docked nowhere";
 
     // A new window attached while closed stays parked, hidden, until the pane is shown again.
     HWND hNew = Static(owner.frame.GetSafeHwnd());
@@ -129,10 +133,60 @@ TEST(DockingPane, DetachHidesTheWindowUnderTheSiteAndForgetsIt)
     HWND hChild = Static(owner.frame.GetSafeHwnd());
     pPane->Attach(CWnd::FromHandle(hChild));
 
+    const int nRecalcs = owner.recalcs;
     pPane->Detach();
+    EXPECT_EQ(owner.recalcs, nRecalcs + 1);
     EXPECT_FALSE(pPane->IsAttached());
     EXPECT_EQ(::GetParent(hChild), owner.frame.GetSafeHwnd());
     EXPECT_FALSE(Shown(hChild));
+}
+
+// A layout pass without a deferred-position handle only asks for sizes: the pane learns its
+// site and moves nothing. A real pass moves its window into place in the container's window.
+TEST(DockingPane, ASizeQueryMovesNothingAndALayoutPassMovesTheWindowIntoItsContainer)
+{
+    TestOwner owner;
+    auto* pGroup = new WindowContainer(&owner);
+    pGroup->m_rcWindow = CRect(10, 20, 210, 220);
+    ::MoveWindow(pGroup->hwnd, 10, 20, 200, 200, FALSE);
+    CXTPDockingPane* pPane = owner.NewPane(1);
+    pPane->SetParentContainer(pGroup);
+    HWND hChild = Static(owner.frame.GetSafeHwnd());
+    pPane->Attach(CWnd::FromHandle(hChild));
+    pPane->m_pDockingSite = nullptr;
+    auto placeInGroup = [&] {
+        CRect rc;
+        ::GetWindowRect(hChild, &rc);
+        ::MapWindowPoints(nullptr, pGroup->hwnd, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    const CRect rcBefore = placeInGroup();
+
+    AFX_SIZEPARENTPARAMS query = {};
+    pPane->OnSizeParent(&owner.frame, CRect(30, 40, 130, 150), &query);
+    EXPECT_EQ(pPane->m_pDockingSite, &owner.frame);
+    EXPECT_EQ(placeInGroup(), rcBefore) << "a size query moves nothing";
+    EXPECT_TRUE(pPane->m_rcWindow.IsRectEmpty()) << "nor keeps the rectangle";
+
+    AFX_SIZEPARENTPARAMS pass = {};
+    pass.hDWP = ::BeginDeferWindowPos(4);
+    pPane->OnSizeParent(&owner.frame, CRect(30, 40, 130, 150), &pass);
+    ::EndDeferWindowPos(pass.hDWP);
+    EXPECT_EQ(pPane->m_rcWindow, CRect(30, 40, 130, 150));
+    EXPECT_EQ(placeInGroup(), CRect(20, 20, 120, 130)) << "the site's rectangle in the container's window";
+}
+
+// The icon is the manager's for the pane's own icon id, or for its id while that is -1.
+TEST(DockingPane, IconIsAskedByItsIconIdOrElseByThePanesId)
+{
+    TestOwner owner;
+    CXTPDockingPane* pPane = owner.NewPane(202);
+    pPane->GetIcon(16);
+    pPane->SetIconID(7);
+    pPane->GetIcon(16);
+    pPane->SetIconID(-1);
+    pPane->GetIcon(16);
+    EXPECT_EQ(owner.iconIds, (std::vector<int>{202, 7, 202}));
 }
 
 TEST(DockingPane, ShowingAsksForTheWindowFirst)

@@ -136,7 +136,11 @@ public:
     {
         return CXTPDockingPaneManager::DefaultPaneOfType(nType, pLayout);
     }
-    CXTPImageManagerIcon* GetPaneIcon(int /*nIconID*/, int /*cx*/) override { return nullptr; }
+    CXTPImageManagerIcon* GetPaneIcon(int nIconID, int /*cx*/) override
+    {
+        iconIds.push_back(nIconID);
+        return nullptr;
+    }
     DWORD GetDefaultPaneOptions() const override { return defaultOptions; }
     BOOL IsHideClient() const override { return hideClient; }
     int GetMinTrackSize() const override { return 22; }
@@ -155,6 +159,7 @@ public:
     std::vector<CXTPDockingPane*> shown, closed;
     std::vector<CXTPDockingPaneBase*> autoHidden, toggled;
     std::vector<int> vetoes;
+    std::vector<int> iconIds;  // the icon ids asked for, in order
     LRESULT closeAnswer = 0;
     BOOL answerWindows = TRUE, userLayout = FALSE, hideClient = FALSE, ghost = TRUE, lockSplitters = FALSE,
          closeGroup = FALSE;

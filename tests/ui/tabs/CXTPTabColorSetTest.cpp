@@ -1,5 +1,6 @@
-// The tab colour sets: base values, custom values, the half-tone button face, the scheme
-// colours of set 4, the gradient direction and the text colour of a tab.
+// The tab colour sets: base values, custom values, the half-tone button face, set 1's edges and
+// trapezoid faces, the scheme colours of set 4 and its own entries, the gradient direction and
+// the text colour of a tab.
 #include "CXTPTabColorSet.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "CXTPDrawHelpers.h"
 #include "CXTPTabAppearance.h"
 #include "TabFixture.h"
+#include "../base/colors/SystemColorScope.h"
 
 namespace {
 
@@ -318,6 +320,79 @@ TEST(TabColorSet, SoftSetLightensTheHeaderExceptForFlatButtonsAndTrapezoids)
         EXPECT_EQ(c.normalText, static_cast<COLORREF>(set->m_clrNormalText)) << c.appearance;
         EXPECT_EQ(c.normalText, static_cast<COLORREF>(set->m_clrInActiveText)) << c.appearance;
     }
+}
+
+// Set 1's tab edges, and its trapezoid faces as drawn, in system colours no two of which are
+// alike (Wine's own give the window and the button highlight the same white).
+TEST(TabColorSet, SetOneEdgesAndTrapezoidFacesTakeTheirOwnColours)
+{
+    SystemColorScope colours(SystemColorScope::Distinct());
+    const COLORREF none = static_cast<COLORREF>(-1);
+    for (int appearance : {xtpTabAppearanceBoxed, xtpTabAppearanceTrapezoid}) {
+        TestTabManager tabs;
+        tabs.m_pPaintManager->SetAppearance(appearance);
+        tabs.m_pPaintManager->SetColor(xtpTabColorDefault);
+        CXTPTabColorSet* set = tabs.m_pPaintManager->GetColorSet();
+        const COLORREF selected[6] = {C(18), C(18), C(18), C(5), C(16), C(16)};
+        const COLORREF normal[6] = {C(18), C(18), C(18), none, none, none};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(selected[i], static_cast<COLORREF>(set->m_clrSelectedEdges[i])) << appearance << " " << i;
+            EXPECT_EQ(normal[i], static_cast<COLORREF>(set->m_clrNormalEdges[i])) << appearance << " " << i;
+        }
+        const bool trapezoid = appearance == xtpTabAppearanceTrapezoid;
+        EXPECT_EQ(C(15), static_cast<COLORREF>(set->m_clrSelectedFace)) << appearance;
+        EXPECT_EQ(trapezoid ? C(5) : C(15), static_cast<COLORREF>(set->m_clrNormalFace)) << appearance;
+        EXPECT_EQ(trapezoid ? C(18) : C(16), static_cast<COLORREF>(set->m_clrFrameBorder)) << appearance;
+    }
+
+    // Drawn: the selected trapezoid in the button face, the others in the window colour.
+    TestTabManager tabs;
+    tabs.m_pPaintManager->SetAppearance(xtpTabAppearanceTrapezoid);
+    tabs.m_pPaintManager->SetColor(xtpTabColorDefault);
+    tabs.m_pPaintManager->SetLayout(xtpTabLayoutFixed);
+    tabs.m_pPaintManager->m_bShowIcons = FALSE;
+    tabs.SetItemMetrics(CSize(60, 18));
+    for (int i = 0; i < 3; ++i)
+        tabs.InsertItem(-1);
+    DibCanvas canvas(300, 100);
+    tabs.control = CRect(10, 10, 290, 90);
+    tabs.layoutDC = &canvas.dc;
+    tabs.SetCurSel(1);
+    tabs.Reposition();
+    tabs.m_pPaintManager->DrawTabControl(&tabs, &canvas.dc, tabs.control);
+    for (int i = 0; i < 3; ++i) {
+        const CPoint centre = tabs.GetItem(i)->GetRect().CenterPoint();
+        EXPECT_EQ(i == 1 ? C(15) : C(5), canvas.dc.GetPixel(centre.x, centre.y)) << i;
+    }
+}
+
+// Set 4's own entries start unset as the 37 do. The light set with XP colours off never writes
+// the hot face: a hot tab shades from white, not from black.
+TEST(TabColorSet, SchemeSetsOwnEntriesStartUnsetSoAHotLightTabIsWhite)
+{
+    const COLORREF none = static_cast<COLORREF>(-1);
+    CXTPTabColorSetScheme fresh;
+    for (const CXTPPaintManagerColor* entry : {&fresh.m_clrHighlightFace, &fresh.m_clrButtonLine}) {
+        EXPECT_EQ(none, entry->GetStandardColor());
+        EXPECT_FALSE(entry->IsCustomValue());
+    }
+
+    SchemeScope scheme(1);
+    TestTabManager tabs;
+    tabs.m_pPaintManager->m_bDisableLunaColors = TRUE;
+    tabs.m_pPaintManager->m_bHotTracking = TRUE;
+    tabs.m_pPaintManager->SetColor(xtpTabColorLight);
+    auto* set = static_cast<CXTPTabColorSetLight*>(tabs.m_pPaintManager->GetColorSet());
+    ASSERT_TRUE(set->m_bGradientFaces);
+    tabs.SetRow({40, 40});
+    tabs.m_rcControl = CRect(0, 0, 80, 20);
+    tabs.OnMouseMove(nullptr, CPoint(60, 5));
+    ASSERT_EQ(tabs.GetItem(1), tabs.GetHighlightedItem());
+    DibCanvas canvas(40, 20);
+    canvas.dc.FillSolidRect(0, 0, 40, 20, 0);
+    set->FillTab(&canvas.dc, CRect(0, 0, 40, 20), tabs.GetItem(1));
+    for (int y : {0, 10, 19})
+        EXPECT_EQ(RGB(255, 255, 255), canvas.dc.GetPixel(20, y)) << y;
 }
 
 TEST(TabColorSet, LightSetUsesItsOwnShadesWhenXpColoursAreOff)

@@ -1,5 +1,6 @@
-// The tab engine: automatic colours, deleting and selecting, scrolling, hit testing,
-// navigation buttons with their glyphs and press loop, and reordering by dragging.
+// The tab engine: automatic colours, deleting and selecting, scrolling, hit testing, what
+// repositions the row, navigation buttons with their rules, glyphs, hover and press loop, and
+// reordering by dragging.
 #include "CXTPTabManager.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,27 @@ TEST(TabManager, ToolTipsCarryTheTabsIndexRectangleAndACopyOfTheText)
     std::free(info.lpszText);
 }
 
+// Activation and a caption reposition the row only when they change; captions compare byte-wise.
+TEST(TabManager, ActivationAndCaptionsRepositionOnlyWhenTheyChange)
+{
+    TestTabManager tabs;
+    CXTPTabManagerItem* item = tabs.InsertItem(-1);
+    item->SetCaption("Output");
+    const int n = tabs.repositions;
+    tabs.SetActive(FALSE);
+    EXPECT_EQ(n + 1, tabs.repositions);
+    EXPECT_FALSE(tabs.IsActive());
+    tabs.SetActive(FALSE);
+    EXPECT_EQ(n + 1, tabs.repositions);
+    tabs.SetActive(TRUE);
+    EXPECT_EQ(n + 2, tabs.repositions);
+    item->SetCaption("Output");
+    EXPECT_EQ(n + 2, tabs.repositions);
+    item->SetCaption("output");
+    EXPECT_EQ(n + 3, tabs.repositions);
+    EXPECT_STREQ("output", item->GetCaption());
+}
+
 // ---- Navigation buttons ---------------------------------------------------------------
 
 TEST(TabNavigateButtons, TakeTheirPlaceAtTheRowEndCentredCloseOutermost)
@@ -235,6 +257,67 @@ TEST(TabNavigateButtons, GlyphsAreFilledWhenEnabledAndOutlinedWhenDisabled)
     EXPECT_EQ(white, canvas.dc.GetPixel(c.left + 1, c.top + 1));
 }
 
+// The right arrow scrolls on while the tabs reach past the row less 28 pixels; the row's length
+// is its width in a horizontal row and its height in a vertical one.
+TEST(TabNavigateButtons, TheRightArrowIsEnabledWhileTheTabsReachPastTheRowLessTwentyEight)
+{
+    TestTabManager tabs;
+    struct Case {
+        int position;
+        CRect row;
+        int length, offset;
+        bool enabled;
+    } cases[] = {
+        {xtpTabPositionTop, CRect(0, 0, 200, 24), 172, 0, false},
+        {xtpTabPositionTop, CRect(0, 0, 200, 24), 173, 0, true},
+        {xtpTabPositionBottom, CRect(0, 0, 200, 24), 193, -20, true},
+        {xtpTabPositionBottom, CRect(0, 0, 200, 24), 192, -20, false},
+        {xtpTabPositionLeft, CRect(0, 0, 300, 200), 173, 0, true},  // the height counts, not the width
+        {xtpTabPositionRight, CRect(0, 0, 100, 200), 172, 0, false},
+    };
+    CXTPTabManagerNavigateButton* right = tabs.FindNavigateButton(xtpTabNavigateButtonRight);
+    right->SetFlags(xtpTabNavigateButtonAlways);
+    for (const Case& c : cases) {
+        tabs.m_pPaintManager->SetPosition(c.position);
+        tabs.SetRow({c.length});
+        tabs.SetScrollOffset(c.offset);
+        CRect row = c.row;
+        right->Reposition(row);
+        EXPECT_EQ(c.enabled, right->IsEnabled() != FALSE) << c.position << " " << c.length << " " << c.offset;
+    }
+}
+
+// In a vertical row the left arrow points up and the right one down.
+TEST(TabNavigateButtons, VerticalArrowsPointUpAndDown)
+{
+    TestTabManager tabs;
+    tabs.m_pPaintManager->SetPosition(xtpTabPositionLeft);
+    tabs.SetRow({500});
+    tabs.SetScrollOffset(-20);  // both arrows enabled: filled
+    CRect row(0, 0, 30, 120);
+    for (int i = 2; i >= 0; --i) {
+        tabs.GetNavigateButton(i)->SetFlags(xtpTabNavigateButtonAlways);
+        tabs.GetNavigateButton(i)->Reposition(row);
+    }
+    const COLORREF white = RGB(255, 255, 255), glyph = ::GetSysColor(COLOR_BTNTEXT);
+    for (int id : {xtpTabNavigateButtonLeft, xtpTabNavigateButtonRight}) {
+        CXTPTabManagerNavigateButton* button = tabs.FindNavigateButton(id);
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        DibCanvas canvas(30, 120);
+        button->Draw(&canvas.dc);
+        const CRect r = button->GetRect();
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        // Up: the base runs along the bottom, the tip at the top; down the other way round.
+        const int base = id == xtpTabNavigateButtonLeft ? cy + 2 : cy - 2;
+        const int tip = id == xtpTabNavigateButtonLeft ? cy - 2 : cy + 2;
+        EXPECT_EQ(glyph, canvas.dc.GetPixel(cx - 5, base)) << id;
+        EXPECT_EQ(glyph, canvas.dc.GetPixel(cx + 3, base)) << id;
+        EXPECT_EQ(glyph, canvas.dc.GetPixel(cx - 1, tip)) << id;
+        EXPECT_EQ(white, canvas.dc.GetPixel(cx - 5, tip)) << id;
+        EXPECT_EQ(white, canvas.dc.GetPixel(cx + 3, tip)) << id;
+    }
+}
+
 namespace {
 
 // Posts a message to the window after a delay, from another thread.
@@ -323,6 +406,62 @@ TEST(TabNavigateButtons, CloseFiresOnlyWhenReleasedOverIt)
         row.tabs.OnLButtonDown(row.window.hwnd, point);
         EXPECT_TRUE(row.tabs.clicks.empty()) << message;
     }
+}
+
+// An enabled button under the mouse is hot until the mouse leaves it; a disabled one never is.
+TEST(TabNavigateButtons, AnEnabledButtonUnderTheMouseIsHotUntilItLeaves)
+{
+    ScrollRow row;  // the right arrow enabled, the left one not (no offset)
+    CXTPTabManagerNavigateButton* right = row.Button(xtpTabNavigateButtonRight);
+    CXTPTabManagerNavigateButton* left = row.Button(xtpTabNavigateButtonLeft);
+    row.tabs.redraws = 0;
+    row.tabs.OnMouseMove(nullptr, row.Inside(xtpTabNavigateButtonRight));
+    EXPECT_TRUE(right->IsHighlighted());
+    EXPECT_EQ(1, row.tabs.redraws);
+    row.tabs.OnMouseMove(nullptr, row.Inside(xtpTabNavigateButtonRight));
+    EXPECT_EQ(1, row.tabs.redraws) << "still hot: no redraw";
+    row.tabs.OnMouseMove(nullptr, row.Inside(xtpTabNavigateButtonLeft));
+    EXPECT_FALSE(right->IsHighlighted());
+    EXPECT_FALSE(left->IsHighlighted()) << "disabled";
+    EXPECT_EQ(2, row.tabs.redraws);
+}
+
+namespace {
+
+// Notes at each redraw whether the close button shows pressed.
+class PressWatch : public TestTabManager {
+public:
+    void RedrawControl() override
+    {
+        TestTabManager::RedrawControl();
+        pressed.push_back(FindNavigateButton(xtpTabNavigateButtonClose)->IsPressed() != FALSE);
+    }
+    std::vector<bool> pressed;
+};
+
+}  // namespace
+
+// Held down, a button shows pressed while the pointer is on it, and no longer once released.
+TEST(TabNavigateButtons, AHeldButtonShowsPressedWhileThePointerIsOnIt)
+{
+    PressWatch tabs;
+    tabs.SetRow({400, 400});
+    CRect rcRow(0, 0, 200, 24);
+    for (int i = 2; i >= 0; --i) {
+        tabs.GetNavigateButton(i)->SetFlags(xtpTabNavigateButtonAlways);
+        tabs.GetNavigateButton(i)->Reposition(rcRow);
+    }
+    CaptureWindow window;
+    const CPoint inside = tabs.FindNavigateButton(xtpTabNavigateButtonClose)->GetRect().CenterPoint();
+    window.Post(WM_MOUSEMOVE, 0, 5, inside.y);
+    window.Post(WM_MOUSEMOVE, 0, inside.x, inside.y);
+    window.Post(WM_LBUTTONUP, 0, inside.x, inside.y);
+    tabs.OnLButtonDown(window.hwnd, inside);
+    ASSERT_GE(tabs.pressed.size(), 4u);
+    const std::vector<bool> first(tabs.pressed.begin(), tabs.pressed.begin() + 3);
+    EXPECT_EQ((std::vector<bool>{true, false, true}), first) << "pressed on it, not off it, on it again";
+    EXPECT_FALSE(tabs.pressed.back());
+    EXPECT_EQ(std::vector<int>{xtpTabNavigateButtonClose}, tabs.clicks);
 }
 
 TEST(TabNavigateButtons, QuitDuringThePressEndsItAndStaysQueued)

@@ -1,8 +1,8 @@
 // Auto-hide panels and slide-out windows on a real manager: hiding from the pane menu's call,
 // two rows per side, hover against click, the slide back reversed by a return, the limits of
 // the resized edge, the ghost resize, a quit message taken during a live resize, OLE data
-// dragged over tabs, docking a slid-out group back by real clicks, one pane of it docked back,
-// and the slide-out's size, also after the user resized it.
+// dragged over tabs, docking a slid-out group back by real clicks (not one whose pane may not
+// hide), one pane of it docked back, and the slide-out's size, also after the user resized it.
 #include "CXTPDockingPaneAutoHidePanel.h"
 
 #include <gtest/gtest.h>
@@ -473,6 +473,27 @@ TEST(DockingPaneAutoHidePanel, APaneDockedBackLeavesTheOthersOfItsGroupTheirWind
     ASSERT_EQ(site.panel->m_pActiveWnd, pWnd) << "slid out";
     EXPECT_EQ(site.classView->GetChild(), hClassView);
     EXPECT_TRUE(::IsWindowVisible(hClassView));
+}
+
+// A double click on the caption of a slid-out group docks it back, unless its selected pane may
+// not hide: that one stays in its slide-out.
+TEST(DockingPaneAutoHidePanel, ACaptionDoubleClickLeavesASlidOutNoHidePaneHidden)
+{
+    for (DWORD dwOptions : {DWORD(0), DWORD(DPO_NOHIDE)}) {
+        HiddenSite site;
+        CXTPDockingPaneAutoHideWnd* pWnd = site.Open(site.tools);
+        ASSERT_NE(pWnd, nullptr);
+        for (int i = 0; i < pWnd->m_nStepCount; ++i)
+            pWnd->SendMessage(WM_TIMER, CXTPDockingPaneAutoHideWnd::kTimerSlideOut, 0);
+        site.tools->SetOptions(dwOptions);
+        CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.tools);
+        const CPoint pt(8, site.manager.GetPaintManager()->GetCaptionHeight() / 2);
+        ASSERT_EQ(pGroup->HitTest(pt), -2) << "on the caption";
+        pGroup->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        Pump();
+        EXPECT_EQ(site.tools->IsHidden() != FALSE, dwOptions == DPO_NOHIDE) << dwOptions;
+        EXPECT_EQ(site.frame.Count(DPA_DOCKED), dwOptions == DPO_NOHIDE ? 0 : 1) << dwOptions;
+    }
 }
 
 // Pressed and dragged, the caption of a slid-out group moves nothing: the group stays hidden.

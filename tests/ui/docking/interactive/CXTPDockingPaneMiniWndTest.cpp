@@ -68,6 +68,18 @@ TEST(DockingPaneMiniWnd, OneGroupGivesItsTitleTwoGiveTheFloatingCaption)
     EXPECT_TRUE(ManagerSite::GroupOf(site.classView)->m_bShowCaption);
 }
 
+// A pane's new title is the frame's caption at once: no layout pass sets the window text.
+TEST(DockingPaneMiniWnd, ANewTitleOfItsPaneIsTheFramesCaptionAtOnce)
+{
+    ManagerSite site;
+    site.manager.FloatPane(site.output, CRect(300, 300, 500, 420));
+    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_STREQ(TextOf(pFrame->GetSafeHwnd()), "Message window");
+    site.output->SetTitle("Build log\nOutput");
+    EXPECT_STREQ(TextOf(pFrame->GetSafeHwnd()), "Build log");
+}
+
 TEST(DockingPaneMiniWnd, CloseIsGreyedWhenNoPaneMayClose)
 {
     for (DWORD dwOptions : {DWORD(0), DWORD(DPO_NOCLOSE)}) {
