@@ -21,6 +21,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_ENABLE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
@@ -415,6 +417,22 @@ void CFrameWnd::OnEnable(BOOL bEnable)
     if (!(GetStyle() & WS_CHILD))
         NotifyFloatingWindows(bEnable ? FS_ENABLE : FS_DISABLE);
     Default();
+}
+
+// The system tells only top-level windows of changed colours and settings; the frame's panes,
+// tab client and controls keep their own copies and hear of it from the frame.
+void CFrameWnd::OnSysColorChange()
+{
+    Default();
+    if (!(GetStyle() & WS_CHILD))
+        SendMessageToDescendants(WM_SYSCOLORCHANGE, 0, 0, TRUE, TRUE);
+}
+
+void CFrameWnd::OnSettingChange(UINT uFlags, const char* lpszSection)
+{
+    Default();
+    if (!(GetStyle() & WS_CHILD))
+        SendMessageToDescendants(WM_SETTINGCHANGE, uFlags, reinterpret_cast<LPARAM>(lpszSection), TRUE, TRUE);
 }
 
 // ---- Commands --------------------------------------------------------------------------------

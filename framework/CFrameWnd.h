@@ -156,6 +156,8 @@ public:
     void OnSetFocus(CWnd* pOldWnd);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void OnEnable(BOOL bEnable);
+    void OnSysColorChange();
+    void OnSettingChange(UINT uFlags, const char* lpszSection);
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);

@@ -532,6 +532,15 @@ LRESULT CMainFrame::OnForwardToEditor(WPARAM wParam, LPARAM lParam)
             }
         }
     }
+    // Then the frame's own handling, which passes colours and settings on to the panes and tabs.
+    if (message == WM_SYSCOLORCHANGE) {
+        OnSysColorChange();
+        return 0;
+    }
+    if (message == WM_SETTINGCHANGE) {
+        OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
+        return 0;
+    }
     return Default();
 }
 

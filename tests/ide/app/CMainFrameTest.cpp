@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 #include <regex>
@@ -36,6 +37,9 @@
 #include "CXTPDockingPanePaintManager.h"
 #include "CXTPDockingPaneTabbedContainer.h"
 #include "CXTPTabManagerItem.h"
+#include "CXTPColorManager.h"
+#include "CXTPTabColorSet.h"
+#include "CXTPTabClientWnd.h"
 #include "CXTPStatusBar.h"
 #include "CXTPTabPaintManager.h"
 #include "CXTPMenuBar.h"
@@ -349,15 +353,23 @@ TEST_F(AppTest, CloseWhileAWorkerSendsToTheFrameServesItUntilItEnds)
 
 namespace {
 
-// Counts the setting and colour messages an editing window receives.
-std::map<HWND, int> g_heard;
+// Notes the setting and colour messages an editing window receives.
+std::map<HWND, std::set<UINT>> g_heard;
 std::map<HWND, WNDPROC> g_procs;
 
 LRESULT CALLBACK CountingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE)
-        g_heard[hWnd]++;
+        g_heard[hWnd].insert(message);
     return ::CallWindowProcA(g_procs[hWnd], hWnd, message, wParam, lParam);
+}
+
+// A button face unlike any system's, for telling a refreshed colour from a kept one.
+constexpr COLORREF kChangedFace = RGB(201, 13, 77);
+
+COLORREF ChangedFace(int nIndex)
+{
+    return nIndex == COLOR_BTNFACE ? kChangedFace : ::GetSysColor(nIndex);
 }
 
 }  // namespace
@@ -382,9 +394,34 @@ TEST_F(AppTest, SettingAndColourChangesReachEveryScriptWindow)
     app->Frame()->SendMessage(WM_SETTINGCHANGE, 0, 0);
     app->Frame()->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
     for (HWND hEdit : edits) {
-        EXPECT_EQ(g_heard[hEdit], 2) << "each script window hears of both";
+        EXPECT_EQ(g_heard[hEdit], (std::set<UINT>{WM_SETTINGCHANGE, WM_SYSCOLORCHANGE}))
+            << "each script window hears of both";
         ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_procs[hEdit]));
     }
+}
+
+TEST_F(AppTest, AColourChangeReachesThePanesAndTheTabsOfTheFrame)
+{
+    // The system tells only the frame; the docking panes and the MDI tabs draw from copies of
+    // their own, which must be refreshed too.
+    Start();
+    CMainFrame* pFrame = app->Frame();
+    CXTPDockingPanePaintManager* pPanes = pFrame->GetDockingPaneManager()->GetPaintManager();
+    auto* pClient = dynamic_cast<CXTPTabClientWnd*>(CWnd::FromHandlePermanent(pFrame->m_hWndMDIClient));
+    ASSERT_NE(pClient, nullptr);
+    CXTPTabPaintManager* pTabs = pClient->GetPaintManager();
+    ASSERT_NE(pPanes, nullptr);
+    ASSERT_NE(pTabs, nullptr);
+    ASSERT_NE(pPanes->GetColor(COLOR_BTNFACE), kChangedFace);
+    GetColorManager()->SetSystemColorProvider(ChangedFace);
+    pFrame->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    const COLORREF panes = pPanes->GetColor(COLOR_BTNFACE);
+    const COLORREF tabs = static_cast<COLORREF>(pTabs->GetColorSet()->m_clrNormalFace);
+    GetColorManager()->SetSystemColorProvider(nullptr);
+    pFrame->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(panes, kChangedFace);
+    EXPECT_EQ(tabs, kChangedFace);
+    EXPECT_NE(pPanes->GetColor(COLOR_BTNFACE), kChangedFace) << "and back with the system's own";
 }
 
 TEST_F(AppTest, KeysTypedIntoTheFindBoxStayThere)
