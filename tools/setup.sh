@@ -23,7 +23,6 @@ packages=(
     fonts-liberation    # faces of the metrics of Arial, Times New Roman and Courier New
     xvfb
     xauth
-    x11-xkb-utils       # setxkbmap: the menu-letter tests type in a German and a Russian layout
     dpkg-dev
     lua5.4              # luac: the compile benchmark's yardstick
     clang               # the fuzz targets (tests/fuzz) ...

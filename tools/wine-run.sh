@@ -33,14 +33,6 @@ bash "$root/tools/wine-fonts.sh"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
-# A test that types another language's letters (TAVRELIN_KEYBOARD, an X layout such as de or
-# ru) has its display's keyboard in that layout while it runs: Wine takes the keys' letters
-# from the display. Only on a desktop of its own, which gets its usual layout back after.
-if [ -n "${TAVRELIN_KEYBOARD:-}" ] && [ -n "$desktop" ]; then
-    layout=$(setxkbmap -display "$DISPLAY" -query 2>/dev/null | awk '/^layout:/ { print $2 }')
-    setxkbmap -display "$DISPLAY" "$TAVRELIN_KEYBOARD"
-    trap 'setxkbmap -display "$DISPLAY" "${layout:-us}"; rm -f "$out"' EXIT
-fi
 wine "$@" >"$out" 2>&1 </dev/null
 status=$?
 cat "$out"

@@ -106,7 +106,8 @@ void UpdatePlatformCombo(CCmdUI* pCmdUI)
     CXTPControl* control = bar && pCmdUI->m_nIndex < static_cast<UINT>(bar->GetControlCount())
                                ? bar->GetControl(static_cast<int>(pCmdUI->m_nIndex))
                                : nullptr;
-    if (auto* combo = dynamic_cast<CXTPControlComboBox*>(control))
+    // An open list shows what the keys choose in it until Enter takes it or Escape puts it back.
+    if (auto* combo = dynamic_cast<CXTPControlComboBox*>(control); combo && !combo->IsListOpen())
         combo->SetCurSel(g_solutionConfig.Platform);
     pCmdUI->Enable(TRUE);
 }

@@ -25,7 +25,8 @@ BOOL CreateFrameControl(XTP_CREATECONTROL* request, CXTPControlComboBox** findCo
 
 // The platform combo's execute notification: Platform takes its selection. TRUE when handled.
 BOOL OnPlatformComboExecute(NMHDR* notify);
-// The platform combo follows Platform; the command is always enabled.
+// The platform combo follows Platform, except while its list is open; the command is always
+// enabled.
 void UpdatePlatformCombo(CCmdUI* pCmdUI);
 
 // The Standard toolbar's find box as the bars hold it now, or null.

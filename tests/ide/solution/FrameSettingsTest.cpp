@@ -224,6 +224,18 @@ TEST_F(FrameSettingsTest, ThePlatformComboFollowsThePlatformAtTheIdleUpdate)
     UpdatePlatformCombo(&state);
     EXPECT_EQ(combo->GetCurSel(), 1);
 
+    // While its list is open the combo shows what the keys choose there, not the platform.
+    CXTPControlComboBoxList* list = combo->GetListBox();
+    ASSERT_TRUE(list->Popup(combo, FALSE));
+    ASSERT_TRUE(combo->IsListOpen());
+    combo->SetCurSel(0);
+    UpdatePlatformCombo(&state);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    list->SetTrackingMode(FALSE);
+    ASSERT_FALSE(combo->IsListOpen());
+    UpdatePlatformCombo(&state);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+
     // An update for a control that is no combo (or a bar without one) changes nothing.
     state.m_nIndex = 0;
     UpdatePlatformCombo(&state);

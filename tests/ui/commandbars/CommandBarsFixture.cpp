@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "CXTPControlComboBox.h"
 #include "CXTPHookManager.h"
 #include "CXTPKeyboardHook.h"
 
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(TestFrame, CXTPFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
     ON_UPDATE_COMMAND_UI(ID_MANUAL, OnUpdateManual)
     ON_UPDATE_COMMAND_UI(ID_PLAIN, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_NOTIFIED, OnUpdateNotified)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
     ON_MESSAGE(WM_CMDBARS_CREATECONTROL, OnCreateControl)
@@ -35,6 +37,26 @@ void TestFrame::OnRemoving()
         pControl->GetControls()->Remove(pControl);
         m_bControlAliveInHandler = pControl->GetID() == ID_REMOVING;
     }
+}
+
+void TestFrame::OnNotified(NMHDR* pHeader, LRESULT* pResult)
+{
+    m_arrNotified.push_back(static_cast<UINT>(pHeader->idFrom));
+    m_lastRecord = *reinterpret_cast<NMXTPCONTROL*>(pHeader);
+    auto* pCombo = dynamic_cast<CXTPControlComboBox*>(m_lastRecord.pControl);
+    m_nNotifiedSel = pCombo ? pCombo->GetCurSel() : -1;
+    *pResult = 1;
+}
+
+void TestFrame::OnUpdateNotified(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    auto* pBar = dynamic_cast<CXTPCommandBar*>(pCmdUI->m_pOther);
+    auto* pCombo = pBar && m_nComboSetting >= 0 && pCmdUI->m_nIndex < static_cast<UINT>(pBar->GetControlCount())
+                       ? dynamic_cast<CXTPControlComboBox*>(pBar->GetControl(static_cast<int>(pCmdUI->m_nIndex)))
+                       : nullptr;
+    if (pCombo && !pCombo->IsListOpen())
+        pCombo->SetCurSel(m_nComboSetting);
 }
 
 TestFrame* CommandBarsFixture::frame = nullptr;
@@ -76,6 +98,7 @@ void CommandBarsFixture::SetUp()
     frame->m_arrStatus.clear();
     frame->m_arrSelected.clear();
     frame->m_arrTracking.clear();
+    frame->m_nComboSetting = -1;
 }
 
 void CommandBarsFixture::TearDown()

@@ -316,6 +316,8 @@ public:
     std::vector<WPARAM> m_arrSelected;  // controls told selected (null: the selection went), in order
     std::vector<WPARAM> m_arrTracking;  // bars told to have started tracking, in order
     NMXTPCONTROL m_lastRecord = {};
+    int m_nNotifiedSel = -1;    // the combo's selection as its execute notification came
+    int m_nComboSetting = -1;   // see OnUpdateNotified
     CXTPControl* m_pRemoveOnCommand = nullptr;
     BOOL m_bControlAliveInHandler = FALSE;
     int m_nLayouts = 0;
@@ -334,12 +336,10 @@ public:
     // The edit commands stand for a document view behind the bars.
     void OnEditCommand(UINT nID) { m_arrCommands.push_back(nID); }
     void OnRemoving();
-    void OnNotified(NMHDR* pHeader, LRESULT* pResult)
-    {
-        m_arrNotified.push_back(static_cast<UINT>(pHeader->idFrom));
-        m_lastRecord = *reinterpret_cast<NMXTPCONTROL*>(pHeader);
-        *pResult = 1;
-    }
+    void OnNotified(NMHDR* pHeader, LRESULT* pResult);
+    // A combo box of ID_NOTIFIED shows a setting of the program at each update, while its list is
+    // closed (-1: none), as the IDE's platform box does.
+    void OnUpdateNotified(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
     void OnUpdateManual(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

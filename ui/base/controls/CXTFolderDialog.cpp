@@ -3,9 +3,18 @@
 
 #include <cstring>
 
+#include "InterfaceTexts.h"
+#include "ResourceIds.h"
+
 namespace {
 CXTBrowseChooser g_chooser;
+
+CString DefaultTitle()
+{
+    const char* text = FindInterfaceText(IDS_BROWSE_FOLDER_TITLE);
+    return text ? CString(text) : CString("Select Directory:");
 }
+}  // namespace
 
 CXTBrowseChooser CXTFolderDialog::SetChooser(const CXTBrowseChooser& chooser)
 {
@@ -20,7 +29,7 @@ const CXTBrowseChooser& CXTFolderDialog::GetChooser()
 }
 
 CXTFolderDialog::CXTFolderDialog(HWND hWndOwner, const char* lpszInitialFolder, const char* lpszTitle)
-    : m_strTitle(lpszTitle ? lpszTitle : "")
+    : m_strTitle(lpszTitle ? CString(lpszTitle) : DefaultTitle())
 {
     if (lpszInitialFolder)
         lstrcpynA(m_szDisplayName, lpszInitialFolder, MAX_PATH);

@@ -18,6 +18,7 @@ struct CXTBrowseChooser {
 
 class CXTFolderDialog {
 public:
+    // Without a title (null) the browser asks with the interface's own "Select Directory:".
     CXTFolderDialog(HWND hWndOwner, const char* lpszInitialFolder, const char* lpszTitle);
 
     // Runs the dialog through the chooser; the chosen folder goes into path.

@@ -62,6 +62,12 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// A key of a Latin letter or digit, whose code is that character.
+bool IsLatinKey(UINT nVirtKey)
+{
+    return (nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9');
+}
+
 // The kinds that open a popup bar: the popup controls and the combo box with its list.
 BOOL IsPopupKind(XTPControlType type)
 {
@@ -490,6 +496,15 @@ int CXTPCommandBar::FindAccel(WCHAR ch, BOOL& bAmbiguous) const
     return nFirstLetter;
 }
 
+int CXTPCommandBar::FindAccelOfKey(UINT nVirtKey, WCHAR chTyped, BOOL& bAmbiguous) const
+{
+    bAmbiguous = FALSE;
+    const int nIndex = chTyped ? FindAccel(chTyped, bAmbiguous) : -1;
+    if (nIndex != -1 || !IsLatinKey(nVirtKey) || CXTPShortcutManager::UpperLetter(chTyped) == nVirtKey)
+        return nIndex;
+    return FindAccel(static_cast<WCHAR>(nVirtKey), bAmbiguous);
+}
+
 BOOL CXTPCommandBar::OnKeyDown(UINT nChar)
 {
     if (IsCustomizeMode())
@@ -539,12 +554,16 @@ BOOL CXTPCommandBar::OnKeyDown(UINT nChar)
     default:
         break;
     }
-    const WCHAR ch = CXTPShortcutManager::KeyToLetter(nChar);
-    if (ch == 0)
+    // The letter the key types: through the keyboard hook its character message's, else the
+    // layout's.
+    CXTPKeyboardHook* pKeyboardHook = XTPKeyboardHook();
+    const WCHAR ch = pKeyboardHook->GetOfferedKey() == nChar ? pKeyboardHook->GetOfferedKeyChar()
+                                                             : CXTPShortcutManager::KeyToLetter(nChar);
+    if (ch == 0 && !IsLatinKey(nChar))
         return TRUE;
     if (::GetKeyState(VK_CONTROL) >= 0) {
         BOOL bAmbiguous = FALSE;
-        int nIndex = FindAccel(ch, bAmbiguous);
+        const int nIndex = FindAccelOfKey(nChar, ch, bAmbiguous);
         if (nIndex != -1) {
             SetSelected(nIndex, TRUE);
             if (!bAmbiguous)

@@ -84,6 +84,9 @@ public:
     // is read in the keyboard's own.
     int FindAccel(WCHAR ch, BOOL& bAmbiguous) const;
     int FindAccel(char ch, BOOL& bAmbiguous) const;
+    // The control a key chooses: by the character it types, else, for a Latin letter key, by
+    // its own letter (a Latin mark pressed on a layout typing another letter there).
+    int FindAccelOfKey(UINT nVirtKey, WCHAR chTyped, BOOL& bAmbiguous) const;
     BOOL LoadMenu(CMenu* pMenu, BOOL bRemoveControls = TRUE);
 
     void SetTitle(const char* lpszTitle);

@@ -14,6 +14,9 @@ const LPARAM kAltContext = 1 << 29;
 const LPARAM kPreviousDown = 1 << 30;
 const LPARAM kKeyUp = static_cast<LPARAM>(1u << 31);
 
+// Posted to the hook's own window: the work waiting for the key runs.
+const UINT kRunDeferred = WM_APP + 1;
+
 }  // namespace
 
 CXTPKeyboardHook* XTPKeyboardHook()
@@ -23,8 +26,8 @@ CXTPKeyboardHook* XTPKeyboardHook()
 
 CXTPKeyboardHook::~CXTPKeyboardHook()
 {
-    if (m_nDeferTimer)
-        ::KillTimer(nullptr, m_nDeferTimer);
+    if (m_hWndWork && ::IsWindow(m_hWndWork))
+        ::DestroyWindow(m_hWndWork);
     Unhook();
 }
 
@@ -83,27 +86,51 @@ void CXTPKeyboardHook::RunAfterKey(std::function<void()> fnWork)
         fnWork();
         return;
     }
+    // Posted, the work comes right after the hook has taken the key, before the idle time
+    // (whose updates could change what the work reads, a combo's selection) and whatever
+    // the key's release does: its release or a lost one never holds the work back.
+    if (!m_hWndWork || !::IsWindow(m_hWndWork)) {
+        m_hWndWork = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        if (m_hWndWork)
+            ::SetWindowLongPtrA(m_hWndWork, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WorkProc));
+    }
+    if (!m_hWndWork || !::PostMessageA(m_hWndWork, kRunDeferred, 0, 0)) {
+        fnWork();
+        return;
+    }
     m_arrDeferred.push_back(std::move(fnWork));
-    m_nHeldKey = m_nOfferedKey;
-    // A timer comes only when no input waits: by then the key's messages are taken.
-    if (!m_nDeferTimer)
-        m_nDeferTimer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RunDeferred);
+    // A Unicode packet has no repeats, and Wine brings its release (if at all) as a press.
+    if (m_nOfferedKey != VK_PACKET)
+        m_nHeldKey = m_nOfferedKey;
 }
 
-void CALLBACK CXTPKeyboardHook::RunDeferred(HWND /*hWnd*/, UINT /*nMessage*/, UINT_PTR /*nTimer*/, DWORD /*dwTime*/)
+LRESULT CALLBACK CXTPKeyboardHook::WorkProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
+    if (nMessage != kRunDeferred)
+        return ::DefWindowProcA(hWnd, nMessage, wParam, lParam);
     CXTPKeyboardHook* pThis = XTPKeyboardHook();
-    if (pThis->m_nHeldKey && (::GetAsyncKeyState(static_cast<int>(pThis->m_nHeldKey)) & 0x8000))
-        return;  // still held: its release is yet to come
-    ::KillTimer(nullptr, pThis->m_nDeferTimer);
-    pThis->m_nDeferTimer = 0;
-    pThis->m_nHeldKey = 0;
-    if (pThis->m_arrSinks.empty())
-        pThis->Unhook();
     const std::vector<std::function<void()>> arrWork = std::move(pThis->m_arrDeferred);
     pThis->m_arrDeferred.clear();
     for (const auto& fnWork : arrWork)
         fnWork();
+    return 0;
+}
+
+BOOL CXTPKeyboardHook::TakeHeldKey(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_nHeldKey)
+        return FALSE;
+    const BOOL bOwn = wParam == m_nHeldKey;
+    if (bOwn && !(lParam & kKeyUp) && (lParam & kPreviousDown))
+        return TRUE;  // a repeat
+    if (!bOwn && (lParam & kKeyUp))
+        return FALSE;  // another key's release: the held one may still be down
+    // Its release; or it is pressed anew, or another key is, and its release was lost (Wine
+    // loses it when the key's code changes under it).
+    m_nHeldKey = 0;
+    if (m_arrSinks.empty())
+        Unhook();
+    return bOwn && (lParam & kKeyUp);
 }
 
 LRESULT CALLBACK CXTPKeyboardHook::KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
@@ -111,7 +138,7 @@ LRESULT CALLBACK CXTPKeyboardHook::KeyboardProc(int nCode, WPARAM wParam, LPARAM
     CXTPKeyboardHook* pThis = XTPKeyboardHook();
     HHOOK hHook = pThis->m_hHookKeyboard;
     // The key that chose a command is the menu's to its release.
-    if (nCode == HC_ACTION && pThis->m_nHeldKey && wParam == pThis->m_nHeldKey)
+    if (nCode == HC_ACTION && pThis->TakeHeldKey(wParam, lParam))
         return 1;
     if (nCode == HC_ACTION && !pThis->m_arrSinks.empty() && !(lParam & kKeyUp)) {
         if (!(lParam & kAltContext)) {
@@ -137,10 +164,38 @@ LRESULT CALLBACK CXTPKeyboardHook::KeyboardProc(int nCode, WPARAM wParam, LPARAM
 int CXTPKeyboardHook::OfferKey(WPARAM wParam, LPARAM lParam)
 {
     const UINT nOuter = m_nOfferedKey;
+    const LPARAM lOuterData = m_lOfferedKeyData;
+    const int nOuterChar = m_nOfferedChar;
     m_nOfferedKey = static_cast<UINT>(wParam);
+    m_lOfferedKeyData = lParam;
+    m_nOfferedChar = -1;
     const int nAnswer = OfferMessage(WM_KEYDOWN, wParam, lParam);
     m_nOfferedKey = nOuter;
+    m_lOfferedKeyData = lOuterData;
+    m_nOfferedChar = nOuterChar;
     return nAnswer;
+}
+
+WCHAR CXTPKeyboardHook::GetOfferedKeyChar()
+{
+    if (!m_nOfferedKey)
+        return 0;
+    if (m_nOfferedChar == -1) {
+        // Translated as the message loop would translate it, to the thread, and the characters
+        // taken back at once: the letter is the one the focused window would get, a
+        // Unicode packet's (an input method's, a typing tool's) too, whatever the key's code.
+        m_nOfferedChar = 0;
+        const MSG msg = {nullptr, static_cast<UINT>((m_lOfferedKeyData & kAltContext) ? WM_SYSKEYDOWN : WM_KEYDOWN),
+                         m_nOfferedKey, m_lOfferedKeyData, 0, {0, 0}};
+        ::TranslateMessage(&msg);
+        MSG chars;
+        while (::PeekMessageW(&chars, reinterpret_cast<HWND>(-1), WM_CHAR, WM_DEADCHAR, PM_REMOVE) ||
+               ::PeekMessageW(&chars, reinterpret_cast<HWND>(-1), WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
+            if ((chars.message == WM_CHAR || chars.message == WM_SYSCHAR) && m_nOfferedChar == 0)
+                m_nOfferedChar = static_cast<WCHAR>(chars.wParam);
+        }
+    }
+    return static_cast<WCHAR>(m_nOfferedChar);
 }
 
 LRESULT CALLBACK CXTPKeyboardHook::CallWndProc(int nCode, WPARAM wParam, LPARAM lParam)

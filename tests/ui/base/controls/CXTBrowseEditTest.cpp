@@ -7,6 +7,7 @@
 #include "CFileDialog.h"
 #include "ControlHost.h"
 #include "CXTFolderDialog.h"
+#include "InterfaceTexts.h"
 
 namespace {
 
@@ -167,6 +168,28 @@ int BrowseClosingWith(CXTBrowseEdit& edit, UINT command)
     edit.OnBrowse();
     ::KillTimer(nullptr, timer);
     return g_closedDialogs;
+}
+
+// A folder browser given no title asks in the interface's language; a given one, even empty, stays.
+TEST(FolderDialog, WithoutATitleAsksWithTheInterfacesText)
+{
+    struct Case {
+        int language;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1033, nullptr, "Select Directory:"},
+        {1031, nullptr, "Verzeichnis ausw\xe4hlen:"},
+        {1033, "Pick the game:", "Pick the game:"},
+        {1033, "", ""},
+    };
+    for (const Case& c : cases) {
+        SetInterfaceLanguage(c.language);
+        CXTFolderDialog dialog(nullptr, nullptr, c.title);
+        EXPECT_STREQ(c.expected, dialog.m_bi.lpszTitle) << c.language << " " << (c.title ? c.title : "(none)");
+    }
+    SetInterfaceLanguage(1033);
 }
 
 TEST_F(BrowseEditTest, SystemFolderBrowserReturnsTheFolderItStartedOn)

@@ -322,23 +322,19 @@ const LetterMenu kLetterMenus[] = {
       L"\u0417\u0430\u043a\u0440\u044b\u0442\u044c &\u0432\u0441\u0435", L"&\u041a\u0430\u0441\u043a\u0430\u0434\u043e\u043c"}},
 };
 
-// The key (low byte) that types the letter on the keyboard's layout, with Shift (high byte 1)
-// or without; -1 when no key does.
-SHORT KeyTyping(wchar_t letter, HKL layout)
+// A keystroke of one character, a Unicode packet as input methods and typing tools send it: the
+// character reaches the bars whatever keyboard layout the display has.
+void SendCharacter(wchar_t ch, BOOL bUp = FALSE)
 {
-    for (int shift = 0; shift < 2; shift++) {
-        BYTE keys[256] = {};
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        for (UINT vk = 0x30; vk < 0xE0; vk++) {
-            if (vk >= VK_NUMPAD0 && vk <= VK_F24)
-                continue;
-            wchar_t text[8] = {};
-            const UINT scan = ::MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
-            if (scan && ::ToUnicodeEx(vk, scan, keys, text, 8, 4, layout) == 1 && text[0] == letter)
-                return static_cast<SHORT>(vk | (shift << 8));
-        }
+    if (!HasKeyboardFocus()) {
+        ADD_FAILURE() << "character " << static_cast<int>(ch) << " not sent: no window of the test is in front";
+        return;
     }
-    return -1;
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = ch;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (bUp ? KEYEVENTF_KEYUP : 0);
+    ::SendInput(1, &input, sizeof(input));
 }
 
 // The caption in the code page of its language, as the language's texts reach the bars.
@@ -354,12 +350,11 @@ CString InCodePage(const std::wstring& caption, WORD language)
 
 }  // namespace
 
-// Every letter a menu marks, in each language and either case, chooses its item when the key
-// that types it on the keyboard's layout is pressed. A letter this keyboard has no key for is
-// pressed in the runs whose display has a German and a Russian keyboard.
-TEST_F(CommandBar, EachLetterAMenuMarksChoosesItsItemFromTheKeyboardInEitherCase)
+// Every letter a menu marks, in each language and either case, chooses its item when typed,
+// beyond ASCII too (the German \u00e4 and \u00d6, any Cyrillic letter): at once, with the key still
+// down, and once, its release being the menu's.
+TEST_F(CommandBar, EachLetterAMenuMarksChoosesItsItemWhenTypedInEitherCase)
 {
-    const HKL layout = ::GetKeyboardLayout(0);
     int nPressed = 0;
     int nBeyondAscii = 0;
     for (const LetterMenu& menu : kLetterMenus) {
@@ -374,21 +369,20 @@ TEST_F(CommandBar, EachLetterAMenuMarksChoosesItsItemFromTheKeyboardInEitherCase
                     ->SetCaption(InCodePage(menu.captions[i], menu.language));
             }
             const wchar_t marked = caption[caption.find(L'&') + 1];
-            for (const wchar_t letter : {static_cast<wchar_t>(::towlower(marked)), static_cast<wchar_t>(::towupper(marked))}) {
-                const SHORT key = KeyTyping(letter, layout);
-                if (key == -1)
-                    continue;  // not on this keyboard
+            wchar_t lower[2] = {marked, 0};
+            wchar_t upper[2] = {marked, 0};
+            ::CharLowerW(lower);
+            ::CharUpperW(upper);
+            ASSERT_NE(lower[0], upper[0]);
+            for (const wchar_t letter : {lower[0], upper[0]}) {
                 SCOPED_TRACE(static_cast<int>(letter));
-                BYTE keys[256] = {};
-                ::GetKeyboardState(keys);
-                const BYTE shift = keys[VK_SHIFT];
-                keys[VK_SHIFT] = (HIBYTE(key) & 1) ? 0x80 : 0;
-                ::SetKeyboardState(keys);
                 frame->m_arrCommands.clear();
                 bar->SetTrackingMode(TRUE, TRUE, TRUE);
-                bar->OnKeyDown(LOBYTE(key));
-                keys[VK_SHIFT] = shift;
-                ::SetKeyboardState(keys);
+                SendCharacter(letter);
+                EXPECT_TRUE(PumpUntil([] { return !frame->m_arrCommands.empty(); }, 3000))
+                    << "item " << target << " chosen with the key still down";
+                SendCharacter(letter, TRUE);
+                PumpFor(30);
                 EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands) << "item " << target;
                 bar->SetTrackingMode(FALSE);
                 nPressed++;
@@ -397,8 +391,71 @@ TEST_F(CommandBar, EachLetterAMenuMarksChoosesItsItemFromTheKeyboardInEitherCase
         }
     }
     AfxSetResourceLanguage(1033);
-    EXPECT_GT(nPressed, 0) << "a letter of the menus on this keyboard at least";
-    std::printf("letters pressed: %d, beyond ASCII: %d\n", nPressed, nBeyondAscii);
+    EXPECT_EQ(nPressed, 26);
+    EXPECT_EQ(nBeyondAscii, 12) << "the German \u00e4 and \u00d6 and the Russian letters in either case";
+}
+
+// A key chooses by the character it types. A Latin letter key typing another letter on its
+// layout (on a Russian keyboard the M key types \u044c) also stands for its own letter, so that a
+// Latin mark in a Russian menu is pressed there.
+TEST_F(CommandBar, AKeyChoosesByItsCharacterThenByItsOwnLatinLetter)
+{
+    struct Case {
+        UINT vk;
+        wchar_t typed;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {'P', L'\u0437', 0},        // Cyrillic, by its character
+        {VK_PACKET, L'\u0417', 0},  // a Unicode packet's character
+        {'M', L'\u044c', 1},        // no item of the character: the key's own letter
+        {'M', L'm', 1},             // a Latin layout
+        {'D', L'\u0432', 2},        // the character's item before the key letter's ("&Dump")
+        {'Q', L'\u0439', -1},
+        {VK_OEM_1, L'\u0436', -1},  // no letter key: its character only
+        {'Z', 0, -1},               // a key without a character: its letter, which no item has
+    };
+    AfxSetResourceLanguage(1049);
+    SetButtons({ID_PLAIN, ID_PLAIN, ID_PLAIN, ID_PLAIN});
+    const wchar_t* captions[] = {L"&\u0417\u0430\u043a\u0440\u044b\u0442\u044c \u0432\u0441\u0435", L"&MorphMesh (MMB)",
+                                 L"&\u0412\u0438\u0434", L"&Dump"};
+    for (int i = 0; i < 4; i++)
+        bar->GetControl(i)->SetCaption(InCodePage(captions[i], 1049));
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    for (const Case& c : cases) {
+        BOOL bAmbiguous = TRUE;
+        EXPECT_EQ(c.nExpected, bar->FindAccelOfKey(c.vk, c.typed, bAmbiguous)) << c.vk << " " << static_cast<int>(c.typed);
+        EXPECT_FALSE(bAmbiguous);
+    }
+    AfxSetResourceLanguage(1033);
+}
+
+// The key that chooses an item runs its command at once, while it is still down, and once: its
+// repeats and its release are the menu's.
+TEST_F(CommandBar, AKeyThatChoosesAnItemRunsItsCommandAtOnceAndOnce)
+{
+    SetButtons({ID_UNHANDLED, ID_PLAIN});
+    bar->GetControl(0)->SetCaption("&Other");
+    bar->GetControl(1)->SetCaption("&Plain");
+    bar->SetTrackingMode(TRUE, TRUE, TRUE);
+    SendKey('P');
+    EXPECT_TRUE(PumpUntil([] { return !frame->m_arrCommands.empty(); }, 3000)) << "run with the key down";
+    bar->SetTrackingMode(TRUE, TRUE, TRUE);
+    SendKey('P');  // held: a repeat
+    PumpFor(100);
+    EXPECT_EQ(0, bar->GetSelectedIndex()) << "the repeat chose nothing";
+    KeyTaken released('P');
+    SendKey('P', TRUE);
+    EXPECT_TRUE(PumpUntil(released));
+    PumpFor(100);
+    EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands);
+
+    // Pressed anew, the key chooses again.
+    SendKey('P');
+    EXPECT_TRUE(PumpUntil([] { return frame->m_arrCommands.size() == 2; }, 3000));
+    KeyTaken releasedAgain('P');
+    SendKey('P', TRUE);
+    EXPECT_TRUE(PumpUntil(releasedAgain));
 }
 
 TEST_F(CommandBar, KeysFromRealInputReachTheTrackingBarThroughTheKeyboardHook)

@@ -150,6 +150,43 @@ TEST_F(ControlComboBox, EscapeInAListWithoutAFieldRestoresTheSelectionEnterKeeps
     EXPECT_EQ(1u, frame->m_arrNotified.size()) << "only Enter executes";
 }
 
+// The program shows a setting of its own in the combo at each idle update, while the list is
+// closed (the IDE's platform box). Down moves the open list's selection, and Enter executes it at
+// once, with the key still down: the execution reads the item chosen, not the setting an update
+// put back before it.
+TEST_F(ControlComboBox, EnterExecutesTheKeysChoiceAtOnceThoughUpdatesShowTheProgramsSetting)
+{
+    CountingComboBox* pCombo = AddComboBox(2);
+    frame->m_nComboSetting = 0;
+    pCombo->SetCurSel(0);
+    // The idle time of the program's loop: each time the queue is empty, the bars update.
+    const auto pumpWithIdle = [](DWORD dwMilliseconds) {
+        const DWORD dwEnd = ::GetTickCount() + dwMilliseconds;
+        do {
+            PumpPending();
+            bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+            ::Sleep(5);
+        } while (static_cast<LONG>(::GetTickCount() - dwEnd) < 0);
+    };
+    ASSERT_TRUE(ClickAt(bar->Centre(1, TRUE)));
+    ASSERT_TRUE(PumpUntil([&] { return pCombo->IsListOpen(); }));
+    Key(VK_DOWN);
+    pumpWithIdle(100);
+    EXPECT_EQ(1, pCombo->GetCurSel()) << "the open list keeps the keys' choice";
+
+    SendKey(VK_RETURN);
+    const DWORD dwEnd = ::GetTickCount() + 3000;
+    while (frame->m_arrNotified.empty() && static_cast<LONG>(::GetTickCount() - dwEnd) < 0)
+        pumpWithIdle(10);
+    EXPECT_EQ(1u, frame->m_arrNotified.size()) << "executed with Enter still down";
+    KeyTaken released(VK_RETURN);
+    SendKey(VK_RETURN, TRUE);
+    EXPECT_TRUE(PumpUntil(released));
+    pumpWithIdle(100);
+    ASSERT_EQ(1u, frame->m_arrNotified.size());
+    EXPECT_EQ(1, frame->m_nNotifiedSel) << "the execution read the item chosen";
+}
+
 TEST_F(ControlComboBox, F4InAFocusedFieldOpensTheListEscapeGivesTheFocusBack)
 {
     CountingComboBox* pCombo = AddComboBox(4, TRUE);
