@@ -297,7 +297,12 @@ void CMainFrame::KeepSolutionWithoutProject(bool bReadStarted)
     if (bReadStarted && pApp)
         pApp->CloseAllDocuments(FALSE);  // only what this read opened, none of it changed yet
     m_wndSolutionExplorer.BuildTreesForLoading();
+    // No project file gives the tree its state: the projects are shown.
+    CTreeSolution& tree = m_wndSolutionExplorer.GetTree();
+    if (HTREEITEM solution = tree.GetRootItem())
+        tree.Expand(solution, TVE_EXPAND);
     m_wndSolutionExplorer.EndLoading();
+    m_wndStatusBar.SetPaneText(0, LoadText(AFX_IDS_IDLEMESSAGE));
     g_solutionConfig.ProjectName.clear();
     ::SetCurrentDirectoryA(g_solutionConfig.StartDirectory);
     GetSrcManager()->RemoveAll();

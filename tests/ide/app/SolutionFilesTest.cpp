@@ -519,6 +519,7 @@ TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
         EXPECT_TRUE(CommandStateOf(Frame(), 143).enabled);
         EXPECT_TRUE(CommandStateOf(Frame(), 145).enabled);
         CTreeSolution& tree = Frame()->GetSolutionExplorer()->GetTree();
+        EXPECT_TRUE(tree.GetItemState(tree.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
         std::vector<std::string> shown;
         for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item; item = tree.GetNextSiblingItem(item))
             shown.push_back(static_cast<const char*>(tree.GetRecord(item)->project));
