@@ -450,7 +450,8 @@ TEST_F(SolutionFilesTest, ClosePromptsFollowTheModifiedFlags)
 }
 
 // Opening another solution: a damaged or old file is refused before anything closes; a
-// cancelled close prompt keeps the old solution as it was, unsaved changes and all.
+// cancelled close prompt keeps the old solution as it was, unsaved changes and all. A project
+// file that cannot be read leaves its solution open, without an active project.
 TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
 {
     StartApp();
