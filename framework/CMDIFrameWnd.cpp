@@ -166,6 +166,22 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    // A window-list item of the child that is active already: the MDI client does nothing for it
+    // (Wine's leaves the keys where they were, in a floating pane, say), yet the user chose that
+    // window to work in.
+    CMDIChildWnd* child = lParam == 0 ? MDIGetActive() : nullptr;
+    if (!child || LOWORD(wParam) == 0 || ::GetDlgCtrlID(child->m_hWnd) != LOWORD(wParam))
+        return FALSE;
+    DefWindowProc(WM_COMMAND, wParam, lParam);
+    if (MDIGetActive() == child)
+        child->SetFocus();
+    return TRUE;
+}
+
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))

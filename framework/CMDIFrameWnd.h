@@ -39,6 +39,9 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Commands of the window list not handled otherwise go to the MDI client's default handling;
+    // the active child's own item also gives that child the keys.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

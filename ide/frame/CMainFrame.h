@@ -162,6 +162,9 @@ protected:
     BOOL SaveForClose(BOOL bSolution);
     // Closes the solution without saving anything: its projects, source list, trees and documents.
     void DropSolution();
+    // After a project that could not be loaded: the solution stays open with all its projects
+    // in the tree and none active; what a read that got under way opened is closed.
+    void KeepSolutionWithoutProject(bool bReadStarted);
     // A file of the solution's that a save could not write, and why (a CFileException cause).
     struct UnsavedFile {
         CString path;

@@ -167,7 +167,7 @@ BOOL CMainFrame::SwitchActiveProject(const CString& name)
         CString folder;
         GetProjectFolder(folder);
         ::SetCurrentDirectoryA(folder);
-        // A project that cannot be loaded has closed the solution.
+        // A project that cannot be loaded leaves the solution without an active project.
         if (SUCCEEDED(LoadProject())) {
             IsDecompileProject();
             g_solutionConfig.SolutionModified = 1;

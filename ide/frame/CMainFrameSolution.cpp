@@ -108,7 +108,8 @@ HRESULT CMainFrame::LoadProject()
     CSolutionConfig scratch;
     SolutionFileResult result = ReadExchangeFile(
         path, [&](CXTPPropExchange* px) { return ExchangeProjectFile(px, scratch, nullptr, SkipDocumentsState); });
-    if (result == SolutionFileResult::ok) {
+    const bool opened = result == SolutionFileResult::ok;
+    if (opened) {
         BeginWaitCursor();
         m_wndStatusBar.SetPaneText(0, LoadText(IDS_PROJECT_LOADING));
         // Names in the project file are the project folder's, as is the work of its commands.
@@ -125,9 +126,7 @@ HRESULT CMainFrame::LoadProject()
     if (result != SolutionFileResult::ok) {
         Message(result == SolutionFileResult::oldVersion ? IDS_PROJECT_OLD_VERSION : IDS_PROJECT_CANNOT_LOAD,
                 g_solutionConfig.GetProjectName());
-        // A solution left open without its project would write it out short of the values it
-        // could not read (Save All, the close): it is closed, and nothing is written.
-        DropSolution();
+        KeepSolutionWithoutProject(opened);
         return E_FAIL;
     }
     g_solutionConfig.ProjectModified = 0;
@@ -263,7 +262,10 @@ void CMainFrame::OnCloseSolution()
     CWinApp* pApp = AfxGetApp();
     if (pApp && !pApp->SaveAllModified())
         return;
-    if (!g_solutionConfig.ProjectName.empty() && !SaveForClose(TRUE))
+    // A solution whose project could not be loaded is open without one: its own changes are
+    // asked for all the same.
+    const bool open = !g_solutionConfig.ProjectName.empty() || g_solutionConfig.Projects.GetSize() > 0;
+    if (open && !SaveForClose(TRUE))
         return;
     DropSolution();
     m_bCanClose = TRUE;
@@ -282,6 +284,30 @@ void CMainFrame::DropSolution()
         pApp->CloseAllDocuments(FALSE);
     // What was not saved was refused: the next solution starts unchanged.
     g_solutionConfig.SolutionModified = 0;
+    g_solutionConfig.ProjectModified = 0;
+    g_solutionConfig.ViewStateModified = 0;
+}
+
+void CMainFrame::KeepSolutionWithoutProject(bool bReadStarted)
+{
+    // The other projects stay within reach, and the solution's own changes are kept for its
+    // save or its close prompt. The project that failed is not active: a save would write its
+    // file out short of the values it could not read.
+    CWinApp* pApp = AfxGetApp();
+    if (bReadStarted && pApp)
+        pApp->CloseAllDocuments(FALSE);  // only what this read opened, none of it changed yet
+    m_wndSolutionExplorer.BuildTreesForLoading();
+    // No project file gives the tree its state: the projects are shown.
+    CTreeSolution& tree = m_wndSolutionExplorer.GetTree();
+    if (HTREEITEM solution = tree.GetRootItem())
+        tree.Expand(solution, TVE_EXPAND);
+    m_wndSolutionExplorer.EndLoading();
+    m_wndStatusBar.SetPaneText(0, LoadText(AFX_IDS_IDLEMESSAGE));
+    g_solutionConfig.ProjectName.clear();
+    ::SetCurrentDirectoryA(g_solutionConfig.StartDirectory);
+    GetSrcManager()->RemoveAll();
+    ForgetListBeforeDecompile();
+    ClearClassView();
     g_solutionConfig.ProjectModified = 0;
     g_solutionConfig.ViewStateModified = 0;
 }

@@ -18,6 +18,7 @@
 #include "AfxIds.h"
 #include "CDocTemplate.h"
 #include "CDocument.h"
+#include "CMDIChildWnd.h"
 #include "CScintillaFindReplaceDlg.h"
 #include "CScintillaView.h"
 #include "CSolutionConfig.h"
@@ -496,6 +497,49 @@ TEST_F(AppTest, ComingBackGivesTheKeysOnlyToAWindowStillShownInTheFrame)
             Pump();
         }
     }
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
+// Window > a script gives that script's editor the keys, also when it is the active one already
+// and the keys are in the floating Output pane's list: the system's MDI client does nothing for a
+// child that is active, and what was typed next went nowhere.
+TEST_F(AppTest, ChoosingAScriptInTheWindowMenuGivesItsEditorTheKeys)
+{
+    Start();
+    CMainFrame* pFrame = app->Frame();
+    NewScriptAndTabs();
+    CXTPDockingPaneManager* pManager = pFrame->GetDockingPaneManager();
+    CXTPDockingPane* pOutput = pManager->FindPane(ID_PANE_OUTPUT);
+    ASSERT_NE(pOutput, nullptr);
+    pManager->ShowPane(pOutput);
+    pManager->ToggleDocking(pOutput);
+    Pump();
+    app->OnIdle(0);
+    Pump();
+    ASSERT_TRUE(pOutput->IsFloating());
+    const HWND hList = pFrame->GetOutputPane()->GetBuildList().GetSafeHwnd();
+    const HWND hFloating = ::GetAncestor(hList, GA_ROOT);
+    ASSERT_NE(hFloating, pFrame->GetSafeHwnd());
+    for (bool bActive : {true, false}) {
+        SCOPED_TRACE(bActive ? "the active script" : "another script");
+        ASSERT_TRUE(FocusForKeys(hFloating, hList));
+        const HWND hActive = pFrame->MDIGetActive()->GetSafeHwnd();
+        HWND hChosen = hActive;
+        for (HWND hChild = ::GetWindow(pFrame->m_hWndMDIClient, GW_CHILD); !bActive && hChosen == hActive;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            hChosen = hChild;
+        auto* pChosen = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(hChosen));
+        ASSERT_NE(pChosen, nullptr);
+        pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(::GetDlgCtrlID(pChosen->GetSafeHwnd())), 0);
+        Pump();
+        auto* pView = dynamic_cast<CScintillaView*>(pChosen->GetActiveView());
+        ASSERT_NE(pView, nullptr);
+        EXPECT_EQ(pFrame->MDIGetActive(), pChosen);
+        EXPECT_EQ(::GetActiveWindow(), pFrame->GetSafeHwnd());
+        EXPECT_EQ(::GetFocus(), pView->GetCtrl().GetSafeHwnd());
+    }
+    pManager->ToggleDocking(pOutput);
+    Pump();
     EXPECT_EQ(CloseAndRun(), 0);
 }
 

@@ -450,7 +450,8 @@ TEST_F(SolutionFilesTest, ClosePromptsFollowTheModifiedFlags)
 }
 
 // Opening another solution: a damaged or old file is refused before anything closes; a
-// cancelled close prompt keeps the old solution as it was, unsaved changes and all.
+// cancelled close prompt keeps the old solution as it was, unsaved changes and all. A project
+// file that cannot be read leaves its solution open, without an active project.
 TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
 {
     StartApp();
@@ -497,27 +498,62 @@ TEST_F(SolutionFilesTest, AFailedOrCancelledSwitchKeepsTheOpenSolution)
         EXPECT_EQ(g_solutionConfig.ProjectModified, 1);
         EXPECT_EQ(OpenFiles(), files);
     }
-    // A damaged project file: a message, nothing opened, the flags as they were.
-    prompts->answers.push_back(IDNO);
-    ASSERT_EQ(Frame()->LoadSolution(other.c_str()), S_OK);
+    // A damaged project file, the solution opened from the recent list: a message, and the
+    // solution open without an active project, so that no save writes the project's file short
+    // of what could not be read.
     const std::string tvp = ProjectFolder("Other", "A") + "A.tvp";
     const std::string project = ReadFileText(tvp);
-    WriteFileText(tvp, project.substr(0, project.size() - 6));
+    const std::string damaged = project.substr(0, project.size() - 6);
+    WriteFileText(tvp, damaged);
+    Frame()->GetRecentProjects()->Add(other.c_str());
     prompts->asked.clear();
-    EXPECT_EQ(Frame()->LoadProject(), E_FAIL);
-    EXPECT_EQ(prompts->asked, std::vector<UINT>{kProjectDamaged});
-    EXPECT_TRUE(OpenFiles().empty());
-    // The solution closes with it: left open, Save All wrote the solution without its project.
-    EXPECT_TRUE(g_solutionConfig.ProjectName.empty());
-    EXPECT_EQ(g_solutionConfig.Projects.GetSize(), 0);
-    EXPECT_FALSE(CommandStateOf(Frame(), 145).enabled);
-    const std::string solution = ReadFileText(other);
+    prompts->answers.push_back(IDNO);
+    Command(32775);
+    EXPECT_EQ(prompts->asked, (std::vector<UINT>{kSaveProject, kProjectDamaged}));
+    EXPECT_EQ(std::string((*Frame()->GetRecentProjects())[0]), other);
+    const auto expectOpenWithoutProject = [&] {
+        EXPECT_EQ(std::string(g_solutionConfig.SolutionName), "Other");
+        EXPECT_TRUE(g_solutionConfig.ProjectName.empty());
+        EXPECT_EQ(g_solutionConfig.Projects.GetSize(), 2);
+        EXPECT_EQ(GetSrcManager()->GetCount(), 0);
+        EXPECT_TRUE(OpenFiles().empty());
+        EXPECT_TRUE(CommandStateOf(Frame(), 143).enabled);
+        EXPECT_TRUE(CommandStateOf(Frame(), 145).enabled);
+        CTreeSolution& tree = Frame()->GetSolutionExplorer()->GetTree();
+        EXPECT_TRUE(tree.GetItemState(tree.GetRootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+        std::vector<std::string> shown;
+        for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item; item = tree.GetNextSiblingItem(item))
+            shown.push_back(static_cast<const char*>(tree.GetRecord(item)->project));
+        EXPECT_EQ(shown, (std::vector<std::string>{"A", "B"}));
+    };
+    expectOpenWithoutProject();
+    // Save All writes the solution; the project's file stays as it was.
     Command(145);
-    g_solutionConfig.ViewStateModified = 1;
+    CSolutionConfig stored;
+    ASSERT_EQ(LoadSolutionInto(other.c_str(), stored), SolutionFileResult::ok);
+    EXPECT_EQ(stored.Projects.GetSize(), 2);
+    EXPECT_EQ(ReadFileText(tvp), damaged);
+
+    // Mended, the project is reached by the switch; the other one, without a file, fails the same
+    // way and the solution's change (its active project) is asked for at the close.
+    WriteFileText(tvp, project);
+    Frame()->SendMessage(0x594, reinterpret_cast<WPARAM>("A"));
+    EXPECT_EQ(g_solutionConfig.ProjectName, "A");
+    EXPECT_EQ(OpenFiles().size(), 2u);
+    prompts->asked.clear();
+    Frame()->SendMessage(0x594, reinterpret_cast<WPARAM>("B"));
+    EXPECT_EQ(prompts->asked, std::vector<UINT>{kProjectDamaged});
+    expectOpenWithoutProject();
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 1);
+    prompts->asked.clear();
+    prompts->answers.push_back(IDYES);
     Command(143);
     EXPECT_TRUE(Frame()->m_bCanClose);
-    EXPECT_EQ(ReadFileText(tvp), project.substr(0, project.size() - 6));
-    EXPECT_EQ(ReadFileText(other), solution);
+    EXPECT_EQ(prompts->asked, std::vector<UINT>{kSaveSolution});
+    EXPECT_EQ(ReadFileText(tvp), project);
+    // The saved solution opens again, with its first project.
+    Open("Other");
+    EXPECT_EQ(g_solutionConfig.ProjectName, "A");
 }
 
 // Opening the open solution again, after its close saved the user's change to it: the solution
