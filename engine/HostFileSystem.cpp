@@ -1216,10 +1216,13 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
     const std::string prefix = BesidePrefix(dir, name);
-    // Leftovers go at once, and the new file is made where it will be written.
+    // Leftovers go at once, and the new file is made where it will be written. A job's own are its
+    // record's to remove: what carries another tag, or none, may be the only copy of a job's new
+    // bytes whose record is gone, or the user's, and a start may have said it stays.
     const zCHostJobView::Bypass bypass;
     std::lock_guard<std::mutex> guard(g_besideLock);
-    RemoveLeftoversBeside(dir, prefix);
+    if (!noteTo)
+        RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
         const std::string beside = NewBesideName(prefix, kBesideEnd, noteTo ? noteTo->NameTag() : std::string());
         const std::string path = HostJoinPath(dir, beside);

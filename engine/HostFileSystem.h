@@ -221,11 +221,12 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 // Makes a new, empty file beside the target to be written and then put in the target's
 // place, named "<target's name>.~<8 hex digits>.tmp" and created exclusively, so that no
 // file that exists is ever opened. Where that name would pass the system's limits (a name's
-// length, on Windows a path's), the target's name is cut to fit, alike for every write. Leftovers of that pattern of the same target (a
-// program killed while writing) are removed first, but neither read-only ones nor those
-// that another writer of this process still holds; a folder is looked through for them
-// once in a process. Null with errno set on failure; the name in besideHostPath is held
-// until HostReleaseBeside.
+// length, on Windows a path's), the target's name is cut to fit, alike for every write. Outside a
+// job, leftovers of that pattern of the same target (a program killed while writing) are removed
+// first, but neither read-only ones nor those that another writer of this process still holds;
+// a folder is looked through for them once in a process. A job removes none by its pattern: its
+// own are its record's to remove. Null with errno set on failure; the name in besideHostPath is
+// held until HostReleaseBeside.
 // The thread's job view, if any, notes the name before the file is made.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);
 // As above, noted in the view given (null: none), as a job's view does that makes its own.

@@ -1029,7 +1029,9 @@ bool zCJobChange::MakeEndFolders(End& end)
     }
     if (record.IsOpen())
         record.NoteTargets(renamed);
-    if (!end.endFolders.empty() && record.IsOpen() && !record.WritePlacesNoted())
+    // On the disk before any end begins, one of new files alone too: a power cut may come at its
+    // first rename.
+    if (record.IsOpen() && !record.WritePlacesNoted())
         RecordFailed(end);
     for (const std::string& folder : end.endFolders) {
         if (!(Step() && HostMakeDir(folder)))

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "HostFileSystem.h"
+#include "HostJobView.h"
 #include "HostListingKeeper.h"
 #include "JobEndFiles.h"
 #include "LittleEndian.h"
@@ -827,9 +828,8 @@ bool zCJobRecord::WritePlacesNoted()
         errno = EBADF;
         return false;
     }
-    // On the disk before the end begins: where both record files are lost, they are all that
-    // tells where the end's own names lie.
-    zCJobKnownPlaces::Flush();
+    // On the disk before the end begins: where both record files are lost, it and the program's
+    // list of places (on the disk whenever written) are all that tells where the end's own names lie.
     return (placesWritten == PlacesNoted() && placesOnDisk) || WritePlaces(true);
 }
 
@@ -1048,6 +1048,8 @@ std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
 namespace {
 
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
+// A list being written, beside it: neither a job's scratch file nor one it keeps for the user.
+const char kKnownWritingEnding[] = ".lst";
 // The oldest places go first beyond this: every job's start looks through them all.
 const std::size_t kMostKnownPlaces = 1024;
 
@@ -1058,7 +1060,6 @@ struct KnownPlaces {
     std::vector<std::string> places;
     std::unordered_set<std::string> keys;
     std::vector<std::string> tags;
-    bool unflushed = false;
 };
 
 KnownPlaces& Known()
@@ -1093,14 +1094,38 @@ void ReadKnown(KnownPlaces& known)
     }
 }
 
-void WriteKnown(KnownPlaces& known)
+// A list written beside the one there, put in its place by one rename. The C runtime on Windows
+// has none that replaces (the program installs one): there the one there steps aside first, and
+// comes back when the new one cannot take its place.
+bool PutInPlace(const std::string& written, const std::string& target)
 {
-    if (known.places.size() > kMostKnownPlaces) {
-        known.places.erase(known.places.begin(), known.places.end() - kMostKnownPlaces);
-        known.keys.clear();
-        for (const std::string& place : known.places)
-            known.keys.insert(zJobEnd::PathKey(place));
+    if (HostRenameReplacing(written, target))
+        return true;
+#ifdef _WIN32
+    if (errno != ENOSYS)
+        return false;
+    if (HostRename(written, target))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    const std::string aside = HostNameBeside(target, kKnownWritingEnding);
+    if (!HostRename(target, aside))
+        return false;
+    if (HostRename(written, target)) {
+        HostRemoveFile(aside);
+        return true;
     }
+    const int error = errno;
+    HostRename(aside, target);
+    errno = error;
+#endif
+    return false;
+}
+
+// Written as every file the program keeps is: beside it, on the disk, then in its place. A list
+// that cannot be written leaves the one there whole, and a kill leaves the one or the other.
+bool WriteKnown(KnownPlaces& known)
+{
     std::string bytes(reinterpret_cast<const char*>(kKnownPlacesMagic), sizeof kKnownPlacesMagic);
     PutU32(bytes, static_cast<std::uint32_t>(known.places.size()));
     for (const std::string& place : known.places)
@@ -1109,13 +1134,31 @@ void WriteKnown(KnownPlaces& known)
     for (const std::string& tag : known.tags)
         PutString(bytes, tag);
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
-    std::FILE* file = std::fopen(known.path.c_str(), "wb");
-    if (file) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        known.unflushed = true;
-    }
+    // The program's own file, never a job's, though a job's thread learns its places: under a
+    // name no look takes for a job's, made anew, and no file made beside a job's target.
+    const zCHostJobView::Bypass bypass;
+    const std::string beside = HostNameBeside(known.path, kKnownWritingEnding);
+#ifdef _WIN32
+    const int descriptor = _open(beside.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
+    if (!file && descriptor != -1)
+        _close(descriptor);
+#else
+    const int descriptor = open(beside.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    std::FILE* file = descriptor == -1 ? nullptr : fdopen(descriptor, "wb");
+    if (!file && descriptor != -1)
+        close(descriptor);
+#endif
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    written = std::fclose(file) == 0 && written;
+    std::string failed;
+    written = written && HostFlushFiles({beside}, failed) && PutInPlace(beside, known.path);
+    if (!written)
+        HostRemoveFile(beside);
     HostForgetListingOf(known.path);
+    return written;
 }
 
 } // namespace
@@ -1129,7 +1172,6 @@ void zCJobKnownPlaces::SetPath(const std::string& hostPath)
     known.places.clear();
     known.keys.clear();
     known.tags.clear();
-    known.unflushed = false;
 }
 
 void zCJobKnownPlaces::Learn(const std::string& place)
@@ -1143,15 +1185,6 @@ void zCJobKnownPlaces::Learn(const std::string& place)
         return;
     AddKnownPlace(known, place);
     WriteKnown(known);
-}
-
-void zCJobKnownPlaces::Flush()
-{
-    KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
-    std::string failed;
-    if (known.unflushed && HostFlushFiles({known.path}, failed))
-        known.unflushed = false;
 }
 
 std::vector<std::string> zCJobKnownPlaces::Places()
@@ -1191,27 +1224,66 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
         WriteKnown(known);
 }
 
-void zCJobKnownPlaces::Keep(const std::unordered_set<std::string>& found, const std::vector<std::string>& gone)
+void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 {
     KnownPlaces& known = Known();
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return;
     ReadKnown(known);
+    // What a place out of reach holds nobody can tell (a drive away for one start): while one is,
+    // every tag said stays.
+    const bool allSeen =
+        std::all_of(looks.begin(), looks.end(), [](const zTKnownPlaceLook& look) { return look.seen; });
+    const auto foundAnywhere = [&looks](const std::string& tag) {
+        return std::any_of(looks.begin(), looks.end(),
+                           [&tag](const zTKnownPlaceLook& look) { return look.tags.count(tag) != 0; });
+    };
     const std::size_t tags = known.tags.size();
-    known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
-                                    [&found](const std::string& tag) { return found.count(tag) == 0; }),
-                     known.tags.end());
-    const std::size_t places = known.places.size();
-    for (const std::string& place : gone) {
-        const std::string key = zJobEnd::PathKey(place);
-        if (known.keys.erase(key) != 0)
-            known.places.erase(std::remove_if(known.places.begin(), known.places.end(),
-                                              [&key](const std::string& known) { return zJobEnd::PathKey(known) == key; }),
-                               known.places.end());
+    if (allSeen)
+        known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
+                                        [&](const std::string& tag) { return !foundAnywhere(tag); }),
+                         known.tags.end());
+    const bool someUnfound = std::any_of(known.tags.begin(), known.tags.end(),
+                                         [&](const std::string& tag) { return !foundAnywhere(tag); });
+    // A place stays while names said may wait there: where they were found, or out of reach while
+    // some were not found. Only one that holds none may go: at once when gone, else the oldest
+    // first beyond the most, as every start looks through them all.
+    std::unordered_set<std::string> mayGo;
+    std::unordered_set<std::string> gone;
+    for (const zTKnownPlaceLook& look : looks) {
+        const bool maySaid = look.seen ? std::any_of(known.tags.begin(), known.tags.end(),
+                                                     [&look](const std::string& tag) { return look.tags.count(tag) != 0; })
+                                       : someUnfound;
+        if (maySaid)
+            continue;
+        mayGo.insert(zJobEnd::PathKey(look.place));
+        if (look.gone)
+            gone.insert(zJobEnd::PathKey(look.place));
     }
-    if (known.tags.size() != tags || known.places.size() != places)
-        WriteKnown(known);
+    const std::size_t places = known.places.size();
+    std::size_t over = 0;
+    for (const std::string& place : known.places)
+        over += gone.count(zJobEnd::PathKey(place)) == 0 ? 1 : 0;
+    over = over > kMostKnownPlaces ? over - kMostKnownPlaces : 0;
+    std::vector<std::string> kept;
+    for (const std::string& place : known.places) {
+        const std::string key = zJobEnd::PathKey(place);
+        if (gone.count(key) != 0)
+            continue;
+        if (over > 0 && mayGo.count(key) != 0) {
+            --over;
+            continue;
+        }
+        kept.push_back(place);
+    }
+    known.places.swap(kept);
+    if (known.tags.size() == tags && known.places.size() == places)
+        return;
+    known.keys.clear();
+    for (const std::string& place : known.places)
+        known.keys.insert(zJobEnd::PathKey(place));
+    WriteKnown(known);
 }
 
 bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags)

@@ -218,25 +218,33 @@ private:
 // start said and left: one file beside the program's records, kept for as long as it is used.
 // Where a job's record and its file of places are both lost, a start still knows where to look
 // for the names the job left; what a start said of names whose record is gone is not said by every
-// start after it. Written whole each time, as the file of places is: one a kill cut reads as no
-// list, and is learned again. Little-endian: the magic 'TVJK', a count and that many places
-// (strings: a 32-bit length and the bytes), a count and that many tags, and a checksum of all
-// before it.
+// start after it, so neither such a tag nor a place where its names may wait is forgotten while
+// they may be there. Written beside and put in its place whole, on the disk, each time it
+// changes: a list that cannot be written leaves the one there as it was. Little-endian: the magic
+// 'TVJK', a count and that many places (strings: a 32-bit length and the bytes), a count and that
+// many tags, and a checksum of all before it.
+struct zTKnownPlaceLook {
+    std::string place;
+    bool seen = false;  // looked through: tags are those of the job's names there
+    bool gone = false;  // not there at all
+    std::unordered_set<std::string> tags;
+};
+
 class zCJobKnownPlaces {
 public:
     // Where the list is kept; empty: none is, and nothing is learned.
     static void SetPath(const std::string& hostPath);
-    // Adds the folder a job writes in; the list is written when the place is new to it, and is
-    // on the disk after Flush. A list that cannot be written costs no job anything.
+    // Adds the folder a job writes in; the list is written when the place is new to it. A list
+    // that cannot be written costs no job anything.
     static void Learn(const std::string& place);
-    static void Flush();
     static std::vector<std::string> Places();
     // The tags of names whose record is gone that were said and left.
     static bool WasSaid(const std::string& tag);
     static void NoteSaid(const std::vector<std::string>& tags);
-    // After a look through every place: forgets the tags said whose names were not found, and the
-    // places that are gone.
-    static void Keep(const std::unordered_set<std::string>& found, const std::vector<std::string>& gone);
+    // After a look through every place, what it found in each: forgets the tags said whose names
+    // are nowhere, and the places where none of them may wait that are gone, or the oldest beyond
+    // the most.
+    static void Keep(const std::vector<zTKnownPlaceLook>& looks);
     // What a list's bytes hold; false when they are no list or are damaged.
     static bool Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags);
 };

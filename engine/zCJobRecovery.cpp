@@ -380,8 +380,16 @@ std::string TagOfName(const std::string& path)
 void NoteSaid(const std::vector<std::string>& paths)
 {
     std::vector<std::string> tags;
-    for (const std::string& path : paths)
+    std::unordered_set<std::string> places;
+    for (const std::string& path : paths) {
         tags.push_back(TagOfName(path));
+        // Where they wait stays known with them: a later look finds them said.
+        std::string folder = FolderOf(path);
+        if (IsEndFolder(folder))
+            folder = FolderOf(folder);
+        if (places.insert(PathKey(folder)).second)
+            zCJobKnownPlaces::Learn(folder);
+    }
     zCJobKnownPlaces::NoteSaid(tags);
 }
 
@@ -774,13 +782,16 @@ int zCJobRecovery::RecoverInterrupted()
 
 bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
 {
-    std::vector<std::string> endFolders, waiting, gone;
-    std::unordered_set<std::string> found;
+    std::vector<std::string> endFolders, waiting;
+    std::vector<zTKnownPlaceLook> looks;
     for (const std::string& place : zCJobKnownPlaces::Places()) {
+        looks.emplace_back();
+        zTKnownPlaceLook& look = looks.back();
+        look.place = place;
         std::vector<zTHostDirEntry> entries;
-        if (!HostListDirectory(place, entries)) {
-            if (!Exists(place))
-                gone.push_back(place);
+        look.seen = HostListDirectory(place, entries);
+        if (!look.seen) {
+            look.gone = !Exists(place);
             continue;
         }
         for (const zTHostDirEntry& entry : entries) {
@@ -790,7 +801,7 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
             if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
                                                       HostNameBesideOf(entry.name, kKeptEnding, stem))))
                 continue;
-            found.insert(zCJobRecord::TagOf(path));
+            look.tags.insert(zCJobRecord::TagOf(path));
             (endFolder ? endFolders : waiting).push_back(path);
         }
     }
@@ -834,7 +845,7 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
         }
         Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(NamedFolders(names).c_str())));
     }
-    zCJobKnownPlaces::Keep(found, gone);
+    zCJobKnownPlaces::Keep(looks);
     return !endFolders.empty() || !waiting.empty();
 }
 

@@ -759,9 +759,9 @@ TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
 
 TEST_F(FileTest, TheFileBesideHasANameOfItsOwn)
 {
-    // What lies beside the target before it is written: a user's own file is never opened
-    // or moved, a job's leftover of that target goes (but for a read-only one), whatever
-    // else matches the pattern only nearly stays.
+    // What lies beside the target before it is written outside a job: a user's own file is
+    // never opened or moved, a killed write's leftover of that target goes (but for a read-only
+    // one), whatever else matches the pattern only nearly stays. A job removes none of them.
     struct Case {
         const char* name;
         bool readOnly;

@@ -391,6 +391,25 @@ std::string WaitingOlder(const FileSandbox& box, const std::string& folder, cons
     return std::string();
 }
 
+// A list of places as the program writes it.
+std::string ListBytes(const std::vector<std::string>& places, const std::vector<std::string>& tags)
+{
+    std::string bytes = "TVJK";
+    const auto put = [&bytes](std::size_t value) {
+        unsigned char le[4];
+        zPutLE32(le, static_cast<std::uint32_t>(value));
+        bytes.append(reinterpret_cast<const char*>(le), sizeof le);
+    };
+    for (const std::vector<std::string>* strings : {&places, &tags}) {
+        put(strings->size());
+        for (const std::string& text : *strings) {
+            put(text.size());
+            bytes += text;
+        }
+    }
+    put(Crc32Buffer(bytes.data(), bytes.size(), 0));
+    return bytes;
+}
 
 } // namespace
 
@@ -2555,6 +2574,179 @@ TEST_F(JobEndTest, TheListOfPlacesIsReadWholeOrNotAtAll)
     zPutLE32(check, Crc32Buffer(counted.data(), counted.size(), 0));
     counted.append(reinterpret_cast<const char*>(check), sizeof check);
     EXPECT_FALSE(zCJobKnownPlaces::Parse(counted, places, tags));
+}
+
+// The program's list of places forgets neither a tag a start said nor a place where its names wait
+// while they are there: not when a write of the list is refused (the disk full at the list's size),
+// nor past the most places it keeps, nor when the place is out of reach for one start. The end folder
+// of a job whose record is gone is said once: neither a later job there nor the starts after it say
+// it again.
+TEST_F(JobEndTest, TheListOfPlacesForgetsNothingThatStillWaits)
+{
+    FileSandbox known;
+    const std::string list = known.Native("places.lst");
+    const std::string lostEnd = "_compiled/end.~0badf123.job";
+    const auto listed = [&known](std::vector<std::string>& places, std::vector<std::string>& tags) {
+        return zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"a write of the list refused",
+         [&] {
+             {
+                 DiskRoom room(static_cast<std::size_t>(std::filesystem::file_size(known.Path("places.lst"))));
+                 zCJobKnownPlaces::Learn(box.Native("Other"));
+             }
+             EXPECT_EQ(known.Names(""), Names{"places.lst"});
+         }},
+        {"more newer places than the list keeps",
+         [&] {
+             std::vector<std::string> places, tags;
+             ASSERT_TRUE(listed(places, tags));
+             for (int i = 0; i < 1023; ++i) {
+                 box.MakeDir("More/" + std::to_string(i));
+                 places.push_back(box.Native("More/" + std::to_string(i)));
+             }
+             known.Write("places.lst", ListBytes(places, tags));
+             zCJobChange::SetKnownPlacesFile(list);
+             box.MakeDir("Other");
+             zCJobKnownPlaces::Learn(box.Native("Other"));
+             zCJobChange::RecoverInterrupted();
+             ASSERT_TRUE(listed(places, tags));
+             EXPECT_EQ(places.size(), 1024u);
+         }},
+        {"the place out of reach for a start",
+         [&] {
+             std::filesystem::rename(box.Path("_compiled"), box.Path("_away"));
+             zCJobChange::RecoverInterrupted();
+             std::filesystem::rename(box.Path("_away"), box.Path("_compiled"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(list);
+        box.Write(lostEnd + "/A.MAN", "older A");
+        box.Write("_compiled/A.MAN", "new A");
+        zCJobKnownPlaces::Learn(box.Native("_compiled"));
+        zCJobChange::RecoverInterrupted();
+        ASSERT_TRUE(HasLine("'" + box.Native(lostEnd) + "' holds 1 older file(s)")) << ::testing::PrintToString(Texts());
+        host.Clear();
+        c.meanwhile();
+        // The program started again, a job there, and the program started again.
+        zCJobChange::SetKnownPlacesFile(list);
+        {
+            zCJobChange change;
+            WriteFile("\\_compiled\\B.MAN", "new B");
+            EXPECT_TRUE(change.Finish());
+        }
+        zCJobChange::SetKnownPlacesFile(list);
+        zCJobChange::RecoverInterrupted();
+        EXPECT_FALSE(HasLine("0badf")) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(box.Read(lostEnd + "/A.MAN"), "older A");
+        std::vector<std::string> places, tags;
+        ASSERT_TRUE(listed(places, tags));
+        EXPECT_NE(std::find(places.begin(), places.end(), box.Native("_compiled")), places.end());
+        EXPECT_EQ(tags, std::vector<std::string>{"0badf"});
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
+// Files beside a job's target named as its scratch files are, the user's or the new bytes of a job
+// whose record is gone (a start said they stay), are no job's to remove: a job that ends, and one
+// that is dropped, remove only the names they made themselves.
+TEST_F(JobEndTest, AJobRemovesOnlyTheNamesItMadeItself)
+{
+    FileSandbox known;
+    const Tree others = {
+        {"a.d.~0123abcd.tmp", "the user's"},
+        {"A.D.~89ABCDEF.TMP", "the user's too"},
+        {"b.d.~0badf001.tmp", "new b of a job whose record is gone"},
+    };
+    for (const bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "a job that ends" : "a job dropped");
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        Tree before = others;
+        before["a.d"] = "older a";
+        before["b.d"] = "older b";
+        box.Restore(before);
+        zCJobKnownPlaces::Learn(box.Root());
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(HasLine("stay, and the files of their names there may hold that job's new bytes"))
+            << ::testing::PrintToString(Texts());
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            if (ends)
+                EXPECT_TRUE(change.Finish());
+            else
+                change.Drop();
+        }
+        Tree after = before;
+        if (ends) {
+            after["a.d"] = "new a";
+            after["b.d"] = "new b";
+        }
+        EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
+        EXPECT_FALSE(HasLine(".tmp")) << ::testing::PrintToString(Texts());
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
+// The job's file of places and the program's list are on the disk before any end begins, one of
+// new files alone too: after a power cut in its renames they may be all that tells where its
+// names lie.
+TEST_F(JobEndTest, ThePlacesAreOnTheDiskBeforeAnyEndBegins)
+{
+    FileSandbox known;
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "over older files" : "of new files alone");
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        if (older) {
+            box.Write("a.d", "older a");
+            box.Write("b.d", "older b");
+        }
+        flushed.clear();
+        const zTHostFlushObserver saved = HostSetFlushObserver(&NoteFlushed);
+        std::optional<Names> atFirstStep;
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            WriteFile("\\b.d", "new b");
+            zCJobChange::SetEndStepHook([&] {
+                if (!atFirstStep)
+                    atFirstStep = Flushed();
+                return true;
+            });
+            EXPECT_TRUE(change.Finish());
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        HostSetFlushObserver(saved);
+        ASSERT_TRUE(atFirstStep.has_value());
+        // The list is flushed under the name it is written under beside it.
+        bool places = false, list = false;
+        for (const std::string& path : *atFirstStep) {
+            const std::filesystem::path flushedPath(path);
+            const std::string name = flushedPath.filename().string();
+            std::string stem;
+            places = places || (zCJobRecord::IsPlacesName(name, stem) && flushedPath.parent_path() == records.Root());
+            list = list || (flushedPath.parent_path() == known.Root() &&
+                            (name == "places.lst" || name.rfind("places.lst.~", 0) == 0));
+        }
+        EXPECT_TRUE(places) << ::testing::PrintToString(*atFirstStep);
+        EXPECT_TRUE(list) << ::testing::PrintToString(*atFirstStep);
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
 }
 
 #ifndef _WIN32
