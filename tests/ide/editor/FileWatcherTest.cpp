@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -55,6 +56,29 @@ protected:
     {
         ::Sleep(20);
         WriteFile(path, bytes);
+    }
+    // Watches a script in each of the folders f0 ... f<count-1>, made for it; the watches' ids.
+    std::vector<unsigned> WatchFolders(int count, HWND target)
+    {
+        std::vector<unsigned> ids;
+        for (int i = 0; i < count; ++i) {
+            const std::string sub = Path("f" + std::to_string(i));
+            ::CreateDirectoryA(sub.c_str(), nullptr);
+            WriteFile(sub + "\\s.d", "x");
+            ids.push_back(AddFileWatch((sub + "\\s.d").c_str(), target, nullptr));
+        }
+        return ids;
+    }
+    // Ends the watches and removes the folders WatchFolders made.
+    void ForgetFolders(const std::vector<unsigned>& ids, int count)
+    {
+        for (unsigned id : ids)
+            RemoveFileWatch(id);
+        for (int i = 0; i < count; ++i) {
+            const std::string sub = Path("f" + std::to_string(i));
+            ::DeleteFileA((sub + "\\s.d").c_str());
+            ::RemoveDirectoryA(sub.c_str());
+        }
     }
     static std::string Text(CDocument* doc)
     {
@@ -390,14 +414,8 @@ TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
     const HWND target = CountingTarget("FileWatcherTestTarget");
     ASSERT_NE(target, nullptr);
 
-    std::vector<unsigned> ids;
-    for (int i = 0; i < 66; ++i) {
-        const std::string sub = Path("f" + std::to_string(i));
-        ::CreateDirectoryA(sub.c_str(), nullptr);
-        WriteFile(sub + "\\s.d", "x");
-        ids.push_back(AddFileWatch((sub + "\\s.d").c_str(), target, nullptr));
-        ASSERT_NE(ids.back(), 0u);
-    }
+    const std::vector<unsigned> ids = WatchFolders(66, target);
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
     EXPECT_EQ(GetFileWatchFolderCount(), 66);
     EXPECT_EQ(AddFileWatch(Path("missing.d").c_str(), target, nullptr), 0u);
 
@@ -409,15 +427,9 @@ TEST_F(FileWatcherTest, FoldersPastTheWaitsLimitArePolled)
     Pump();
     EXPECT_EQ(g_notified, 2);
 
-    for (unsigned id : ids)
-        RemoveFileWatch(id);
+    ForgetFolders(ids, 66);
     EXPECT_FALSE(IsFileWatchThreadRunning());
     ::DestroyWindow(target);
-    for (int i = 0; i < 66; ++i) {
-        const std::string sub = Path("f" + std::to_string(i));
-        ::DeleteFileA((sub + "\\s.d").c_str());
-        ::RemoveDirectoryA(sub.c_str());
-    }
 }
 
 TEST_F(FileWatcherTest, APolledFoldersWatchAsksOnlyWhenTheFolderChanged)
@@ -426,14 +438,8 @@ TEST_F(FileWatcherTest, APolledFoldersWatchAsksOnlyWhenTheFolderChanged)
     ASSERT_NE(target, nullptr);
 
     // 63 folders take every place of the wait: the 64th, the folder's own watch, is polled.
-    std::vector<unsigned> ids;
-    for (int i = 0; i < 63; ++i) {
-        const std::string sub = Path("f" + std::to_string(i));
-        ::CreateDirectoryA(sub.c_str(), nullptr);
-        WriteFile(sub + "\\s.d", "x");
-        ids.push_back(AddFileWatch((sub + "\\s.d").c_str(), target, nullptr));
-        ASSERT_NE(ids.back(), 0u);
-    }
+    std::vector<unsigned> ids = WatchFolders(63, target);
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
     const std::string polled = Path("polled") + "\\";
     ::CreateDirectoryA(polled.c_str(), nullptr);
     WriteFile(polled + "s.d", "x");
@@ -447,14 +453,8 @@ TEST_F(FileWatcherTest, APolledFoldersWatchAsksOnlyWhenTheFolderChanged)
     EXPECT_EQ(WaitForQuestions(1), 1u) << "a file written in it";
     EXPECT_EQ(WaitForQuestions(2, 2500), 1u) << "once";
 
-    for (unsigned id : ids)
-        RemoveFileWatch(id);
+    ForgetFolders(ids, 63);
     ::DestroyWindow(target);
-    for (int i = 0; i < 63; ++i) {
-        const std::string sub = Path("f" + std::to_string(i));
-        ::DeleteFileA((sub + "\\s.d").c_str());
-        ::RemoveDirectoryA(sub.c_str());
-    }
     ::DeleteFileA((polled + "s.d").c_str());
     ::RemoveDirectoryA(polled.c_str());
 }
