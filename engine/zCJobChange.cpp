@@ -56,9 +56,12 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 // start that finds that record lost never takes them for its own and the undo in part (an older
 // file back, a new one gone) for a made end, whose older files would go. Of the targets its file
 // of places notes, only those the undo could not bring back stay: the others hold what they held
-// before the job. False when it could not be written.
+// before the job. Of the end, too, only what the undo left to do, as a start keeps it: a record
+// of all of a refused end's files would outgrow those of the jobs a kill cut short. False when it
+// could not be written.
 bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJobUndo& undo)
 {
+    const zTJobEnd still = zCJobRecovery::LeftToDo(plan, undo);
     std::unordered_set<std::string> left;
     for (const std::vector<zTJobWaiting>* things : {&undo.waiting, &undo.holdingNew}) {
         for (const zTJobWaiting& thing : *things)
@@ -77,10 +80,10 @@ bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJo
     bool written = kept.Create(RecordFolder());
     if (written)
         kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(plan);
-    for (std::size_t i = 0; written && i < plan.files.size(); ++i) {
-        if (plan.files[i].placed)
-            written = kept.NotePlaced(i, plan.files[i].left);
+    written = written && kept.WriteEnd(still);
+    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
+        if (still.files[i].placed)
+            written = kept.NotePlaced(i, still.files[i].left);
     }
     written = written && kept.NoteRefused() && (undo.leftovers.empty() || kept.NoteLeftovers(undo.leftovers));
     if (!written)
@@ -1191,7 +1194,7 @@ void zCJobChange::UndoRefused(End& end)
     std::vector<zCBuildMessageHold::Line> lines;
     {
         zCBuildMessageHold hold;
-        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn);
+        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn, record.IsOpen() ? &record : nullptr);
         lines = hold.Take();
     }
     std::vector<std::string> said;
@@ -1223,8 +1226,11 @@ void zCJobChange::UndoRefused(End& end)
         kept.Remove();
     }
     // Said here, what still waits is not said again by each later job that finds it so.
-    if (keep && end.recorded && record.IsOpen())
+    if (keep && end.recorded && record.IsOpen()) {
         zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
+        // As kept under a new tag, too: what is left to do of the end.
+        zCJobRecovery::NoteSaidWhileWaiting(zCJobRecovery::LeftToDo(end.plan, undo), said);
+    }
     // Written before the job's goes, as above.
     if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {
         keptApart();

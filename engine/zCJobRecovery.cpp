@@ -231,8 +231,18 @@ zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
     zTJobEnd still;
     still.folder = end.folder;
     for (const zTJobEndFile& file : end.files) {
-        if (left.count(PathKey(file.target)) != 0)
-            still.files.push_back(file);
+        if (left.count(PathKey(file.target)) == 0)
+            continue;
+        still.files.push_back(file);
+        // A target left damaged: its new bytes are the whole file kept beside it, and what the
+        // broken copy left there is the job's.
+        for (const zTJobKeptNew& kept : undo.keptNew) {
+            if (PathKey(kept.target) == PathKey(file.target)) {
+                still.files.back().scratch = kept.newFile;
+                still.files.back().placed = kept.stamped;
+                still.files.back().left = kept.left;
+            }
+        }
     }
     for (const zTJobEndRemoval& removal : end.removed) {
         if (left.count(PathKey(removal.aside)) != 0)
@@ -308,6 +318,22 @@ std::string NamedFolders(const std::vector<std::string>& paths)
 // to compare with is gone.
 enum class InPlace { Older, New, Other };
 
+// Whether the new bytes an end names for a target are the whole new file an undo kept beside it,
+// the target left damaged.
+bool IsKeptNew(const zTJobEndFile& file)
+{
+    std::string stem;
+    return HostNameBesideOf(NameOf(file.scratch), kKeptEnding, stem) &&
+           PathKey(HostJoinPath(FolderOf(file.scratch), stem)) == PathKey(file.target);
+}
+
+// Once the target holds its older bytes again, the whole new file kept beside it goes with the job.
+void RemoveKeptNew(const zTJobEndFile& file)
+{
+    if (IsKeptNew(file))
+        HostRemoveFile(file.scratch);
+}
+
 InPlace InPlaceHolds(const zTJobEndFile& file)
 {
     zTHostFileStamp now;
@@ -321,8 +347,10 @@ InPlace InPlaceHolds(const zTJobEndFile& file)
     // The copy aside may have been cut short by a kill, the copy into the target not begun.
     if (file.stamped && HostSameStamp(now, file.older))
         return InPlace::Older;
-    // What the copy left stands in for the new file only where that is gone.
-    return !newThere && file.placed && HostSameStamp(now, file.left) ? InPlace::New : InPlace::Other;
+    // What the copy left stands in for the new file only where that is gone, or where the target
+    // was left damaged: then it is what the broken copy left, the job's own bytes.
+    return (!newThere || IsKeptNew(file)) && file.placed && HostSameStamp(now, file.left) ? InPlace::New
+                                                                                            : InPlace::Other;
 }
 
 // Whether the target still holds what the end left there; unknown (a record of the first
@@ -439,8 +467,10 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
     files.insert(files.end(), contents.leftovers.begin(), contents.leftovers.end());
     for (const zTJobWaiting& thing : contents.waiting)
         files.push_back(thing.where);
-    for (const zTJobEndFile& file : contents.end.files)
+    for (const zTJobEndFile& file : contents.end.files) {
         files.push_back(file.aside);
+        files.push_back(file.scratch);
+    }
     for (const zTJobEndRemoval& removal : contents.end.removed)
         files.push_back(removal.aside);
     std::unordered_set<std::string> keys;
@@ -535,7 +565,7 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
 // place get their older bytes again, then the older files return. What was not made is left
 // alone, so it may run again after a kill, and so is a target changed since the end left it.
 // False when something could not be brought back (each said, and noted in undo).
-bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn)
+bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
 {
     const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
         ReportOlderKept(operation, target, where);
@@ -569,11 +599,11 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
             continue;
         if (UndoStep(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
             if (olderAside && !Move(file.aside, file.target))
-                whole = keep(zFILE_OP_WRITE, file.target, file.aside);
+                whole = keep(zFILE_OP_RENAME, file.target, file.aside);
             continue;
         }
         if (olderAside) {
-            keep(zFILE_OP_WRITE, file.target, file.aside);
+            keep(zFILE_OP_RENAME, file.target, file.aside);
             undo.holdingNew.push_back({file.target, file.aside});
         } else if (file.aside.empty()) {
             ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
@@ -595,32 +625,68 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         // The copy into it never began, or its older bytes are back: nothing to undo.
         if (holds == InPlace::Older) {
             HostRemoveFile(file.aside);
+            RemoveKeptNew(file);
             continue;
         }
         // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
-        // later job's. Left as it is, its older bytes waiting.
+        // later job's. Left as it is, its older bytes waiting, and the whole new file an earlier
+        // undo kept beside it, if any.
         if (holds == InPlace::Other) {
             ReportChangedSince(file.target);
             undo.waiting.push_back({file.target, file.aside});
+            if (IsKeptNew(file) && Exists(file.scratch))
+                undo.waiting.push_back({file.target, file.scratch});
             whole = false;
             continue;
         }
         if (UndoStep(file.target) && HostCopyInPlace(file.aside, file.target)) {
             HostRemoveFile(file.aside);
+            RemoveKeptNew(file);
             continue;
         }
         // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
         const int error = WriteFailureErrno(errno, zSTRING(file.target.c_str()));
-        // Both stay, and are the user's: the scratch file goes under a name of its own.
-        const std::string kept = HostNameBeside(file.target, kKeptEnding);
+        // Damaged only where its bytes are neither: a copy refused before it wrote (the file held by
+        // another program) leaves the new bytes whole, one that failed at its last call the older.
+        const InPlace now = InPlaceHolds(file);
+        if (now == InPlace::Older) {
+            HostRemoveFile(file.aside);
+            RemoveKeptNew(file);
+            continue;
+        }
         errno = error;
-        if (Move(file.scratch, kept)) {
-            errno = error;
+        if (now == InPlace::New) {
+            keep(zFILE_OP_WRITE, file.target, file.aside);
+            undo.holdingNew.push_back({file.target, file.aside});
+            whole = false;
+            continue;
+        }
+        // Both stay, and are the user's: the scratch file goes under a name of its own, which the
+        // record names before it is made (an earlier undo's is kept as it is).
+        zTJobKeptNew kept;
+        kept.target = file.target;
+        kept.newFile = file.scratch;
+        if (!IsKeptNew(file)) {
+            kept.newFile = HostNameBeside(file.target, kKeptEnding,
+                                          record ? zCJobRecord::TagOf(record->GetPath()) : std::string());
+            const bool noted = record && record->IsOpen() && record->NoteFile(kept.newFile);
+            if ((record && !noted) || !Move(file.scratch, kept.newFile)) {
+                if (noted)
+                    record->NoteFileNotMade(kept.newFile);
+                kept.newFile.clear();
+            }
+        }
+        errno = error;
+        if (!kept.newFile.empty() && Exists(kept.newFile)) {
             ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
-                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.c_str())));
+                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()),
+                                            zSTRING(kept.newFile.c_str())));
             undo.waiting.push_back({file.target, file.aside});
-            undo.waiting.push_back({file.target, kept});
+            undo.waiting.push_back({file.target, kept.newFile});
             undo.damaged = file.target;
+            // What the broken copy left, so that a later try tells the job's bytes from a save.
+            kept.stamped = HostReadStamp(file.target, kept.left) && kept.left.exists;
+            undo.keptNew.push_back(kept);
         } else {
             keep(zFILE_OP_WRITE, file.target, file.aside);
         }
@@ -641,11 +707,11 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         }
         if (!Exists(file.target) && Move(file.aside, file.target))
             continue;
-        whole = keep(zFILE_OP_WRITE, file.target, file.aside);
+        whole = keep(zFILE_OP_RENAME, file.target, file.aside);
     }
     for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
         if (Exists(removal->aside) && !Move(removal->aside, removal->path))
-            whole = keep(zFILE_OP_REMOVE_FILE, removal->path, removal->aside);
+            whole = keep(zFILE_OP_RENAME, removal->path, removal->aside);
     }
     RemoveEndFolders(end);
     for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
@@ -659,6 +725,11 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
+zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
+{
+    return StillToDo(end, undo);
+}
+
 void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
     const auto leave = [&leftovers](const std::string& path) {
@@ -1054,7 +1125,7 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
     bool whole = true;
     int said = IDS_JOB_RECOVERED_WAITING;
     if (contents.hasEnd) {
-        whole = UndoEnd(contents.end, undo);
+        whole = UndoEnd(contents.end, undo, std::string(), &record);
         // One the job itself refused had said so: it was not interrupted.
         said = contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
     } else {

@@ -11,9 +11,19 @@
 
 // What an undo could not bring back: each file left for the user and where, and the file it
 // left damaged, if any.
+// A target an undo left damaged (its bytes neither the older nor the new ones): the whole new file
+// kept beside it, and what the broken copy left in it.
+struct zTJobKeptNew {
+    std::string target;
+    std::string newFile;
+    zTHostFileStamp left;
+    bool stamped = false;
+};
+
 struct zTJobUndo {
     std::vector<zTJobWaiting> waiting;
     std::string damaged;
+    std::vector<zTJobKeptNew> keptNew;
     // Second names of older files that stand unchanged, which another program's hold keeps.
     std::vector<std::string> leftovers;
     // Targets left holding the job's new bytes, with where their older file waits (empty: gone).
@@ -57,7 +67,11 @@ public:
     // Brings every older file of an end back, whatever part of it was made; false when
     // something could not be brought back (each said, and noted in undo).
     // torn: a target the end's copy into broke off in (its bytes neither older nor new, yet the job's).
-    static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string());
+    // record: the job's, which names a whole new file kept beside a damaged target before it is made.
+    static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string(),
+                        zCJobRecord* record = nullptr);
+    // What an undo not whole leaves to do of an end, to keep for another try.
+    static zTJobEnd LeftToDo(const zTJobEnd& end, const zTJobUndo& undo);
     // The rest of an end whose files are all in place: the older files go, then the folders.
     // What could not be removed is said and listed in leftovers.
     static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers);

@@ -42,13 +42,15 @@ int ErrnoOf(DWORD error)
 }
 
 // The system refuses a rename onto a file another program holds as it refuses a right: the
-// file is in use when an open to remove it is refused for its sharing. Asked only then.
+// file is in use when an open to remove it is refused for its sharing. Asked only then, and
+// sharing nothing: Wine refuses to replace any file another program has open, even one opened
+// to let it be removed, which an open that shares everything would pass for a right refused.
 int ReplaceRefusal(DWORD error, const std::string& target)
 {
     if (error != ERROR_ACCESS_DENIED)
         return ErrnoOf(error);
-    const HANDLE file = ::CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileA(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
         return EACCES;

@@ -1085,7 +1085,16 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              EXPECT_EQ(Texts().back(), "The job stopped or failed: none of its other files took their places, and "
                                        "the other older files are unchanged.");
              EXPECT_FALSE(HasLine("none of its files took their places"));
+             // b's way back is a rename, and is said as one.
+             EXPECT_TRUE(HasLine("in Rename \"" + box.Native("b.d") + "\". Its older file stays beside it as"))
+                 << ::testing::PrintToString(Texts());
              ASSERT_EQ(Records().size(), 1u);
+#ifdef __linux__
+             // Kept for another try: only what the undo left to do, b, not every file of the end.
+             const zTJobRecordContents kept = KeptRecord(records);
+             ASSERT_EQ(kept.end.files.size(), 1u);
+             EXPECT_EQ(kept.end.files[0].target, box.Native("b.d"));
+#endif
 
              // A later job settles that record before it writes: b takes its older file back, c's
              // second name goes, and only then does c take the later bytes.
@@ -1517,27 +1526,103 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     EXPECT_TRUE(HasLine("\"" + box.Native("OUT.DAT") + "\"")) << ::testing::PrintToString(Texts());
     EXPECT_NE(Texts().back().find("none of its files took their places"), std::string::npos);
 
-    // Shorter new bytes and a limit reached half way in: the copy and the way back both fail.
-    host.Clear();
-    {
-        zCJobChange change;
-        WriteFile("\\OUT.DAT", std::string(2500, 'n'));
-        EXPECT_FALSE(FinishWithRoomRunningOut(change));
+    // Then the copy into it cut short by the limit (shorter new bytes), or the end refused once it
+    // was made, and the way back failing too. The target is damaged only where its bytes are neither
+    // the older nor the new ones, whatever call failed; only then does the whole new file stay beside
+    // it, named in the record kept for another try, which takes it away with the older bytes back.
+    // The end's steps: 0 its folder, 1 the copy aside, 2 the record, 3 the copy into the target, 4
+    // the mark.
+    const std::string newer(2500, 'n');
+    enum class There { Older, New, Neither };
+    struct Way {
+        const char* what;
+        int refusedAt;            // 3: the room runs out in the copy; 4: the mark refused
+        std::size_t wayBackRoom;  // the room left for the way back (0: as for the copy)
+        bool wayBackHeld;         // refused, as for a file held as soon as it changed
+        There there;
+    };
+    const std::vector<Way> ways = {
+        {"the copy cut short, the way back too but once the older bytes were in", 3, 0, false, There::Older},
+        {"the copy cut short, the way back cut shorter still", 3, 900, false, There::Neither},
+        {"the mark refused, the way back refused before it wrote", 4, 0, true, There::New},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        host.Clear();
+        std::optional<DiskRoom> room;
+        {
+            zCJobChange change;
+            WriteFile("\\OUT.DAT", newer);
+            OnStep(way.refusedAt, [&] {
+                if (way.refusedAt == 3) {
+                    room.emplace(1000);
+                    return true;
+                }
+                errno = EACCES;
+                return false;
+            });
+            zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+                if (path != box.Native("OUT.DAT"))
+                    return true;
+                errno = EACCES;
+                if (way.wayBackHeld)
+                    return false;
+                if (way.wayBackRoom != 0) {
+                    room.reset();
+                    room.emplace(way.wayBackRoom);
+                }
+                return true;
+            });
+            EXPECT_FALSE(change.Finish());
+            room.reset();
+            zCJobChange::SetEndStepHook(nullptr);
+            zCJobChange::SetEndStepPathHook(nullptr);
+        }
+        const std::string there = box.Read("OUT.DAT");
+        EXPECT_EQ(box.Read("game/OUT.DAT"), there);
+        EXPECT_EQ(there == older, way.there == There::Older);
+        EXPECT_EQ(there == newer, way.there == There::New);
+        EXPECT_EQ(HasLine("The file is damaged"), way.there == There::Neither) << ::testing::PrintToString(Texts());
+        Names beside = box.Names("");
+        beside.erase("OUT.DAT");
+        beside.erase("game");
+        std::string kept;
+        for (const std::string& name : beside) {
+            if (name.find(".new") != std::string::npos)
+                kept = name;
+        }
+        const std::string waiting = WaitingOlder(box, "", "OUT.DAT");
+        if (way.there == There::Older) {
+            EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+            EXPECT_NE(Texts().back().find("the older files are unchanged"), std::string::npos)
+                << ::testing::PrintToString(Texts());
+            continue;
+        }
+        ASSERT_FALSE(waiting.empty()) << ::testing::PrintToString(beside);
+        EXPECT_EQ(box.Read(waiting), older);
+        EXPECT_EQ(beside.size(), way.there == There::Neither ? 2u : 1u) << ::testing::PrintToString(beside);
+        if (way.there == There::New) {
+            EXPECT_TRUE(HasLine("'" + box.Native("OUT.DAT") + "' holds the job's new bytes: its older file waits as '" +
+                                box.Native(waiting) + "'"))
+                << ::testing::PrintToString(Texts());
+        } else {
+            ASSERT_FALSE(kept.empty()) << ::testing::PrintToString(beside);
+            EXPECT_EQ(box.Read(kept), newer);
+            EXPECT_TRUE(HasLine("'" + box.Native(waiting) + "', and the whole new file as '" + box.Native(kept) + "'"))
+                << ::testing::PrintToString(Texts());
+        }
+        EXPECT_EQ(Records().size(), 1u);
+        // The next start, the way back open again: every byte older, nothing of the job beside, and
+        // the start after it has nothing to say.
+        for (int start = 0; start < 2; ++start) {
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            EXPECT_EQ(Texts().empty(), start == 1) << ::testing::PrintToString(Texts());
+        }
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("OUT.DAT")), 2u);
     }
-    Names beside = box.Names("");
-    beside.erase("OUT.DAT");
-    beside.erase("game");
-    ASSERT_EQ(beside.size(), 2u) << ::testing::PrintToString(beside);
-    const bool folderFirst = beside.begin()->find(".job") != std::string::npos;
-    const std::string olderName = (folderFirst ? *beside.begin() : *beside.rbegin()) + "/OUT.DAT";
-    const std::string newName = folderFirst ? *beside.rbegin() : *beside.begin();
-    EXPECT_EQ(box.Read(olderName), older);
-    EXPECT_EQ(box.Read(newName), std::string(2500, 'n'));
-    EXPECT_TRUE(HasLine("'" + box.Native(olderName) + "'")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("'" + box.Native(newName) + "'")) << ::testing::PrintToString(Texts());
-    // Another write of the file leaves them.
-    WriteFile("\\OUT.DAT", "later");
-    EXPECT_EQ(box.Names("").size(), 4u);
 }
 
 // The disk full at any byte of an end with a linked target (the older bytes copied aside, the

@@ -129,7 +129,10 @@ TEST_F(AppTest, AFileHeldByAnotherProgramCouldNotTakeItsPlace)
     ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
     zCJobChange::SetRecordFolder(records);
     ProgramHandlers handlers;
-    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+    // Also a program that lets the file be removed: Wine still refuses to replace it.
+    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ}, DWORD{0},
+                              DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE},
+                              DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
         SCOPED_TRACE(share);
         WriteFileText(path, "the last build");
         CapturedOutput output;
