@@ -73,8 +73,9 @@ namespace {
 // A whole new file kept for the user beside a target it could not be copied into.
 const char kKeptEnding[] = ".new";
 
-// Removes the end's own folders of the older files, once empty; true when none stays.
-bool RemoveEndFolders(const zTJobEnd& end)
+// Removes the end's own folders of the older files, once empty; true when none stays. Those that
+// stay go into stay, when given.
+bool RemoveEndFolders(const zTJobEnd& end, std::vector<std::string>* stay = nullptr)
 {
     std::vector<std::string> made;
     const auto note = [&made](const std::string& aside) {
@@ -88,8 +89,11 @@ bool RemoveEndFolders(const zTJobEnd& end)
         note(removal.aside);
     bool whole = true;
     for (const std::string& folder : made) {
-        if (!HostRemoveDir(folder) && errno != ENOENT)
+        if (!HostRemoveDir(folder) && errno != ENOENT) {
             whole = false;
+            if (stay)
+                stay->push_back(folder);
+        }
     }
     return whole;
 }
@@ -713,7 +717,14 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         if (Exists(removal->aside) && !Move(removal->aside, removal->path))
             whole = keep(zFILE_OP_RENAME, removal->path, removal->aside);
     }
-    RemoveEndFolders(end);
+    // A folder whose last file another program holds open, though removed, cannot go before it
+    // lets go (Windows removes such a file only then): the next start removes it.
+    std::vector<std::string> endFoldersStay;
+    RemoveEndFolders(end, &endFoldersStay);
+    for (const std::string& folder : endFoldersStay) {
+        if (Exists(folder) && std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
+            undo.leftovers.push_back(folder);
+    }
     for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
         const std::string folder = FolderOf(leftover);
         if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())

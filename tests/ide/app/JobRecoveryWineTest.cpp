@@ -22,6 +22,7 @@
 
 #include "AppFixture.h"
 #include "FolderNames.h"
+#include "HeldFile.h"
 #include "ProgramHandlers.h"
 #include "TestChildProcess.h"
 #include "ResString.h"
@@ -351,6 +352,75 @@ TEST_F(JobRecoveryWineTest, ALinkedTargetIsPutBackOnlyWhileItHoldsTheJobsBytes)
         EXPECT_TRUE(Since(output.Texts(), seen).empty()) << ::testing::PrintToString(Since(output.Texts(), seen));
         zCJobChange::SetRecordFolder(std::string());
     }
+}
+
+// Two game copies, each the project's file under a second name: the game holds one of them through
+// the end, so that the copy into it is refused, and the other as soon as it holds the job's bytes,
+// so that its way back is refused too. That one holds the whole new file: it is not damaged, and
+// nothing but its older file waits beside it, named. Once the game lets go, the next start brings
+// both back to their older bytes with nothing left beside, and the start after it says nothing.
+TEST_F(JobRecoveryWineTest, AFileHeldAsSoonAsItChangesIsNotDamaged)
+{
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    MakeFiles();
+    WriteFileText(game + "G.DAT", "older g");
+    ASSERT_TRUE(::CreateHardLinkA((project + "G.DAT").c_str(), (game + "G.DAT").c_str(), nullptr));
+    const auto before = Files();
+    zCJobChange::SetRecordFolder(records);
+    std::optional<HeldFile> heldThrough, heldOnceChanged;
+    heldThrough.emplace(game + "G.DAT", FILE_SHARE_READ, 0);
+    ASSERT_TRUE(heldThrough->IsOpen());
+    std::size_t seen = output.Texts().size();
+    {
+        zCJobChange change;
+        WriteInJob(project + "OUT.DAT", kNewer);
+        WriteInJob(project + "G.DAT", "new g");
+        zCJobChange::SetEndStepHook([&] {
+            if (!heldOnceChanged && ReadFileText(project + "OUT.DAT") == kNewer)
+                heldOnceChanged.emplace(game + "OUT.DAT", FILE_SHARE_READ, 0);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        zCJobChange::SetEndStepHook(nullptr);
+    }
+    ASSERT_TRUE(heldOnceChanged && heldOnceChanged->IsOpen());
+    std::vector<std::string> said = Since(output.Texts(), seen);
+    EXPECT_EQ(ReadFileText(project + "OUT.DAT"), kNewer);
+    EXPECT_EQ(ReadFileText(project + "G.DAT"), "older g");
+    const std::string endFolder = EndFolder();
+    ASSERT_FALSE(endFolder.empty()) << ::testing::PrintToString(NamesIn(project));
+    EXPECT_EQ(ReadFileText(endFolder + "\\OUT.DAT"), kOlder);
+    EXPECT_EQ(CountLines(said, FormatResString(IDS_JOB_NEW_BYTES_KEPT, project + "OUT.DAT", endFolder + "\\OUT.DAT")),
+              1)
+        << ::testing::PrintToString(said);
+    const std::string damaged = LoadResString(IDS_FILE_ERROR_DAMAGED).substr(0, 16);
+    EXPECT_FALSE(std::any_of(said.begin(), said.end(), [&damaged](const std::string& line) {
+        return line.find(damaged) != std::string::npos;
+    })) << ::testing::PrintToString(said);
+    const std::string inUse = LoadResString(IDS_FILE_ERR_IN_USE);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& line) {
+        return line.find(inUse) != std::string::npos && Lower(line).find(Lower(project + "G.DAT")) != std::string::npos;
+    })) << ::testing::PrintToString(said);
+    // Nothing beside but the end's folder with the older file.
+    std::set<std::string> expected = {"G.DAT", "N.d", "OUT.DAT", endFolder.substr(project.size())};
+    EXPECT_EQ(NamesIn(project), expected);
+
+    heldOnceChanged.reset();
+    heldThrough.reset();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        seen = output.Texts().size();
+        zCJobChange::RecoverInterrupted();
+        said = Since(output.Texts(), seen);
+        const auto after = Files();
+        EXPECT_TRUE(after == before) << ::testing::PrintToString(after);
+        EXPECT_EQ(LinkCount(project + "OUT.DAT"), 2u);
+        EXPECT_EQ(LinkCount(project + "G.DAT"), 2u);
+        EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+        EXPECT_EQ(said.empty(), start == 1) << ::testing::PrintToString(said);
+    }
+    zCJobChange::SetRecordFolder(std::string());
 }
 
 // The child of the test above: the job, killed once the linked target holds its new bytes.
