@@ -666,7 +666,8 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
             continue;
         }
         // Both stay, and are the user's: the scratch file goes under a name of its own, which the
-        // record names before it is made (an earlier undo's is kept as it is).
+        // record names before it is made (an earlier undo's is kept as it is). On a disk too full for
+        // the note it is kept all the same: the line names it.
         zTJobKeptNew kept;
         kept.target = file.target;
         kept.newFile = file.scratch;
@@ -674,7 +675,7 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
             kept.newFile = HostNameBeside(file.target, kKeptEnding,
                                           record ? zCJobRecord::TagOf(record->GetPath()) : std::string());
             const bool noted = record && record->IsOpen() && record->NoteFile(kept.newFile);
-            if ((record && !noted) || !Move(file.scratch, kept.newFile)) {
+            if (!Move(file.scratch, kept.newFile)) {
                 if (noted)
                     record->NoteFileNotMade(kept.newFile);
                 kept.newFile.clear();
@@ -722,7 +723,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     std::vector<std::string> endFoldersStay;
     RemoveEndFolders(end, &endFoldersStay);
     for (const std::string& folder : endFoldersStay) {
-        if (Exists(folder) && std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
+        const auto holds = [&folder](const zTJobWaiting& thing) { return PathKey(FolderOf(thing.where)) == PathKey(folder); };
+        if (Exists(folder) && std::none_of(undo.waiting.begin(), undo.waiting.end(), holds) &&
+            std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
     for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
