@@ -723,7 +723,9 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     std::vector<std::string> endFoldersStay;
     RemoveEndFolders(end, &endFoldersStay);
     for (const std::string& folder : endFoldersStay) {
-        const auto holds = [&folder](const zTJobWaiting& thing) { return PathKey(FolderOf(thing.where)) == PathKey(folder); };
+        const auto holds = [&folder](const zTJobWaiting& thing) {
+            return PathKey(FolderOf(thing.where)) == PathKey(folder);
+        };
         if (Exists(folder) && std::none_of(undo.waiting.begin(), undo.waiting.end(), holds) &&
             std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
@@ -736,14 +738,14 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     return whole;
 }
 
-// The rest of an end whose files are all in place: the older files go, then the folders.
-// What could not be removed is said as a warning (the job's files are in place) and listed in
-// leftovers, the end's own folders that keep them included.
 zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
 {
     return StillToDo(end, undo);
 }
 
+// The rest of an end whose files are all in place: the older files go, then the folders.
+// What could not be removed is said as a warning (the job's files are in place) and listed in
+// leftovers, the end's own folders that keep them included.
 void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
     const auto leave = [&leftovers](const std::string& path) {
