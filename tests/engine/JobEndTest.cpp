@@ -2634,7 +2634,9 @@ TEST_F(JobEndTest, TheListOfPlacesForgetsNothingThatStillWaits)
         box.Write("_compiled/A.MAN", "new A");
         zCJobKnownPlaces::Learn(box.Native("_compiled"));
         zCJobChange::RecoverInterrupted();
-        ASSERT_TRUE(HasLine("'" + box.Native(lostEnd) + "' holds 1 older file(s)")) << ::testing::PrintToString(Texts());
+        ASSERT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds what jobs whose record is gone left: 1 older file(s) in 1 end folder(s), such as '" +
+                            box.Native(lostEnd) + "'"))
+            << ::testing::PrintToString(Texts());
         host.Clear();
         c.meanwhile();
         // The program started again, a job there, and the program started again.
@@ -2806,8 +2808,18 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             return std::any_of(lines.begin(), lines.end(),
                                [&path](const std::string& line) { return line.find(path) != std::string::npos; });
         };
-        if (!recordNameLeft)
-            EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+        // With nothing left, the names the job's tag ties are settled as one job: one line, and
+        // a line more only for an older file that waits.
+        if (!recordNameLeft) {
+            const auto waits = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("waits as") != std::string::npos;
+            });
+            const bool namesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find(".~") != std::string::npos;
+            });
+            EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
+                << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+        }
         // Every older file in its target, or in a folder a line names, unless every new file took
         // its place.
         const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
