@@ -12,11 +12,11 @@
 //
 //  the record holds            | on the disk                          | the start does, and says
 //  ----------------------------+--------------------------------------+------------------------------------------
-//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: names a tag drawn at
-//   its file of places)        |  in the places jobs write in         |  random ties are one job's, settled as
-//                              |                                      |  SettleByNames does with its places lost,
-//                              |                                      |  one line; the rest said once, a line a
-//                              |                                      |  place, never touched
+//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: waiting files and
+//   its file of places)        |  in the places jobs write in         |  end folders a tag drawn at random ties
+//                              |                                      |  are one job's, settled as SettleByNames
+//                              |                                      |  does with its places lost, one line; the
+//                              |                                      |  rest said once, a line a place, untouched
 //  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
 //   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
 //                              |  places jobs write in that hold its  |  with its places lost, nothing tells
@@ -856,14 +856,13 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         std::string stem;
         return HostNameBesideOf(NameOf(path), ".tmp", stem) && zCJobRecord::TagOf(path) == tag;
     };
-    // Only a tag drawn at random ties: an earlier version's five digits may begin a user's name.
-    for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
-        for (const std::string& path : *list) {
-            const std::string tag = zCJobRecord::TagOf(path);
-            if (zCJobRecord::IsWideTag(tag) && (IsEndFolder(path) || scratchOf(path, tag)) &&
-                std::find(tied.begin(), tied.end(), tag) == tied.end())
-                tied.push_back(tag);
-        }
+    // Only a tag drawn at random ties (an earlier version's five digits may begin a user's name),
+    // and only where a waiting file of it is left: every start that settles a job removes its
+    // waiting files, so its end folders alone may be what an earlier start said waits for the user.
+    for (const std::string& path : waiting) {
+        const std::string tag = zCJobRecord::TagOf(path);
+        if (zCJobRecord::IsWideTag(tag) && scratchOf(path, tag) && std::find(tied.begin(), tied.end(), tag) == tied.end())
+            tied.push_back(tag);
     }
     for (const std::string& tag : tied) {
         std::vector<std::string> places, inPlaces;
@@ -897,7 +896,7 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         if (!settled.waiting.empty())
             SayWaiting(where, settled.waiting);
         else if (!settled.endBegun)
-            Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(where.c_str())));
+            Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else

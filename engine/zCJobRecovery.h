@@ -102,8 +102,8 @@ private:
                               const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
     // Names of jobs whose record is gone, in the places the program's jobs write in: a tag drawn at
-    // random ties end folders and waiting files to one job, settled as an emptied record's are and
-    // said in one line; the rest is said, a line a place, and left.
+    // random ties waiting files, and the end folders beside them, to one job, settled as an emptied
+    // record's are and said in one line; the rest is said, a line a place, and left.
     static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
                                        const std::unordered_set<std::string>& recorded);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
