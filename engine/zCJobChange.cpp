@@ -480,7 +480,10 @@ std::string zCJobChange::TagIn(const std::string& hostDir) const
     if (!HostFindKeptListing(hostDir, entries))
         HostListDirectory(hostDir, entries);
     for (const zTHostDirEntry& entry : entries) {
-        if (zCJobRecord::IsTagged(entry.name, nameTag))
+        std::string recordName;
+        if (zCJobRecord::IsTagged(entry.name, nameTag) && ownNames.count(FoldedUpper(entry.name)) == 0 &&
+            !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
+            !zCJobRecord::IsPlacesName(entry.name, recordName))
             notOwn.push_back(HostJoinPath(hostDir, entry.name));
     }
     return nameTag;
@@ -488,6 +491,10 @@ std::string zCJobChange::TagIn(const std::string& hostDir) const
 
 void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
 {
+    {
+        std::lock_guard<std::mutex> guard(nameTagLock);
+        ownNames.insert(FoldedUpper(NameOf(scratchHostPath)));
+    }
     OpenRecord();
     NoteNotOwn();
     // A record that cannot be written goes: the end makes a new one, or warns and is made without.
@@ -979,6 +986,10 @@ bool zCJobChange::PlanEnd(End& end) const
             do
                 made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, TagIn(folder));
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
+            {
+                std::lock_guard<std::mutex> guard(nameTagLock);
+                ownNames.insert(FoldedUpper(NameOf(made.first)));
+            }
             made.second = 0;
             end.endFolders.push_back(made.first);
         }

@@ -200,6 +200,8 @@ private:
     mutable std::string nameTag;  // the job's, kept by every record it makes: chosen at its first need
     // Folders looked at for names of the job's tag (by key), and the names found there.
     mutable std::unordered_set<std::string> tagLooked;
+    // The names (ASCII case folded) the job gave beside its files: its own however a folder is spelled.
+    mutable std::unordered_set<std::string> ownNames;
     mutable std::vector<std::string> notOwn;
     mutable std::size_t notOwnNoted = 0;
     zCJobChange* outer = nullptr;
