@@ -412,6 +412,17 @@ std::string ListBytes(const std::vector<std::string>& places, const std::vector<
     return bytes;
 }
 
+// The tags a test makes the next draws give, in order; none left: the system's draw.
+std::vector<std::string> g_drawsToCome;
+std::string DrawToCome()
+{
+    if (g_drawsToCome.empty())
+        return std::string();
+    const std::string tag = g_drawsToCome.front();
+    g_drawsToCome.erase(g_drawsToCome.begin());
+    return tag;
+}
+
 } // namespace
 
 // A step of the end refused, at every step there is up to the committed mark, or a place taken
@@ -2344,63 +2355,6 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
 }
 
-// The tags a test makes the next draws give, in order; none left: the system's draw.
-std::vector<std::string> g_drawsToCome;
-std::string DrawToCome()
-{
-    if (g_drawsToCome.empty())
-        return std::string();
-    const std::string tag = g_drawsToCome.front();
-    g_drawsToCome.erase(g_drawsToCome.begin());
-    return tag;
-}
-
-// A tag is drawn anew wherever a name of it stands: in the record folder, among the tags a start
-// said, in a place given. A name of an earlier version's width whose digits begin alike is no name
-// of the tag. Drawn by the system, tags are sixteen hex digits and never alike.
-TEST_F(JobEndTest, ANewTagIsNeverOneWhoseNamesStandWhereTheJobWrites)
-{
-    FileSandbox known;
-    FileSandbox place;
-    const std::string drawn = "0123456789abcdef";
-    const std::string free = "fedcba9876543210";
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"a waiting file of it in the place", [&] { place.Write("a.d.~" + drawn + "001.tmp", "x"); }, free},
-        {"an end folder of it in the place", [&] { place.MakeDir("end.~" + drawn + "002.job"); }, free},
-        {"a record of it in the record folder", [&] { records.Write("job.~" + drawn + "003.rec", ""); }, free},
-        {"it said by a start", [&] { zCJobKnownPlaces::NoteSaid({drawn}); }, free},
-        {"an earlier version's name of its first digits", [&] { place.Write("a.d.~01234567.tmp", "x"); }, drawn},
-    };
-    const zCJobRecord::zTTagDrawer saved = zCJobRecord::SetTagDrawer(&DrawToCome);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearAll();
-        for (const std::string& name : place.Names(""))
-            std::filesystem::remove_all(place.Path(name));
-        std::filesystem::remove(known.Path("places.lst"));
-        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
-        c.make();
-        g_drawsToCome = {drawn, free};
-        EXPECT_EQ(zCJobRecord::NewTag(records.Root(), {place.Root()}), c.expected);
-    }
-    zCJobRecord::SetTagDrawer(saved);
-    zCJobChange::SetKnownPlacesFile(std::string());
-    std::set<std::string> tags;
-    for (int i = 0; i < 1000; ++i) {
-        const std::string tag = zCJobRecord::NewTag(records.Root());
-        EXPECT_TRUE(zCJobRecord::IsWideTag(tag)) << tag;
-        EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos) << tag;
-        tags.insert(tag);
-    }
-    EXPECT_EQ(tags.size(), 1000u);
-}
-
-#ifndef _WIN32
 // An earlier job killed once a.d was new, a.d saved by the user, and a start that said a.d's older
 // file waits in that job's end folder. The program's list is lost, and a later job is made to draw
 // the earlier job's tag: it writes c.d with the bytes it has (so that nothing of its own tells its
@@ -2565,7 +2519,6 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
     }
     zCJobChange::SetKnownPlacesFile(std::string());
 }
-#endif
 
 // Killed once a linked target holds its new bytes, the record cut just before its end and its
 // copy emptied: the older bytes copied aside are never removed while the target holds anything
@@ -2668,6 +2621,51 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
     }
 }
 #endif
+
+// A tag is drawn anew wherever a name of it stands: in the record folder, among the tags a start
+// said, in a place given. A name of an earlier version's width whose digits begin alike is no name
+// of the tag. Drawn by the system, tags are sixteen hex digits and never alike.
+TEST_F(JobEndTest, ANewTagIsNeverOneWhoseNamesStandWhereTheJobWrites)
+{
+    FileSandbox known;
+    FileSandbox place;
+    const std::string drawn = "0123456789abcdef";
+    const std::string free = "fedcba9876543210";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a waiting file of it in the place", [&] { place.Write("a.d.~" + drawn + "001.tmp", "x"); }, free},
+        {"an end folder of it in the place", [&] { place.MakeDir("end.~" + drawn + "002.job"); }, free},
+        {"a record of it in the record folder", [&] { records.Write("job.~" + drawn + "003.rec", ""); }, free},
+        {"it said by a start", [&] { zCJobKnownPlaces::NoteSaid({drawn}); }, free},
+        {"an earlier version's name of its first digits", [&] { place.Write("a.d.~01234567.tmp", "x"); }, drawn},
+    };
+    const zCJobRecord::zTTagDrawer saved = zCJobRecord::SetTagDrawer(&DrawToCome);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        for (const std::string& name : place.Names(""))
+            std::filesystem::remove_all(place.Path(name));
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        c.make();
+        g_drawsToCome = {drawn, free};
+        EXPECT_EQ(zCJobRecord::NewTag(records.Root(), {place.Root()}), c.expected);
+    }
+    zCJobRecord::SetTagDrawer(saved);
+    zCJobChange::SetKnownPlacesFile(std::string());
+    std::set<std::string> tags;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string tag = zCJobRecord::NewTag(records.Root());
+        EXPECT_TRUE(zCJobRecord::IsWideTag(tag)) << tag;
+        EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos) << tag;
+        tags.insert(tag);
+    }
+    EXPECT_EQ(tags.size(), 1000u);
+}
 
 #ifndef _WIN32
 // Two names of one file written by one job (the project's file and its copy in the game's
