@@ -672,7 +672,8 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
     placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
     // Without one given, a tag of its own: the names an end gave are no record's once it is kept.
-    const std::string own = tag.empty() ? NewTag(hostDir) : tag;
+    // Drawn at random it is no other's; a record that makes no names needs no look for them.
+    const std::string own = tag.empty() ? DrawTag() : tag;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = HostNameBeside(stem, kRecordEnding, own);
         handle = OpenHeld(candidate, true);
