@@ -463,12 +463,14 @@ void zCJobChange::NoteNotOwn()
 std::string zCJobChange::TagIn(const std::string& hostDir) const
 {
     std::lock_guard<std::mutex> guard(nameTagLock);
-    if (RecordFolder().empty() || hostDir.empty())
-        return nameTag;
-    const std::string key = PathKey(hostDir);
-    if (!tagLooked.insert(key).second)
+    if (RecordFolder().empty())
         return nameTag;
     const Bypass bypass;
+    if (hostDir.empty() || !tagLooked.insert(PathKey(hostDir)).second) {
+        if (nameTag.empty())
+            nameTag = zCJobRecord::NewTag(RecordFolder());
+        return nameTag;
+    }
     // Its first names: a tag none of the names there carries.
     if (nameTag.empty()) {
         nameTag = zCJobRecord::NewTag(RecordFolder(), {hostDir});

@@ -49,6 +49,9 @@
 // it holds the job's own bytes: an older file goes back over it, a new file of the job goes out),
 // and the folders the job made (removed while empty, unless the end was made). A target that
 // holds what the end left, with nothing of the end waiting by its names, means the end was made.
+// With the file of places lost, a target whose waiting file is gone holds the job's own bytes
+// where it was last written before its older file's end folder last changed (a save after a kill
+// comes later), and only a file of one name.
 #include "zCJobRecovery.h"
 
 #include <algorithm>
