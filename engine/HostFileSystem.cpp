@@ -393,6 +393,11 @@ const char kBesideMark[] = ".~";
 const char kBesideEnd[] = ".tmp";
 const std::size_t kBesideDigits = 8;
 const std::size_t kBesideTail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
+// A job's names: its tag, then digits of the name's own. A tag as wide as a job's now takes
+// (sixteen digits) gives nineteen digits; one of the five an earlier version took, eight.
+const std::size_t kOwnDigits = 3;
+const std::size_t kTaggedDigits = 16 + kOwnDigits;
+const std::size_t kTaggedTail = kBesideTail - kBesideDigits + kTaggedDigits;
 const int kBesideAttempts = 100;
 // The longest name a folder takes, and on Windows the longest path the runtime's narrow
 // functions take (MAX_PATH less its terminating zero).
@@ -414,14 +419,15 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (FoldAscii(c) >= 'A' && FoldAscii(c) <= 'F');
 }
 
-// "<target name>.~<8 hex digits><ending>": the target's name, or false.
-bool BesideNameTarget(const std::string& name, std::string& targetName, const char* ending = kBesideEnd)
+// "<target name>.~<digits><ending>", of the digits given: the target's name, or false.
+bool BesideNameTargetOf(const std::string& name, std::string& targetName, const char* ending, std::size_t digits)
 {
-    if (name.size() <= kBesideTail || std::strlen(ending) != sizeof kBesideEnd - 1)
+    const std::size_t tail = kBesideTail - kBesideDigits + digits;
+    if (name.size() <= tail || std::strlen(ending) != sizeof kBesideEnd - 1)
         return false;
-    const std::size_t markAt = name.size() - kBesideTail;
+    const std::size_t markAt = name.size() - tail;
     const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
-    const std::size_t endAt = digitsAt + kBesideDigits;
+    const std::size_t endAt = digitsAt + digits;
     if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
         FoldedName(name.substr(endAt)) != FoldedName(ending))
         return false;
@@ -431,6 +437,15 @@ bool BesideNameTarget(const std::string& name, std::string& targetName, const ch
     }
     targetName = name.substr(0, markAt);
     return true;
+}
+
+// "<target name>.~<8 hex digits><ending>", or a job's "<target name>.~<19 hex digits><ending>":
+// the target's name, or false. A name is of one width alone: the mark stands where the other
+// width has digits.
+bool BesideNameTarget(const std::string& name, std::string& targetName, const char* ending = kBesideEnd)
+{
+    return BesideNameTargetOf(name, targetName, ending, kBesideDigits) ||
+           BesideNameTargetOf(name, targetName, ending, kTaggedDigits);
 }
 
 // A name of the pattern no earlier call of this process gave (a counter through a mixing
@@ -457,8 +472,9 @@ std::string NewBesideName(const std::string& targetName, const char* ending = kB
     x ^= x >> 16;
     char digits[kBesideDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
-    if (tag.size() < kBesideDigits)
-        std::copy(tag.begin(), tag.end(), digits);
+    // A tag takes the place of all but the name's own last digits.
+    if (!tag.empty() && tag.size() + kOwnDigits <= kTaggedDigits)
+        return targetName + kBesideMark + tag + (digits + kBesideDigits - kOwnDigits) + ending;
     return targetName + kBesideMark + digits + ending;
 }
 
@@ -479,15 +495,16 @@ void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& n
 // What a name beside the target begins with: the target's name, cut where the whole would pass
 // the limits (the same cut for every write of the target, so its clean-up finds the leftovers).
 // A folder too deep for even one letter keeps the name, and the create says why it fails.
-std::string BesidePrefix(const std::string& dir, const std::string& name)
+// A job's (tagged) name has a longer tail.
+std::string BesidePrefix(const std::string& dir, const std::string& name, std::size_t tail = kBesideTail)
 {
-    std::size_t room = kLongestName - kBesideTail;
+    std::size_t room = kLongestName - tail;
 #ifdef _WIN32
     char full[2 * kLongestPath + 2];
     const std::string path = HostJoinPath(dir, name);
     if (_fullpath(full, path.c_str(), sizeof full) && std::strlen(full) >= name.size()) {
         const std::size_t folder = std::strlen(full) - name.size();
-        room = std::min(room, kLongestPath > folder + kBesideTail ? kLongestPath - folder - kBesideTail : 0);
+        room = std::min(room, kLongestPath > folder + tail ? kLongestPath - folder - tail : 0);
     }
 #endif
     return room == 0 || name.size() <= room ? name : name.substr(0, room);
@@ -503,7 +520,9 @@ std::vector<std::string> ListLeftovers(const std::string& dir)
     for (const zTHostDirEntry& entry : entries) {
         std::string targetName;
         zTHostFileInfo info;
-        if (!entry.isDirectory && !entry.isLink && BesideNameTarget(entry.name, targetName) &&
+        // A job's names of the width its tags take now are its record's alone.
+        if (!entry.isDirectory && !entry.isLink &&
+            BesideNameTargetOf(entry.name, targetName, kBesideEnd, kBesideDigits) &&
             HostGetInfo(HostJoinPath(dir, entry.name), info) && !info.isReadOnly)
             leftovers.push_back(entry.name);
     }
@@ -523,7 +542,7 @@ void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName
     for (auto it = leftovers.begin(); it != leftovers.end();) {
         std::string of;
         // One that is held by another process stays for the next write.
-        if (BesideNameTarget(*it, of) && FoldedName(of) == FoldedName(targetName) &&
+        if (BesideNameTargetOf(*it, of, kBesideEnd, kBesideDigits) && FoldedName(of) == FoldedName(targetName) &&
             g_heldBeside.count(FoldedName(*it)) == 0 &&
             (HostRemoveFile(HostJoinPath(dir, *it)) || errno == ENOENT))
             it = leftovers.erase(it);
@@ -1101,7 +1120,7 @@ std::string HostNameBeside(const std::string& hostPath, const char* ending, cons
     std::string dir;
     std::string name;
     SplitHostPath(hostPath, dir, name);
-    return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name), ending, tag));
+    return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail), ending, tag));
 }
 
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem)
@@ -1115,9 +1134,13 @@ std::string HostBesideDigits(const std::string& name)
     if (name.size() <= kBesideTail)
         return std::string();
     const std::string ending = name.substr(name.size() - (sizeof kBesideEnd - 1));
-    if (!BesideNameTarget(name, stem, ending.c_str()))
-        return std::string();
-    std::string digits = name.substr(name.size() - (sizeof kBesideEnd - 1) - kBesideDigits, kBesideDigits);
+    std::size_t width = kBesideDigits;
+    if (!BesideNameTargetOf(name, stem, ending.c_str(), width)) {
+        width = kTaggedDigits;
+        if (!BesideNameTargetOf(name, stem, ending.c_str(), width))
+            return std::string();
+    }
+    std::string digits = name.substr(name.size() - (sizeof kBesideEnd - 1) - width, width);
     for (char& c : digits)
         c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
     return digits;
@@ -1215,7 +1238,9 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     std::string dir;
     std::string name;
     SplitHostPath(targetHostPath, dir, name);
-    const std::string prefix = BesidePrefix(dir, name);
+    // Asked before the name is made: a job's tag is never one whose names stand in the folder.
+    const std::string tag = noteTo ? noteTo->NameTagIn(dir) : std::string();
+    const std::string prefix = BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail);
     // Leftovers go at once, and the new file is made where it will be written. A job's own are its
     // record's to remove: what carries another tag, or none, may be the only copy of a job's new
     // bytes whose record is gone, or the user's, and a start may have said it stays.
@@ -1224,7 +1249,7 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     if (!noteTo)
         RemoveLeftoversBeside(dir, prefix);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
-        const std::string beside = NewBesideName(prefix, kBesideEnd, noteTo ? noteTo->NameTag() : std::string());
+        const std::string beside = NewBesideName(prefix, kBesideEnd, tag);
         const std::string path = HostJoinPath(dir, beside);
         // Listed before it is made, so that a kill leaves nothing the next start misses.
         if (noteTo)

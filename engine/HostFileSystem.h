@@ -200,13 +200,14 @@ zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector);
 
 // A new name beside the path, "<name>.~<8 hex digits><ending>" (ending of four characters,
 // ".old" say), cut to the system's limits as HostCreateBeside cuts; nothing is made. Names
-// of an ending other than ".tmp" are never cleaned up as leftovers. A tag (fewer than eight
-// hex digits, a job's) begins the digits.
+// of an ending other than ".tmp" are never cleaned up as leftovers. A tag (a job's) begins the
+// digits, followed by three of the name's own: a job's name of a tag of sixteen digits has
+// nineteen (of one of five, as an earlier version's jobs took, eight).
 std::string HostNameBeside(const std::string& hostPath, const char* ending, const std::string& tag = std::string());
 // Whether the name is one HostNameBeside gives for that ending, and the name it was given for.
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem);
-// The eight digits of a name HostNameBeside gives (any ending of four characters), in lower
-// case; empty for any other name.
+// The digits of a name HostNameBeside gives (any ending of four characters; eight, or a job's
+// nineteen), in lower case; empty for any other name.
 std::string HostBesideDigits(const std::string& name);
 
 // Copies a file to a new one, made exclusively and on the disk before this returns; on
@@ -223,11 +224,13 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 // file that exists is ever opened. Where that name would pass the system's limits (a name's
 // length, on Windows a path's), the target's name is cut to fit, alike for every write. Outside a
 // job, leftovers of that pattern of the same target (a program killed while writing) are removed
-// first, but neither read-only ones nor those that another writer of this process still holds;
+// first (a job's, of nineteen digits, never), but neither read-only ones nor those that another
+// writer of this process still holds;
 // a folder is looked through for them once in a process. A job removes none by its pattern: its
 // own are its record's to remove. Null with errno set on failure; the name in besideHostPath is
 // held until HostReleaseBeside.
-// The thread's job view, if any, notes the name before the file is made.
+// The thread's job view, if any, gives the tag (NameTagIn) and notes the name before the file
+// is made.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);
 // As above, noted in the view given (null: none), as a job's view does that makes its own.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath, zCHostJobView* noteTo);

@@ -32,6 +32,9 @@ public:
     // What begins the digits of every name the job makes beside its files (HostNameBeside): the
     // tag of its record, so that a start that cannot read the record still knows them as its own.
     virtual std::string NameTag() const = 0;
+    // The same, for a name about to be made in the folder: a job whose names have not stood there
+    // before makes sure no name of its tag does.
+    virtual std::string NameTagIn(const std::string& hostDir) { (void)hostDir; return NameTag(); }
     // Whether the scratch file is pending: it stays held until the end.
     virtual bool HoldsScratch(const std::string& scratchHostPath) const = 0;
     virtual bool IsPending(const std::string& hostPath) const = 0;

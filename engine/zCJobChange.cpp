@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "HostListingKeeper.h"
 #include "IdeServices.h"
 #include "JobEndFiles.h"
 #include "ResourceIds.h"
@@ -426,6 +427,7 @@ void zCJobChange::OpenRecord()
     // Without a record the end is made all the same; Commit tries once more and warns.
     if (!folder.empty())
         record.Create(folder, NameTag());
+    NoteNotOwn();
 }
 
 std::string zCJobChange::NameTag() const
@@ -439,9 +441,67 @@ std::string zCJobChange::NameTag() const
     return nameTag;
 }
 
+std::string zCJobChange::NameTagIn(const std::string& hostDir)
+{
+    return TagIn(hostDir);
+}
+
+void zCJobChange::NoteNotOwn()
+{
+    // Noted with the next name the record takes, from the thread that writes it.
+    std::vector<std::string> found;
+    {
+        std::lock_guard<std::mutex> guard(nameTagLock);
+        if (!record.IsOpen())
+            return;
+        found.assign(notOwn.begin() + static_cast<std::ptrdiff_t>(notOwnNoted), notOwn.end());
+        notOwnNoted = notOwn.size();
+    }
+    for (const std::string& path : found) {
+        if (record.IsOpen() && !record.NoteNotOwn(path))
+            record.Remove();
+    }
+}
+
+std::string zCJobChange::TagIn(const std::string& hostDir) const
+{
+    std::lock_guard<std::mutex> guard(nameTagLock);
+    if (RecordFolder().empty())
+        return nameTag;
+    const Bypass bypass;
+    if (hostDir.empty() || !tagLooked.insert(PathKey(hostDir)).second) {
+        if (nameTag.empty())
+            nameTag = zCJobRecord::NewTag(RecordFolder());
+        return nameTag;
+    }
+    // Its first names: a tag none of the names there carries.
+    if (nameTag.empty()) {
+        nameTag = zCJobRecord::NewTag(RecordFolder(), {hostDir});
+        return nameTag;
+    }
+    // A later place: by the listing kept of it, if any, else one look. A name of the tag there is
+    // another's (made by hand, or copied): the record says it is not the job's.
+    std::vector<zTHostDirEntry> entries;
+    if (!HostFindKeptListing(hostDir, entries))
+        HostListDirectory(hostDir, entries);
+    for (const zTHostDirEntry& entry : entries) {
+        std::string recordName;
+        if (zCJobRecord::IsTagged(entry.name, nameTag) && ownNames.count(FoldedUpper(entry.name)) == 0 &&
+            !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
+            !zCJobRecord::IsPlacesName(entry.name, recordName))
+            notOwn.push_back(HostJoinPath(hostDir, entry.name));
+    }
+    return nameTag;
+}
+
 void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
 {
+    {
+        std::lock_guard<std::mutex> guard(nameTagLock);
+        ownNames.insert(FoldedUpper(NameOf(scratchHostPath)));
+    }
     OpenRecord();
+    NoteNotOwn();
     // A record that cannot be written goes: the end makes a new one, or warns and is made without.
     if (record.IsOpen() && !record.NoteFile(scratchHostPath))
         record.Remove();
@@ -687,6 +747,8 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
         return false;
     }
     const Bypass bypass;
+    // The job's tag drawn with the folder looked at, where its first names may follow.
+    TagIn(FolderOf(hostPath));
     // Noted before it is made, so that a kill in between leaves nothing the record does not name.
     OpenRecord();
     if (record.IsOpen() && !record.NoteFolder(hostPath))
@@ -927,8 +989,12 @@ bool zCJobChange::PlanEnd(End& end) const
         auto& made = endFolderOf[PathKey(folder)];
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
-                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, NameTag());
+                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, TagIn(folder));
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
+            {
+                std::lock_guard<std::mutex> guard(nameTagLock);
+                ownNames.insert(FoldedUpper(NameOf(made.first)));
+            }
             made.second = 0;
             end.endFolders.push_back(made.first);
         }
@@ -995,6 +1061,7 @@ void zCJobChange::OpenRecordForEnd(End& end)
     // could leave.
     if (!RecordFolder().empty() && !record.IsOpen() && !record.Create(RecordFolder(), NameTag()))
         NoRecord(end, zFILE_OP_CREATE);
+    NoteNotOwn();
 }
 
 void zCJobChange::NoRecord(End& end, int operation)

@@ -91,6 +91,7 @@ public:
     void NoteScratchMade(const std::string& scratchHostPath) override;
     void NoteScratchNotMade(const std::string& scratchHostPath) override;
     std::string NameTag() const override;
+    std::string NameTagIn(const std::string& hostDir) override;
     bool HoldsScratch(const std::string& scratchHostPath) const override;
     bool IsPending(const std::string& hostPath) const override;
     bool IsRemoved(const std::string& hostPath) const override;
@@ -190,8 +191,19 @@ private:
     std::vector<std::string> madeNew;  // new files of the job an undo could not take away
     bool finished = false;
     bool recordTried = false;
+    // The tag for names in the folder: drawn with it looked at, or the folder looked at for names
+    // of the tag drawn (the names found noted as not the job's).
+    std::string TagIn(const std::string& hostDir) const;
+    // Notes in the record the names found so far that are not the job's.
+    void NoteNotOwn();
     mutable std::mutex nameTagLock;
     mutable std::string nameTag;  // the job's, kept by every record it makes: chosen at its first need
+    // Folders looked at for names of the job's tag (by key), and the names found there.
+    mutable std::unordered_set<std::string> tagLooked;
+    // The names (ASCII case folded) the job gave beside its files: its own however a folder is spelled.
+    mutable std::unordered_set<std::string> ownNames;
+    mutable std::vector<std::string> notOwn;
+    mutable std::size_t notOwnNoted = 0;
     zCJobChange* outer = nullptr;
     zCHostJobView* outerView = nullptr;
 };

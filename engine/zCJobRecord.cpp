@@ -2,8 +2,11 @@
 #include "zCJobRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -20,6 +23,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <share.h>
 #include <sys/stat.h>
 #else
@@ -54,7 +58,12 @@ const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
 // The first digits of a record's name: every name its job makes beside a file begins with them.
-const std::size_t kTagDigits = 5;
+// Sixteen, drawn at random: a tag is never drawn twice. An earlier version's tags had five, and
+// its records and names are still read by them.
+const std::size_t kTagDigits = 16;
+const std::size_t kOlderTagDigits = 5;
+// Each name of a job has digits of its own after the tag.
+const std::size_t kNameDigits = 3;
 const char kRecordEnding[] = ".rec";
 const char kCopyEnding[] = ".end";
 const char kPlacesEnding[] = ".fld";  // four letters, as every name beside another
@@ -478,15 +487,20 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
         contents.record.damaged = true;
         contents.record.damagedAt = recordState.size;
     }
-    // A name taken back is a file's or a folder's.
+    // A name taken back is a file's or a folder's; one of neither is a name the job found of its
+    // tag and did not make.
     for (const std::string& gone : record.notMade) {
+        bool taken = false;
         for (std::vector<std::string>* made : {&record.madeFiles, &record.madeFolders}) {
             const auto found = std::find(made->rbegin(), made->rend(), gone);
             if (found != made->rend()) {
                 made->erase(std::next(found).base());
+                taken = true;
                 break;
             }
         }
+        if (!taken)
+            contents.disowned.push_back(gone);
     }
     contents.madeFiles = std::move(record.madeFiles);
     contents.madeFolders = std::move(record.madeFolders);
@@ -551,32 +565,99 @@ zCJobRecord::~zCJobRecord()
     Close();
 }
 
-std::string zCJobRecord::NewTag(const std::string& hostDir)
+namespace {
+
+std::atomic<zCJobRecord::zTTagDrawer> g_tagDrawer{nullptr};
+
+// Sixteen hex digits from the system's source of randomness, mixed with the clock, the process
+// and a count of the process's draws: two draws, of one process or of two, are never alike.
+std::string DrawTag()
+{
+    static std::atomic<std::uint64_t> drawn{0};
+    std::uint64_t x = 0;
+    try {
+        std::random_device device;
+        x = static_cast<std::uint64_t>(device()) << 32 ^ device();
+    } catch (...) {
+        // No source of randomness: the clock, the process and the count still differ.
+    }
+#ifdef _WIN32
+    const auto process = static_cast<std::uint64_t>(_getpid());
+#else
+    const auto process = static_cast<std::uint64_t>(getpid());
+#endif
+    const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (const std::uint64_t part : {now, ticks, process, drawn.fetch_add(1)}) {
+        // One round of a 64-bit mixer a part: every bit of each moves every bit of the tag.
+        x += part + 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        x ^= x >> 31;
+    }
+    char digits[kTagDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(x));
+    return digits;
+}
+
+bool IsTagText(const std::string& tag)
+{
+    return tag.size() == kTagDigits && std::all_of(tag.begin(), tag.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+} // namespace
+
+zCJobRecord::zTTagDrawer zCJobRecord::SetTagDrawer(zTTagDrawer drawer)
+{
+    return g_tagDrawer.exchange(drawer);
+}
+
+std::string zCJobRecord::NewTag(const std::string& hostDir, const std::vector<std::string>& places)
 {
     std::vector<zTHostDirEntry> entries;
-    HostListDirectory(hostDir, entries);
-    const std::string stem = HostJoinPath(hostDir, kRecordStem);
+    if (!hostDir.empty())
+        HostListDirectory(hostDir, entries);
+    std::vector<std::vector<zTHostDirEntry>> inPlaces(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        HostListDirectory(places[i], inPlaces[i]);
+    const auto carried = [](const std::vector<zTHostDirEntry>& listed, const std::string& tag) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [&tag](const zTHostDirEntry& entry) { return IsTagged(entry.name, tag); });
+    };
     std::string tag;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tag = TagOf(HostNameBeside(stem, kRecordEnding));
+    for (int attempt = 0;; ++attempt) {
+        const zTTagDrawer drawer = g_tagDrawer.load();
+        // A drawer that keeps drawing the same gives way to the draw of the system's.
+        tag = drawer && attempt < 100 ? drawer() : DrawTag();
         // One the records, copies and places there carry would make two jobs' names one; so would
-        // one of names a start said and left, which may still wait.
-        if (std::none_of(entries.begin(), entries.end(),
-                         [&tag](const zTHostDirEntry& entry) { return IsTagged(entry.name, tag); }) &&
-            !zCJobKnownPlaces::WasSaid(tag))
-            break;
+        // one of names a start said and left, which may still wait, or one of names in a place
+        // the job writes in.
+        if (IsTagText(tag) && !carried(entries, tag) && !zCJobKnownPlaces::WasSaid(tag) &&
+            std::none_of(inPlaces.begin(), inPlaces.end(),
+                         [&](const std::vector<zTHostDirEntry>& listed) { return carried(listed, tag); }))
+            return tag;
     }
-    return tag;
 }
 
 std::string zCJobRecord::TagOf(const std::string& recordHostPath)
 {
-    return HostBesideDigits(zJobEnd::NameOf(recordHostPath)).substr(0, kTagDigits);
+    const std::string digits = HostBesideDigits(zJobEnd::NameOf(recordHostPath));
+    return digits.substr(0, digits.size() > kNameDigits ? digits.size() - kNameDigits : 0);
 }
 
 bool zCJobRecord::IsTagged(const std::string& name, const std::string& tag)
 {
-    return tag.size() == kTagDigits && HostBesideDigits(name).compare(0, kTagDigits, tag) == 0;
+    // Of one width: a tag of five digits is never the first five of a wider one.
+    const std::string digits = HostBesideDigits(name);
+    return (tag.size() == kTagDigits || tag.size() == kOlderTagDigits) && digits.size() == tag.size() + kNameDigits &&
+           digits.compare(0, tag.size(), tag) == 0;
+}
+
+bool zCJobRecord::IsWideTag(const std::string& tag)
+{
+    return tag.size() == kTagDigits;
 }
 
 bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
@@ -590,8 +671,11 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
     placesWritten = 0;
     placesOnDisk = false;
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
+    // Without one given, a tag of its own: the names an end gave are no record's once it is kept.
+    // Drawn at random it is no other's; a record that makes no names needs no look for them.
+    const std::string own = tag.empty() ? DrawTag() : tag;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = HostNameBeside(stem, kRecordEnding, tag);
+        const std::string candidate = HostNameBeside(stem, kRecordEnding, own);
         handle = OpenHeld(candidate, true);
         if (handle != -1) {
             path = candidate;
@@ -714,6 +798,11 @@ bool zCJobRecord::NoteFileNotMade(const std::string& hostPath)
         if (!WritePlaces())
             return false;
     }
+    return Append(kNotMade, hostPath, false);
+}
+
+bool zCJobRecord::NoteNotOwn(const std::string& hostPath)
+{
     return Append(kNotMade, hostPath, false);
 }
 

@@ -108,6 +108,8 @@ struct zTJobRecordContents {
     // kept, an older file after the mark) is left to do.
     bool hasLeftovers = false;
     std::vector<std::string> leftovers;
+    // Names of the job's tag it found where it wrote, and did not make: never its own.
+    std::vector<std::string> disowned;
 };
 
 class zCJobRecord {
@@ -121,12 +123,18 @@ public:
     // Makes a new record in the folder and holds it; false with errno set. Its name carries the
     // tag given (NewTag), which a job's names beside its files carry too.
     bool Create(const std::string& hostDir, const std::string& tag = std::string());
-    // A tag no record in the folder carries: five hex digits.
-    static std::string NewTag(const std::string& hostDir);
+    // A tag drawn at random, sixteen hex digits, that no record in the folder carries, no name a
+    // start said and left, and no name in the places given (one look each).
+    static std::string NewTag(const std::string& hostDir, const std::vector<std::string>& places = {});
+    // For tests: what draws a tag before NewTag checks it (null: the system's randomness).
+    using zTTagDrawer = std::string (*)();
+    static zTTagDrawer SetTagDrawer(zTTagDrawer drawer);
     // The tag a record's name carries, and whether a name beside a file (a job's scratch file or
-    // end folder) carries it.
+    // end folder) carries it. An earlier version's tags (five digits) are read alike.
     static std::string TagOf(const std::string& recordHostPath);
     static bool IsTagged(const std::string& name, const std::string& tag);
+    // Whether a tag is of the width tags are drawn in now: never drawn twice.
+    static bool IsWideTag(const std::string& tag);
     // Holds a record left in the folder, and its copy, and reads them; false when another program
     // holds it (or it cannot be read).
     bool TakeOver(const std::string& hostPath, zTJobRecordContents& contents);
@@ -137,6 +145,8 @@ public:
     // that could not be made (another file had it) is taken back.
     bool NoteFile(const std::string& hostPath);
     bool NoteFileNotMade(const std::string& hostPath);
+    // A name of the job's tag that stood where it writes before it wrote there: not its own.
+    bool NoteNotOwn(const std::string& hostPath);
     bool NoteFolder(const std::string& hostPath);
     // The places of what was noted so far, written and on the disk.
     bool WritePlacesNoted();

@@ -2,7 +2,9 @@
 // start for an end a kill cut short.
 //
 // What a start does with the record of a job that did not end (RecoverOne, a step a row). A name
-// is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf);
+// is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf) and
+// is none its record says the job found there before it wrote there (a tag is drawn at random and
+// wide, and never one whose names stand where the job writes, so no other job's name carries it);
 // a name another record names or tags is that record's, and one of nobody's known is said, once
 // (its tag is kept as said in the program's list of places, zCJobKnownPlaces), and left. Nothing
 // but the job's own is ever touched, and no older file goes back over anything but nothing or
@@ -10,10 +12,11 @@
 //
 //  the record holds            | on the disk                          | the start does, and says
 //  ----------------------------+--------------------------------------+------------------------------------------
-//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: its end folders and
-//   its file of places)        |  in the places jobs write in         |  waiting files said once, never touched;
-//                              |                                      |  where its end had begun, that its new
-//                              |                                      |  files and folders no name tells
+//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: waiting files and
+//   its file of places)        |  in the places jobs write in         |  end folders a tag drawn at random ties
+//                              |                                      |  are one job's, settled as SettleByNames
+//                              |                                      |  does with its places lost, one line; the
+//                              |                                      |  rest said once, a line a place, untouched
 //  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
 //   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
 //                              |  places jobs write in that hold its  |  with its places lost, nothing tells
@@ -46,6 +49,9 @@
 // it holds the job's own bytes: an older file goes back over it, a new file of the job goes out),
 // and the folders the job made (removed while empty, unless the end was made). A target that
 // holds what the end left, with nothing of the end waiting by its names, means the end was made.
+// With the file of places lost, a target whose waiting file is gone holds the job's own bytes
+// where it was last written before its older file's end folder last changed (a save after a kill
+// comes later), and only a file of one name.
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -851,6 +857,9 @@ int zCJobRecovery::RecoverInterrupted()
             names.byOthers.insert(name.first);
         names.tags = tags;
         names.tags.erase(names.tag);
+        // Names of its tag the job found where it wrote, before it wrote there, are not its own.
+        for (const std::string& path : contents[i].disowned)
+            names.disowned.insert(PathKey(path));
         zCBuildMessageHold hold;
         t_keptForAnotherTry = false;
         t_keptEnd.clear();
@@ -917,23 +926,113 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
     };
     endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
-    SayLostEndFolders(endFolders);
-    SayUnnamed(waiting);
-    // A job whose end had begun: what it put where there was none no name tells, in the places
-    // where its names are.
-    std::unordered_set<std::string> ended;
-    for (const std::string& folder : endFolders)
-        ended.insert(zCJobRecord::TagOf(folder));
-    for (const std::string& tag : ended) {
-        std::vector<std::string> names;
-        for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
-            std::copy_if(list->begin(), list->end(), std::back_inserter(names),
-                         [&tag](const std::string& path) { return zCJobRecord::TagOf(path) == tag; });
-        }
-        Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(NamedFolders(names).c_str())));
-    }
+    const bool found = !endFolders.empty() || !waiting.empty();
+    SettleLostRecordsNames(endFolders, waiting, recorded);
     zCJobKnownPlaces::Keep(looks);
-    return !endFolders.empty() || !waiting.empty();
+    return found;
+}
+
+void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
+                                           const std::unordered_set<std::string>& recorded)
+{
+    // Every tag met: in a place where another job's names lie too, each is that job's to settle.
+    std::unordered_set<std::string> met = recorded;
+    std::vector<std::string> tied;
+    for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
+        for (const std::string& path : *list)
+            met.insert(zCJobRecord::TagOf(path));
+    }
+    const auto scratchOf = [](const std::string& path, const std::string& tag) {
+        std::string stem;
+        return HostNameBesideOf(NameOf(path), ".tmp", stem) && zCJobRecord::TagOf(path) == tag;
+    };
+    // Only a tag drawn at random ties (an earlier version's five digits may begin a user's name),
+    // and only where a waiting file of it is left: every start that settles a job removes its
+    // waiting files, so its end folders alone may be what an earlier start said waits for the user.
+    for (const std::string& path : waiting) {
+        const std::string tag = zCJobRecord::TagOf(path);
+        if (zCJobRecord::IsWideTag(tag) && scratchOf(path, tag) && std::find(tied.begin(), tied.end(), tag) == tied.end())
+            tied.push_back(tag);
+    }
+    for (const std::string& tag : tied) {
+        std::vector<std::string> places, inPlaces;
+        const auto addPlace = [&](const std::string& place) {
+            const std::string key = PathKey(place);
+            if (std::none_of(places.begin(), places.end(),
+                             [&key](const std::string& known) { return PathKey(known) == key; })) {
+                places.push_back(place);
+                inPlaces.push_back(HostJoinPath(place, "x"));
+            }
+        };
+        for (const std::string& folder : endFolders) {
+            if (zCJobRecord::TagOf(folder) == tag)
+                addPlace(FolderOf(folder));
+        }
+        for (const std::string& path : waiting) {
+            if (scratchOf(path, tag))
+                addPlace(FolderOf(path));
+        }
+        zTJobNames names;
+        names.tag = tag;
+        names.tags = met;
+        names.tags.erase(tag);
+        zTJobSettled settled;
+        settled.unchecked = true;
+        SettleByNames(places, zTJobRecordContents(), names, settled);
+        const std::string where = NamedFolders(inPlaces);
+        for (const std::string& made : settled.newStays)
+            Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
+        // One line for the job: what could not be put back waits, a line a file, as for any end.
+        if (!settled.waiting.empty())
+            SayWaiting(where, settled.waiting);
+        else if (!settled.endBegun)
+            Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
+        else if (settled.undone)
+            Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
+        else
+            Say(FormatResString(IDS_JOB_RECOVERED_NEW_UNCHECKED, zSTRING(where.c_str())));
+        for (const std::string& stays : settled.stays)
+            Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
+        NoteSaid(settled.stays);
+    }
+    const auto isTied = [&](const std::string& path) {
+        const std::string tag = zCJobRecord::TagOf(path);
+        return std::find(tied.begin(), tied.end(), tag) != tied.end() && (IsEndFolder(path) || scratchOf(path, tag));
+    };
+    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), isTied), endFolders.end());
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), isTied), waiting.end());
+    // What nothing ties: a line a place, said once and left.
+    std::vector<std::string> places;
+    for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
+        for (const std::string& path : *list) {
+            const std::string place = FolderOf(path);
+            if (std::none_of(places.begin(), places.end(),
+                             [&place](const std::string& known) { return PathKey(known) == PathKey(place); }))
+                places.push_back(place);
+        }
+    }
+    for (const std::string& place : places) {
+        const auto in = [&place](const std::string& path) { return PathKey(FolderOf(path)) == PathKey(place); };
+        std::vector<std::string> folders, files;
+        std::copy_if(endFolders.begin(), endFolders.end(), std::back_inserter(folders), in);
+        std::copy_if(waiting.begin(), waiting.end(), std::back_inserter(files), in);
+        if (folders.empty()) {
+            SayUnnamed(files);
+            continue;
+        }
+        std::size_t older = 0;
+        for (const std::string& folder : folders) {
+            std::vector<zTHostDirEntry> entries;
+            if (HostListDirectory(folder, entries))
+                older += entries.size();
+        }
+        Say(FormatResString(IDS_JOB_LOST_NAMES_STAY, zSTRING(SpelledOnDisk(place).c_str()),
+                            zSTRING(std::to_string(older).c_str()), zSTRING(std::to_string(folders.size()).c_str()),
+                            zSTRING(SpelledOnDisk(folders.front()).c_str()),
+                            zSTRING(std::to_string(files.size()).c_str())));
+        NoteSaid(folders);
+        NoteSaid(files);
+    }
 }
 
 int zCJobRecovery::RecoverBeforeJob()
@@ -960,6 +1059,8 @@ zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
     const std::string key = PathKey(hostPath);
     if (byOthers.count(key) != 0)
         return Another;
+    if (disowned.count(key) != 0)
+        return Nobody;
     if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
         return Own;
     const std::string name = NameOf(hostPath);
@@ -1196,6 +1297,7 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     struct Older {
         std::string path;    // in an end's own folder
         std::string target;  // the file it was set aside from
+        zTHostFileStamp endFolder;  // of its end's folder, before this start changed anything
     };
     std::vector<Older> older;
     std::vector<std::string> endFolders;
@@ -1215,9 +1317,12 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
                 std::vector<zTHostDirEntry> inside;
                 if (whose == zTJobNames::Own && HostListDirectory(path, inside)) {
                     endFolders.push_back(path);
+                    zTHostFileStamp stamp;
+                    if (settled.unchecked)
+                        HostReadStamp(path, stamp);
                     for (const zTHostDirEntry& file : inside) {
                         if (!file.isDirectory)
-                            older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name)});
+                            older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
                     }
                 } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
                     strangeEndFolders.push_back(path);
@@ -1276,6 +1381,17 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
             return PathKey(noted.target) == PathKey(target) && holdsLeft(noted);
         });
     };
+    // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes
+    // where it was last written before its older file's end folder last changed. Every new file was
+    // written, and on the disk, before the end's first older file went into its folder; a save
+    // after a kill comes after the last. One written in the same tick of the clock may be either,
+    // and stays. A file of other names is no renamed target.
+    const auto renamedBeforeKill = [&](const Older& file) {
+        zTHostTarget target;
+        return settled.unchecked && !noted && file.endFolder.exists && HostInspectTarget(file.target, target) &&
+               target.exists && !target.isDirectory && target.names == 1 &&
+               target.stamp.modified < file.endFolder.modified;
+    };
     // Nothing of its end waits by its names, yet a target holds what the end left: every rename
     // was made (an undo takes them out first), and its older files had gone. Nothing is left to
     // do; a target written into in place, which nothing notes, may have been saved since.
@@ -1288,7 +1404,7 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
             settled.putBack = settled.putBack || (settled.undone && done);
         } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
             done = RemoveOlder(file.path);
-        } else if (notedHoldsLeft(file.target) && !scratchOf(file.target)) {
+        } else if ((notedHoldsLeft(file.target) || renamedBeforeKill(file)) && !scratchOf(file.target)) {
             done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
             settled.putBack = settled.putBack || done;
         } else if (const std::string* scratch = scratchOf(file.target)) {

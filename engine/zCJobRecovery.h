@@ -40,6 +40,7 @@ struct zTJobNames {
     std::unordered_set<std::string> own;       // path keys the record names
     std::unordered_set<std::string> byOthers;  // path keys the other records name
     std::unordered_set<std::string> tags;      // the other records' tags, held ones too
+    std::unordered_set<std::string> disowned;  // path keys of its tag the record says are not its own
     Whose Of(const std::string& hostPath) const;
 };
 
@@ -51,7 +52,8 @@ struct zTJobSettled {
     bool undone = false;    // a waiting file not in its place: the end is undone
     bool putBack = false;   // an older file took its place again
     // The file of places was lost: nothing notes what the end left in its targets (a save since is
-    // not seen), nor the folders the job made.
+    // not seen), nor the folders the job made. A target whose waiting file is gone then holds the
+    // job's bytes only where it was written before the end's folder last changed.
     bool unchecked = false;
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
     std::vector<std::string> stays;     // waiting files that could not be removed
@@ -113,6 +115,11 @@ private:
     static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
                               const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
+    // Names of jobs whose record is gone, in the places the program's jobs write in: a tag drawn at
+    // random ties waiting files, and the end folders beside them, to one job, settled as an emptied
+    // record's are and said in one line; the rest is said, a line a place, and left.
+    static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
+                                       const std::unordered_set<std::string>& recorded);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left.
     static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,

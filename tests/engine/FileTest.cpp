@@ -761,7 +761,8 @@ TEST_F(FileTest, TheFileBesideHasANameOfItsOwn)
 {
     // What lies beside the target before it is written outside a job: a user's own file is
     // never opened or moved, a killed write's leftover of that target goes (but for a read-only
-    // one), whatever else matches the pattern only nearly stays. A job removes none of them.
+    // one), whatever else matches the pattern only nearly stays, and so does a job's name (its
+    // tag's nineteen digits: its record's to remove). A job removes none of them.
     struct Case {
         const char* name;
         bool readOnly;
@@ -780,6 +781,7 @@ TEST_F(FileTest, TheFileBesideHasANameOfItsOwn)
         {"Out.dat.~0123abcg.tmp", false, false, true},
         {"Out.dat.~0123abcd.tmp.bak", false, false, true},
         {"AOut.dat.~0123abcd.tmp", false, false, true},
+        {"Out.dat.~0123456789abcdef012.tmp", false, false, true},
     };
     int index = 0;
     for (const Case& c : cases) {

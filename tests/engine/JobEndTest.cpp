@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DiskRoom.h"
@@ -409,6 +410,17 @@ std::string ListBytes(const std::vector<std::string>& places, const std::vector<
     }
     put(Crc32Buffer(bytes.data(), bytes.size(), 0));
     return bytes;
+}
+
+// The tags a test makes the next draws give, in order; none left: the system's draw.
+std::vector<std::string> g_drawsToCome;
+std::string DrawToCome()
+{
+    if (g_drawsToCome.empty())
+        return std::string();
+    const std::string tag = g_drawsToCome.front();
+    g_drawsToCome.erase(g_drawsToCome.begin());
+    return tag;
 }
 
 } // namespace
@@ -2428,6 +2440,171 @@ TEST_F(JobEndTest, TheLookByNamesTouchesOnlyTheJobsOwnNames)
     }
 }
 
+// An earlier job killed once a.d was new, a.d saved by the user, and a start that said a.d's older
+// file waits in that job's end folder. The program's list is lost, and a later job is made to draw
+// the earlier job's tag: it writes c.d with the bytes it has (so that nothing of its own tells its
+// end undone) and is killed before its end. Whatever is left of its record, its start never takes
+// the earlier job's end folder for its own: the older a.d stays, and is said.
+TEST_F(JobEndTest, ATagDrawnAgainNeverMakesAnotherJobsNamesItsOwn)
+{
+    FileSandbox known;
+    const std::string earlier = "0123456789abcdef";
+    enum Lost { Nothing, Emptied, AllThree };
+    struct Case {
+        const char* what;
+        bool firstElsewhere;  // its first names in a folder of no name of the earlier job's
+        Lost lost;
+    };
+    const Case cases[] = {
+        {"its first names beside the earlier job's, its record whole", false, Nothing},
+        {"its first names beside the earlier job's, its record emptied", false, Emptied},
+        {"its first names beside the earlier job's, its record, copy and places lost", false, AllThree},
+        {"its first names elsewhere, then beside the earlier job's, its record whole", true, Nothing},
+    };
+    const zCJobRecord::zTTagDrawer saved = zCJobRecord::SetTagDrawer(&DrawToCome);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        box.Restore({{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}, {"Sub/d.d", "older d"}});
+        g_drawsToCome = {earlier};
+        ASSERT_EQ(KilledWhen([this] { return box.Read("a.d") == "new a"; },
+                             [] {
+                                 WriteFile("\\a.d", "new a");
+                                 WriteFile("\\b.d", "new b");
+                             }),
+                  3);
+        box.Write("a.d", "the user's save");
+        zCJobChange::RecoverInterrupted();
+        const std::string older = WaitingOlder(box, "", "a.d");
+        ASSERT_NE(older.find(earlier), std::string::npos) << older;
+        ASSERT_EQ(box.Read(older), "older a");
+        ASSERT_TRUE(HasLine("waits as '" + box.Native(older) + "'")) << ::testing::PrintToString(Texts());
+        const std::string earlierEnd = older.substr(0, older.find('/'));
+        host.Clear();
+
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        g_drawsToCome = {earlier};
+        ASSERT_EQ(KilledWhen([] { return true; },
+                             [&c] {
+                                 if (c.firstElsewhere)
+                                     WriteFile("\\Sub\\d.d", "older d");
+                                 WriteFile("\\c.d", "older c");
+                             }),
+                  3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (c.lost == AllThree)
+                std::filesystem::remove(records.Path(name));
+            else if (c.lost == Emptied && (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName)))
+                records.Write(name, std::string());
+        }
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(box.Read(older), "older a");
+        EXPECT_EQ(box.Read("a.d"), "the user's save");
+        EXPECT_EQ(box.Read("b.d"), "older b");
+        EXPECT_EQ(box.Read("c.d"), "older c");
+        EXPECT_FALSE(HasLine("has been finished")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("'" + box.Native(earlierEnd) + "'")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        // Said once: the next start is silent and leaves it.
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(box.Read(older), "older a");
+    }
+    zCJobRecord::SetTagDrawer(saved);
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
+// A job killed in its end's renames, its record, the record's copy and its file of places all
+// deleted, the program's list left: the names its tag ties are one job's, settled as those of an
+// emptied record are (its renames not all made: every target older again, its waiting files and
+// end folders gone) and said in one line; a target saved since keeps the save, and its older file
+// waits, said. The next start says and changes nothing.
+TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
+{
+    FileSandbox known;
+    const std::vector<std::string> names = {"A0.MAN", "A1.MAN", "A2.MAN", "A3.MAN", "A4.MAN"};
+    Tree older;
+    for (const std::string& name : names)
+        older["_compiled/" + name] = "older " + name;
+    struct Case {
+        const char* what;
+        std::size_t renamed;  // killed once so many targets hold their new bytes
+        bool saved;           // the first target saved after the kill
+    };
+    const Case cases[] = {
+        {"killed before its first rename", 0, false},
+        {"killed after two renames", 2, false},
+        {"killed after two renames, the first saved since", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        box.Restore(older);
+        const auto renamed = [this, &names] {
+            return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [this](const std::string& name) {
+                return box.Read("_compiled/" + name) == "new " + name;
+            }));
+        };
+        ASSERT_EQ(KilledWhen(
+                      [&] {
+                          const Names there = box.Names("_compiled");
+                          return renamed() == c.renamed &&
+                                 std::any_of(there.begin(), there.end(), [this](const std::string& name) {
+                                     return name.rfind("end.~", 0) == 0 && !box.Names("_compiled/" + name).empty();
+                                 });
+                      },
+                      [&names] {
+                          for (const std::string& name : names)
+                              WriteFile("\\_compiled\\" + name, "new " + name);
+                          // The new files are older than the end's folders by more than a tick.
+                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                      }),
+                  3);
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        Tree expected = older;
+        expected["_compiled/"];
+        if (c.saved) {
+            box.Write("_compiled/A0.MAN", "the user's save");
+            std::filesystem::last_write_time(box.Path("_compiled/A0.MAN"),
+                                             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(2));
+            expected["_compiled/A0.MAN"] = "the user's save";
+        }
+        zCJobChange::RecoverInterrupted();
+        Tree left = box.Tree();
+        std::string waiting;
+        if (c.saved) {
+            waiting = WaitingOlder(box, "_compiled", "A0.MAN");
+            ASSERT_FALSE(waiting.empty()) << FileSandbox::Differences(expected, left);
+            EXPECT_EQ(box.Read(waiting), "older A0.MAN");
+            left.erase(waiting);
+            left.erase(waiting.substr(0, waiting.rfind('/') + 1));
+        }
+        EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
+        ASSERT_EQ(Texts().size(), 1u) << ::testing::PrintToString(Texts());
+        if (c.saved)
+            EXPECT_TRUE(HasLine("waits as '" + box.Native(waiting) + "', older than the one there now"))
+                << ::testing::PrintToString(Texts());
+        else if (c.renamed > 0)
+            EXPECT_TRUE(HasLine("The end of a job in '" + box.Native("_compiled") +
+                                "' was interrupted, and its record is gone: it has been undone"))
+                << ::testing::PrintToString(Texts());
+        else
+            EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "'")) << ::testing::PrintToString(Texts());
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
 // Killed once a linked target holds its new bytes, the record cut just before its end and its
 // copy emptied: the older bytes copied aside are never removed while the target holds anything
 // but them; they go back over the job's own bytes, and a save made since stays, named.
@@ -2529,6 +2706,51 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
     }
 }
 #endif
+
+// A tag is drawn anew wherever a name of it stands: in the record folder, among the tags a start
+// said, in a place given. A name of an earlier version's width whose digits begin alike is no name
+// of the tag. Drawn by the system, tags are sixteen hex digits and never alike.
+TEST_F(JobEndTest, ANewTagIsNeverOneWhoseNamesStandWhereTheJobWrites)
+{
+    FileSandbox known;
+    FileSandbox place;
+    const std::string drawn = "0123456789abcdef";
+    const std::string free = "fedcba9876543210";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a waiting file of it in the place", [&] { place.Write("a.d.~" + drawn + "001.tmp", "x"); }, free},
+        {"an end folder of it in the place", [&] { place.MakeDir("end.~" + drawn + "002.job"); }, free},
+        {"a record of it in the record folder", [&] { records.Write("job.~" + drawn + "003.rec", ""); }, free},
+        {"it said by a start", [&] { zCJobKnownPlaces::NoteSaid({drawn}); }, free},
+        {"an earlier version's name of its first digits", [&] { place.Write("a.d.~01234567.tmp", "x"); }, drawn},
+    };
+    const zCJobRecord::zTTagDrawer saved = zCJobRecord::SetTagDrawer(&DrawToCome);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAll();
+        for (const std::string& name : place.Names(""))
+            std::filesystem::remove_all(place.Path(name));
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        c.make();
+        g_drawsToCome = {drawn, free};
+        EXPECT_EQ(zCJobRecord::NewTag(records.Root(), {place.Root()}), c.expected);
+    }
+    zCJobRecord::SetTagDrawer(saved);
+    zCJobChange::SetKnownPlacesFile(std::string());
+    std::set<std::string> tags;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string tag = zCJobRecord::NewTag(records.Root());
+        EXPECT_TRUE(zCJobRecord::IsWideTag(tag)) << tag;
+        EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos) << tag;
+        tags.insert(tag);
+    }
+    EXPECT_EQ(tags.size(), 1000u);
+}
 
 #ifndef _WIN32
 // Two names of one file written by one job (the project's file and its copy in the game's
@@ -2719,7 +2941,9 @@ TEST_F(JobEndTest, TheListOfPlacesForgetsNothingThatStillWaits)
         box.Write("_compiled/A.MAN", "new A");
         zCJobKnownPlaces::Learn(box.Native("_compiled"));
         zCJobChange::RecoverInterrupted();
-        ASSERT_TRUE(HasLine("'" + box.Native(lostEnd) + "' holds 1 older file(s)")) << ::testing::PrintToString(Texts());
+        ASSERT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds what jobs whose record is gone left: 1 older file(s) in 1 end folder(s), such as '" +
+                            box.Native(lostEnd) + "'"))
+            << ::testing::PrintToString(Texts());
         host.Clear();
         c.meanwhile();
         // The program started again, a job there, and the program started again.
@@ -2891,8 +3115,18 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             return std::any_of(lines.begin(), lines.end(),
                                [&path](const std::string& line) { return line.find(path) != std::string::npos; });
         };
-        if (!recordNameLeft)
-            EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+        // With nothing left, the names the job's tag ties are settled as one job: one line, and
+        // a line more only for an older file that waits.
+        if (!recordNameLeft) {
+            const auto waits = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("waits as") != std::string::npos;
+            });
+            const bool namesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find(".~") != std::string::npos;
+            });
+            EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
+                << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+        }
         // Every older file in its target, or in a folder a line names, unless every new file took
         // its place.
         const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
