@@ -430,6 +430,8 @@ TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnD
         EXPECT_EQ(app.prompts.size(), c.saves ? 0u : 1u);
         if (!c.saves && !app.prompts.empty()) {
             EXPECT_NE(app.prompts[0].find("read.note"), std::string::npos) << app.prompts[0];
+            // The reason is the other program, not the user's rights.
+            EXPECT_NE(app.prompts[0].find("in use by another program"), std::string::npos) << app.prompts[0];
         }
     }
 }
