@@ -214,6 +214,40 @@ TEST_F(FileWatcherTest, TheAutosavesTickWithTheQuestionOpenLeavesTheOutsideChang
     EXPECT_EQ(ReadFile(Path("a.d")), "outside\r\nmine again\r\n") << "once answered No, the autosave saves the editor's text";
 }
 
+// An autosave that cannot write says so; the ticks that come while its message is open (the
+// message box's loop dispatches them) do not each add another message over it.
+TEST_F(FileWatcherTest, TicksWhileAFailedAutosavesMessageIsOpenAddNoneOverIt)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_NE(doc, nullptr);
+    g_editorOptions.autoSave = 1;
+    Type(doc, "mine\r\n");
+    ASSERT_TRUE(::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_READONLY));
+    int ticksWhileOpen = 0;
+    app.whileOpen = [&] {
+        if (ticksWhileOpen < 3) {
+            ++ticksWhileOpen;
+            AutosaveTick();
+        }
+    };
+    AutosaveTick();
+    EXPECT_EQ(ticksWhileOpen, 1);
+    EXPECT_EQ(app.prompts.size(), 1u) << "one message for the one failed save";
+    EXPECT_EQ(ReadFile(Path("a.d")), one);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Answered, the next tick tries again and says so again.
+    app.whileOpen = nullptr;
+    AutosaveTick();
+    EXPECT_EQ(app.prompts.size(), 2u);
+    ::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_NORMAL);
+    AutosaveTick();
+    EXPECT_EQ(app.prompts.size(), 2u);
+    EXPECT_EQ(ReadFile(Path("a.d")), "one\r\nmine\r\n");
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(FileWatcherTest, ASaveTheUserAsksForOverAnOutsideChangeAsksFirst)
 {
     const struct {
