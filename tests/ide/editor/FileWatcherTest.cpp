@@ -347,6 +347,30 @@ TEST_F(FileWatcherTest, ATextWhoseFileIsGoneOrNotReadBackStaysUnsavedWhateverThe
     }
 }
 
+// A script left untouched in the editor while its file is removed outside (another program,
+// the user's file manager): the editor's text is the last copy, and closing it asks.
+TEST_F(FileWatcherTest, AnUntouchedTextWhoseFileIsRemovedOutsideIsAskedAboutWhenClosed)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* kept = Open("b.d", &one);
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_TRUE(kept && doc);
+    app.prompts.clear();
+    EXPECT_TRUE(kept->SaveModified()) << "a file still there: nothing to ask";
+    EXPECT_TRUE(app.prompts.empty());
+
+    ASSERT_TRUE(::DeleteFileA(Path("a.d").c_str()));
+    app.answers = {IDCANCEL};
+    EXPECT_FALSE(doc->SaveModified()) << "Cancel keeps the window";
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *") << "the text is on no disk";
+    app.answers = {IDYES};
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_EQ(app.prompts.size(), 2u);
+    EXPECT_EQ(ReadFile(Path("a.d")), one) << "Yes writes the file again";
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(FileWatcherTest, AWriteAfterTheQuestionCameUpIsNotSavedOverUnasked)
 {
     const struct {
