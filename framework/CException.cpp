@@ -32,6 +32,8 @@ const CauseTexts kFileTexts = {IDS_FILE_ERROR_NAMED_NONE, IDS_FILE_ERROR_NONE,
 // The causes added after the first table, from a table of their own.
 const CauseTexts kLaterFileTexts = {IDS_FILE_ERROR_NAMED_LINK_LOOP, IDS_FILE_ERROR_LINK_LOOP, 1,
                                     "File error %d with '%s'.", "File error %d."};
+const CauseTexts kLatestFileTexts = {IDS_FILE_ERROR_NAMED_NOT_READ, IDS_FILE_ERROR_NOT_READ, 1,
+                                     "File error %d with '%s'.", "File error %d."};
 const CauseTexts kArchiveTexts = {IDS_ARCHIVE_ERROR_NAMED_NONE, IDS_ARCHIVE_ERROR_NONE,
                                   CArchiveException::badSchema + 1, "Archive error %d with '%s'.",
                                   "Archive error %d."};
@@ -78,6 +80,10 @@ CString MessageFor(const CauseTexts& texts, int cause, const CString& fileName)
     if (&texts == &kFileTexts && cause >= texts.count) {
         table = &kLaterFileTexts;
         index = cause - texts.count;
+        if (index >= table->count) {
+            index -= table->count;
+            table = &kLatestFileTexts;
+        }
     }
     if (index < 0 || index >= table->count)
         return LoadText(IDS_UNKNOWN_CAUSE, kUnknownFallback);

@@ -51,7 +51,10 @@ public:
         // A name that is a link whose target is missing.
         brokenLink,
         // A link that leads back to itself, at once or through others.
-        linkLoop
+        linkLoop,
+        // A file that could not be read when it was opened: what is kept of it is not its
+        // content, so it is not written over.
+        notRead
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);

@@ -795,6 +795,19 @@ BOOL CopyIntoPlace(const char* written, const CString& target, CString& keptNew,
     return copied;
 }
 
+// A file that another program keeps open without letting it be replaced: the system says only
+// that the replacing was denied, which reads as the user's own rights.
+bool HeldByAnother(const CString& path)
+{
+    const HANDLE file = ::CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 }  // namespace
 
 BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flags, BOOL* writtenKept,
@@ -834,7 +847,7 @@ BOOL CFile::ReplaceWithWritten(const char* written, const char* path, DWORD flag
             ::GetTickCount64() - start >= kRetryMilliseconds) {
             // Still there: done with once the caller has removed it.
             ReleaseScratch(written, false);
-            ::SetLastError(error);
+            ::SetLastError(HeldByAnother(target) ? ERROR_SHARING_VIOLATION : error);
             return FALSE;
         }
         ::Sleep(kPauseMilliseconds);

@@ -1,9 +1,14 @@
 // The system's open and save dialogs: filter conversion, the hook that attaches the dialog, the chosen path.
 #include "CFileDialog.h"
 
+#include <dlgs.h>
+
 #include <cstring>
+#include <vector>
 
 #include "AfxResource.h"
+#include "CException.h"
+#include "CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
@@ -46,6 +51,54 @@ INT_PTR CFileDialog::DoModal()
         m_ofn.hInstance = AfxGetResourceHandle();
 
     return RunSystemDialog([this] { return m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn); });
+}
+
+namespace {
+
+CString WindowText(HWND window)
+{
+    std::vector<char> text(static_cast<size_t>(::GetWindowTextLengthA(window)) + 1);
+    ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    return CString(text.data());
+}
+
+// The path a typed name stands for: as typed when it names its drive or share, else below the
+// folder the dialog shows (a name starting with a backslash: below its drive).
+CString TypedPath(HWND dialog, const CString& typed)
+{
+    if ((typed.GetLength() >= 2 && typed[1] == ':') || typed.Left(2) == "\\\\")
+        return typed;
+    std::vector<char> folder(MAX_PATH * 4);
+    const LRESULT length =
+        ::SendMessageA(dialog, CDM_GETFOLDERPATH, static_cast<WPARAM>(folder.size()), reinterpret_cast<LPARAM>(folder.data()));
+    CString base = length > 0 && static_cast<size_t>(length) <= folder.size() ? CString(folder.data()) : CString();
+    if (!typed.IsEmpty() && typed[0] == '\\')
+        return base.Left(2) + typed;
+    if (!base.IsEmpty() && base.Right(1) != "\\")
+        base += "\\";
+    return base + typed;
+}
+
+}  // namespace
+
+void CFileDialog::OnOK()
+{
+    HWND name = ::GetDlgItem(m_hWnd, cmb13);
+    if (!name)
+        name = ::GetDlgItem(m_hWnd, edt1);
+    const CString typed = name ? WindowText(name) : CString();
+    // Several quoted names, or a pattern, are the dialog's own business.
+    if (!typed.IsEmpty() && typed.Find('"') < 0 && typed.FindOneOf("*?") < 0) {
+        const CString path = TypedPath(m_hWnd, typed);
+        if (path.GetLength() >= MAX_PATH) {
+            CFileException tooLong(CFileException::badPath, -1, path);
+            AfxMessageBox(tooLong.GetErrorText(), MB_ICONEXCLAMATION);
+            if (name)
+                ::SetFocus(name);
+            return;
+        }
+    }
+    CCommonDialog::OnOK();
 }
 
 CString CFileDialog::GetPathName() const

@@ -27,6 +27,11 @@ public:
     // into m_ofn; the framework adds its hook and the explorer style.
     OPENFILENAMEA m_ofn{};
 
+protected:
+    // A typed name whose path is longer than a path can be is refused with its reason, and the
+    // dialog stays: the system's dialog (Wine's) writes such a path past its own buffers.
+    void OnOK() override;
+
 private:
     BOOL m_bOpenFileDialog;
     CString m_strFilter;  // with zero bytes

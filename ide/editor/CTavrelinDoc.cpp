@@ -111,13 +111,27 @@ void CTavrelinDoc::DeleteContents()
     CScintillaDoc::DeleteContents();
 }
 
+bool CTavrelinDoc::IsFileGone() const
+{
+    const CString path = GetPathName();
+    return !path.IsEmpty() && ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES &&
+           (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND);
+}
+
 void CTavrelinDoc::SavePointReached()
 {
     // The save point stands for the file's text when it was read or saved; with the file gone or
     // not read back, the text at that point exists nowhere else.
-    const CString path = GetPathName();
-    if (m_bNotReadBack || (!path.IsEmpty() && ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES &&
-                           (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND)))
+    if (m_bNotReadBack || IsFileGone())
         return;
     SetModifiedFlag(FALSE);
+}
+
+BOOL CTavrelinDoc::SaveModified()
+{
+    // A text whose file was removed outside exists nowhere else now: closing it asks, as for
+    // changes, and Yes writes the file again.
+    if (!IsModified() && IsFileGone())
+        SetModifiedFlag(TRUE);
+    return CScintillaDoc::SaveModified();
 }

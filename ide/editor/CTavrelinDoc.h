@@ -31,8 +31,12 @@ public:
     void SavePointReached();
     // A read replaces the text: what the file holds is the text again.
     void DeleteContents() override;
+    // The close's question: also for an unchanged text whose file is gone (removed outside).
+    BOOL SaveModified() override;
 
 private:
+    // The document has a path and no file is there any more.
+    bool IsFileGone() const;
     // Appends " *" to the title when modified and it has none; takes it out when not.
     void MarkTitle(BOOL bModified);
 

@@ -74,8 +74,10 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         return FALSE;
     }
     if (m_nReadFault != CFileException::none) {
+        // The reason is the read's, not a write's: the list on the disk may well be writable now.
         if (error) {
-            error->m_cause = m_nReadFault;
+            error->m_cause = CFileException::notRead;
+            error->m_lOsError = -1;
             error->m_strFileName = m_strPath;
         }
         return FALSE;

@@ -52,8 +52,13 @@ BOOL CAutoSaveTimer::OnTimer(UINT_PTR id)
 {
     if (id != kTimerId)
         return FALSE;
-    if (g_editorOptions.autoSave)
+    // A save that fails says so in a message box, whose loop goes on ticking: a tick while the
+    // last autosave waits on the user saves nothing, or the boxes would pile up one a period.
+    if (g_editorOptions.autoSave && !m_bSaving) {
+        m_bSaving = true;
         AutoSaveModifiedDocuments();
+        m_bSaving = false;
+    }
     return TRUE;
 }
 

@@ -18,7 +18,8 @@ public:
     // period × 60,000 ms.
     void Update(int autoSave, int periodMinutes);
     // For WM_TIMER: TRUE when the id was this timer's; the modified documents are then saved
-    // while autosave is on (AutoSaveModifiedDocuments).
+    // while autosave is on (AutoSaveModifiedDocuments), unless the last tick's saving has not
+    // ended yet.
     BOOL OnTimer(UINT_PTR id);
 
     UINT_PTR GetTimer() const { return m_nAutoSaveTimer; }
@@ -28,6 +29,7 @@ private:
     HWND m_hWnd = nullptr;
     UINT_PTR m_nAutoSaveTimer = 0;
     UINT m_nPeriod = 0;  // ms of the running timer
+    bool m_bSaving = false;  // an autosave is under way (its failure's message may be open)
 };
 
 // The frame's one timer.

@@ -2,9 +2,14 @@
 // saving and reading through Serialize, damaged files, and documents open twice.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
+#include <dlgs.h>
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "CFileDialog.h"
 #include "DiskFlushFault.h"
 #include "FrameFixture.h"
 #include "HeldFile.h"
@@ -425,7 +430,49 @@ TEST_F(MdiTest, AReaderHoldingTheFileForAMomentDoesNotFailTheSaveOneHoldingItOnD
         EXPECT_EQ(app.prompts.size(), c.saves ? 0u : 1u);
         if (!c.saves && !app.prompts.empty()) {
             EXPECT_NE(app.prompts[0].find("read.note"), std::string::npos) << app.prompts[0];
+            // The reason is the other program, not the user's rights.
+            EXPECT_NE(app.prompts[0].find("in use by another program"), std::string::npos) << app.prompts[0];
         }
+    }
+}
+
+// A path typed into the open or save dialog that is longer than a path can be: the system's
+// dialog (Wine's) writes it past its own buffers and the program ends with every unsaved change.
+// It is refused with its reason and the dialog stays, for another name or Cancel.
+TEST_F(MdiTest, ANameTypedIntoTheFileDialogLongerThanAPathIsRefusedAndTheDialogStays)
+{
+    std::string deep = scratch.path;
+    while (deep.size() < MAX_PATH + 20)
+        deep += "\\LongFolderName";
+    deep += "\\Script.d";
+    for (const BOOL open : {TRUE, FALSE}) {
+        SCOPED_TRACE(open ? "open" : "save as");
+        app.prompts.clear();
+        std::atomic<HWND> shown{nullptr};
+        struct Dialog : CFileDialog {
+            Dialog(BOOL open, std::atomic<HWND>& shown) : CFileDialog(open, "d", nullptr, OFN_HIDEREADONLY), shown(shown) {}
+            BOOL OnInitDialog() override
+            {
+                shown = m_hWnd;
+                return CFileDialog::OnInitDialog();
+            }
+            std::atomic<HWND>& shown;
+        } dialog(open, shown);
+        // The user types the name and presses Enter, then, refused, Cancel.
+        std::thread user([&] {
+            for (int i = 0; i < 500 && !shown; ++i)
+                ::Sleep(10);
+            ::Sleep(300);
+            HWND name = ::GetDlgItem(shown, cmb13) ? ::GetDlgItem(shown, cmb13) : ::GetDlgItem(shown, edt1);
+            ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(deep.c_str()));
+            ::SendMessageA(shown, WM_COMMAND, IDOK, 0);
+            ::PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+        });
+        const INT_PTR result = dialog.DoModal();
+        user.join();
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(app.prompts.size(), 1u);
+        EXPECT_NE(app.prompts[0].find("LongFolderName\\Script.d"), std::string::npos) << app.prompts[0];
     }
 }
 

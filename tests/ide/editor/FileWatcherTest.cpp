@@ -214,6 +214,40 @@ TEST_F(FileWatcherTest, TheAutosavesTickWithTheQuestionOpenLeavesTheOutsideChang
     EXPECT_EQ(ReadFile(Path("a.d")), "outside\r\nmine again\r\n") << "once answered No, the autosave saves the editor's text";
 }
 
+// An autosave that cannot write says so; the ticks that come while its message is open (the
+// message box's loop dispatches them) do not each add another message over it.
+TEST_F(FileWatcherTest, TicksWhileAFailedAutosavesMessageIsOpenAddNoneOverIt)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_NE(doc, nullptr);
+    g_editorOptions.autoSave = 1;
+    Type(doc, "mine\r\n");
+    ASSERT_TRUE(::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_READONLY));
+    int ticksWhileOpen = 0;
+    app.whileOpen = [&] {
+        if (ticksWhileOpen < 3) {
+            ++ticksWhileOpen;
+            AutosaveTick();
+        }
+    };
+    AutosaveTick();
+    EXPECT_EQ(ticksWhileOpen, 1);
+    EXPECT_EQ(app.prompts.size(), 1u) << "one message for the one failed save";
+    EXPECT_EQ(ReadFile(Path("a.d")), one);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Answered, the next tick tries again and says so again.
+    app.whileOpen = nullptr;
+    AutosaveTick();
+    EXPECT_EQ(app.prompts.size(), 2u);
+    ::SetFileAttributesA(Path("a.d").c_str(), FILE_ATTRIBUTE_NORMAL);
+    AutosaveTick();
+    EXPECT_EQ(app.prompts.size(), 2u);
+    EXPECT_EQ(ReadFile(Path("a.d")), "one\r\nmine\r\n");
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(FileWatcherTest, ASaveTheUserAsksForOverAnOutsideChangeAsksFirst)
 {
     const struct {
@@ -311,6 +345,30 @@ TEST_F(FileWatcherTest, ATextWhoseFileIsGoneOrNotReadBackStaysUnsavedWhateverThe
         EXPECT_FALSE(doc->IsModified()) << c.name;
         doc->OnCloseDocument();
     }
+}
+
+// A script left untouched in the editor while its file is removed outside (another program,
+// the user's file manager): the editor's text is the last copy, and closing it asks.
+TEST_F(FileWatcherTest, AnUntouchedTextWhoseFileIsRemovedOutsideIsAskedAboutWhenClosed)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* kept = Open("b.d", &one);
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_TRUE(kept && doc);
+    app.prompts.clear();
+    EXPECT_TRUE(kept->SaveModified()) << "a file still there: nothing to ask";
+    EXPECT_TRUE(app.prompts.empty());
+
+    ASSERT_TRUE(::DeleteFileA(Path("a.d").c_str()));
+    app.answers = {IDCANCEL};
+    EXPECT_FALSE(doc->SaveModified()) << "Cancel keeps the window";
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(std::string(doc->GetTitle()), "a.d *") << "the text is on no disk";
+    app.answers = {IDYES};
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_EQ(app.prompts.size(), 2u);
+    EXPECT_EQ(ReadFile(Path("a.d")), one) << "Yes writes the file again";
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(FileWatcherTest, AWriteAfterTheQuestionCameUpIsNotSavedOverUnasked)

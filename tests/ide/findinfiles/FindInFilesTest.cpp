@@ -484,7 +484,7 @@ TEST_F(FindInFilesTest, AFileHeldOpenForAMomentIsStillRewrittenOneHeldOnIsNot)
         const std::vector<std::string> rows =
             keptOpen ? std::vector<std::string>{"Replacing 'Npc' with 'Hero'...",
                                                 Path("a.d") + ": the file could not be rewritten and is unchanged. "
-                                                              "Access to the file was denied.",
+                                                              "The file is in use by another program.",
                                                 "0 occurrence(s) have been found."}
                      : std::vector<std::string>{"Replacing 'Npc' with 'Hero'...", HitRow("a.d", 1, "Hero"),
                                                 "1 occurrence(s) have been found."};

@@ -163,8 +163,10 @@ TEST_F(SrcManagerTest, AListThatWasThereButNotReadIsNotWrittenOverByTheEmptyOne)
     src.InsertAt(0, CString("C.d"));
     CFileException error;
     EXPECT_FALSE(src.WriteSrcList(&error));
-    EXPECT_NE(error.m_cause, CFileException::none);
     EXPECT_EQ(std::string(error.m_strFileName), project + "Menu.src");
+    // The other program has let go: the reason is the read's, which a write's reason would hide.
+    EXPECT_EQ(std::string(error.GetErrorText()),
+              "'" + project + "Menu.src' could not be read when it was opened, so it is left as it is on the disk.");
     EXPECT_EQ(ListBytes(), "A.d\r\nB.d\r\n");
 
     // Read again once it is free, it is the project's list once more.
