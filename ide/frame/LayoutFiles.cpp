@@ -90,3 +90,21 @@ void RemoveLayoutLeftovers(const CString& exeBase)
     const int slash = std::max(exeBase.ReverseFind('\\'), exeBase.ReverseFind('/'));
     RemoveOldCopies(slash < 0 ? CString() : exeBase.Left(slash + 1));
 }
+
+CString KeepUnreadLayout(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    const CString stem = dot > slash ? path.Left(dot) : path;
+    for (int number = 1; number < 100; ++number) {
+        CString kept = stem + ".unread.xml";
+        if (number > 1)
+            kept.Format("%s.unread-%d.xml", static_cast<const char*>(stem), number);
+        // An older copy is one the user was told of: it stays.
+        if (::CopyFileA(path, kept, TRUE))
+            return kept;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
+}

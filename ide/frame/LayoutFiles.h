@@ -15,3 +15,8 @@ CString LayoutPath(const CString& exeBase, LANGID language);
 // earlier versions wrote beside it, those only where they begin as a layout file does. Nothing
 // read-only, and no other file, is touched.
 void RemoveLayoutLeftovers(const CString& exeBase);
+
+// A copy of a layout file that could not be read whole, made before the next save replaces it:
+// "<name>.unread.xml" beside it, or the first free of "<name>.unread-2.xml" and on. The copy's
+// path, or an empty one when no copy could be made (the file held, the folder full).
+CString KeepUnreadLayout(const CString& path);

@@ -883,6 +883,70 @@ TEST_F(AppTest, ADamagedCommandBarsSectionLeavesTheBarsAndStillLoadsThePanes)
     }
 }
 
+TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBeforeTheCloseReplacesIt)
+{
+    // No file yet is the first start: nothing to say.
+    Start();
+    EXPECT_EQ(app->m_nPrompts, 0);
+    ASSERT_NE(DockTheStandardBarLeftWithoutItsFirstButton(app->Frame()), 0);
+    ASSERT_EQ(CloseAndRun(), 0);
+    app.reset();
+    const std::string saved = ReadFileText(LayoutFile("_en"));
+    ASSERT_NE(saved.find("Class=\"CXTPControlButton\""), std::string::npos);
+
+    const auto replaced = [&saved](const char* from, const char* to) {
+        std::string xml = saved;
+        const size_t at = xml.find(from);
+        return at == std::string::npos ? std::string() : xml.replace(at, std::strlen(from), to);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool held;  // open in another program that shares neither reading nor writing
+    } unread[] = {
+        {"cut short", saved.substr(0, saved.size() / 2), false},
+        {"no XML at all", "\x01\x02 not a layout", false},
+        {"a control of a newer version's class", replaced("Class=\"CXTPControlButton\"", "Class=\"CXTPControlOfLater\""),
+         false},
+        {"a panes' arrangement of one element", replaced("<Summary Panes=\"9\"", "<Summary Panes=\"1\""), false},
+        {"held by another program", saved, true},
+    };
+    std::vector<std::pair<std::string, std::string>> kept;  // each copy's path and what it must hold
+    for (const auto& file : unread) {
+        SCOPED_TRACE(file.what);
+        ASSERT_FALSE(file.text.empty());
+        WriteFileText(LayoutFile("_en"), file.text);
+        const std::string copy = root + "\\Ide\\Tavrelin_en.unread" +
+                                 (kept.empty() ? std::string() : "-" + std::to_string(kept.size() + 1)) + ".xml";
+        {
+            HeldFile held(file.held ? LayoutFile("_en") : std::string(), 0, 0);
+            ASSERT_EQ(held.IsOpen(), file.held);
+            Start();
+        }
+        EXPECT_EQ(app->m_nPrompts, 1);
+        const std::string& text = app->m_strLastPrompt;
+        EXPECT_EQ(text.find("The window layout in '" + LayoutFile("_en") + "' could not be read"), 0u) << text;
+        if (file.held) {
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ_NOT_KEPT));
+            EXPECT_NE(text.find("No copy of the file could be made"), std::string::npos) << text;
+            EXPECT_EQ(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ));
+            EXPECT_NE(text.find("The file is kept unchanged as '" + copy + "'."), std::string::npos) << text;
+            kept.emplace_back(copy, file.text);
+        }
+        // What the close saves is sound, and no earlier copy is touched by it.
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+        for (const auto& [path, bytes] : kept)
+            EXPECT_EQ(ReadFileText(path), bytes) << path;
+        Start();
+        EXPECT_EQ(app->m_nPrompts, 0) << app->m_strLastPrompt;
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
 namespace {
 
 // What the customize sheet showed while it ran on the frame; it is closed once looked at.
