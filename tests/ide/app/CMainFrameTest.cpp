@@ -47,6 +47,7 @@
 #include "CXTPToolBar.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "WriteFault.h"
 #include "COutputPane.h"
 #include "CXTFlatTabCtrl.h"
 #include "LoadText.h"
@@ -928,6 +929,8 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
         EXPECT_EQ(text.find("The window layout in '" + LayoutFile("_en") + "' could not be read"), 0u) << text;
         if (file.held) {
             EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ_NOT_KEPT));
+            EXPECT_NE(text.find("could not be read: The file is in use by another program.\n\n"), std::string::npos)
+                << text;
             EXPECT_NE(text.find("No copy of the file could be made"), std::string::npos) << text;
             EXPECT_EQ(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
         } else {
@@ -945,6 +948,32 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
         ASSERT_EQ(CloseAndRun(), 0);
         app.reset();
     }
+}
+
+TEST_F(AppTest, ALayoutSaveRefusedByAReadOnlyFileOrAFullDiskKeepsTheSavedOneAndNamesTheCause)
+{
+    Start();
+    app->Frame()->SaveLayout(1033);
+    const std::string saved = ReadFileText(LayoutFile("_en"));
+    ASSERT_FALSE(saved.empty());
+    ASSERT_NE(DockTheStandardBarLeftWithoutItsFirstButton(app->Frame()), 0);
+    const std::set<std::string> beside = NamesIn(root + "\\Ide");
+    for (const WriteFault& fault : kWriteFaults) {
+        SCOPED_TRACE(fault.what);
+        const int prompts = app->m_nPrompts;
+        fault.Around(LayoutFile("_en"), [this] { app->Frame()->SaveLayout(1033); });
+        EXPECT_EQ(ReadFileText(LayoutFile("_en")), saved);
+        EXPECT_EQ(NamesIn(root + "\\Ide"), beside);
+        EXPECT_EQ(app->m_nPrompts, prompts + 1);
+        EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_SAVED));
+        EXPECT_EQ(app->m_strLastPrompt, "The window layout could not be saved to '" + LayoutFile("_en") + "'.\n\n" +
+                                            fault.cause)
+            << app->m_strLastPrompt;
+    }
+    // The next save, with room and leave to write, holds the changed bar.
+    app->Frame()->SaveLayout(1033);
+    EXPECT_NE(ReadFileText(LayoutFile("_en")), saved);
+    EXPECT_EQ(CloseAndRun(), 0);
 }
 
 namespace {
