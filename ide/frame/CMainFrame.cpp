@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "AfxIds.h"
@@ -160,12 +161,17 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
 {
-    char path[MAX_PATH + 1] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    m_strExeBase = path;
-    const int dot = m_strExeBase.ReverseFind('.');
-    if (dot >= 0)
-        m_strExeBase = m_strExeBase.Left(dot);
+    // Asked whole, however long the path: one cut at the limit named a file of another folder.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    m_strExeBase = ProgramBase(path.c_str());
 }
 
 CMainFrame::~CMainFrame() = default;

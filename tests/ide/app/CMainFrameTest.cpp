@@ -47,6 +47,7 @@
 #include "CXTPToolBar.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "LayoutFiles.h"
 #include "WriteFault.h"
 #include "COutputPane.h"
 #include "CXTFlatTabCtrl.h"
@@ -974,6 +975,41 @@ TEST_F(AppTest, ALayoutSaveRefusedByAReadOnlyFileOrAFullDiskKeepsTheSavedOneAndN
     app->Frame()->SaveLayout(1033);
     EXPECT_NE(ReadFileText(LayoutFile("_en")), saved);
     EXPECT_EQ(CloseAndRun(), 0);
+}
+
+TEST_F(AppTest, TheLayoutFilesAreInTheProgramsOwnFolderWhateverItsNameAndLength)
+{
+    // The folder the user put the program in: a layout file named from the program's path is
+    // made in it, never beside it in the folder above.
+    std::wstring wideRoot(root.begin(), root.end());  // the scratch root is plain ASCII
+    std::wstring deep = L"Deep";
+    for (int level = 0; level < 6; level++)
+        deep += L"\\level" + std::to_wstring(level) + L"_" + std::wstring(40, L'x');
+    const struct {
+        const char* what;
+        std::wstring folder;
+    } folders[] = {
+        {"plain", L"Plain"},
+        {"a dot in the folder's name", L"Tools v1.2"},
+        {"letters the code page lacks", L"\u0422\u0435\u0441\u0442 \u00e4"},
+        {"a path beyond the system's limit", deep},
+    };
+    for (const auto& place : folders) {
+        SCOPED_TRACE(place.what);
+        const std::wstring folder = wideRoot + L"\\" + place.folder;
+        for (size_t at = wideRoot.size() + 1; at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+            ::CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        const CString base = ProgramBase((folder + L"\\Tavrelin.exe").c_str());
+        EXPECT_EQ(std::string(base.Right(9)), "\\Tavrelin");
+        const CString layout = LayoutPath(base, 1033);
+        const HANDLE file = ::CreateFileA(layout, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << static_cast<const char*>(layout);
+        ::CloseHandle(file);
+        EXPECT_NE(::GetFileAttributesW((folder + L"\\Tavrelin_en.xml").c_str()), INVALID_FILE_ATTRIBUTES)
+            << static_cast<const char*>(layout);
+        ::DeleteFileA(layout);
+    }
 }
 
 namespace {
