@@ -510,6 +510,9 @@ TEST_F(ScratchFiles, AFileInAFolderWhoseNameTheCodePageLacksIsWrittenOverByItsSh
         EXPECT_TRUE(Write(target, text, &error)) << static_cast<const char*>(error.GetErrorText());
         std::ifstream in(wideTarget, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+        // Where a writer puts its scratch file: a path that names this file.
+        const CString final = CFile::FinalPathOf(target.c_str());
+        EXPECT_NE(::GetFileAttributesA(final), INVALID_FILE_ATTRIBUTES) << static_cast<const char*>(final);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wideFolder), std::filesystem::directory_iterator()), 1);
 }
