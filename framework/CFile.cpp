@@ -590,6 +590,21 @@ bool LookAtOpen(HANDLE file, CFile::DiskIdentity& identity)
     return true;
 }
 
+// The text in the code page of the file calls; false when it lacks a letter of it.
+bool InCodePage(const std::wstring& text, CString& out)
+{
+    BOOL lacking = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, &lacking);
+    if (size <= 0 || lacking)
+        return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), &bytes[0], size,
+                          nullptr, nullptr);
+    out = CString(bytes.c_str(), size);
+    return true;
+}
+
 // The path a file or folder has on the disk, links followed and spelled as the disk spells it,
 // and how many names (hard links) a file has (0 when it cannot be asked); empty when the path
 // cannot be asked. identity, when given, gets what the same open tells, and known whether it
@@ -617,16 +632,30 @@ CString PathOnDisk(const char* path, DWORD* names, CFile::DiskIdentity* identity
         if (::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) && !info.Directory)
             *names = info.NumberOfLinks;
     }
-    char found[MAX_PATH] = {};
-    const DWORD length = ::GetFinalPathNameByHandleA(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    wchar_t found[MAX_PATH] = {};
+    const DWORD length = ::GetFinalPathNameByHandleW(file, found, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
     if (length == 0 || length >= MAX_PATH)
         return CString();
-    CString resolved(found);
-    if (StartsWith(resolved, "\\\\?\\UNC\\"))
-        resolved = CString("\\\\") + resolved.Mid(8);
-    else if (StartsWith(resolved, "\\\\?\\"))
-        resolved = resolved.Mid(4);
+    std::wstring wide(found, length);
+    if (wide.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        wide = L"\\\\" + wide.substr(8);
+    else if (wide.compare(0, 4, L"\\\\?\\") == 0)
+        wide = wide.substr(4);
+    CString resolved;
+    if (InCodePage(wide, resolved))
+        return resolved;
+    // A letter the code page lacks would stand as a question mark, naming no file: the short
+    // form names the same one in letters it holds, and the caller's own spelling stays when it
+    // is that file's.
+    wchar_t shortForm[MAX_PATH] = {};
+    const DWORD shortLength = ::GetShortPathNameW(wide.c_str(), shortForm, MAX_PATH);
+    if (shortLength == 0 || shortLength >= MAX_PATH || !InCodePage(std::wstring(shortForm, shortLength), resolved))
+        return CString();
+    char callers[MAX_PATH] = {};
+    const DWORD callersLength = ::GetShortPathNameA(path, callers, MAX_PATH);
+    if (callersLength > 0 && callersLength < MAX_PATH && resolved.CompareNoCase(callers) == 0)
+        return FullPathName(path);
     return resolved;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "AfxIds.h"
@@ -160,12 +161,17 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
 {
-    char path[MAX_PATH + 1] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    m_strExeBase = path;
-    const int dot = m_strExeBase.ReverseFind('.');
-    if (dot >= 0)
-        m_strExeBase = m_strExeBase.Left(dot);
+    // Asked whole, however long the path: one cut at the limit named a file of another folder.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    m_strExeBase = ProgramBase(path.c_str());
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -324,19 +330,29 @@ CString CMainFrame::GetLayoutPath(LANGID nLanguage) const
 
 void CMainFrame::LoadLayout(LANGID nLanguage)
 {
+    const CString path = GetLayoutPath(nLanguage);
     CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
-    if (!px.LoadFromFile(GetLayoutPath(nLanguage)))
+    if (!px.LoadFromFile(path)) {
+        // None yet is the first start; one there that cannot be read is the user's all the same.
+        if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            ReportUnreadLayout(path, px.GetErrorText());
         return;
+    }
+    CString strUnread;
     {
         // A damaged section leaves the bars as they were; the panes are read all the same.
         CXTPPropExchangeSection bars(px.GetSection("CommandBars"));
         CXTPCommandBarsExchangeParam param = BarsExchangeParam(TRUE);
-        GetCommandBars()->DoPropExchange(bars, &param);
+        if (!GetCommandBars()->DoPropExchange(bars, &param))
+            strUnread = bars->GetErrorText();
     }
     CXTPDockingPaneLayout* pLayout = m_paneManager.CreateLayout();
     {
         CXTPPropExchangeSection section(px.GetSection("DockingPane"));
-        if (pLayout->DoPropExchange(section)) {
+        const BOOL bPanes = pLayout->DoPropExchange(section);
+        if (!bPanes && strUnread.IsEmpty())
+            strUnread = "the arrangement of the panes (\"DockingPane\") is damaged.";
+        if (bPanes) {
             // Our panes are titled in the language in force, whatever the file says: it may
             // have been written in another language or code page.
             for (DockingPaneInfo& info : pLayout->GetPaneList()) {
@@ -349,6 +365,28 @@ void CMainFrame::LoadLayout(LANGID nLanguage)
         }
     }
     delete pLayout;
+    if (!strUnread.IsEmpty())
+        ReportUnreadLayout(path, strUnread);
+}
+
+void CMainFrame::ReportUnreadLayout(const CString& path, CString reason)
+{
+    // The layout saved on leaving replaces the file: what could not be read of it would go
+    // unseen. A copy keeps it, and the user hears of both.
+    // The reasons name the file first; the message names it already.
+    if (reason.Left(path.GetLength()) == path && reason.GetLength() > path.GetLength() + 2)
+        reason = reason.Mid(path.GetLength() + 2);
+    if (reason.IsEmpty())
+        reason = "the file cannot be read.";
+    const CString kept = KeepUnreadLayout(path);
+    CString text;
+    if (kept.IsEmpty())
+        text.Format(LoadText(IDS_LAYOUT_NOT_READ_NOT_KEPT), static_cast<const char*>(path),
+                    static_cast<const char*>(reason));
+    else
+        text.Format(LoadText(IDS_LAYOUT_NOT_READ), static_cast<const char*>(path), static_cast<const char*>(reason),
+                    static_cast<const char*>(kept));
+    AfxMessageBox(text, MB_ICONEXCLAMATION, kept.IsEmpty() ? IDS_LAYOUT_NOT_READ_NOT_KEPT : IDS_LAYOUT_NOT_READ);
 }
 
 void CMainFrame::RestoreMissingPanes()

@@ -247,6 +247,9 @@ protected:
     CWnd* CreatePaneWindow(UINT nID);
     // Panes a loaded layout lacks come back where the first start puts them.
     void RestoreMissingPanes();
+    // A layout file there that could not be read whole is kept beside under a name of its own,
+    // and the user is told why, what was kept and where.
+    void ReportUnreadLayout(const CString& path, CString reason);
     void ShowPaneContextMenu(CXTPDockingPane* pPane);
 
     CXTPDockingPaneManager m_paneManager;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "CFile.h"
 
@@ -64,7 +65,59 @@ void RemoveOldCopies(const CString& folder)
     ::FindClose(search);
 }
 
+// The text in the code page of the program's file calls; false when a letter is lacking there
+// (the text is then what the code page makes of it).
+bool ToCodePage(const std::wstring& text, CString& out)
+{
+    out = CString();
+    if (text.empty())
+        return true;
+    BOOL lacking = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, &lacking);
+    if (size <= 0)
+        return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), &bytes[0], size,
+                          nullptr, nullptr);
+    out = CString(bytes.c_str(), size);
+    return !lacking;
+}
+
+std::wstring ShortForm(const std::wstring& path)
+{
+    const DWORD size = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return path;
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = ::GetShortPathNameW(path.c_str(), &shortPath[0], size);
+    if (length == 0 || length >= size)
+        return path;
+    shortPath.resize(length);
+    return shortPath;
+}
+
 }  // namespace
+
+CString ProgramBase(const wchar_t* modulePath)
+{
+    std::wstring path = modulePath ? modulePath : L"";
+    const size_t slash = path.find_last_of(L"\\/");
+    const size_t dot = path.find_last_of(L'.');
+    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash))
+        path.erase(dot);
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    const std::wstring name = path.substr(folder.size());
+    // Room for the longest layout file's ending and the scratch file a save writes beside it.
+    const size_t room = MAX_PATH - std::strlen("_en.xml.~00000000.tmp");
+    CString base;
+    if (ToCodePage(path, base) && static_cast<size_t>(base.GetLength()) < room)
+        return base;
+    CString shortFolder, ansiName;
+    if (ToCodePage(ShortForm(folder), shortFolder) && ToCodePage(name, ansiName))
+        return shortFolder + ansiName;
+    return base;  // a save to it fails and says so
+}
 
 CString LayoutPath(const CString& exeBase, LANGID language)
 {
@@ -89,4 +142,22 @@ void RemoveLayoutLeftovers(const CString& exeBase)
         CFile::RemoveLeftoversOf(LayoutPath(exeBase, language));
     const int slash = std::max(exeBase.ReverseFind('\\'), exeBase.ReverseFind('/'));
     RemoveOldCopies(slash < 0 ? CString() : exeBase.Left(slash + 1));
+}
+
+CString KeepUnreadLayout(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    const CString stem = dot > slash ? path.Left(dot) : path;
+    for (int number = 1; number < 100; ++number) {
+        CString kept = stem + ".unread.xml";
+        if (number > 1)
+            kept.Format("%s.unread-%d.xml", static_cast<const char*>(stem), number);
+        // An older copy is one the user was told of: it stays.
+        if (::CopyFileA(path, kept, TRUE))
+            return kept;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
 }

@@ -493,6 +493,30 @@ TEST_F(ScratchFiles, ALongTargetIsWritten)
     EXPECT_EQ(Names(deep), (std::set<std::string>{name}));
 }
 
+// A file in a folder whose name the code page lacks, named by the folder's short form (as the
+// program names its own folder then): written over again and again, not only made.
+TEST_F(ScratchFiles, AFileInAFolderWhoseNameTheCodePageLacksIsWrittenOverByItsShortName)
+{
+    const std::wstring wideFolder = std::filesystem::path(folder).wstring() + L"\u0422\u0435\u0441\u0442";
+    ASSERT_TRUE(::CreateDirectoryW(wideFolder.c_str(), nullptr));
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_GT(::GetShortPathNameW(wideFolder.c_str(), shortForm, MAX_PATH), 0u);
+    const std::filesystem::path wideTarget = std::filesystem::path(wideFolder) / L"Mod.src";
+    const std::string target = std::filesystem::path(shortForm).string() + "\\Mod.src";
+    ASSERT_EQ(target.find('?'), std::string::npos) << target;
+    for (const char* text : {"first", "second", "third"}) {
+        SCOPED_TRACE(text);
+        CFileException error;
+        EXPECT_TRUE(Write(target, text, &error)) << static_cast<const char*>(error.GetErrorText());
+        std::ifstream in(wideTarget, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+        // Where a writer puts its scratch file: a path that names this file.
+        const CString final = CFile::FinalPathOf(target.c_str());
+        EXPECT_NE(::GetFileAttributesA(final), INVALID_FILE_ATTRIBUTES) << static_cast<const char*>(final);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wideFolder), std::filesystem::directory_iterator()), 1);
+}
+
 // A file with a second name (a hard link): the new bytes go into the file, so both names show
 // them. Where that copy fails the file is named with the cause, and the whole new file stays
 // beside it under the name the message gives.

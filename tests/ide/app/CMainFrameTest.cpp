@@ -47,6 +47,8 @@
 #include "CXTPToolBar.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "LayoutFiles.h"
+#include "WriteFault.h"
 #include "COutputPane.h"
 #include "CXTFlatTabCtrl.h"
 #include "LoadText.h"
@@ -880,6 +882,133 @@ TEST_F(AppTest, ADamagedCommandBarsSectionLeavesTheBarsAndStillLoadsThePanes)
         }
         EXPECT_EQ(CloseAndRun(), 0);
         app.reset();
+    }
+}
+
+TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBeforeTheCloseReplacesIt)
+{
+    // No file yet is the first start: nothing to say.
+    Start();
+    EXPECT_EQ(app->m_nPrompts, 0);
+    ASSERT_NE(DockTheStandardBarLeftWithoutItsFirstButton(app->Frame()), 0);
+    ASSERT_EQ(CloseAndRun(), 0);
+    app.reset();
+    const std::string saved = ReadFileText(LayoutFile("_en"));
+    ASSERT_NE(saved.find("Class=\"CXTPControlButton\""), std::string::npos);
+
+    const auto replaced = [&saved](const char* from, const char* to) {
+        std::string xml = saved;
+        const size_t at = xml.find(from);
+        return at == std::string::npos ? std::string() : xml.replace(at, std::strlen(from), to);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool held;  // open in another program that shares neither reading nor writing
+    } unread[] = {
+        {"cut short", saved.substr(0, saved.size() / 2), false},
+        {"no XML at all", "\x01\x02 not a layout", false},
+        {"a control of a newer version's class", replaced("Class=\"CXTPControlButton\"", "Class=\"CXTPControlOfLater\""),
+         false},
+        {"a panes' arrangement of one element", replaced("<Summary Panes=\"9\"", "<Summary Panes=\"1\""), false},
+        {"held by another program", saved, true},
+    };
+    std::vector<std::pair<std::string, std::string>> kept;  // each copy's path and what it must hold
+    for (const auto& file : unread) {
+        SCOPED_TRACE(file.what);
+        ASSERT_FALSE(file.text.empty());
+        WriteFileText(LayoutFile("_en"), file.text);
+        const std::string copy = root + "\\Ide\\Tavrelin_en.unread" +
+                                 (kept.empty() ? std::string() : "-" + std::to_string(kept.size() + 1)) + ".xml";
+        {
+            HeldFile held(file.held ? LayoutFile("_en") : std::string(), 0, 0);
+            ASSERT_EQ(held.IsOpen(), file.held);
+            Start();
+        }
+        EXPECT_EQ(app->m_nPrompts, 1);
+        const std::string& text = app->m_strLastPrompt;
+        EXPECT_EQ(text.find("The window layout in '" + LayoutFile("_en") + "' could not be read"), 0u) << text;
+        if (file.held) {
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ_NOT_KEPT));
+            EXPECT_NE(text.find("could not be read: The file is in use by another program.\n\n"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("No copy of the file could be made"), std::string::npos) << text;
+            EXPECT_EQ(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ));
+            EXPECT_NE(text.find("The file is kept unchanged as '" + copy + "'."), std::string::npos) << text;
+            kept.emplace_back(copy, file.text);
+        }
+        // What the close saves is sound, and no earlier copy is touched by it.
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+        for (const auto& [path, bytes] : kept)
+            EXPECT_EQ(ReadFileText(path), bytes) << path;
+        Start();
+        EXPECT_EQ(app->m_nPrompts, 0) << app->m_strLastPrompt;
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
+TEST_F(AppTest, ALayoutSaveRefusedByAReadOnlyFileOrAFullDiskKeepsTheSavedOneAndNamesTheCause)
+{
+    Start();
+    app->Frame()->SaveLayout(1033);
+    const std::string saved = ReadFileText(LayoutFile("_en"));
+    ASSERT_FALSE(saved.empty());
+    ASSERT_NE(DockTheStandardBarLeftWithoutItsFirstButton(app->Frame()), 0);
+    const std::set<std::string> beside = NamesIn(root + "\\Ide");
+    for (const WriteFault& fault : kWriteFaults) {
+        SCOPED_TRACE(fault.what);
+        const int prompts = app->m_nPrompts;
+        fault.Around(LayoutFile("_en"), [this] { app->Frame()->SaveLayout(1033); });
+        EXPECT_EQ(ReadFileText(LayoutFile("_en")), saved);
+        EXPECT_EQ(NamesIn(root + "\\Ide"), beside);
+        EXPECT_EQ(app->m_nPrompts, prompts + 1);
+        EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_SAVED));
+        EXPECT_EQ(app->m_strLastPrompt, "The window layout could not be saved to '" + LayoutFile("_en") + "'.\n\n" +
+                                            fault.cause)
+            << app->m_strLastPrompt;
+    }
+    // The next save, with room and leave to write, holds the changed bar.
+    app->Frame()->SaveLayout(1033);
+    EXPECT_NE(ReadFileText(LayoutFile("_en")), saved);
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
+TEST_F(AppTest, TheLayoutFilesAreInTheProgramsOwnFolderWhateverItsNameAndLength)
+{
+    // The folder the user put the program in: a layout file named from the program's path is
+    // made in it, never beside it in the folder above.
+    std::wstring wideRoot(root.begin(), root.end());  // the scratch root is plain ASCII
+    std::wstring deep = L"Deep";
+    for (int level = 0; level < 6; level++)
+        deep += L"\\level" + std::to_wstring(level) + L"_" + std::wstring(40, L'x');
+    const struct {
+        const char* what;
+        std::wstring folder;
+    } folders[] = {
+        {"plain", L"Plain"},
+        {"a dot in the folder's name", L"Tools v1.2"},
+        {"letters the code page lacks", L"\u0422\u0435\u0441\u0442 \u00e4"},
+        {"a path beyond the system's limit", deep},
+    };
+    for (const auto& place : folders) {
+        SCOPED_TRACE(place.what);
+        const std::wstring folder = wideRoot + L"\\" + place.folder;
+        for (size_t at = wideRoot.size() + 1; at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+            ::CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        const CString base = ProgramBase((folder + L"\\Tavrelin.exe").c_str());
+        EXPECT_EQ(std::string(base.Right(9)), "\\Tavrelin");
+        const CString layout = LayoutPath(base, 1033);
+        const HANDLE file = ::CreateFileA(layout, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << static_cast<const char*>(layout);
+        ::CloseHandle(file);
+        EXPECT_NE(::GetFileAttributesW((folder + L"\\Tavrelin_en.xml").c_str()), INVALID_FILE_ATTRIBUTES)
+            << static_cast<const char*>(layout);
+        ::DeleteFileA(layout);
     }
 }
 

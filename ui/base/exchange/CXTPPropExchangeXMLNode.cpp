@@ -301,16 +301,22 @@ HRESULT SaveInCodePage(IXMLDOMDocument* document, UINT codePage, std::string& by
 
 HRESULT WriteBytes(const char* path, const std::string& bytes)
 {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return E_FAIL;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // Wine's fclose answers success when its own last flush failed: the flush is checked here.
-    if (std::fflush(file) != 0 || std::ferror(file))
-        written = false;
-    if (std::fclose(file) != 0)
-        written = false;
-    return written ? S_OK : E_FAIL;
+    // Written and flushed through the system, so that a refusal names its cause (a full disk,
+    // access denied) where the C library's streams only said that something failed.
+    const HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return HRESULT_FROM_WIN32(::GetLastError());
+    DWORD error = ERROR_SUCCESS;
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        error = ::GetLastError();
+    else if (written != bytes.size())
+        error = ERROR_DISK_FULL;
+    else if (!::FlushFileBuffers(file))
+        error = ::GetLastError();
+    if (!::CloseHandle(file) && error == ERROR_SUCCESS)
+        error = ::GetLastError();
+    return error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(error);
 }
 
 // One element a line, nested ones indented by a tab a level. Only the blanks
@@ -829,6 +835,17 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
         RecordError(file + ": this is a folder, not a file.");
         return FALSE;
     }
+    // Of a file it may not open (held by another program, access denied) the platform's reader
+    // says no more than that it is no valid XML: the cause is named here.
+    const HANDLE probe = ::CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const LONG error = static_cast<LONG>(::GetLastError());
+        const CFileException cause(CFileException::OsErrorToException(error), error);
+        RecordError(file + ": " + cause.GetErrorText());
+        return FALSE;
+    }
+    ::CloseHandle(probe);
     return Guard(FALSE, [&] {
         // Whatever happens, the next exchange starts from the document's top.
         m_pSectionNode.Release();
