@@ -1118,7 +1118,8 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     std::unordered_set<std::string> looked;
     for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
-        if (!looked.insert(PathKey(folder)).second || !HostListDirectory(folder, entries))
+        // A folder under two spellings (its place and a link to it, say) is looked through once.
+        if (!looked.insert(FolderKey(folder)).second || !HostListDirectory(folder, entries))
             continue;
         for (const zTHostDirEntry& entry : entries) {
             const std::string path = HostJoinPath(folder, entry.name);

@@ -1,0 +1,258 @@
+// One folder under two spellings (a link to it, "folder/sub/..") is one place: the program's list of
+// places learns it once, and a start that has nothing else to go by settles a job's names there once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileLayerRoot.h"
+#include "FileSandbox.h"
+#include "HostFileSystem.h"
+#include "JobChangeFixture.h"
+#include "zCCrc.h"
+#include "zCJobChange.h"
+#include "zCJobRecord.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// Every quoted text of the lines.
+std::vector<std::string> Quoted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> quoted;
+    for (const std::string& line : lines) {
+        for (std::size_t open = line.find('\''); open != std::string::npos;) {
+            const std::size_t close = line.find('\'', open + 1);
+            if (close == std::string::npos)
+                break;
+            quoted.push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('\'', close + 1);
+        }
+    }
+    return quoted;
+}
+
+class JobPlaceSpellingsTest : public JobChangeTest {
+protected:
+    void SetUp() override
+    {
+        JobChangeTest::SetUp();
+        std::filesystem::create_directories(box.Path("Project/sub"));
+        zCJobChange::SetRecordFolder(records.Root());
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    }
+    void TearDown() override
+    {
+        zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
+        JobChangeTest::TearDown();
+    }
+    // A list of places written as it stands, as an earlier build may have left it.
+    void WriteList(const std::vector<std::string>& places) const
+    {
+        std::string bytes = "TVJK";
+        const auto put32 = [&bytes](std::size_t value) {
+            for (int i = 0; i < 4; ++i)
+                bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        put32(places.size());
+        for (const std::string& place : places) {
+            put32(place.size());
+            bytes += place;
+        }
+        put32(0);
+        put32(Crc32Buffer(bytes.data(), bytes.size(), 0));
+        known.Write("places.lst", bytes);
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        ASSERT_EQ(ListedPlaces(), places);
+    }
+    std::vector<std::string> ListedPlaces() const
+    {
+        std::vector<std::string> places, tags;
+        zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags);
+        return places;
+    }
+
+    FileSandbox box;
+    FileSandbox records;
+    FileSandbox known;
+};
+
+// Both spellings learned, in either order, are one place of the list.
+TEST_F(JobPlaceSpellingsTest, ASecondSpellingOfAKnownFolderIsNoNewPlace)
+{
+    const std::string project = box.Native("Project");
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"folder/sub/..", box.Native("Project/sub/..")},
+        {"a trailing separator", project + std::string(1, std::filesystem::path::preferred_separator)},
+    };
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    spellings.push_back({"a link to it", box.Native("link")});
+#endif
+    for (const auto& spelling : spellings) {
+        for (const bool aliasFirst : {false, true}) {
+            SCOPED_TRACE(spelling.first + (aliasFirst ? ", learned first" : ", learned second"));
+            std::filesystem::remove(known.Path("places.lst"));
+            zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+            const std::string first = aliasFirst ? spelling.second : project;
+            const std::string second = aliasFirst ? project : spelling.second;
+            zCJobKnownPlaces::Learn(first);
+            zCJobKnownPlaces::Learn(second);
+            zCJobKnownPlaces::Learn(box.Native("Project/sub"));
+            EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{first, box.Native("Project/sub")}));
+            EXPECT_EQ(zCJobKnownPlaces::Places(), ListedPlaces());
+        }
+    }
+}
+
+#ifndef _WIN32
+// A job over the project, killed at each step of its end, both record files emptied and its file of
+// places lost, where the program's list holds the project under two spellings (as a list written
+// before the folder was known to be one may): the start leaves what it leaves where the list spells
+// the folder once, keeps every older file where a line names it, names no file that is not there,
+// names each file once, and the next start says nothing.
+TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const std::string project = box.Native("Project");
+    const struct {
+        const char* what;
+        std::string alias;  // empty: the folder spelled once
+        bool viaAlias;      // the job writes through the second spelling, which the list holds first
+    } cases[] = {
+        {"spelled once", "", false},
+        {"a link to it", box.Native("link"), false},
+        {"a link to it, the job through it", box.Native("link"), true},
+        {"folder/sub/..", box.Native("Project/sub/.."), false},
+        {"folder/sub/.., the job through it", box.Native("Project/sub/.."), true},
+    };
+    const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}, {"sub/", ""}};
+    const Tree after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}, {"sub/", ""}};
+    // The project's files, the tag in the names of an end's own folder left out.
+    const auto tree = [&] {
+        Tree now;
+        for (const auto& file : box.Tree()) {
+            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
+                continue;
+            std::string name = file.first.substr(8);
+            if (name.rfind("end.~", 0) == 0)
+                name = "end.~" + name.substr(name.find(".job"));
+            now[name] = file.second;
+        }
+        return now;
+    };
+    for (int killedAt = 0;; ++killedAt) {
+        Tree once;
+        std::size_t linesOnce = 0;
+        bool ended = false;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(killedAt));
+            for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
+                std::filesystem::remove_all(entry.path());
+            for (const auto& file : before) {
+                if (file.first.back() == '/')
+                    std::filesystem::create_directories(box.Path("Project/" + file.first));
+                else
+                    box.Write("Project/" + file.first, file.second);
+            }
+            for (const std::string& name : records.Names(""))
+                std::filesystem::remove(records.Path(name));
+            host.Clear();
+            // The list as a build that told places by their spelling wrote it.
+            if (c.alias.empty())
+                WriteList({project});
+            else
+                WriteList(c.viaAlias ? std::vector<std::string>{c.alias, project}
+                                     : std::vector<std::string>{project, c.alias});
+            FileLayerRoot layer(c.viaAlias ? c.alias : project);
+            const pid_t child = fork();
+            if (child == 0) {
+                int steps = 0;
+                zCJobChange::SetEndStepHook([&steps, killedAt] {
+                    if (steps++ == killedAt)
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                WriteFile("\\a.d", "new a, longer");
+                WriteFile("\\z.d", "new z, longer");
+                if (!HostRemoveFile(Host("gone.d")))
+                    _exit(2);
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) {
+                ended = true;
+                break;
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            // Both record files emptied, the file of places lost.
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (zCJobRecord::IsPlacesName(name, recordName))
+                    std::filesystem::remove(records.Path(name));
+                else
+                    records.Write(name, std::string());
+            }
+            zCJobChange::RecoverInterrupted();
+            const Tree left = tree();
+            const std::vector<std::string> lines = Texts();
+            if (c.alias.empty()) {
+                once = left;
+                linesOnce = lines.size();
+            } else {
+                EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(lines);
+                EXPECT_EQ(lines.size(), linesOnce) << ::testing::PrintToString(lines);
+            }
+            // Every older file in its target, or where a line names it; no line names a file that is
+            // not there, nor one another line named (under either spelling).
+            std::vector<std::filesystem::path> named;
+            for (const std::string& path : Quoted(lines)) {
+                if (path.rfind(box.Root(), 0) != 0)
+                    continue;
+                std::error_code error;
+                EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n" << ::testing::PrintToString(lines);
+                if (!std::filesystem::is_regular_file(path, error))
+                    continue;
+                for (const std::filesystem::path& other : named)
+                    EXPECT_FALSE(std::filesystem::equivalent(other, path, error))
+                        << other << " and " << path << "\n" << ::testing::PrintToString(lines);
+                named.push_back(path);
+            }
+            for (const auto& file : before) {
+                if (left == after || file.first.back() == '/' || (left.count(file.first) && left.at(file.first) == file.second))
+                    continue;
+                EXPECT_TRUE(std::any_of(named.begin(), named.end(),
+                                        [&](const std::filesystem::path& path) {
+                                            return box.Read(path.lexically_relative(box.Root()).string()) ==
+                                                   file.second;
+                                        }))
+                    << file.first << "\n" << ::testing::PrintToString(lines);
+            }
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(tree() == left) << FileSandbox::Differences(left, tree());
+        }
+        if (ended)
+            break;
+    }
+}
+#endif
+
+} // namespace
