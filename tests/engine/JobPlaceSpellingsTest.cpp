@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,6 +41,33 @@ std::vector<std::string> Quoted(const std::vector<std::string>& lines)
         }
     }
     return quoted;
+}
+
+// A job's file of places with one more place, first or last, as a job that wrote through both
+// spellings would have noted it.
+std::string WithPlace(const std::string& bytes, const std::string& place, bool first)
+{
+    const auto get32 = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const auto le32 = [](std::size_t value) {
+        std::string out;
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::size_t at = 8;
+    const std::uint32_t count = get32(4);
+    if (!first) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            at += 4 + get32(at);
+    }
+    std::string changed = bytes.substr(0, 4) + le32(count + 1) + bytes.substr(8, at - 8) + le32(place.size()) + place +
+                          bytes.substr(at, bytes.size() - 4 - at);
+    return changed + le32(Crc32Buffer(changed.data(), changed.size(), 0));
 }
 
 class JobPlaceSpellingsTest : public JobChangeTest {
@@ -118,28 +146,37 @@ TEST_F(JobPlaceSpellingsTest, ASecondSpellingOfAKnownFolderIsNoNewPlace)
 }
 
 #ifndef _WIN32
-// A job over the project, killed at each step of its end, both record files emptied and its file of
-// places lost, where the program's list holds the project under two spellings (as a list written
-// before the folder was known to be one may): the start leaves what it leaves where the list spells
-// the folder once, keeps every older file where a line names it, names no file that is not there,
-// names each file once, and the next start says nothing.
+// A job over the project that writes a.d and z.d and removes gone.d, killed at each step of its end,
+// where the program's list holds the project under two spellings (as a list written before the
+// folder was known to be one may): its record files emptied and its file of places lost, or kept
+// with the second spelling among its places too, or all three lost. The start leaves what it leaves
+// where the folder is spelled once, keeps every older file where a line names it, names no file
+// that is not there, names each file once, and the next start says nothing.
 TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
     const std::string project = box.Native("Project");
     const struct {
         const char* what;
-        std::string alias;  // empty: the folder spelled once
-        bool viaAlias;      // the job writes through the second spelling, which the list holds first
+        std::string alias;  // the folder spelled once where it is the project
+        bool aliasFirst;    // the list holds the second spelling first
     } cases[] = {
-        {"spelled once", "", false},
+        {"spelled once", project, false},
         {"a link to it", box.Native("link"), false},
-        {"a link to it, the job through it", box.Native("link"), true},
+        {"a link to it, learned first", box.Native("link"), true},
         {"folder/sub/..", box.Native("Project/sub/.."), false},
-        {"folder/sub/.., the job through it", box.Native("Project/sub/.."), true},
+    };
+    enum Lost { kPlaces, kRecordsOnly, kAll };
+    const struct {
+        const char* what;
+        Lost lost;
+    } losses[] = {
+        {"record files emptied, file of places lost", kPlaces},
+        {"record files emptied", kRecordsOnly},
+        {"all three lost", kAll},
     };
     const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}, {"sub/", ""}};
-    const Tree after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}, {"sub/", ""}};
+    const Tree after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}};
     // The project's files, the tag in the names of an end's own folder left out.
     const auto tree = [&] {
         Tree now;
@@ -147,18 +184,20 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
             if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
                 continue;
             std::string name = file.first.substr(8);
-            if (name.rfind("end.~", 0) == 0)
-                name = "end.~" + name.substr(name.find(".job"));
+            // The digits of a name beside another are drawn anew by each job.
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2))
+                name.replace(mark + 2, std::min<std::size_t>(8, name.size() - mark - 2), "########");
             now[name] = file.second;
         }
         return now;
     };
+    for (const auto& loss : losses)
     for (int killedAt = 0;; ++killedAt) {
         Tree once;
         std::size_t linesOnce = 0;
         bool ended = false;
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(killedAt));
+            SCOPED_TRACE(std::string(loss.what) + ", " + c.what + ", killed at step " + std::to_string(killedAt));
             for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
                 std::filesystem::remove_all(entry.path());
             for (const auto& file : before) {
@@ -171,12 +210,12 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
                 std::filesystem::remove(records.Path(name));
             host.Clear();
             // The list as a build that told places by their spelling wrote it.
-            if (c.alias.empty())
+            if (c.alias == project)
                 WriteList({project});
             else
-                WriteList(c.viaAlias ? std::vector<std::string>{c.alias, project}
-                                     : std::vector<std::string>{project, c.alias});
-            FileLayerRoot layer(c.viaAlias ? c.alias : project);
+                WriteList(c.aliasFirst ? std::vector<std::string>{c.alias, project}
+                                       : std::vector<std::string>{project, c.alias});
+            FileLayerRoot layer(project);
             const pid_t child = fork();
             if (child == 0) {
                 int steps = 0;
@@ -203,15 +242,17 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
             // Both record files emptied, the file of places lost.
             for (const std::string& name : records.Names("")) {
                 std::string recordName;
-                if (zCJobRecord::IsPlacesName(name, recordName))
+                if (loss.lost == kAll || (loss.lost == kPlaces && zCJobRecord::IsPlacesName(name, recordName)))
                     std::filesystem::remove(records.Path(name));
-                else
+                else if (!zCJobRecord::IsPlacesName(name, recordName))
                     records.Write(name, std::string());
+                else if (c.alias != project)
+                    records.Write(name, WithPlace(records.Read(name), c.alias, c.aliasFirst));
             }
             zCJobChange::RecoverInterrupted();
             const Tree left = tree();
             const std::vector<std::string> lines = Texts();
-            if (c.alias.empty()) {
+            if (c.alias == project) {
                 once = left;
                 linesOnce = lines.size();
             } else {
@@ -220,28 +261,38 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
             }
             // Every older file in its target, or where a line names it; no line names a file that is
             // not there, nor one another line named (under either spelling).
-            std::vector<std::filesystem::path> named;
+            std::vector<std::filesystem::path> named, inNamed;
             for (const std::string& path : Quoted(lines)) {
                 if (path.rfind(box.Root(), 0) != 0)
                     continue;
                 std::error_code error;
                 EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n" << ::testing::PrintToString(lines);
-                if (!std::filesystem::is_regular_file(path, error))
+                if (!std::filesystem::is_regular_file(path, error)) {
+                    for (const auto& entry : std::filesystem::directory_iterator(path, error))
+                        inNamed.push_back(entry.path());
                     continue;
+                }
                 for (const std::filesystem::path& other : named)
                     EXPECT_FALSE(std::filesystem::equivalent(other, path, error))
                         << other << " and " << path << "\n" << ::testing::PrintToString(lines);
                 named.push_back(path);
             }
+            // Once every new file took its place, the older ones go.
+            const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
+                return left.count(file.first) && left.at(file.first) == file.second;
+            });
             for (const auto& file : before) {
-                if (left == after || file.first.back() == '/' || (left.count(file.first) && left.at(file.first) == file.second))
+                if (allNew || file.first.back() == '/' || (left.count(file.first) && left.at(file.first) == file.second))
                     continue;
-                EXPECT_TRUE(std::any_of(named.begin(), named.end(),
+                inNamed.insert(inNamed.end(), named.begin(), named.end());
+                EXPECT_TRUE(std::any_of(inNamed.begin(), inNamed.end(),
                                         [&](const std::filesystem::path& path) {
-                                            return box.Read(path.lexically_relative(box.Root()).string()) ==
+                                            std::error_code error;
+                                            return std::filesystem::is_regular_file(path, error) &&
+                                                   box.Read(path.lexically_relative(box.Root()).string()) ==
                                                    file.second;
                                         }))
-                    << file.first << "\n" << ::testing::PrintToString(lines);
+                    << file.first << "\n" << ::testing::PrintToString(lines) << ::testing::PrintToString(left);
             }
             EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
             host.Clear();
