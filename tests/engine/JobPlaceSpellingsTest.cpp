@@ -122,10 +122,12 @@ TEST_F(JobPlaceSpellingsTest, ASecondSpellingOfAKnownFolderIsNoNewPlace)
 {
     const std::string project = box.Native("Project");
     std::vector<std::pair<std::string, std::string>> spellings = {
-        {"folder/sub/..", box.Native("Project/sub/..")},
         {"a trailing separator", project + std::string(1, std::filesystem::path::preferred_separator)},
     };
+    // The C runtime on Windows cannot tell what a folder is; the program's own reader can (its
+    // tests under Wine hold the spellings Windows has).
 #ifndef _WIN32
+    spellings.push_back({"folder/sub/..", box.Native("Project/sub/..")});
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
     spellings.push_back({"a link to it", box.Native("link")});
 #endif
