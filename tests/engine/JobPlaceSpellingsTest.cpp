@@ -148,6 +148,25 @@ TEST_F(JobPlaceSpellingsTest, ASecondSpellingOfAKnownFolderIsNoNewPlace)
 }
 
 #ifndef _WIN32
+// A spelling the list holds that named the folder once and names another now (a link made to point
+// elsewhere) makes the folder no known place: learned by its own spelling, it is a new one.
+TEST_F(JobPlaceSpellingsTest, ASpellingThatNamesAnotherFolderSinceKnowsItNoMore)
+{
+    std::filesystem::create_directories(box.Path("Other"));
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    zCJobKnownPlaces::Learn(box.Native("link"));
+    EXPECT_EQ(zCJobKnownPlaces::Places(), (std::vector<std::string>{box.Native("link")}));
+    zCJobKnownPlaces::Learn(box.Native("Project"));
+    EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{box.Native("link")}));
+    std::filesystem::remove(box.Path("link"));
+    std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("link"));
+    zCJobKnownPlaces::Learn(box.Native("Project/sub/.."));
+    EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{box.Native("link"), box.Native("Project/sub/..")}));
+    EXPECT_EQ(zCJobKnownPlaces::Places(), ListedPlaces());
+}
+#endif
+
+#ifndef _WIN32
 // A job over the project that writes a.d and z.d and removes gone.d, killed at each step of its end,
 // where the program's list holds the project under two spellings (as a list written before the
 // folder was known to be one may): its record files emptied and its file of places lost, or kept
