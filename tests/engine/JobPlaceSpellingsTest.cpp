@@ -27,6 +27,7 @@ namespace {
 
 using Tree = std::map<std::string, std::string>;
 
+#ifndef _WIN32
 // Every quoted text of the lines.
 std::vector<std::string> Quoted(const std::vector<std::string>& lines)
 {
@@ -69,6 +70,8 @@ std::string WithPlace(const std::string& bytes, const std::string& place, bool f
                           bytes.substr(at, bytes.size() - 4 - at);
     return changed + le32(Crc32Buffer(changed.data(), changed.size(), 0));
 }
+
+#endif
 
 class JobPlaceSpellingsTest : public JobChangeTest {
 protected:
