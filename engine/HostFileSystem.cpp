@@ -380,6 +380,7 @@ std::atomic<zTHostStampReader> g_stampReader{nullptr};
 std::atomic<zTHostStampsReader> g_stampsReader{nullptr};
 std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
 std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
+std::atomic<zTHostFolderIdReader> g_folderIdReader{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
 std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
 std::atomic<zTHostFlushingRename> g_flushingRename{nullptr};
@@ -878,6 +879,42 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)
         return errno == ENOENT || errno == ENOTDIR;
     StampOf(st, stamp);
     return true;
+}
+
+bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id)
+{
+    id = zTHostFolderId();
+    if (const zTHostFolderIdReader reader = g_folderIdReader.load())
+        return reader(hostPath, id);
+#ifdef _WIN32
+    // The runtime's stat numbers no file, and tells a drive by its letter, not by its volume.
+    (void)hostPath;
+    errno = ENOSYS;
+    return false;
+#else
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+#endif
+}
+
+bool HostSameFolder(const std::string& a, const std::string& b)
+{
+    zTHostFolderId first, second;
+    return HostFolderIdOf(a, first) && HostFolderIdOf(b, second) && first.volume == second.volume &&
+           first.index == second.index;
+}
+
+zTHostFolderIdReader HostSetFolderIdReader(zTHostFolderIdReader reader)
+{
+    return g_folderIdReader.exchange(reader);
 }
 
 std::string HostFoldName(const std::string& name)

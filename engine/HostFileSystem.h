@@ -149,6 +149,21 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
 using zTHostReplacingRename = bool (*)(const std::string& fromHostPath, const std::string& toHostPath);
 zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename);
 
+// What a folder is, whatever its spelling (a link to it, "sub\..", on Windows another drive
+// letter, a short name or another letter case): its volume and its number there. False with errno
+// set where it cannot be looked at, or where the platform cannot tell: the C runtime on Windows
+// knows no file numbers (the program installs a reader through the system; without one, ENOSYS).
+struct zTHostFolderId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+};
+bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id);
+// Whether two spellings name one folder, as far as the disk tells; false where either cannot be told.
+bool HostSameFolder(const std::string& a, const std::string& b);
+using zTHostFolderIdReader = bool (*)(const std::string& hostPath, zTHostFolderId& id);
+// Installs a reader (null restores the default) and returns the previous one.
+zTHostFolderIdReader HostSetFolderIdReader(zTHostFolderIdReader reader);
+
 // A name as the file system folds its letter case, to tell whether two names are one: ASCII
 // letters upper-cased, unless the program installs the system's folding (Windows, where
 // "café" and "CAFÉ" are one name). Installs one (null restores the default), returns the last.

@@ -149,6 +149,18 @@ std::string PathKey(const std::string& hostPath)
     return key;
 }
 
+std::string FolderKey(const std::string& hostPath)
+{
+    zTHostFolderId id;
+    const int error = errno;
+    const bool told = HostFolderIdOf(hostPath, id);
+    errno = error;
+    if (!told)
+        return PathKey(hostPath);
+    // No path begins with a character below a blank.
+    return '\x01' + std::to_string(id.volume) + ':' + std::to_string(id.index);
+}
+
 bool Exists(const std::string& hostPath)
 {
     zTHostFileInfo info;

@@ -34,6 +34,9 @@ bool IsSeparator(char c);
 std::string FoldedUpper(const std::string& text);
 // One spelling per place: one separator, none at the end; on Windows any letter case.
 std::string PathKey(const std::string& hostPath);
+// One key per folder, however it is spelled (a link to it, "sub/..", on Windows another drive
+// letter or a short name): what the disk says it is, else its PathKey. Asks the disk each time.
+std::string FolderKey(const std::string& hostPath);
 std::string FolderOf(const std::string& hostPath);
 std::string NameOf(const std::string& hostPath);
 // Whether the folder is one an end made for its older files.

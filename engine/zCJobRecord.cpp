@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "HostFileSystem.h"
@@ -1149,6 +1150,8 @@ struct KnownPlaces {
     std::vector<std::string> places;
     std::unordered_set<std::string> keys;
     std::vector<std::string> tags;
+    // What the folder of each place's PathKey was when last looked at (FolderKey).
+    std::unordered_map<std::string, std::string> folders;
 };
 
 KnownPlaces& Known()
@@ -1161,6 +1164,29 @@ void AddKnownPlace(KnownPlaces& known, const std::string& place)
 {
     if (known.keys.insert(zJobEnd::PathKey(place)).second)
         known.places.push_back(place);
+}
+
+// Whether a place not known by its spelling is a known folder spelled otherwise (a link to it,
+// "sub/..", another drive letter): then it is no new place. What each known place is was looked at
+// once, by the look through them or here, and is looked at again only where it matches, as that
+// spelling may name another folder since.
+bool SpellsKnown(KnownPlaces& known, const std::string& place)
+{
+    const std::string folder = zJobEnd::FolderKey(place);
+    if (folder == zJobEnd::PathKey(place))
+        return false;
+    for (const std::string& other : known.places) {
+        const std::string otherKey = zJobEnd::PathKey(other);
+        auto was = known.folders.find(otherKey);
+        if (was == known.folders.end())
+            was = known.folders.emplace(otherKey, zJobEnd::FolderKey(other)).first;
+        if (was->second != folder)
+            continue;
+        was->second = zJobEnd::FolderKey(other);
+        if (was->second == folder)
+            return true;
+    }
+    return false;
 }
 
 // Reads the list into what is known, each place and tag once: another instance may have added
@@ -1261,6 +1287,7 @@ void zCJobKnownPlaces::SetPath(const std::string& hostPath)
     known.places.clear();
     known.keys.clear();
     known.tags.clear();
+    known.folders.clear();
 }
 
 void zCJobKnownPlaces::Learn(const std::string& place)
@@ -1270,7 +1297,7 @@ void zCJobKnownPlaces::Learn(const std::string& place)
     if (known.path.empty() || (known.loaded && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
     ReadKnown(known);
-    if (known.keys.count(zJobEnd::PathKey(place)) != 0)
+    if (known.keys.count(zJobEnd::PathKey(place)) != 0 || SpellsKnown(known, place))
         return;
     AddKnownPlace(known, place);
     WriteKnown(known);
@@ -1283,7 +1310,17 @@ std::vector<std::string> zCJobKnownPlaces::Places()
     if (known.path.empty())
         return {};
     ReadKnown(known);
-    return known.places;
+    // Each folder once, however many spellings of it a list learned (one written by an earlier
+    // build, or before a link was made): a look through it twice would settle its names twice.
+    std::vector<std::string> places;
+    std::unordered_set<std::string> folders;
+    for (const std::string& place : known.places) {
+        const std::string folder = zJobEnd::FolderKey(place);
+        known.folders[zJobEnd::PathKey(place)] = folder;
+        if (folders.insert(folder).second)
+            places.push_back(place);
+    }
+    return places;
 }
 
 bool zCJobKnownPlaces::WasSaid(const std::string& tag)

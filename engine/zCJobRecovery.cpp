@@ -203,6 +203,36 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool
     return whole;
 }
 
+// Folders by what they are, each spelling asked of the disk once: a look that meets one folder
+// under two spellings (its place and a link to it, say) takes them for one.
+class FolderKeys {
+public:
+    std::string Of(const std::string& folder)
+    {
+        const std::string key = PathKey(folder);
+        auto found = keys.find(key);
+        if (found == keys.end())
+            found = keys.emplace(key, FolderKey(folder)).first;
+        return found->second;
+    }
+    // A file by what its folder is and its name.
+    std::string FileOf(const std::string& path) { return Of(FolderOf(path)) + '/' + PathKey(NameOf(path)); }
+    // Each folder once, under the first of its spellings.
+    std::vector<std::string> Unique(const std::vector<std::string>& folders)
+    {
+        std::vector<std::string> unique;
+        std::unordered_set<std::string> met;
+        for (const std::string& folder : folders) {
+            if (met.insert(Of(folder)).second)
+                unique.push_back(folder);
+        }
+        return unique;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> keys;
+};
+
 // Every path an end names: its targets, the files it removes and its folders.
 std::vector<std::string> EndPaths(const zTJobEnd& end)
 {
@@ -1134,7 +1164,8 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Its file of places lost too: the places the program's jobs write in that hold its names.
-    std::vector<std::string> places = contents.places;
+    FolderKeys keys;
+    std::vector<std::string> places = keys.Unique(contents.places);
     if (places.empty()) {
         for (const std::string& place : zCJobKnownPlaces::Places()) {
             std::vector<zTHostDirEntry> entries;
@@ -1187,6 +1218,8 @@ bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordConten
         add(FolderOf(made));
     for (const std::string& place : contents.places)
         add(place);
+    FolderKeys keys;
+    where = keys.Unique(where);
     zTJobSettled settled;
     SettleByNames(where, contents, names, settled);
     // What else the job noted as made goes: its other files, then its folders while empty.
@@ -1305,9 +1338,11 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     std::vector<std::string> unnamed;
     std::vector<std::string> strangeEndFolders;
     std::unordered_set<std::string> looked;
+    // The record's notes may spell a folder otherwise than the look does.
+    FolderKeys keys;
     for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
-        if (!looked.insert(PathKey(folder)).second || !HostListDirectory(folder, entries))
+        if (!looked.insert(keys.Of(folder)).second || !HostListDirectory(folder, entries))
             continue;
         for (const zTHostDirEntry& entry : entries) {
             const std::string path = HostJoinPath(folder, entry.name);
@@ -1343,16 +1378,17 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     // into in place keeps its waiting file until the older ones go: it tells only while the target
     // does not hold its bytes yet. Where the file of places notes the targets renamed into, such a
     // target tells only while it holds its older bytes: one that holds neither was saved since.)
-    const auto olderOf = [&older](const std::string& target) -> const std::string* {
+    const auto olderOf = [&older, &keys](const std::string& target) -> const std::string* {
         for (const Older& file : older) {
-            if (PathKey(file.target) == PathKey(target))
+            if (keys.FileOf(file.target) == keys.FileOf(target))
                 return &file.path;
         }
         return nullptr;
     };
-    const auto renamedOnto = [&notes](const std::string& target) {
-        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(),
-                           [&target](const zTJobNotedTarget& noted) { return PathKey(noted.target) == PathKey(target); });
+    const auto renamedOnto = [&notes, &keys](const std::string& target) {
+        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& noted) {
+            return keys.FileOf(noted.target) == keys.FileOf(target);
+        });
     };
     const bool noted = !notes.notedTargets.empty();
     const auto inPlaceSaved = [&](const std::pair<std::string, std::string>& scratch) {
@@ -1363,9 +1399,9 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     settled.undone = std::any_of(scratches.begin(), scratches.end(), [&](const auto& scratch) {
         return !SameBytes(scratch.first, scratch.second) && !inPlaceSaved(scratch);
     });
-    const auto scratchOf = [&scratches](const std::string& target) -> const std::string* {
+    const auto scratchOf = [&scratches, &keys](const std::string& target) -> const std::string* {
         for (const auto& scratch : scratches) {
-            if (PathKey(scratch.second) == PathKey(target))
+            if (keys.FileOf(scratch.second) == keys.FileOf(target))
                 return &scratch.first;
         }
         return nullptr;
@@ -1378,7 +1414,7 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     };
     const auto notedHoldsLeft = [&](const std::string& target) {
         return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& noted) {
-            return PathKey(noted.target) == PathKey(target) && holdsLeft(noted);
+            return keys.FileOf(noted.target) == keys.FileOf(target) && holdsLeft(noted);
         });
     };
     // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes

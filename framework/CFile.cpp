@@ -1040,6 +1040,26 @@ BOOL CFile::IdentityOf(const char* path, DiskIdentity& identity)
     return told ? TRUE : FALSE;
 }
 
+BOOL CFile::VolumeIdentityOf(const char* path, ULONGLONG& volume, ULONGLONG& index, BOOL& isFolder)
+{
+    volume = index = 0;
+    isFolder = FALSE;
+    const HANDLE file = OpenToLook(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL told = ::GetFileInformationByHandle(file, &info);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file);
+    ::SetLastError(error);
+    if (!told)
+        return FALSE;
+    volume = info.dwVolumeSerialNumber;
+    index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TRUE : FALSE;
+    return TRUE;
+}
+
 BOOL CFile::IdentitiesIn(const char* folder, std::function<void(const CString& name, const DiskIdentity&)> each)
 {
     const HANDLE listing = ::CreateFileA(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -152,6 +152,10 @@ public:
     static CString FinalPathOf(const char* path, DiskIdentity& identity, BOOL& known);
     // FALSE with the system's last error when path cannot be opened.
     static BOOL IdentityOf(const char* path, DiskIdentity& identity);
+    // What a file or folder is, however it is spelled (a link, a short name, another drive letter
+    // for it): its volume's serial number and its number there, from one open, the serial number
+    // included (see DiskIdentity). FALSE with the system's last error when it cannot be opened.
+    static BOOL VolumeIdentityOf(const char* path, ULONGLONG& volume, ULONGLONG& index, BOOL& isFolder);
     // The identity of each file and folder in a folder, by name as the disk spells it, from one
     // listing (no open a file; the names of each are not counted); one whose name the code page
     // cannot hold whole is left out. FALSE with the system's last error when the folder cannot

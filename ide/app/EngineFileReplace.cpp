@@ -307,6 +307,26 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
     return true;
 }
 
+// What a folder is, however it is spelled: a drive letter and Z: under Wine, a short name, another
+// letter case, a link. Asked of a place when it is new to the program's list and when the places
+// are looked through, not at every file: the volume's serial number costs a request of its own.
+bool ReadEngineFolderId(const std::string& path, zTHostFolderId& id)
+{
+    ULONGLONG volume = 0, index = 0;
+    BOOL isFolder = FALSE;
+    if (!CFile::VolumeIdentityOf(path.c_str(), volume, index, isFolder)) {
+        errno = ErrnoOf(::GetLastError());
+        return false;
+    }
+    if (!isFolder) {
+        errno = ENOTDIR;
+        return false;
+    }
+    id.volume = volume;
+    id.index = index;
+    return true;
+}
+
 // A script job's paths come upper-cased: the recovery's lines name folders as the disk does.
 std::string SpellEngineFolder(const std::string& path)
 {
@@ -327,4 +347,5 @@ void InstallEngineFileReplace()
     HostSetReplacingRename(&RenameEngineFileReplacing);
     HostSetFlushingRename(&FlushAndRenameEngineFile);
     HostSetNameFolder(&FoldEngineFileName);
+    HostSetFolderIdReader(&ReadEngineFolderId);
 }

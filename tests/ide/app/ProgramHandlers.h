@@ -19,7 +19,8 @@ public:
         : replace(HostSetReplaceHandler(nullptr)), links(HostSetLinkResolver(nullptr)),
           targets(HostSetTargetInspector(nullptr)), stamps(HostSetStampReader(nullptr)), manyStamps(HostSetStampsReader(nullptr)),
           linkMaker(HostSetLinkMaker(nullptr)), replacing(HostSetReplacingRename(nullptr)),
-          folder(HostSetNameFolder(nullptr)), flushing(HostSetFlushingRename(nullptr))
+          folder(HostSetNameFolder(nullptr)), flushing(HostSetFlushingRename(nullptr)),
+          folderIds(HostSetFolderIdReader(nullptr))
     {
         InstallEngineFileReplace();
     }
@@ -34,6 +35,7 @@ public:
         HostSetReplacingRename(replacing);
         HostSetNameFolder(folder);
         HostSetFlushingRename(flushing);
+        HostSetFolderIdReader(folderIds);
         zCJobChange::SetSpeller(nullptr);
     }
     ProgramHandlers(const ProgramHandlers&) = delete;
@@ -49,6 +51,7 @@ private:
     zTHostReplacingRename replacing;
     zTHostNameFolder folder;
     zTHostFlushingRename flushing;
+    zTHostFolderIdReader folderIds;
 };
 
 // The engine's output, its messages included, taken by a headless host.

@@ -1,0 +1,333 @@
+// One folder under two spellings (a link to it, "folder/sub/..") is one place: the program's list of
+// places learns it once, and a start that has nothing else to go by settles a job's names there once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileLayerRoot.h"
+#include "FileSandbox.h"
+#include "HostFileSystem.h"
+#include "JobChangeFixture.h"
+#include "zCCrc.h"
+#include "zCJobChange.h"
+#include "zCJobRecord.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+#ifndef _WIN32
+// Every quoted text of the lines.
+std::vector<std::string> Quoted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> quoted;
+    for (const std::string& line : lines) {
+        for (std::size_t open = line.find('\''); open != std::string::npos;) {
+            const std::size_t close = line.find('\'', open + 1);
+            if (close == std::string::npos)
+                break;
+            quoted.push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('\'', close + 1);
+        }
+    }
+    return quoted;
+}
+
+// A job's file of places with one more place, first or last, as a job that wrote through both
+// spellings would have noted it.
+std::string WithPlace(const std::string& bytes, const std::string& place, bool first)
+{
+    const auto get32 = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const auto le32 = [](std::size_t value) {
+        std::string out;
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::size_t at = 8;
+    const std::uint32_t count = get32(4);
+    if (!first) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            at += 4 + get32(at);
+    }
+    std::string changed = bytes.substr(0, 4) + le32(count + 1) + bytes.substr(8, at - 8) + le32(place.size()) + place +
+                          bytes.substr(at, bytes.size() - 4 - at);
+    return changed + le32(Crc32Buffer(changed.data(), changed.size(), 0));
+}
+
+#endif
+
+class JobPlaceSpellingsTest : public JobChangeTest {
+protected:
+    void SetUp() override
+    {
+        JobChangeTest::SetUp();
+        std::filesystem::create_directories(box.Path("Project/sub"));
+        zCJobChange::SetRecordFolder(records.Root());
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    }
+    void TearDown() override
+    {
+        zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
+        JobChangeTest::TearDown();
+    }
+    // A list of places written as it stands, as an earlier build may have left it.
+    void WriteList(const std::vector<std::string>& places) const
+    {
+        std::string bytes = "TVJK";
+        const auto put32 = [&bytes](std::size_t value) {
+            for (int i = 0; i < 4; ++i)
+                bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        put32(places.size());
+        for (const std::string& place : places) {
+            put32(place.size());
+            bytes += place;
+        }
+        put32(0);
+        put32(Crc32Buffer(bytes.data(), bytes.size(), 0));
+        known.Write("places.lst", bytes);
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        ASSERT_EQ(ListedPlaces(), places);
+    }
+    std::vector<std::string> ListedPlaces() const
+    {
+        std::vector<std::string> places, tags;
+        zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags);
+        return places;
+    }
+
+    FileSandbox box;
+    FileSandbox records;
+    FileSandbox known;
+};
+
+// Both spellings learned, in either order, are one place of the list.
+TEST_F(JobPlaceSpellingsTest, ASecondSpellingOfAKnownFolderIsNoNewPlace)
+{
+    const std::string project = box.Native("Project");
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"a trailing separator", project + std::string(1, std::filesystem::path::preferred_separator)},
+    };
+    // The C runtime on Windows cannot tell what a folder is; the program's own reader can (its
+    // tests under Wine hold the spellings Windows has).
+#ifndef _WIN32
+    spellings.push_back({"folder/sub/..", box.Native("Project/sub/..")});
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    spellings.push_back({"a link to it", box.Native("link")});
+#endif
+    for (const auto& spelling : spellings) {
+        for (const bool aliasFirst : {false, true}) {
+            SCOPED_TRACE(spelling.first + (aliasFirst ? ", learned first" : ", learned second"));
+            std::filesystem::remove(known.Path("places.lst"));
+            zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+            const std::string first = aliasFirst ? spelling.second : project;
+            const std::string second = aliasFirst ? project : spelling.second;
+            zCJobKnownPlaces::Learn(first);
+            zCJobKnownPlaces::Learn(second);
+            zCJobKnownPlaces::Learn(box.Native("Project/sub"));
+            EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{first, box.Native("Project/sub")}));
+            EXPECT_EQ(zCJobKnownPlaces::Places(), ListedPlaces());
+        }
+    }
+}
+
+#ifndef _WIN32
+// A spelling the list holds that named the folder once and names another now (a link made to point
+// elsewhere) makes the folder no known place: learned by its own spelling, it is a new one.
+TEST_F(JobPlaceSpellingsTest, ASpellingThatNamesAnotherFolderSinceKnowsItNoMore)
+{
+    std::filesystem::create_directories(box.Path("Other"));
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    zCJobKnownPlaces::Learn(box.Native("link"));
+    EXPECT_EQ(zCJobKnownPlaces::Places(), (std::vector<std::string>{box.Native("link")}));
+    zCJobKnownPlaces::Learn(box.Native("Project"));
+    EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{box.Native("link")}));
+    std::filesystem::remove(box.Path("link"));
+    std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("link"));
+    zCJobKnownPlaces::Learn(box.Native("Project/sub/.."));
+    EXPECT_EQ(ListedPlaces(), (std::vector<std::string>{box.Native("link"), box.Native("Project/sub/..")}));
+    EXPECT_EQ(zCJobKnownPlaces::Places(), ListedPlaces());
+}
+#endif
+
+#ifndef _WIN32
+// A job over the project that writes a.d and z.d and removes gone.d, killed at each step of its end,
+// where the program's list holds the project under two spellings (as a list written before the
+// folder was known to be one may): its record files emptied and its file of places lost, or kept
+// with the second spelling among its places too, or all three lost. The start leaves what it leaves
+// where the folder is spelled once, keeps every older file where a line names it, names no file
+// that is not there, names each file once, and the next start says nothing.
+TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const std::string project = box.Native("Project");
+    const struct {
+        const char* what;
+        std::string alias;  // the folder spelled once where it is the project
+        bool aliasFirst;    // the list holds the second spelling first
+    } cases[] = {
+        {"spelled once", project, false},
+        {"a link to it", box.Native("link"), false},
+        {"a link to it, learned first", box.Native("link"), true},
+        {"folder/sub/..", box.Native("Project/sub/.."), false},
+    };
+    enum Lost { kPlaces, kRecordsOnly, kAll };
+    const struct {
+        const char* what;
+        Lost lost;
+    } losses[] = {
+        {"record files emptied, file of places lost", kPlaces},
+        {"record files emptied", kRecordsOnly},
+        {"all three lost", kAll},
+    };
+    const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}, {"sub/", ""}};
+    const Tree after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}};
+    // The project's files, the tag in the names of an end's own folder left out.
+    const auto tree = [&] {
+        Tree now;
+        for (const auto& file : box.Tree()) {
+            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
+                continue;
+            std::string name = file.first.substr(8);
+            // The digits of a name beside another are drawn anew by each job.
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2))
+                name.replace(mark + 2, std::min<std::size_t>(8, name.size() - mark - 2), "########");
+            now[name] = file.second;
+        }
+        return now;
+    };
+    for (const auto& loss : losses)
+    for (int killedAt = 0;; ++killedAt) {
+        Tree once;
+        std::size_t linesOnce = 0;
+        bool ended = false;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(loss.what) + ", " + c.what + ", killed at step " + std::to_string(killedAt));
+            for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
+                std::filesystem::remove_all(entry.path());
+            for (const auto& file : before) {
+                if (file.first.back() == '/')
+                    std::filesystem::create_directories(box.Path("Project/" + file.first));
+                else
+                    box.Write("Project/" + file.first, file.second);
+            }
+            for (const std::string& name : records.Names(""))
+                std::filesystem::remove(records.Path(name));
+            host.Clear();
+            // The list as a build that told places by their spelling wrote it.
+            if (c.alias == project)
+                WriteList({project});
+            else
+                WriteList(c.aliasFirst ? std::vector<std::string>{c.alias, project}
+                                       : std::vector<std::string>{project, c.alias});
+            FileLayerRoot layer(project);
+            const pid_t child = fork();
+            if (child == 0) {
+                int steps = 0;
+                zCJobChange::SetEndStepHook([&steps, killedAt] {
+                    if (steps++ == killedAt)
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                WriteFile("\\a.d", "new a, longer");
+                WriteFile("\\z.d", "new z, longer");
+                if (!HostRemoveFile(Host("gone.d")))
+                    _exit(2);
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) {
+                ended = true;
+                break;
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            // Both record files emptied, the file of places lost.
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (loss.lost == kAll || (loss.lost == kPlaces && zCJobRecord::IsPlacesName(name, recordName)))
+                    std::filesystem::remove(records.Path(name));
+                else if (!zCJobRecord::IsPlacesName(name, recordName))
+                    records.Write(name, std::string());
+                else if (c.alias != project)
+                    records.Write(name, WithPlace(records.Read(name), c.alias, c.aliasFirst));
+            }
+            zCJobChange::RecoverInterrupted();
+            const Tree left = tree();
+            const std::vector<std::string> lines = Texts();
+            if (c.alias == project) {
+                once = left;
+                linesOnce = lines.size();
+            } else {
+                EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(lines);
+                EXPECT_EQ(lines.size(), linesOnce) << ::testing::PrintToString(lines);
+            }
+            // Every older file in its target, or where a line names it; no line names a file that is
+            // not there, nor one another line named (under either spelling).
+            std::vector<std::filesystem::path> named, inNamed;
+            for (const std::string& path : Quoted(lines)) {
+                if (path.rfind(box.Root(), 0) != 0)
+                    continue;
+                std::error_code error;
+                EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n" << ::testing::PrintToString(lines);
+                if (!std::filesystem::is_regular_file(path, error)) {
+                    for (const auto& entry : std::filesystem::directory_iterator(path, error))
+                        inNamed.push_back(entry.path());
+                    continue;
+                }
+                for (const std::filesystem::path& other : named)
+                    EXPECT_FALSE(std::filesystem::equivalent(other, path, error))
+                        << other << " and " << path << "\n" << ::testing::PrintToString(lines);
+                named.push_back(path);
+            }
+            // Once every new file took its place, the older ones go.
+            const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
+                return left.count(file.first) && left.at(file.first) == file.second;
+            });
+            for (const auto& file : before) {
+                if (allNew || file.first.back() == '/' || (left.count(file.first) && left.at(file.first) == file.second))
+                    continue;
+                inNamed.insert(inNamed.end(), named.begin(), named.end());
+                EXPECT_TRUE(std::any_of(inNamed.begin(), inNamed.end(),
+                                        [&](const std::filesystem::path& path) {
+                                            std::error_code error;
+                                            return std::filesystem::is_regular_file(path, error) &&
+                                                   box.Read(path.lexically_relative(box.Root()).string()) ==
+                                                   file.second;
+                                        }))
+                    << file.first << "\n" << ::testing::PrintToString(lines) << ::testing::PrintToString(left);
+            }
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(tree() == left) << FileSandbox::Differences(left, tree());
+        }
+        if (ended)
+            break;
+    }
+}
+#endif
+
+} // namespace

@@ -1,0 +1,272 @@
+// One folder under the spellings Windows and Wine give it (another letter case, its short name,
+// "sub\..", and under Wine the Z: drive beside C:) is one folder to the program, and one place of
+// its list of the places its jobs write in.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppFixture.h"
+#include "FolderNames.h"
+#include "ProgramHandlers.h"
+#include "HostFileSystem.h"
+#include "TestChildProcess.h"
+#include "zCCrc.h"
+#include "zCJobChange.h"
+#include "zCJobRecord.h"
+#include "zFILE_VDFS.h"
+
+namespace {
+
+const char kKillAt[] = "TAVRELIN_SPELLINGS_KILL_AT";
+const DWORD kKilled = 3;
+
+// The folder as Wine's Z: drive (the host's root) spells it; empty off Wine.
+std::string OnDriveZ(const std::string& path)
+{
+    using ToUnix = char*(__cdecl*)(const wchar_t*);
+    const auto toUnix =
+        reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    const std::wstring wide(path.begin(), path.end());
+    char* unix = toUnix(wide.c_str());
+    if (!unix)
+        return std::string();
+    std::string z = std::string("Z:") + unix;
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    std::replace(z.begin(), z.end(), '/', '\\');
+    return z;
+}
+
+}  // namespace
+
+TEST(FolderSpellingsTest, OneFolderUnderEverySpellingIsOnePlace)
+{
+    ProgramHandlers handlers;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tavrelin-spellings-" + std::to_string(::GetCurrentProcessId()));
+    std::filesystem::create_directories(base / "Project Folder" / "sub");
+    std::filesystem::create_directories(base / "Other");
+    const std::string project = (base / "Project Folder").string();
+    const std::string other = (base / "Other").string();
+    char shortName[MAX_PATH] = {};
+    ASSERT_NE(::GetShortPathNameA(project.c_str(), shortName, MAX_PATH), 0u);
+    std::string upper = project;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"another letter case", upper},
+        {"its short name", shortName},
+        {"sub\\..", project + "\\sub\\.."},
+    };
+    const std::string z = OnDriveZ(project);
+    if (!z.empty())
+        spellings.push_back({"the Z: drive", z});
+    else
+        std::printf("not under Wine: no Z: spelling\n");
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.first + ": " + spelling.second);
+        EXPECT_NE(spelling.second, project);
+        EXPECT_TRUE(HostSameFolder(spelling.second, project));
+        EXPECT_FALSE(HostSameFolder(spelling.second, other));
+    }
+    // Learned under each spelling, the folder is one place of the list.
+    const std::string list = (base / "places.lst").string();
+    zCJobChange::SetKnownPlacesFile(list);
+    zCJobKnownPlaces::Learn(project);
+    for (const auto& spelling : spellings)
+        zCJobKnownPlaces::Learn(spelling.second);
+    zCJobKnownPlaces::Learn(other);
+    EXPECT_EQ(zCJobKnownPlaces::Places(), (std::vector<std::string>{project, other}));
+    zCJobChange::SetKnownPlacesFile(std::string());
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A list of places as a build that told places by their spelling wrote it.
+std::string ListOf(const std::vector<std::string>& places)
+{
+    std::string bytes = "TVJK";
+    const auto put32 = [&bytes](std::size_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put32(places.size());
+    for (const std::string& place : places) {
+        put32(place.size());
+        bytes += place;
+    }
+    put32(0);
+    put32(Crc32Buffer(bytes.data(), bytes.size(), 0));
+    return bytes;
+}
+
+// Every quoted text of the lines.
+std::vector<std::string> Quoted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> quoted;
+    for (const std::string& line : lines) {
+        for (std::size_t open = line.find('\''); open != std::string::npos;) {
+            const std::size_t close = line.find('\'', open + 1);
+            if (close == std::string::npos)
+                break;
+            quoted.push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('\'', close + 1);
+        }
+    }
+    return quoted;
+}
+
+// Which file a path names, by its volume and number; empty for none.
+std::string FileId(const std::string& path)
+{
+    const HANDLE file = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool read = file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    if (!read || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::string();
+    return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(information.nFileIndexHigh) + ":" +
+           std::to_string(information.nFileIndexLow);
+}
+
+}  // namespace
+
+// A job over a project that writes a.d and z.d and removes gone.d, killed at each step of its end,
+// both record files emptied and the file of places lost, where the program's list holds the
+// project as C: and as Wine's Z: drive spell it: the start names no file that is not there, names
+// each file once, keeps every older file where a line names it (unless the end was made), and the
+// next start says nothing.
+TEST_F(AppTest, AProjectUnderADriveLetterAndZIsSettledOnce)
+{
+    const std::string project = root + "\\Project";
+    const std::string z = OnDriveZ(project);
+    if (z.empty())
+        GTEST_SKIP() << "not under Wine";
+    const std::string records = root + "\\Records";
+    const std::string list = root + "\\places.lst";
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    const std::map<std::string, std::string> before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}};
+    const std::map<std::string, std::string> after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}};
+    bool ended = false;
+    for (int step = 0; !ended && step < 100; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        RemoveTree(project);
+        RemoveTree(records);
+        ASSERT_TRUE(::CreateDirectoryA(project.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
+        for (const auto& file : before)
+            WriteFileText(project + "\\" + file.first, file.second);
+        WriteFileText(list, ListOf({project, z}));
+        SetChildStep(kKillAt, step, root);
+        const DWORD code = RunTestChild("--gtest_filter=FolderSpellingsChild.AJobKilledAtItsStep");
+        ::SetEnvironmentVariableA(kKillAt, nullptr);
+        ASSERT_TRUE(code == kKilled || code == 0) << code;
+        ended = code == 0;
+        if (ended)
+            break;
+        for (const std::string& name : NamesIn(records)) {
+            std::string recordName;
+            if (zCJobRecord::IsPlacesName(name, recordName))
+                ::DeleteFileA((records + "\\" + name).c_str());
+            else
+                WriteFileText(records + "\\" + name, std::string());
+        }
+        const std::size_t seen = output.Texts().size();
+        zCJobChange::SetRecordFolder(records);
+        zCJobChange::SetKnownPlacesFile(list);
+        zCJobChange::RecoverInterrupted();
+        const std::vector<std::string> all = output.Texts();
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        std::map<std::string, std::string> left;
+        for (const std::string& name : NamesIn(project)) {
+            if (!(::GetFileAttributesA((project + "\\" + name).c_str()) & FILE_ATTRIBUTE_DIRECTORY))
+                left[name] = ReadFileText(project + "\\" + name);
+        }
+        std::vector<std::string> ids;
+        std::vector<std::string> olderNamed;
+        for (const std::string& path : Quoted(lines)) {
+            if (path.rfind(project, 0) != 0 && path.rfind(z, 0) != 0 && Lower(path).rfind(Lower(project), 0) != 0)
+                continue;
+            EXPECT_NE(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path << "\n"
+                                                                                  << ::testing::PrintToString(lines);
+            const std::string id = FileId(path);
+            if (id.empty()) {
+                for (const std::string& name : NamesIn(path))
+                    olderNamed.push_back(ReadFileText(path + "\\" + name));
+                continue;
+            }
+            EXPECT_TRUE(std::find(ids.begin(), ids.end(), id) == ids.end())
+                << path << " named twice\n" << ::testing::PrintToString(lines);
+            ids.push_back(id);
+            olderNamed.push_back(ReadFileText(path));
+        }
+        const bool allNew = std::all_of(after.begin(), after.end(), [&left](const auto& file) {
+            return left.count(file.first) && left.at(file.first) == file.second;
+        });
+        for (const auto& file : before) {
+            if (allNew || (left.count(file.first) && left.at(file.first) == file.second))
+                continue;
+            EXPECT_TRUE(std::find(olderNamed.begin(), olderNamed.end(), file.second) != olderNamed.end())
+                << file.first << "\n" << ::testing::PrintToString(lines);
+        }
+        EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+        const std::size_t settled = output.Texts().size();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(output.Texts().size(), settled) << ::testing::PrintToString(output.Texts());
+        zCJobChange::SetRecordFolder(std::string());
+        zCJobChange::SetKnownPlacesFile(std::string());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(ended);
+}
+
+// The child of the test above: the job, killed at its step.
+TEST(FolderSpellingsChild, AJobKilledAtItsStep)
+{
+    int killAt = 0;
+    std::string root;
+    if (!GetChildStep(kKillAt, &killAt, &root))
+        GTEST_SKIP() << "run by its parent only";
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    zCJobChange::SetRecordFolder(root + "\\Records");
+    int steps = 0;
+    zCJobChange::SetEndStepHook([&steps, killAt] {
+        if (steps++ == killAt)
+            ::TerminateProcess(::GetCurrentProcess(), kKilled);
+        return true;
+    });
+    zCJobChange change;
+    for (const char* name : {"a.d", "z.d"}) {
+        zFILE_VDFS file((root + "\\Project\\" + name).c_str());
+        if (file.Create() != 0)
+            ::ExitProcess(2);
+        file.Write(name[0] == 'a' ? "new a, longer" : "new z, longer");
+        file.Close();
+    }
+    if (!HostRemoveFile(root + "\\Project\\gone.d"))
+        ::ExitProcess(2);
+    ::ExitProcess(change.Finish() ? 0 : 1);
+}
