@@ -10,8 +10,9 @@
 //
 //  the record holds            | on the disk                          | the start does, and says
 //  ----------------------------+--------------------------------------+------------------------------------------
-//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: its end folders and
-//   its file of places)        |  in the places jobs write in         |  waiting files said once, never touched;
+//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames, at the program's
+//   its file of places)        |  in the places jobs write in         |  start (no job's): its end folders and
+//                              |                                      |  waiting files said once, never touched;
 //                              |                                      |  where its end had begun, that its new
 //                              |                                      |  files and folders no name tells
 //  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
@@ -775,7 +776,10 @@ int zCJobRecovery::RecoverInterrupted()
         taken[i].reset();
         SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
     }
-    if (SayLostRecordsNames(folder))
+    // Once, at the program's start: a look through every place the program's jobs write in costs
+    // a look at every file there, which no job's start pays. What a job writes over are the records
+    // of killed jobs settled above, which name where they wrote.
+    if (!t_beforeJob && SayLostRecordsNames(folder))
         ++handled;
     return handled;
 }
