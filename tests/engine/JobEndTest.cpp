@@ -2751,7 +2751,8 @@ TEST_F(JobEndTest, ThePlacesAreOnTheDiskBeforeAnyEndBegins)
 
 // A job's start settles the records killed jobs left and looks nowhere else: what it asks of the
 // disk is the same with a list of many places full of files as with none. Names of a job whose
-// record is gone are the program's start's to say, once; no job's start says them.
+// record is gone are the program's start's to say, once, and so is a record with nothing readable
+// whose file of places is lost too, which only a look through every place can settle.
 TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
 {
     FileSandbox known;
@@ -2766,6 +2767,15 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
         return asked;
     };
     const std::uint64_t withNone = startAsks();
+    {
+        zCJobRecord emptied;
+        ASSERT_TRUE(emptied.Create(records.Root()));
+        emptied.Close();
+    }
+    const Names emptied = Records();
+    ASSERT_EQ(emptied.size(), 1u);
+    const std::uint64_t withEmptied = startAsks();
+    EXPECT_EQ(Records(), emptied);
     const int kPlaces = 4;
     const int kFiles = 250;
     for (int place = 0; place < kPlaces; ++place) {
@@ -2779,12 +2789,14 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     // A job whose record is gone, its names found once the program runs.
     const std::string lost = "Place1/A7.MAN.~0badf001.tmp";
     box.Write(lost, "new bytes of a lost job");
-    host.Clear();
-    EXPECT_EQ(startAsks(), withNone);
-    EXPECT_FALSE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
-    // The program's start says them, and only once.
+    EXPECT_EQ(startAsks(), withEmptied);
+    EXPECT_EQ(Records(), emptied);
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    // The program's start says them, and settles the record, only once.
     zCJobChange::RecoverInterrupted();
     EXPECT_TRUE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine(records.Native(*emptied.begin()))) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Records().empty());
     host.Clear();
     zCJobChange::RecoverInterrupted();
     EXPECT_EQ(startAsks(), withNone);
