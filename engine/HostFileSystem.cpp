@@ -35,6 +35,8 @@
 
 namespace {
 
+thread_local std::uint64_t t_diskAsks = 0;
+
 // The runtime gives a file another program holds as EACCES, as it gives a refused right; the
 // system's own reason, which the call sets with it, tells them apart. That reason is the
 // thread's and stays from call to call: cleared before each call (ClearSystemReason) and read
@@ -267,6 +269,7 @@ std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->OpenFile(hostPath, mode);
     ClearSystemReason();
+    ++t_diskAsks;
     std::FILE* opened = std::fopen(hostPath.c_str(), mode);
     const int error = RefusalOfRuntime();
     if (mode[0] != 'r')
@@ -279,6 +282,7 @@ bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->GetInfo(hostPath, info);
+    ++t_diskAsks;
 #ifdef _WIN32
     // The runtime's stat refuses a trailing separator, except on a drive's root.
     std::string path = hostPath;
@@ -869,6 +873,7 @@ bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp)
     stamp = zTHostFileStamp();
     if (const zTHostStampReader reader = g_stampReader.load())
         return reader(hostPath, stamp);
+    ++t_diskAsks;
 #ifdef _WIN32
     struct _stat64 st;
     if (_stat64(hostPath.c_str(), &st) != 0)
@@ -1129,6 +1134,7 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
     target = zTHostTarget();
     if (const zTHostTargetInspector inspector = g_targetInspector.load())
         return inspector(hostPath, target);
+    ++t_diskAsks;
 #ifdef _WIN32
     target.finalPath = hostPath;
     struct _stat64 st;
@@ -1498,6 +1504,7 @@ bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entr
     if (HostFindKeptListing(hostDir, entries))
         return true;
     entries.clear();
+    ++t_diskAsks;
 #ifdef _WIN32
     // Reparse points (symbolic links, junctions) carry this attribute bit.
     const unsigned kReparsePoint = 0x400;
@@ -1530,7 +1537,17 @@ bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entr
             continue;
         zTHostDirEntry entry;
         entry.name = found->d_name;
+        // The listing tells most kinds itself: a look at each name would cost a call a name.
+#ifdef DT_UNKNOWN
+        if (found->d_type != DT_UNKNOWN) {
+            entry.isLink = found->d_type == DT_LNK;
+            entry.isDirectory = found->d_type == DT_DIR;
+            entries.push_back(entry);
+            continue;
+        }
+#endif
         struct stat st;
+        ++t_diskAsks;
         if (lstat(HostJoinPath(hostDir, entry.name).c_str(), &st) == 0) {
             entry.isLink = S_ISLNK(st.st_mode);
             entry.isDirectory = S_ISDIR(st.st_mode);
@@ -1543,6 +1560,7 @@ bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entr
         return order != 0 ? order < 0 : a.name < b.name;
     });
 #endif
+    t_diskAsks += entries.size();
     HostKeepListing(hostDir, entries);
     return true;
 }
@@ -1555,6 +1573,11 @@ bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& 
         return false;
     const zCHostJobView* change = zCHostJobView::Active();
     return !change || change->AdjustListing(hostDir, entries);
+}
+
+std::uint64_t HostDiskAsksOfThread()
+{
+    return t_diskAsks;
 }
 
 bool HostFindFiles(const std::string& enginePattern, std::vector<zTHostDirEntry>& found)

@@ -262,6 +262,10 @@ bool HostMakeWritable(const std::string& hostPath);
 // sorted as a Windows listing reads (ignoring ASCII case), on Windows in its own order.
 bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries);
 
+// What this thread has asked of the disk: each file opened, each look at a path, each folder
+// listed and each name a listing gave (Wine looks at every one). Only to hold a step's cost.
+std::uint64_t HostDiskAsksOfThread();
+
 // Directory search for an engine pattern: a folder, then a name with wildcards
 // ("C:\GAME\*.MDL"); no folder means the process's directory. Fills the matching
 // entries of that folder and answers whether there was any.

@@ -884,6 +884,7 @@ struct zCJobChange::End {
     bool renamesFlush = false;
     std::string torn;  // the target a copy in place broke off in
     bool recorded = false;  // the record holds the end
+    bool leftStamped = false;  // what the end leaves at each target, read with the targets
 
     // The step refused: its file, its operation and why.
     std::string refusedFile;
@@ -1044,12 +1045,26 @@ bool zCJobChange::CheckTargets(End& end) const
         paths.push_back(file->path);
         seen.emplace_back(file->path, &file->seen);
     }
+    // The new files beside them in the same look: what the end leaves at each target (StampWhatIsLeft).
+    const std::size_t targets = paths.size();
+    for (const zTJobEndFile& entry : end.plan.files) {
+        if (!entry.inPlace)
+            paths.push_back(entry.scratch);
+    }
     std::vector<zTHostFileStamp> now;
     const bool allRead = HostReadStamps(paths, now);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t i = 0; i < targets; ++i) {
         // One that cannot be looked at is for the step that reaches it to report.
         if ((allRead || HostReadStamp(paths[i], now[i])) && !HostSameStamp(now[i], *seen[i].second))
             return end.ChangedMeanwhile(seen[i].first);
+    }
+    if (allRead) {
+        std::size_t next = targets;
+        for (zTJobEndFile& entry : end.plan.files) {
+            if (!entry.inPlace)
+                entry.left = now[next++];
+        }
+        end.leftStamped = true;
     }
     return true;
 }
@@ -1150,6 +1165,8 @@ bool zCJobChange::FlushNewFiles(End& end)
 bool zCJobChange::StampWhatIsLeft(End& end)
 {
     // What the job leaves at each target: its new file, whose rename keeps size, time and id.
+    if (end.leftStamped)
+        return true;
     for (std::size_t i = 0; i < end.files.size(); ++i) {
         zTJobEndFile& entry = end.plan.files[i];
         if (!entry.inPlace && !HostReadStamp(entry.scratch, entry.left))

@@ -12,16 +12,19 @@
 //
 //  the record holds            | on the disk                          | the start does, and says
 //  ----------------------------+--------------------------------------+------------------------------------------
-//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames: waiting files and
-//   its file of places)        |  in the places jobs write in         |  end folders a tag drawn at random ties
-//                              |                                      |  are one job's, settled as SettleByNames
-//                              |                                      |  does with its places lost, one line; the
-//                              |                                      |  rest said once, a line a place, untouched
+//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames, at the program's
+//   its file of places)        |  in the places jobs write in         |  start (no job's): waiting files and end
+//                              |                                      |  folders a tag drawn at random ties are
+//                              |                                      |  one job's, settled as SettleByNames does
+//                              |                                      |  with its places lost, one line; the rest
+//                              |                                      |  said once, a line a place, untouched
 //  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
 //   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
 //                              |  places jobs write in that hold its  |  with its places lost, nothing tells
 //                              |  names)                              |  whether a target changed since, nor its
-//                              |                                      |  new files and folders: said as such
+//                              |                                      |  new files and folders: said as such;
+//                              |                                      |  with its places lost, left by a job's
+//                              |                                      |  start to the program's start
 //  what an earlier start       | -                                    | RemoveLeftovers first, whatever follows
 //   could not remove           |                                      |
 //  what waits (older version)  | -                                    | says what still waits, once; record goes
@@ -901,7 +904,10 @@ int zCJobRecovery::RecoverInterrupted()
         taken[i].reset();
         SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
     }
-    if (SayLostRecordsNames(folder))
+    // Once, at the program's start: a look through every place the program's jobs write in costs
+    // a look at every file there, which no job's start pays. What a job writes over are the records
+    // of killed jobs settled above, which name where they wrote.
+    if (!t_beforeJob && SayLostRecordsNames(folder))
         ++handled;
     return handled;
 }
@@ -1163,9 +1169,14 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
                                         const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names.
+    // Its file of places lost too: the places the program's jobs write in that hold its names. That
+    // look is the program's start's: a job's start leaves the record to it, and pays nothing for it.
     FolderKeys keys;
     std::vector<std::string> places = keys.Unique(contents.places);
+    if (places.empty() && t_beforeJob) {
+        record.Close();
+        return false;
+    }
     if (places.empty()) {
         for (const std::string& place : zCJobKnownPlaces::Places()) {
             std::vector<zTHostDirEntry> entries;

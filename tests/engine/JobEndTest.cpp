@@ -3058,6 +3058,62 @@ TEST_F(JobEndTest, ThePlacesAreOnTheDiskBeforeAnyEndBegins)
     zCJobChange::SetKnownPlacesFile(std::string());
 }
 
+// A job's start settles the records killed jobs left and looks nowhere else: what it asks of the
+// disk is the same with a list of many places full of files as with none. Names of a job whose
+// record is gone are the program's start's to say, once, and so is a record with nothing readable
+// whose file of places is lost too, which only a look through every place can settle.
+TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
+{
+    FileSandbox known;
+    ClearAll();
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    const auto startAsks = [] {
+        std::optional<zCJobChange> change;
+        const std::uint64_t before = HostDiskAsksOfThread();
+        change.emplace();
+        const std::uint64_t asked = HostDiskAsksOfThread() - before;
+        change->Drop();
+        return asked;
+    };
+    const std::uint64_t withNone = startAsks();
+    {
+        zCJobRecord emptied;
+        ASSERT_TRUE(emptied.Create(records.Root()));
+        emptied.Close();
+    }
+    const Names emptied = Records();
+    ASSERT_EQ(emptied.size(), 1u);
+    const std::uint64_t withEmptied = startAsks();
+    EXPECT_EQ(Records(), emptied);
+    const int kPlaces = 4;
+    const int kFiles = 250;
+    for (int place = 0; place < kPlaces; ++place) {
+        const std::string folder = "Place" + std::to_string(place);
+        for (int file = 0; file < kFiles; ++file)
+            box.Write(folder + "/A" + std::to_string(file) + ".MAN", "animation");
+        box.MakeDir(folder + "/Sub");
+        zCJobKnownPlaces::Learn(box.Native(folder));
+    }
+    ASSERT_EQ(zCJobKnownPlaces::Places().size(), static_cast<std::size_t>(kPlaces));
+    // A job whose record is gone, its names found once the program runs.
+    const std::string lost = "Place1/A7.MAN.~0badf001.tmp";
+    box.Write(lost, "new bytes of a lost job");
+    EXPECT_EQ(startAsks(), withEmptied);
+    EXPECT_EQ(Records(), emptied);
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    // The program's start says them, and settles the record, only once.
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine(records.Native(*emptied.begin()))) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Records().empty());
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_EQ(startAsks(), withNone);
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(box.Exists(lost));
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
 #ifndef _WIN32
 // Killed at each step of an end, its record and its copy emptied or lost, and its file of places
 // lost too: the program's list of the places its jobs write in tells where the job's names are.
