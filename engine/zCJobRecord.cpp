@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <unordered_set>
@@ -551,14 +552,34 @@ zCJobRecord::~zCJobRecord()
     Close();
 }
 
+namespace {
+
+std::mutex g_tagDrawLock;
+std::function<std::string()> g_tagDraw;
+
+} // namespace
+
+void zCJobRecord::SetTagDraw(std::function<std::string()> draw)
+{
+    std::lock_guard<std::mutex> guard(g_tagDrawLock);
+    g_tagDraw = std::move(draw);
+}
+
 std::string zCJobRecord::NewTag(const std::string& hostDir)
 {
     std::vector<zTHostDirEntry> entries;
     HostListDirectory(hostDir, entries);
     const std::string stem = HostJoinPath(hostDir, kRecordStem);
+    std::function<std::string()> draw;
+    {
+        std::lock_guard<std::mutex> guard(g_tagDrawLock);
+        draw = g_tagDraw;
+    }
     std::string tag;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tag = TagOf(HostNameBeside(stem, kRecordEnding));
+        tag = draw ? draw() : std::string();
+        if (tag.empty())
+            tag = TagOf(HostNameBeside(stem, kRecordEnding));
         // One the records, copies and places there carry would make two jobs' names one; so would
         // one of names a start said and left, which may still wait.
         if (std::none_of(entries.begin(), entries.end(),

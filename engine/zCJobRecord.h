@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -123,6 +124,9 @@ public:
     bool Create(const std::string& hostDir, const std::string& tag = std::string());
     // A tag no record in the folder carries: five hex digits.
     static std::string NewTag(const std::string& hostDir);
+    // For tests: draws each tag NewTag tries (null, or an empty draw: one at random), so that a
+    // job can be made to draw a tag another job's names carry.
+    static void SetTagDraw(std::function<std::string()> draw);
     // The tag a record's name carries, and whether a name beside a file (a job's scratch file or
     // end folder) carries it.
     static std::string TagOf(const std::string& recordHostPath);
