@@ -116,7 +116,8 @@ enum class List {
     Absent,          // deleted
     Cut,             // cut in place, as a kill while it was written in place left it
     CutBeside,       // whole, a newer one cut beside it, as a kill while it is written leaves it
-    Capped,          // holding the most places it keeps before the job, the project folder the oldest
+    Capped,          // holding the most places it keeps before the job, the project folder the oldest; a
+                     // job there after the starts, and a start after it
     AlsoSpelled,     // holding the project folder under another spelling too, before the job
     JobThroughLink,  // holding the project folder, the job run through a link to it
 };
@@ -614,6 +615,21 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     if (!note.empty())
         story += " [" + note + "]";
     faults.insert(faults.end(), checked.begin(), checked.end());
+    // A list that forgot a place where names said still wait learns it again from the next job
+    // there: the start after that job would say them again.
+    if (around.list == List::Capped) {
+        {
+            host.Clear();
+            zCJobChange change;
+            WriteFile("\\x.d", "x after the starts");
+            if (!change.Finish())
+                fault(kLaterJobFailed, "the job after the starts: " + ::testing::PrintToString(Texts()));
+        }
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        for (const std::string& line : Texts())
+            fault(kSaidAgain, "the start after a job once the starts were done: " + line);
+    }
     return faults;
 }
 
@@ -674,7 +690,7 @@ const std::vector<SampleCrossing> kSampleCrossings = {
      "the job run through a link to the project folder in the list"},
     // The list cut, capped or absent where the record is lost.
     {9, "both lost", "nothing", "the list cut in its places"},
-    {9, "all three lost", "a later job over other files", "the list holding the most places it keeps, the job's the oldest"},
+    {9, "all three lost", "nothing", "the list holding the most places it keeps, the job's the oldest"},
     {10, "both emptied", "a later job over other files", "the list absent"},
     // The user's files named like a job's beside its targets.
     {9, "all three lost", "nothing", "the user's files named like a job's beside its targets"},
