@@ -558,14 +558,24 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         if (one.lines.empty() && one.after != one.before)
             fault(kSilentChange, at + FileSandbox::Differences(one.before, one.after));
         // A start after another with the same holds says nothing again: what waits is said once. A
-        // later job killed between them left an end of its own to tell of, in the same words.
+        // later job killed between them left an end of its own to tell of, maybe in the same words:
+        // a line that names nothing but its folder and the later job's files.
         const bool laterEndBetween = !meanwhile.laterKilled.empty() && s > 0 &&
                                      starts[s - 1].what == "the later job's start";
-        if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held && !laterEndBetween) {
+        const auto ofLaterFiles = [&](const std::string& line) {
+            const std::vector<std::string> paths = Relative(line, relative);
+            return laterEndBetween && std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                       return path == "." || std::any_of(meanwhile.laterKilled.begin(), meanwhile.laterKilled.end(),
+                                                         [&path](const std::string& file) {
+                                                             return path == file || path.rfind(file + ".~", 0) == 0;
+                                                         });
+                   });
+        };
+        if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held) {
             for (const std::string& line : one.lines) {
                 const std::vector<std::string>& previous = starts[s - 1].lines;
                 if (std::find(previous.begin(), previous.end(), line) != previous.end() &&
-                    line.find("cannot be read from its damaged record") == std::string::npos)
+                    line.find("cannot be read from its damaged record") == std::string::npos && !ofLaterFiles(line))
                     fault(kSaidAgain, at + "again: " + line);
             }
         }
