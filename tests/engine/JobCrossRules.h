@@ -383,6 +383,12 @@ struct Meanwhile {
     std::set<std::string> damagedFiles;
     // What the record folder holds after the last start.
     std::uintmax_t recordBytes = 0;
+    // A later job killed before its end: the files it wrote, each of which keeps the bytes it had
+    // before; the start after it tells of that job's end too.
+    std::vector<std::string> laterKilled;
+    // The user's files named like a job's beside its targets, that no job made (a folder ends in
+    // "/"): kept byte for byte, and no line tells them as a job's but one that says it cannot tell.
+    Tree userFiles;
 };
 
 // Checks each start against what must always hold; relative() gives a path a line quotes as the
@@ -411,8 +417,15 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         bool anyInside = false;
     };
     std::vector<Said> saidSoFar;
-    const Tree before = BeforeTree();
-    const Tree ended = EndedTree();
+    Tree before = BeforeTree();
+    Tree ended = EndedTree();
+    for (const auto& file : meanwhile.userFiles) {
+        before.insert(file);
+        ended.insert(file);
+    }
+    const auto isUsers = [&meanwhile](const std::string& path) {
+        return meanwhile.userFiles.count(path) != 0 || meanwhile.userFiles.count(path + "/") != 0;
+    };
     for (std::size_t s = 0; s < starts.size(); ++s) {
         const Start& one = starts[s];
         const Tree& tree = one.after;
@@ -440,7 +453,10 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             return isWritten(path) && written.at(path).second;
         };
         // Files that are not the job's stay as they are.
-        for (const char* path : {"keep.d", "other.d.~0badf00d.tmp", "x.d"}) {
+        std::vector<std::string> others = {"keep.d", "other.d.~0badf00d.tmp", "x.d"};
+        for (const auto& file : meanwhile.userFiles)
+            others.push_back(file.first);
+        for (const std::string& path : others) {
             if (!isWritten(path) && !Holds(tree, path, before.at(path)))
                 fault(kOthersTouched, at + "'" + path + "'");
         }
@@ -541,12 +557,25 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                                    " bytes");
         if (one.lines.empty() && one.after != one.before)
             fault(kSilentChange, at + FileSandbox::Differences(one.before, one.after));
-        // A start after another with the same holds says nothing again: what waits is said once.
+        // A start after another with the same holds says nothing again: what waits is said once. A
+        // later job killed between them left an end of its own to tell of, maybe in the same words:
+        // a line that names nothing but its folder and the later job's files.
+        const bool laterEndBetween = !meanwhile.laterKilled.empty() && s > 0 &&
+                                     starts[s - 1].what == "the later job's start";
+        const auto ofLaterFiles = [&](const std::string& line) {
+            const std::vector<std::string> paths = Relative(line, relative);
+            return laterEndBetween && std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                       return path == "." || std::any_of(meanwhile.laterKilled.begin(), meanwhile.laterKilled.end(),
+                                                         [&path](const std::string& file) {
+                                                             return path == file || path.rfind(file + ".~", 0) == 0;
+                                                         });
+                   });
+        };
         if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held) {
             for (const std::string& line : one.lines) {
                 const std::vector<std::string>& previous = starts[s - 1].lines;
                 if (std::find(previous.begin(), previous.end(), line) != previous.end() &&
-                    line.find("cannot be read from its damaged record") == std::string::npos)
+                    line.find("cannot be read from its damaged record") == std::string::npos && !ofLaterFiles(line))
                     fault(kSaidAgain, at + "again: " + line);
             }
         }
@@ -583,6 +612,14 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             std::vector<std::string> rel;
             for (const std::string& path : paths)
                 rel.push_back(relative(path));
+            // The user's files are no job's: only a line that says it cannot tell names them.
+            const bool cannotTell = line.find("named as a job's waiting files that no record names") != std::string::npos ||
+                                    line.find("of a job whose record is gone") != std::string::npos ||
+                                    line.find("cannot be told from other files in") != std::string::npos;
+            for (const std::string& path : rel) {
+                if (isUsers(path) && !cannotTell)
+                    untrue("'" + path + "' is the user's: no job made it");
+            }
             if (line.find("has been undone: all of its files are the older ones") != std::string::npos) {
                 for (const Target& target : kTargets) {
                     if (!Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
@@ -597,13 +634,27 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                            std::string::npos ||
                        line.find("had not begun its end, so its files are the older ones") != std::string::npos ||
                        line.find("its older files are unchanged, but") != std::string::npos) {
+                // Of a later job killed before its end: its files keep the bytes they had.
+                const bool ofLaterJob =
+                    laterEndBetween &&
+                    std::all_of(meanwhile.laterKilled.begin(), meanwhile.laterKilled.end(),
+                                [&](const std::string& path) {
+                                    const auto was = one.before.find(path);
+                                    return was != one.before.end() && Holds(tree, path, was->second);
+                                });
                 for (const Target& target : kTargets) {
-                    if (!Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
+                    if (!ofLaterJob && !Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
                         untrue("'" + std::string(target.path) + "' is not older" + since(target.path));
                 }
+                // A line of the later job's end tells of its own waiting files alone.
+                const auto ofItsJob = [&](const std::string& path) {
+                    return !ofLaterJob ||
+                           std::any_of(meanwhile.laterKilled.begin(), meanwhile.laterKilled.end(),
+                                       [&path](const std::string& file) { return path.rfind(file + ".~", 0) == 0; });
+                };
                 if (line.find("the files it left waiting were removed") != std::string::npos) {
                     for (const auto& file : tree) {
-                        if (IsScratchName(file.first) && !before.count(file.first))
+                        if (IsScratchName(file.first) && !before.count(file.first) && ofItsJob(file.first))
                             untrue("'" + file.first + "' waits still");
                     }
                 }

@@ -25,6 +25,7 @@
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
 #include "JobEndFiles.h"
+#include "KnownPlacesBytes.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
@@ -390,26 +391,6 @@ std::string WaitingOlder(const FileSandbox& box, const std::string& folder, cons
             return path + "/" + name;
     }
     return std::string();
-}
-
-// A list of places as the program writes it.
-std::string ListBytes(const std::vector<std::string>& places, const std::vector<std::string>& tags)
-{
-    std::string bytes = "TVJK";
-    const auto put = [&bytes](std::size_t value) {
-        unsigned char le[4];
-        zPutLE32(le, static_cast<std::uint32_t>(value));
-        bytes.append(reinterpret_cast<const char*>(le), sizeof le);
-    };
-    for (const std::vector<std::string>* strings : {&places, &tags}) {
-        put(strings->size());
-        for (const std::string& text : *strings) {
-            put(text.size());
-            bytes += text;
-        }
-    }
-    put(Crc32Buffer(bytes.data(), bytes.size(), 0));
-    return bytes;
 }
 
 // The tags a test makes the next draws give, in order; none left: the system's draw.

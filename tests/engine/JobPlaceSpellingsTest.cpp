@@ -209,8 +209,10 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
                 continue;
             std::string name = file.first.substr(8);
             // The digits of a name beside another are drawn anew by each job.
-            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2))
-                name.replace(mark + 2, std::min<std::size_t>(8, name.size() - mark - 2), "########");
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
+                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
+                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
+            }
             now[name] = file.second;
         }
         return now;

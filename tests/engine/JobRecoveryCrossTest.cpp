@@ -9,10 +9,16 @@
 // - what waits is said once: a start says nothing again, and the last changes nothing;
 // - the record files never grow;
 // - nothing of the job is left beside what is named.
+// Each crossing is made around one state of the program's list of the places its jobs write in
+// (as the job left it, cut, capped, absent, or holding the project folder under a second spelling)
+// or with the user's files named like a job's beside its targets; a later job may draw the killed
+// job's tag.
 // A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it (with
 // TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named; with TAVRELIN_CROSS_DAMAGE=<a
-// damage's whole name>, only that damage), and TAVRELIN_CROSS_REPORT=<file>
-// writes every crossing there, and each fault, one a line.
+// damage's whole name>, only that damage; with TAVRELIN_CROSS_AROUND=<part of a name>, only the
+// states around so named, each with the kills of the start too, which without it only the list as
+// the job left it takes), and TAVRELIN_CROSS_REPORT=<file> writes every crossing there, and each
+// fault, one a line.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -40,12 +46,22 @@
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
 #include "JobCrossRules.h"
+#include "KnownPlacesBytes.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
 
 namespace {
 
 using namespace JobCross;
+
+// A tag a later job is made to draw, given once; then the system's draw.
+std::string g_tagToDraw;
+std::string DrawTagOnce()
+{
+    std::string tag;
+    tag.swap(g_tagToDraw);
+    return tag;
+}
 
 // Where a kill falls: at a step of the end (-1: while the job wrote, before its end), then, if
 // not -1, at a step of the start after it.
@@ -77,6 +93,9 @@ struct After {
     std::vector<const char*> jobFiles;
     // Held until the second start: refused at every step for it.
     const char* held = nullptr;
+    // The later job draws the tag the killed job's names carry; it is killed while it writes.
+    bool drawsTag = false;
+    bool killed = false;
 };
 
 const std::vector<After> kAfters = {
@@ -92,7 +111,64 @@ const std::vector<After> kAfters = {
     {"a target held, a later job over other files", Later::Job, nullptr, false, {"x.d"}, "a.d"},
     // Started before the kill, its x.d already in its place, it ends after the starts.
     {"another instance mid-end over other files", Later::Instance, nullptr, false, {"x.d"}},
+    // Once the later job's start has settled what it could, its names carry the killed job's tag.
+    {"a later job drawing the killed job's tag, over other files", Later::Job, nullptr, false, {"x.d"}, nullptr, true},
+    {"a later job drawing the killed job's tag, killed while it wrote other files", Later::Job, nullptr, false,
+     {"x.d"}, nullptr, true, true},
+    {"a save into a renamed target, then a later job drawing the killed job's tag, killed while it wrote other files",
+     Later::Job, "a.d", false, {"x.d"}, nullptr, true, true},
 };
+
+// What the program's list of places holds when the starts after the kill read it.
+enum class List {
+    AsLeft,          // as the job (and the starts killed after it) left it
+    Absent,          // deleted
+    Cut,             // cut in place, as a kill while it was written in place left it
+    CutBeside,       // whole, a newer one cut beside it, as a kill while it is written leaves it
+    Capped,          // holding the most places it keeps before the job, the project folder the oldest; a
+                     // job there after the starts, and a start after it
+    AlsoSpelled,     // holding the project folder under another spelling too, before the job
+    JobThroughLink,  // holding the project folder, the job run through a link to it
+};
+
+struct Around {
+    const char* what;
+    List list;
+    // A cut list: how many of its bytes are kept.
+    std::size_t (*kept)(std::size_t size) = nullptr;
+    // The project folder's other spelling: "link" (a link to it beside the list) or a path in it
+    // that leads back to it.
+    const char* spelling = nullptr;
+    // The user's files named like a job's beside its targets.
+    bool userFiles = false;
+};
+
+const std::vector<Around> kArounds = {
+    {"the list as the job left it", List::AsLeft},
+    {"the list absent", List::Absent},
+    {"the list cut to its magic", List::Cut, [](std::size_t) -> std::size_t { return 4; }},
+    {"the list cut in its places", List::Cut, [](std::size_t size) { return size / 2; }},
+    {"the list cut short of its last byte", List::Cut, [](std::size_t size) { return size - 1; }},
+    {"the list whole, a newer one cut beside it", List::CutBeside},
+    {"the list holding the most places it keeps, the job's the oldest", List::Capped},
+    {"the project folder in the list under a link to it too", List::AlsoSpelled, nullptr, "link"},
+    {"the project folder in the list as 'game/..' too", List::AlsoSpelled, nullptr, "game/.."},
+    {"the job run through a link to the project folder in the list", List::JobThroughLink, nullptr, "link"},
+    {"the user's files named like a job's beside its targets", List::AsLeft, nullptr, nullptr, true},
+};
+
+// Named like a job's scratch files, kept files and end folder, beside its targets; no job made them.
+const Tree kUserFiles = {
+    {"a.d.~1234abcd.tmp", "the user's a.d.~1234abcd.tmp"},
+    {"b.d.~1234abcd.new", "the user's b.d.~1234abcd.new"},
+    {"gone.d.~fedc4321.tmp", "the user's gone.d.~fedc4321.tmp"},
+    {"game/linked.dat.~0123beef.tmp", "the user's game/linked.dat.~0123beef.tmp"},
+    {"end.~1234abcd.job/", ""},
+    {"end.~1234abcd.job/a.d", "the user's a.d in end.~1234abcd.job"},
+};
+
+// The most places the program's list keeps: beyond it the oldest that hold nothing said go.
+const std::size_t kMostKnownPlaces = 1024;
 
 // Crossings known to fail today (KnownFault).
 const std::vector<KnownFault> kKnownFaults = {};
@@ -109,6 +185,7 @@ protected:
     {
         zCJobChange::SetEndStepHook(nullptr);
         zCJobChange::SetEndStepPathHook(nullptr);
+        zCJobRecord::SetTagDrawer(nullptr);
         zCJobChange::SetRecordFolder(std::string());
         zCJobChange::SetKnownPlacesFile(std::string());
         JobChangeTest::TearDown();
@@ -124,7 +201,7 @@ protected:
         std::filesystem::remove(known.Path("places.lst"));
         zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
     }
-    void MakeProject() const
+    void MakeProject(const Around& around) const
     {
         Clear();
         box.Write("a.d", "older a");
@@ -135,7 +212,55 @@ protected:
         box.Write("other.d.~0badf00d.tmp", "not the job's either");
         box.Write("game/linked.dat", "older linked");
         std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+        if (around.userFiles) {
+            for (const auto& file : kUserFiles) {
+                if (file.first.back() == '/')
+                    box.MakeDir(file.first);
+                else
+                    box.Write(file.first, file.second);
+            }
+        }
+        // What the list holds from the program's runs before the job.
+        std::vector<std::string> places;
+        if (around.list == List::Capped) {
+            places.push_back(box.Root());
+            for (std::size_t i = 1; i < kMostKnownPlaces; ++i) {
+                known.MakeDir("more/" + std::to_string(i));
+                places.push_back(known.Native("more/" + std::to_string(i)));
+            }
+        } else if (around.list == List::AlsoSpelled) {
+            places.push_back(Spelled(around.spelling));
+        } else if (around.list == List::JobThroughLink) {
+            places.push_back(box.Root());
+        }
+        if (!places.empty()) {
+            known.Write("places.lst", ListBytes(places, {}));
+            zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        }
     }
+    // The project folder under another spelling.
+    std::string Spelled(const char* spelling) const
+    {
+        if (std::string(spelling) != "link")
+            return box.Native(spelling);
+        if (!known.Exists("link"))
+            std::filesystem::create_directory_symlink(box.Root(), known.Path("link"));
+        return known.Native("link");
+    }
+    // The list as the next start reads it, once the kill left it.
+    void HarmList(const Around& around) const
+    {
+        const std::string bytes = known.Exists("places.lst") ? known.Read("places.lst") : std::string();
+        if (around.list == List::Absent)
+            std::filesystem::remove(known.Path("places.lst"));
+        else if (around.list == List::Cut && !bytes.empty())
+            known.Write("places.lst", bytes.substr(0, around.kept(bytes.size())));
+        else if (around.list == List::CutBeside && !bytes.empty())
+            known.Write("places.lst.~0badcafe.lst", bytes.substr(0, bytes.size() / 2));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    }
+    // Whether a start can find where a job wrote with its file of places lost: the list is read.
+    static bool ListRead(const Around& around) { return around.list != List::Absent && around.list != List::Cut; }
     // Writes over two files, makes a folder and a file in it, writes into a file with a second
     // name and removes a file.
     void RunJob()
@@ -150,10 +275,13 @@ protected:
 
     // Runs the job in a child killed at the given step of its end (-1: before it); how the child
     // ended: 3 killed, 0 ended well, else lost.
-    int KillJob(int endStep)
+    int KillJob(int endStep, const Around& around)
     {
         const pid_t child = fork();
         if (child == 0) {
+            std::optional<FileLayerRoot> throughLink;
+            if (around.list == List::JobThroughLink)
+                throughLink.emplace(Spelled(around.spelling));
             int steps = 0;
             zCJobChange::SetEndStepHook([&steps, endStep]() -> bool {
                 if (steps++ == endStep)
@@ -276,8 +404,10 @@ protected:
     // Runs one crossing with the first of the damages that has something to damage (none: the
     // kill did not fall there, or none had); the faults it shows, and the start's lines in story.
     std::vector<Fault> Cross(const Kill& kill, const std::vector<std::size_t>& damages, const After& after,
-                             std::optional<std::size_t>& damaged, std::string& story);
+                             const Around& around, std::optional<std::size_t>& damaged, std::string& story);
 
+    // What the last crossing shows beside its faults, for the report.
+    std::string note;
     FileSandbox box;
     FileSandbox records;
     // The program's list of the places its jobs write in, beside its records.
@@ -287,17 +417,33 @@ protected:
 
 
 std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vector<std::size_t>& damages,
-                                               const After& after, std::optional<std::size_t>& damaged,
-                                               std::string& story)
+                                               const After& after, const Around& around,
+                                               std::optional<std::size_t>& damaged, std::string& story)
 {
     std::vector<Fault> faults;
     damaged.reset();
+    note.clear();
     const auto fault = [&faults](const char* rule, const std::string& detail) { faults.push_back({rule, detail}); };
-    const auto relative = [this](const std::string& hostPath) {
-        return std::filesystem::path(hostPath).lexically_relative(box.Root()).generic_string();
+    // A line may spell a file through a link or a folder and "..": it names the file all the same.
+    const std::filesystem::path project = std::filesystem::weakly_canonical(box.Root());
+    const auto relative = [&project](const std::string& hostPath) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::weakly_canonical(hostPath, error);
+        if (error)
+            path = std::filesystem::path(hostPath).lexically_normal();
+        return path.lexically_relative(project).generic_string();
     };
+    // With the record, its copy, its file of places and the list all lost, nothing tells where the
+    // job wrote: no start can find its names, as the README says.
+    std::vector<std::size_t> crossed;
+    for (const std::size_t d : damages) {
+        std::optional<std::string> places = std::string();
+        kDamages[d].places(places);
+        if (places || ListRead(around))
+            crossed.push_back(d);
+    }
 
-    MakeProject();
+    MakeProject(around);
     // Another instance's job over x.d, held in its end once x.d holds its bytes (its record held)
     // until let go; its own names while it runs.
     std::optional<OtherInstance> other;
@@ -313,15 +459,17 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
                 otherFiles.insert(file.first);
         }
     }
-    if (KillJob(kill.end) != 3 || (kill.start >= 0 && KillStart(kill.start) != 3))
+    if (KillJob(kill.end, around) != 3 || (kill.start >= 0 && KillStart(kill.start) != 3))
         return faults;
     RecordFiles files;
     std::string stem;
     if (!ReadRecord(records, files, stem, otherRecords) || stem.empty())
         return faults;
-    damaged = DamageFirstThatApplies(damages, files);
+    const std::string killedTag = zCJobRecord::TagOf(records.Native(stem));
+    damaged = DamageFirstThatApplies(crossed, files);
     if (!damaged)
         return faults;
+    HarmList(around);
     std::set<std::string> damagedFiles;
     {
         RecordFiles whole;
@@ -369,7 +517,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         starts.push_back(one);
     };
 
-    if (after.kind == Later::Save) {
+    if (after.path) {
         const std::string there = box.Exists(after.path) ? box.Read(after.path) : std::string();
         const std::string bytes = after.sameSize ? std::string(std::max<std::size_t>(there.size(), 1), 'u')
                                                  : std::string("the user's save of ") + after.path;
@@ -382,10 +530,40 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
     hold(true);
     bool laterEnded = true;
-    if (after.kind == Later::Job) {
+    // The killed job's tag, drawn once: a draw refused draws again at random. Whether the later job
+    // took it, for the report.
+    std::optional<bool> drewTag;
+    const auto drawKilledTag = [&after, &killedTag] {
+        if (after.drawsTag) {
+            g_tagToDraw = killedTag;
+            zCJobRecord::SetTagDrawer(&DrawTagOnce);
+        }
+    };
+    if (after.kind == Later::Job && after.killed) {
+        std::optional<zCJobChange> change;
+        start("the later job's start", [&change] { change.emplace(); });
+        const pid_t child = fork();
+        if (child == 0) {
+            drawKilledTag();
+            for (const char* file : after.jobFiles)
+                WriteFile(std::string("\\") + file, std::string("later ") + file);
+            // Killed: 3 with the killed job's tag, 4 with another.
+            _exit(change->NameTag() == killedTag ? 3 : 4);
+        }
+        const int killed = Waited(child);
+        if (killed != 3 && killed != 4)
+            fault(kLaterJobFailed, "the later job was not killed while it wrote");
+        else if (after.drawsTag)
+            drewTag = killed == 3;
+        // Killed: nothing of it is this program's to drop.
+        change.reset();
+    } else if (after.kind == Later::Job) {
         // Its own start settles what it can first, as a later job does.
         std::optional<zCJobChange> change;
         start("the later job's start", [&change] { change.emplace(); });
+        drawKilledTag();
+        if (after.drawsTag)
+            drewTag = change->NameTag() == killedTag;
         for (const char* file : after.jobFiles) {
             const Tree& before = starts.back().after;
             const Target* target = TargetOf(file);
@@ -398,6 +576,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         }
         laterEnded = change->Finish();
         change.reset();
+        zCJobRecord::SetTagDrawer(nullptr);
         if (!laterEnded) {
             const bool heldOne = after.held && std::any_of(after.jobFiles.begin(), after.jobFiles.end(),
                                                            [&after](const char* file) {
@@ -424,8 +603,10 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
 
     Meanwhile meanwhile;
-    meanwhile.saved = after.kind == Later::Save;
+    meanwhile.saved = after.path != nullptr;
     meanwhile.laterJob = after.kind == Later::Job;
+    if (after.killed)
+        meanwhile.laterKilled.assign(after.jobFiles.begin(), after.jobFiles.end());
     meanwhile.instance = after.kind == Later::Instance;
     meanwhile.written = written;
     meanwhile.otherFiles = otherFiles;
@@ -433,8 +614,28 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     for (const std::string& path : damagedFiles)
         meanwhile.damagedFiles.insert(relative(path));
     meanwhile.recordBytes = RecordBytes(records);
+    if (around.userFiles)
+        meanwhile.userFiles = kUserFiles;
     const std::vector<Fault> checked = CheckStarts(starts, meanwhile, relative, story);
+    note = !drewTag ? std::string() : *drewTag ? "the later job took the killed job's tag" : "the later job drew another tag";
+    if (!note.empty())
+        story += " [" + note + "]";
     faults.insert(faults.end(), checked.begin(), checked.end());
+    // A list that forgot a place where names said still wait learns it again from the next job
+    // there: the start after that job would say them again.
+    if (around.list == List::Capped) {
+        {
+            host.Clear();
+            zCJobChange change;
+            WriteFile("\\x.d", "x after the starts");
+            if (!change.Finish())
+                fault(kLaterJobFailed, "the job after the starts: " + ::testing::PrintToString(Texts()));
+        }
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        for (const std::string& line : Texts())
+            fault(kSaidAgain, "the start after a job once the starts were done: " + line);
+    }
     return faults;
 }
 
@@ -458,13 +659,22 @@ bool DamageWanted(const Damage& damage)
     return !wanted || std::string(damage.what) == wanted;
 }
 
+// TAVRELIN_CROSS_AROUND=<part of a name> keeps the whole cross to the states around so named.
+bool AroundWanted(const Around& around)
+{
+    const char* wanted = std::getenv("TAVRELIN_CROSS_AROUND");
+    return !wanted || std::string(around.what).find(wanted) != std::string::npos;
+}
+
 } // namespace
 
-// Crossings the turning sample does not reach that once failed, taken with it at their end's step.
+// Crossings the turning sample does not reach that once failed or that show a fault of their own,
+// taken with it at their end's step.
 struct SampleCrossing {
     int end;
     const char* damage;
     const char* after;
+    const char* around = "the list as the job left it";
 };
 
 const std::vector<SampleCrossing> kSampleCrossings = {
@@ -472,6 +682,25 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     {8, "whole", "a target held, a later job over other files"},
     // The record kept for another try after a cut record is no larger than what was read.
     {8, "the record cut where its end begins", "a target held"},
+    // Killed once a.d is new: a later job that draws the killed job's tag, over an older file said to
+    // wait in that job's end folder, and over names said of a job whose record is gone.
+    {8, "whole",
+     "a save into a renamed target, then a later job drawing the killed job's tag, killed while it wrote other files"},
+    {9, "all three lost", "a later job drawing the killed job's tag, killed while it wrote other files"},
+    {9, "both emptied", "a later job drawing the killed job's tag, over other files"},
+    // Killed once gone.d has gone aside, nothing left of the record but its name: one folder under
+    // two spellings.
+    {7, "both emptied, the file of places lost", "nothing", "the project folder in the list under a link to it too"},
+    {7, "both emptied, the file of places lost", "nothing", "the project folder in the list as 'game/..' too"},
+    {7, "both emptied, the file of places lost", "a later job over the same files",
+     "the job run through a link to the project folder in the list"},
+    // The list cut, capped or absent where the record is lost.
+    {9, "both lost", "nothing", "the list cut in its places"},
+    {9, "all three lost", "nothing", "the list holding the most places it keeps, the job's the oldest"},
+    {10, "both emptied", "a later job over other files", "the list absent"},
+    // The user's files named like a job's beside its targets.
+    {9, "all three lost", "nothing", "the user's files named like a job's beside its targets"},
+    {10, "whole", "a later job over the same files", "the user's files named like a job's beside its targets"},
 };
 
 template <typename Row>
@@ -495,33 +724,43 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
     if (const char* path = std::getenv("TAVRELIN_CROSS_REPORT"))
         report.open(path, std::ios::app);
     int crossed = 0, known = 0;
-    const auto cross = [&](const Kill& kill, const std::vector<std::size_t>& damages, std::size_t a) {
+    const auto cross = [&](const Kill& kill, const std::vector<std::size_t>& damages, std::size_t a,
+                           std::size_t r) {
         std::optional<std::size_t> d;
         std::string story;
-        const std::vector<Fault> faults = Cross(kill, damages, kAfters[a], d, story);
+        const std::vector<Fault> faults = Cross(kill, damages, kAfters[a], kArounds[r], d, story);
         zCJobChange::SetEndStepPathHook(nullptr);
+        zCJobRecord::SetTagDrawer(nullptr);
         if (!d)
             return false;
         ++crossed;
-        const std::string what = Describe(kill) + "; the record: " + kDamages[*d].what + "; then: " + kAfters[a].what;
+        const std::string then = std::string(kAfters[a].what) + "; around: " + kArounds[r].what;
+        const std::string what = Describe(kill) + "; the record: " + kDamages[*d].what + "; then: " + then;
         if (report.is_open())
-            report << "crossed\t\t" << what << "\t\t\n";
-        known += TellFaults(faults, kKnownFaults, kDamages[*d].what, kAfters[a].what, what, story, report);
+            report << "crossed\t\t" << what << "\t" << note << "\t\n";
+        known += TellFaults(faults, kKnownFaults, kDamages[*d].what, then, what, story, report);
         return true;
     };
     if (all) {
-        for (int startStep = -1; endStep >= 0 || startStep < 0; ++startStep) {
-            const Kill kill{endStep, startStep};
-            // Whether the start is killed at this step at all.
-            if (startStep >= 0) {
-                MakeProject();
-                if (KillJob(endStep) != 3 || KillStart(startStep) != 3)
-                    break;
-            }
-            for (std::size_t d = 0; d < kDamages.size(); ++d) {
-                for (std::size_t a = 0; a < kAfters.size(); ++a) {
-                    if (AfterWanted(kAfters[a]) && DamageWanted(kDamages[d]))
-                        cross(kill, {d}, a);
+        const bool aroundNamed = std::getenv("TAVRELIN_CROSS_AROUND") != nullptr;
+        for (std::size_t r = 0; r < kArounds.size(); ++r) {
+            if (!AroundWanted(kArounds[r]))
+                continue;
+            // The kills of the start too for the list as the job left it, or for the states named.
+            const bool startKills = r == 0 || aroundNamed;
+            for (int startStep = -1; (endStep >= 0 && startKills) || startStep < 0; ++startStep) {
+                const Kill kill{endStep, startStep};
+                // Whether the start is killed at this step at all.
+                if (startStep >= 0) {
+                    MakeProject(kArounds[r]);
+                    if (KillJob(endStep, kArounds[r]) != 3 || KillStart(startStep) != 3)
+                        break;
+                }
+                for (std::size_t d = 0; d < kDamages.size(); ++d) {
+                    for (std::size_t a = 0; a < kAfters.size(); ++a) {
+                        if (AfterWanted(kAfters[a]) && DamageWanted(kDamages[d]))
+                            cross(kill, {d}, a, r);
+                    }
                 }
             }
         }
@@ -531,7 +770,10 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
             std::vector<std::size_t> damages;
             for (std::size_t i = 0; i < kDamages.size(); ++i)
                 damages.push_back((turn * 5 + i) % kDamages.size());
-            if (!cross({endStep, startStep}, damages, turn * 3 % kAfters.size()) && startStep < 0)
+            // By the step alone, so that the kills of the end alone meet every after and state around.
+            const std::size_t a = (turn / 2 * 3 + turn % 2) % kAfters.size();
+            const std::size_t r = (turn / 2 * 4 + turn % 2) % kArounds.size();
+            if (!cross({endStep, startStep}, damages, a, r) && startStep < 0)
                 break;
             if (endStep < 0)
                 break;
@@ -539,9 +781,12 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
         for (const SampleCrossing& sample : kSampleCrossings) {
             const std::size_t d = IndexOf(kDamages, sample.damage);
             const std::size_t a = IndexOf(kAfters, sample.after);
-            ASSERT_TRUE(d < kDamages.size() && a < kAfters.size()) << sample.damage << "; " << sample.after;
+            const std::size_t r = IndexOf(kArounds, sample.around);
+            ASSERT_TRUE(d < kDamages.size() && a < kAfters.size() && r < kArounds.size())
+                << sample.damage << "; " << sample.after << "; " << sample.around;
             if (sample.end == endStep)
-                EXPECT_TRUE(cross({endStep, -1}, {d}, a)) << sample.damage << "; " << sample.after;
+                EXPECT_TRUE(cross({endStep, -1}, {d}, a, r)) << sample.damage << "; " << sample.after << "; "
+                                                             << sample.around;
         }
     }
     if (crossed == 0)
