@@ -22,9 +22,7 @@
 //   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
 //                              |  places jobs write in that hold its  |  with its places lost, nothing tells
 //                              |  names)                              |  whether a target changed since, nor its
-//                              |                                      |  new files and folders: said as such;
-//                              |                                      |  with its places lost, left by a job's
-//                              |                                      |  start to the program's start
+//                              |                                      |  new files and folders: said as such
 //  what an earlier start       | -                                    | RemoveLeftovers first, whatever follows
 //   could not remove           |                                      |
 //  what waits (older version)  | -                                    | says what still waits, once; record goes
@@ -1169,14 +1167,10 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
                                         const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names. That
-    // look is the program's start's: a job's start leaves the record to it, and pays nothing for it.
+    // Its file of places lost too: the places the program's jobs write in that hold its names. A
+    // job's start looks too, though it costs: the job may write where this one's names wait.
     FolderKeys keys;
     std::vector<std::string> places = keys.Unique(contents.places);
-    if (places.empty() && t_beforeJob) {
-        record.Close();
-        return false;
-    }
     if (places.empty()) {
         for (const std::string& place : zCJobKnownPlaces::Places()) {
             std::vector<zTHostDirEntry> entries;

@@ -270,6 +270,17 @@ inline std::vector<std::string> Quoted(const std::string& line)
     return paths;
 }
 
+// The paths in quotes of every line.
+inline std::vector<std::string> Quoted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> paths;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> inLine = Quoted(line);
+        paths.insert(paths.end(), inLine.begin(), inLine.end());
+    }
+    return paths;
+}
+
 // The same, as the trees name them.
 inline std::vector<std::string> Relative(const std::string& line,
                                          const std::function<std::string(const std::string&)>& relative)
@@ -389,6 +400,10 @@ struct Meanwhile {
     // The user's files named like a job's beside its targets, that no job made (a folder ends in
     // "/"): kept byte for byte, and no line tells them as a job's but one that says it cannot tell.
     Tree userFiles;
+    // The record and its file of places both lost: nothing tells a later job's start where the job
+    // wrote, and only the program's start looks for its names, so what is left unsaid is the
+    // program's start's to say.
+    bool recordGone = false;
 };
 
 // Checks each start against what must always hold; relative() gives a path a line quotes as the
@@ -508,8 +523,9 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             }
             return namedAs(path);
         };
+        const bool unlooked = meanwhile.recordGone && one.what == "the later job's start";
         // Every older file in its target or named where it waits.
-        if (!allNew) {
+        if (!allNew && !unlooked) {
             for (const Target& target : kTargets) {
                 if (!target.older || Holds(tree, target.path, target.older))
                     continue;
@@ -529,7 +545,7 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         const bool undecided = std::any_of(one.lines.begin(), one.lines.end(), [](const std::string& line) {
             return line.find("cannot be read from its damaged record") != std::string::npos;
         });
-        if (older > 0 && made > 0 && !undecided) {
+        if (older > 0 && made > 0 && !undecided && !unlooked) {
             for (const std::string& path : holdingNew) {
                 if (!named(path))
                     fault(kMixtureUnsaid, at + "'" + path + "' holds the new bytes, unnamed, beside older files");
@@ -549,7 +565,7 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                         isNamed = true;
                 }
             }
-            if (!isNamed)
+            if (!isNamed && !unlooked)
                 fault(kLeftUnnamed, at + "'" + path + "'");
         }
         if (one.recordAfter > one.recordBefore)
@@ -615,7 +631,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             // The user's files are no job's: only a line that says it cannot tell names them.
             const bool cannotTell = line.find("named as a job's waiting files that no record names") != std::string::npos ||
                                     line.find("of a job whose record is gone") != std::string::npos ||
-                                    line.find("cannot be told from other files in") != std::string::npos;
+                                    line.find("cannot be told from other files in") != std::string::npos ||
+                                    line.find("Whose they are cannot be told") != std::string::npos;
             for (const std::string& path : rel) {
                 if (isUsers(path) && !cannotTell)
                     untrue("'" + path + "' is the user's: no job made it");

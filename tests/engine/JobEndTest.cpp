@@ -2922,7 +2922,7 @@ TEST_F(JobEndTest, TheListOfPlacesForgetsNothingThatStillWaits)
         box.Write("_compiled/A.MAN", "new A");
         zCJobKnownPlaces::Learn(box.Native("_compiled"));
         zCJobChange::RecoverInterrupted();
-        ASSERT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds what jobs whose record is gone left: 1 older file(s) in 1 end folder(s), such as '" +
+        ASSERT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds names of the kind a job gives that no record names: 1 file(s) in 1 folder(s) named as a job's end folders, such as '" +
                             box.Native(lostEnd) + "'"))
             << ::testing::PrintToString(Texts());
         host.Clear();
@@ -3057,15 +3057,6 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
         return asked;
     };
     const std::uint64_t withNone = startAsks();
-    {
-        zCJobRecord emptied;
-        ASSERT_TRUE(emptied.Create(records.Root()));
-        emptied.Close();
-    }
-    const Names emptied = Records();
-    ASSERT_EQ(emptied.size(), 1u);
-    const std::uint64_t withEmptied = startAsks();
-    EXPECT_EQ(Records(), emptied);
     const int kPlaces = 4;
     const int kFiles = 250;
     for (int place = 0; place < kPlaces; ++place) {
@@ -3079,14 +3070,25 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     // A job whose record is gone, its names found once the program runs.
     const std::string lost = "Place1/A7.MAN.~0badf001.tmp";
     box.Write(lost, "new bytes of a lost job");
-    EXPECT_EQ(startAsks(), withEmptied);
-    EXPECT_EQ(Records(), emptied);
+    EXPECT_EQ(startAsks(), withNone);
     EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
-    // The program's start says them, and settles the record, only once.
-    zCJobChange::RecoverInterrupted();
-    EXPECT_TRUE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
+    // A record emptied with its file of places lost may be of a job in the folders this one writes:
+    // it is settled before anything is written, whatever the look costs.
+    {
+        zCJobRecord emptied;
+        ASSERT_TRUE(emptied.Create(records.Root()));
+        emptied.Close();
+    }
+    const Names emptied = Records();
+    ASSERT_EQ(emptied.size(), 1u);
+    startAsks();
     EXPECT_TRUE(HasLine(records.Native(*emptied.begin()))) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(Records().empty());
+    EXPECT_FALSE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
+    // The program's start says the lost job's names, once.
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
     host.Clear();
     zCJobChange::RecoverInterrupted();
     EXPECT_EQ(startAsks(), withNone);

@@ -14,6 +14,7 @@
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
+#include "JobCrossRules.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
@@ -28,22 +29,6 @@ namespace {
 using Tree = std::map<std::string, std::string>;
 
 #ifndef _WIN32
-// Every quoted text of the lines.
-std::vector<std::string> Quoted(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> quoted;
-    for (const std::string& line : lines) {
-        for (std::size_t open = line.find('\''); open != std::string::npos;) {
-            const std::size_t close = line.find('\'', open + 1);
-            if (close == std::string::npos)
-                break;
-            quoted.push_back(line.substr(open + 1, close - open - 1));
-            open = line.find('\'', close + 1);
-        }
-    }
-    return quoted;
-}
-
 // A job's file of places with one more place, first or last, as a job that wrote through both
 // spellings would have noted it.
 std::string WithPlace(const std::string& bytes, const std::string& place, bool first)
@@ -288,7 +273,7 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
             // Every older file in its target, or where a line names it; no line names a file that is
             // not there, nor one another line named (under either spelling).
             std::vector<std::filesystem::path> named, inNamed;
-            for (const std::string& path : Quoted(lines)) {
+            for (const std::string& path : JobCross::Quoted(lines)) {
                 if (path.rfind(box.Root(), 0) != 0)
                     continue;
                 std::error_code error;

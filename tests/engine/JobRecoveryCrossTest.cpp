@@ -616,6 +616,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     meanwhile.recordBytes = RecordBytes(records);
     if (around.userFiles)
         meanwhile.userFiles = kUserFiles;
+    meanwhile.recordGone = damaged && std::string(kDamages[*damaged].what) == "all three lost";
     const std::vector<Fault> checked = CheckStarts(starts, meanwhile, relative, story);
     note = !drewTag ? std::string() : *drewTag ? "the later job took the killed job's tag" : "the later job drew another tag";
     if (!note.empty())

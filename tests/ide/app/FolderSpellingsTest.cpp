@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../engine/JobCrossRules.h"
 #include "AppFixture.h"
 #include "FolderNames.h"
 #include "ProgramHandlers.h"
@@ -118,22 +119,6 @@ std::string ListOf(const std::vector<std::string>& places)
     return bytes;
 }
 
-// Every quoted text of the lines.
-std::vector<std::string> Quoted(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> quoted;
-    for (const std::string& line : lines) {
-        for (std::size_t open = line.find('\''); open != std::string::npos;) {
-            const std::size_t close = line.find('\'', open + 1);
-            if (close == std::string::npos)
-                break;
-            quoted.push_back(line.substr(open + 1, close - open - 1));
-            open = line.find('\'', close + 1);
-        }
-    }
-    return quoted;
-}
-
 // Which file a path names, by its volume and number; empty for none.
 std::string FileId(const std::string& path)
 {
@@ -205,7 +190,7 @@ TEST_F(AppTest, AProjectUnderADriveLetterAndZIsSettledOnce)
         }
         std::vector<std::string> ids;
         std::vector<std::string> olderNamed;
-        for (const std::string& path : Quoted(lines)) {
+        for (const std::string& path : JobCross::Quoted(lines)) {
             if (path.rfind(project, 0) != 0 && path.rfind(z, 0) != 0 && Lower(path).rfind(Lower(project), 0) != 0)
                 continue;
             EXPECT_NE(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path << "\n"
