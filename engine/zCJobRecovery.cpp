@@ -904,7 +904,7 @@ int zCJobRecovery::RecoverInterrupted()
     }
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
-    // of killed jobs settled above, which name where they wrote.
+    // of killed jobs settled above.
     if (!t_beforeJob && SayLostRecordsNames(folder))
         ++handled;
     return handled;

@@ -88,8 +88,8 @@ public:
     static int RecoverInterrupted();
     // As RecoverInterrupted, before a job writes anything: nor is what the refused job itself said.
     // Only the records there are settled: names of jobs whose record is gone are the program's
-    // start's to say, and so is a record with nothing readable whose file of places is lost, so
-    // that a job's start costs no look through the places jobs write in.
+    // start's to say, so that a job's start looks through the places jobs write in only for a
+    // record with nothing readable whose file of places is lost, which may be of those it writes.
     static int RecoverBeforeJob();
     // The lines the undo of a refused end said of what still waits, its record kept for another try.
     static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
