@@ -1503,7 +1503,18 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
         }
     }
     // Another program's, an earlier job's that waits for the user, or a job's whose record
-    // is gone: not this start's to touch.
+    // is gone: not this start's to touch. At the program's start the look through the known
+    // places that follows the records says those there, or settles as one job what a tag ties:
+    // said here, they would be taken as said, and a job's names elsewhere left unsaid.
+    if (!t_beforeJob) {
+        std::unordered_set<std::string> known;
+        for (const std::string& place : zCJobKnownPlaces::Places())
+            known.insert(FolderKey(place));
+        const auto looked = [&known](const std::string& path) { return known.count(FolderKey(FolderOf(path))) != 0; };
+        unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(), looked), unnamed.end());
+        strangeEndFolders.erase(std::remove_if(strangeEndFolders.begin(), strangeEndFolders.end(), looked),
+                                strangeEndFolders.end());
+    }
     SayUnnamed(unnamed);
     SayLostEndFolders(strangeEndFolders);
     settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
