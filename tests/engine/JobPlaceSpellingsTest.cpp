@@ -15,6 +15,7 @@
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
 #include "JobCrossRules.h"
+#include "KnownPlacesBytes.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
@@ -77,19 +78,7 @@ protected:
     // A list of places written as it stands, as an earlier build may have left it.
     void WriteList(const std::vector<std::string>& places) const
     {
-        std::string bytes = "TVJK";
-        const auto put32 = [&bytes](std::size_t value) {
-            for (int i = 0; i < 4; ++i)
-                bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-        };
-        put32(places.size());
-        for (const std::string& place : places) {
-            put32(place.size());
-            bytes += place;
-        }
-        put32(0);
-        put32(Crc32Buffer(bytes.data(), bytes.size(), 0));
-        known.Write("places.lst", bytes);
+        known.Write("places.lst", ListBytes(places, {}));
         zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
         ASSERT_EQ(ListedPlaces(), places);
     }

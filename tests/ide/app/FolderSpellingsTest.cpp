@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../../engine/JobCrossRules.h"
+#include "../../engine/KnownPlacesBytes.h"
 #include "AppFixture.h"
 #include "FolderNames.h"
 #include "ProgramHandlers.h"
 #include "HostFileSystem.h"
 #include "TestChildProcess.h"
-#include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
 #include "zFILE_VDFS.h"
@@ -104,19 +104,7 @@ std::string Lower(std::string text)
 // A list of places as a build that told places by their spelling wrote it.
 std::string ListOf(const std::vector<std::string>& places)
 {
-    std::string bytes = "TVJK";
-    const auto put32 = [&bytes](std::size_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put32(places.size());
-    for (const std::string& place : places) {
-        put32(place.size());
-        bytes += place;
-    }
-    put32(0);
-    put32(Crc32Buffer(bytes.data(), bytes.size(), 0));
-    return bytes;
+    return ListBytes(places, {});
 }
 
 // Which file a path names, by its volume and number; empty for none.
