@@ -2,6 +2,7 @@
 #include "CException.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "ResourceIds.h"
@@ -34,6 +35,8 @@ const CauseTexts kLaterFileTexts = {IDS_FILE_ERROR_NAMED_LINK_LOOP, IDS_FILE_ERR
                                     "File error %d with '%s'.", "File error %d."};
 const CauseTexts kLatestFileTexts = {IDS_FILE_ERROR_NAMED_NOT_READ, IDS_FILE_ERROR_NOT_READ, 1,
                                      "File error %d with '%s'.", "File error %d."};
+const CauseTexts kTooLongFileTexts = {IDS_FILE_ERROR_NAMED_TOO_LONG, IDS_FILE_ERROR_TOO_LONG, 1,
+                                      "File error %d with '%s'.", "File error %d."};
 const CauseTexts kArchiveTexts = {IDS_ARCHIVE_ERROR_NAMED_NONE, IDS_ARCHIVE_ERROR_NONE,
                                   CArchiveException::badSchema + 1, "Archive error %d with '%s'.",
                                   "Archive error %d."};
@@ -77,12 +80,12 @@ CString MessageFor(const CauseTexts& texts, int cause, const CString& fileName)
     // A file cause added after the first table's is found in a table of its own.
     const CauseTexts* table = &texts;
     int index = cause;
-    if (&texts == &kFileTexts && cause >= texts.count) {
-        table = &kLaterFileTexts;
-        index = cause - texts.count;
-        if (index >= table->count) {
+    if (&texts == &kFileTexts) {
+        for (const CauseTexts* later : {&kLaterFileTexts, &kLatestFileTexts, &kTooLongFileTexts}) {
+            if (index < table->count)
+                break;
             index -= table->count;
-            table = &kLatestFileTexts;
+            table = later;
         }
     }
     if (index < 0 || index >= table->count)
@@ -201,6 +204,8 @@ int CFileException::OsErrorToException(LONG lOsError)
         return diskFull;
     case ERROR_CANT_RESOLVE_FILENAME:
         return linkLoop;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return tooLong;
     default:
         return genericException;
     }

@@ -54,7 +54,9 @@ public:
         linkLoop,
         // A file that could not be read when it was opened: what is kept of it is not its
         // content, so it is not written over.
-        notRead
+        notRead,
+        // A path longer than the system's calls take.
+        tooLong
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);

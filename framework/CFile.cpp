@@ -33,9 +33,10 @@ int CauseOf(int err)
     case ENOENT:
         return CFileException::fileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
     case EINVAL:
         return CFileException::badPath;
+    case ENAMETOOLONG:
+        return CFileException::tooLong;
     case EMFILE:
     case ENFILE:
         return CFileException::tooManyOpenFiles;
@@ -961,9 +962,13 @@ int CFile::RefusedTarget(const char* path)
     const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
     folder = slash < 0 ? CString(".") : folder.Left(slash + 1);
     const DWORD folderAttributes = ::GetFileAttributesA(folder);
+    const DWORD folderError = ::GetLastError();
     const DWORD fileAttributes = ::GetFileAttributesA(path);
+    const DWORD fileError = ::GetLastError();
+    if (fileAttributes == INVALID_FILE_ATTRIBUTES && fileError == ERROR_FILENAME_EXCED_RANGE)
+        return CFileException::tooLong;
     if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return CFileException::badPath;
+        return folderError == ERROR_FILENAME_EXCED_RANGE ? CFileException::tooLong : CFileException::badPath;
     if (fileAttributes != INVALID_FILE_ATTRIBUTES &&
         (fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return CFileException::accessDenied;

@@ -91,7 +91,7 @@ void CFileDialog::OnOK()
     if (!typed.IsEmpty() && typed.Find('"') < 0 && typed.FindOneOf("*?") < 0) {
         const CString path = TypedPath(m_hWnd, typed);
         if (path.GetLength() >= MAX_PATH) {
-            CFileException tooLong(CFileException::badPath, -1, path);
+            CFileException tooLong(CFileException::tooLong, -1, path);
             AfxMessageBox(tooLong.GetErrorText(), MB_ICONEXCLAMATION);
             if (name)
                 ::SetFocus(name);

@@ -172,6 +172,21 @@ void CollectFromList(const CString& listPath, const CString& topFolder, const Pr
     }
 }
 
+// Why a file could not be put into a folder: when the folder could not be made (folderError),
+// its reason, since the system then says no more than that the path is not there.
+DWORD CopyFailure(DWORD copyError, DWORD folderError)
+{
+    return folderError != ERROR_SUCCESS && (copyError == ERROR_PATH_NOT_FOUND || copyError == ERROR_SUCCESS)
+               ? folderError
+               : copyError;
+}
+
+// ERROR_SUCCESS when the folder is there or could be made, else why not.
+DWORD FolderFailure(const CString& folder)
+{
+    return CreateFolderTree(folder) ? ERROR_SUCCESS : ::GetLastError();
+}
+
 }  // namespace
 
 void CollectSrcFiles(const CString& listPath, const CString& topFolder, SrcCollection& written)
@@ -211,10 +226,18 @@ bool CreateFolderTree(const CString& folder)
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const CString parent = FolderOf(path);
-    // A drive root ("C:\") has no parent to make.
-    if (!parent.IsEmpty() && parent.GetLength() > 3)
-        CreateFolderTree(parent);
-    return ::CreateDirectoryA(path, nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    // A drive root ("C:\") has no parent to make. A share's name ("\\server\share") cannot be
+    // made but takes folders, so a failed parent does not end the attempt.
+    DWORD parentError = ERROR_SUCCESS;
+    if (!parent.IsEmpty() && parent.GetLength() > 3 && !CreateFolderTree(parent))
+        parentError = ::GetLastError();
+    if (::CreateDirectoryA(path, nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    // The folder is missing because its parent could not be made: the parent's reason is the
+    // true one (a read-only drive, say), not that the path is not there.
+    if (parentError != ERROR_SUCCESS && ::GetLastError() == ERROR_PATH_NOT_FOUND)
+        ::SetLastError(parentError);
+    return false;
 }
 
 void CopyProjectFiles(const CString& sourceFolder, const CString& projectFolder, SrcCollection& sources)
@@ -226,15 +249,16 @@ void CopyProjectFiles(const CString& sourceFolder, const CString& projectFolder,
         const CString source = sourceFolder + entry;
         const CString target = projectFolder + entry;
         // No folder for a script that is not there.
-        if (::GetFileAttributesA(source) != INVALID_FILE_ATTRIBUTES)
-            CreateFolderTree(FolderOf(target));
+        DWORD folderError = ERROR_SUCCESS;
+        if (::GetFileAttributesA(source) != INVALID_FILE_ATTRIBUTES && !CreateFolderTree(FolderOf(target)))
+            folderError = ::GetLastError();
         // Never over a file of the new project (its own list, say).
         if (::CopyFileA(source, target, TRUE)) {
             copied.push_back(entry);
             copiedAt.push_back(sources.namedAt[i]);
             continue;
         }
-        const CString reason = SystemErrorText(::GetLastError());
+        const CString reason = SystemErrorText(CopyFailure(::GetLastError(), folderError));
         ProjectProblem problem = sources.namedAt[i];
         problem.text.Format(LoadText(IDS_PROJECT_SCRIPT_NOT_COPIED), static_cast<const char*>(entry),
                             static_cast<const char*>(reason));
@@ -263,6 +287,11 @@ bool WriteProjectSrcList(const CString& projectFolder, const CString& projectNam
             },
             &error))
         return true;
+    const DWORD folderError = FolderFailure(projectFolder);
+    if (folderError != ERROR_SUCCESS && error.m_cause == CFileException::badPath) {
+        error.m_lOsError = static_cast<LONG>(folderError);
+        error.m_cause = CFileException::OsErrorToException(error.m_lOsError);
+    }
     ProjectProblem problem;
     problem.text.Format(LoadText(IDS_PROJECT_LIST_NOT_WRITTEN), static_cast<const char*>(listPath));
     problem.text += " " + FileErrorText(error);
@@ -277,9 +306,11 @@ bool CreateProjectFromDat(const CString& datPath, const CString& projectFolder, 
     ouBinMissing = false;
     const CString target = projectFolder + projectName + ".dat";
     if (!::CopyFileA(datPath, target, FALSE)) {
+        const DWORD copyError = ::GetLastError();
         ProjectProblem problem;
         problem.text.Format(LoadText(IDS_PROJECT_FILE_NOT_COPIED), static_cast<const char*>(datPath),
                             static_cast<const char*>(target));
+        problem.text += " " + SystemErrorText(CopyFailure(copyError, FolderFailure(projectFolder)));
         problems.push_back(problem);
         return false;
     }

@@ -473,6 +473,38 @@ TEST_F(MdiTest, ANameTypedIntoTheFileDialogLongerThanAPathIsRefusedAndTheDialogS
         EXPECT_EQ(result, IDCANCEL);
         ASSERT_EQ(app.prompts.size(), 1u);
         EXPECT_NE(app.prompts[0].find("LongFolderName\\Script.d"), std::string::npos) << app.prompts[0];
+        EXPECT_NE(app.prompts[0].find("is too long"), std::string::npos) << app.prompts[0];
+    }
+}
+
+// A document opened from a folder deeper than the system's calls take (its files have short
+// names) cannot be saved under its long name: the save says that the path is too long, not that
+// it is invalid or missing, and the text stays modified for a save elsewhere.
+TEST_F(MdiTest, ASaveUnderAPathLongerThanTheSystemTakesSaysItIsTooLongAndKeepsTheText)
+{
+    std::wstring folder(scratch.path.begin(), scratch.path.end());
+    folder = L"\\\\?\\" + folder;
+    std::string deep = scratch.path;
+    while (deep.size() < MAX_PATH + 20) {
+        deep += "\\LongFolderName";
+        folder += L"\\LongFolderName";
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    const std::string path = deep + "\\deep.note";
+    NoteDoc* doc = NewNote();
+    doc->m_text = "words";
+    doc->SetModifiedFlag();
+    app.prompts.clear();
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(app.prompts.size(), 1u);
+    EXPECT_NE(app.prompts[0].find("deep.note' is too long."), std::string::npos) << app.prompts[0];
+    EXPECT_TRUE(doc->OnSaveDocument(scratch.Path("short.note").c_str()));
+    EXPECT_NE(ReadFile(scratch.Path("short.note")).find("words"), std::string::npos);
+    // The scratch folder's clean-up takes no path this long.
+    while (folder.size() > scratch.path.size() + 4) {
+        ::RemoveDirectoryW(folder.c_str());
+        folder = folder.substr(0, folder.find_last_of(L'\\'));
     }
 }
 

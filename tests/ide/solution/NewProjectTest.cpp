@@ -19,6 +19,8 @@
 #include "CStdioFile.h"
 #include "CWinApp.h"
 #include "DiskFlushFault.h"
+#include "ImportStandIn.h"
+#include "LoadText.h"
 #include "NewProjectFiles.h"
 #include "SettingsFixture.h"
 
@@ -304,6 +306,100 @@ TEST_F(NewProjectTest, ADatThatCannotBeCopiedIsReported)
                                       "Varnok", nullptr, missing, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(std::string(problems[0].text).find("nowhere\\Varnok.dat"), std::string::npos);
+}
+
+// A drive that takes no new folder below a place (read-only, or one whose folder the user may not
+// write in): while the object lives, the program's folders made there fail with the code given.
+// No drive of the test machine can be made read-only on request.
+class FolderRefusal {
+public:
+    FolderRefusal(const std::string& below, DWORD code)
+    {
+        place = below;
+        error = code;
+    }
+    bool IsSet() const { return create.IsSet(); }
+
+private:
+    static BOOL WINAPI Refuse(LPCSTR path, LPSECURITY_ATTRIBUTES attributes)
+    {
+        // A folder whose parent is missing is refused by the system itself, as not found.
+        std::string parent(path);
+        parent = parent.substr(0, parent.find_last_of('\\'));
+        if (std::string(path).compare(0, place.size(), place) == 0 &&
+            ::GetFileAttributesA(parent.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            ::SetLastError(error);
+            return FALSE;
+        }
+        const auto real = reinterpret_cast<BOOL(WINAPI*)(LPCSTR, LPSECURITY_ATTRIBUTES)>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "CreateDirectoryA")));
+        return real(path, attributes);
+    }
+
+    static inline std::string place;
+    static inline DWORD error = 0;
+    ImportStandIn create{"kernel32.dll", "CreateDirectoryA", reinterpret_cast<const void*>(&Refuse)};
+};
+
+// The system's own text for an error code, as the lines give it.
+std::string SystemText(DWORD code)
+{
+    return static_cast<const char*>(SystemErrorText(code));
+}
+
+// A new solution on a drive that takes no folder: its folder is not there, so the system says of
+// every copy into it only that the path is not found. Each line names why the folder is missing.
+TEST_F(NewProjectTest, EachFileNotPutIntoAFolderTheDriveRefusedNamesTheDrivesReason)
+{
+    MakeSourceTree();
+    Write(root + "Scripts\\Game.dat", "dat");
+    struct Case {
+        const char* what;
+        DWORD code;
+        const char* listReason;  // the list's line, in the words of the other file errors
+    } cases[] = {
+        {"read-only drive", ERROR_WRITE_PROTECT, "Access to the file was denied."},
+        {"folder the user may not write in", ERROR_ACCESS_DENIED, "Access to the file was denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string solution = root + "SolRo\\";
+        const std::string project = solution + "PrjMain\\";
+        FolderRefusal refusal(root + "SolRo", c.code);
+        ASSERT_TRUE(refusal.IsSet());
+
+        EXPECT_FALSE(CreateFolderTree((project + "Story\\").c_str()));
+        EXPECT_EQ(::GetLastError(), c.code) << "the reason of the folder nearest the drive";
+
+        SrcCollection sources;
+        CollectSrcFiles(List("Main.src").c_str(), (root + "Scripts").c_str(), sources);
+        sources.problems.clear();
+        CopyProjectFiles((root + "Scripts\\").c_str(), project.c_str(), sources);
+        EXPECT_TRUE(sources.entries.empty());
+        // Every script there gives the drive's reason; the one that is not there its own.
+        ASSERT_EQ(sources.problems.size(), 7u);
+        for (const ProjectProblem& problem : sources.problems) {
+            const std::string line = static_cast<const char*>(problem.text);
+            const bool gone = line.find("Lost\\Gone.d") != std::string::npos;
+            const std::string reason = gone ? SystemText(ERROR_PATH_NOT_FOUND) : SystemText(c.code);
+            EXPECT_EQ(line.substr(line.size() - std::min(line.size(), reason.size())), reason) << line;
+        }
+
+        std::vector<ProjectProblem> problems;
+        EXPECT_FALSE(WriteProjectSrcList(project.c_str(), "Main", {}, problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(std::string(problems[0].text),
+                  "The source list '" + project + "Main.src' could not be written. " + c.listReason);
+
+        problems.clear();
+        bool missing = false;
+        EXPECT_FALSE(CreateProjectFromDat((root + "Scripts\\Game.dat").c_str(), (solution + "PrjGame\\").c_str(),
+                                          "Game", nullptr, missing, problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(std::string(problems[0].text), "The file '" + root + "Scripts\\Game.dat' could not be copied to '" +
+                                                     solution + "PrjGame\\Game.dat'. " + SystemText(c.code));
+        EXPECT_FALSE(Exists(solution));
+    }
 }
 
 TEST_F(NewProjectTest, TheDialogNamesTheProjectByItsChoiceAndRefusesOneThatExists)
