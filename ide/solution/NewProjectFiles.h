@@ -40,7 +40,8 @@ void CollectSrcFiles(const CString& listPath, const CString& topFolder, SrcColle
 
 // Copies each gathered entry from the source folder to the same place in the project folder,
 // making its folders. An entry that cannot be copied (missing, unreadable, or its place taken)
-// leaves the collection and becomes a problem with the system's reason.
+// leaves the collection and becomes a problem with the system's reason: for a folder that could
+// not be made (a read-only drive, say), the reason it was refused.
 void CopyProjectFiles(const CString& sourceFolder, const CString& projectFolder, SrcCollection& sources);
 
 // "<projectFolder><projectName>.src" with the header and the entries. False (and a problem)
@@ -63,5 +64,6 @@ CString FileTitleOf(const CString& path);
 CString FullPathOf(const CString& path);
 // The folder of a path with its trailing backslash; "" for a bare name.
 CString FolderOf(const CString& path);
-// Creates a folder and any missing folders above it; true when it exists afterwards.
+// Creates a folder and any missing folders above it; true when it exists afterwards. When not,
+// GetLastError tells why the folder nearest the drive that could not be made was refused.
 bool CreateFolderTree(const CString& folder);
