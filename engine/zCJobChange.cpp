@@ -612,6 +612,10 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
         }
         copied = std::fwrite(block, 1, got, copy) == got;
     }
+    // Wine's runtime answers fclose with success when the last block it holds does not fit the
+    // disk: the older bytes would go on cut short.
+    if (copied && source && std::fflush(copy) != 0)
+        copied = false;
     int error = errno;
     if (source)
         std::fclose(source);

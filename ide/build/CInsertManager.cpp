@@ -95,6 +95,12 @@ bool CopyIntoGame(const std::string& from, const std::string& to)
             break;
         }
     }
+    // Flushed and checked before the close: Wine's runtime answers fclose with success when
+    // the last block it holds does not fit the disk, and the game would get a cut file.
+    if (copied && std::fflush(target) != 0) {
+        copied = false;
+        operation = zFILE_OP_WRITE;
+    }
     int error = errno;
     std::fclose(source);
     if (std::fclose(target) != 0 && copied) {

@@ -19,6 +19,14 @@
 #include "zFILE_VDFS.h"
 #include "zFileSystem.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstring>
+#endif
+
 TEST_F(JobChangeTest, TheJobSeesItsOwnChangesAndTheDiskGetsThemOnlyAtAGoodEnd)
 {
     enum End { kGood, kErrorCounted, kStopped, kException };
@@ -300,6 +308,67 @@ TEST_F(JobChangeTest, ARemovalNeverReachesAFileWrittenInAnotherLetterCase)
     EXPECT_TRUE(change.Finish());
     EXPECT_EQ(ReadFile("\\CAF\xC9.d"), "new");
     EXPECT_EQ(box.Names("").size(), 1u);
+}
+
+// The program's entry of the runtime's fflush in its import table.
+extern "C" int(__cdecl* __imp_fflush)(std::FILE*);
+
+namespace {
+// A disk that takes every block of a copy of "Big.dat" but the last, which the stream still
+// holds when it is closed: Wine's runtime then answers fclose with success, and only a flush
+// says the disk is full. Other files flush as ever.
+class LastBlockRefused {
+public:
+    LastBlockRefused()
+    {
+        real = __imp_fflush;
+        __imp_fflush = &Flush;
+    }
+    ~LastBlockRefused() { __imp_fflush = real; }
+    LastBlockRefused(const LastBlockRefused&) = delete;
+    LastBlockRefused& operator=(const LastBlockRefused&) = delete;
+
+private:
+    static int __cdecl Flush(std::FILE* stream)
+    {
+        char path[MAX_PATH * 2] = {};
+        const auto handle = stream ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))) : INVALID_HANDLE_VALUE;
+        if (handle != INVALID_HANDLE_VALUE && ::GetFinalPathNameByHandleA(handle, path, sizeof path, 0) &&
+            std::strstr(path, "\\Big.dat.")) {
+            errno = ENOSPC;
+            return EOF;
+        }
+        return real(stream);
+    }
+    static inline int(__cdecl* real)(std::FILE*) = nullptr;
+};
+}  // namespace
+
+// A file opened for update in a job is written in a copy of its older bytes beside it. A disk
+// that cannot finish that copy refuses the opening: the job never goes on from a cut copy, and
+// the file stays as it was.
+TEST_F(JobChangeTest, AFileOpenedForUpdateWhoseCopyTheDiskCannotFinishIsNotOpened)
+{
+    FileSandbox box;
+    FileLayerRoot root(box.Root());
+    box.Write("Big.dat", std::string(10000, 'o'));
+    const auto before = box.Tree();
+    zCJobChange change;
+    std::FILE* opened = nullptr;
+    int error = 0;
+    {
+        const LastBlockRefused disk;
+        errno = 0;
+        opened = HostOpenFile(Host("Big.dat"), "r+b");
+        error = errno;
+    }
+    EXPECT_EQ(opened, nullptr);
+    if (opened)
+        std::fclose(opened);
+    EXPECT_EQ(error, ENOSPC);
+    change.Finish();
+    change.Drop();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
 }
 #else
 // Letter case: the job's view gives what the same steps give without a job. A name the job

@@ -7,8 +7,11 @@
 
 #include <shellapi.h>
 
+#include <io.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -355,6 +358,42 @@ TEST_F(InsertInJobTest, ADiskWithoutRoomForEitherFileOfThePairRefusesTheEnd)
         EXPECT_NE(error.find("The disk is full; '" + c.folder + c.file + "' could not be written."), std::string::npos)
             << error;
     }
+}
+
+// The game's disk takes every block of the ".dat" but the last, which the stream still holds
+// when the copy ends: Wine's runtime then answers fclose with success, and only a flush says the
+// disk is full. The copy is an error naming the game's file, and nothing takes its place.
+TEST_F(InsertInJobTest, AGameCopyWhoseLastBlockTheDiskRefusesIsAnErrorAndNothingTakesItsPlace)
+{
+    struct LastBlockRefused {
+        static int __cdecl Flush(std::FILE* stream)
+        {
+            char path[MAX_PATH * 2] = {};
+            const auto handle = stream ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))) : INVALID_HANDLE_VALUE;
+            if (handle != INVALID_HANDLE_VALUE && ::GetFinalPathNameByHandleA(handle, path, sizeof path, 0) &&
+                std::strstr(path, "\\Game1\\_work\\data\\Scripts\\_compiled\\Varnok.dat")) {
+                errno = ENOSPC;
+                return EOF;
+            }
+            const auto real = reinterpret_cast<int(__cdecl*)(std::FILE*)>(
+                reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("msvcrt.dll"), "fflush")));
+            return real(stream);
+        }
+    };
+    const HostOutput output;
+    MakeGame();
+    const Tree gameBefore = ReadTree(game1);
+    const Tree projectBefore = ReadTree(project);
+    const int errorsBefore = g_errorReporter.GetErrorCount();
+    bool finished = true;
+    {
+        ImportStandIn disk("msvcrt.dll", "fflush", reinterpret_cast<const void*>(&LastBlockRefused::Flush));
+        ASSERT_TRUE(disk.IsSet());
+        finished = RunCompileJob(project, records);
+    }
+    const std::string error = ErrorOfARefusedEnd(finished, gameBefore, projectBefore, errorsBefore);
+    EXPECT_NE(error.find("\"" + compiled() + "Varnok.dat\""), std::string::npos) << error;
+    EXPECT_NE(error.find("disk is full"), std::string::npos) << error;
 }
 
 // The game's folder is missing: its question cancelled for the ".dat" is not asked again for
