@@ -21,18 +21,13 @@ struct RegisteredMeshesGuard {
     ~RegisteredMeshesGuard() { g_registeredMeshNames.DeleteList(); }
 };
 
-// Writes the model's ASC files; a model not written says so, also when a fatal report
-// (a file that cannot be created) ends the job inside the write.
+// Writes the model's ASC files; a model not written says so. A fatal report inside the write (a
+// file that cannot be created) has already named the file and closed the job's output with its
+// summary, so nothing follows it there: a line after the summary would stand outside its count.
 template <class Write>
 bool WriteDecompiled(const zSTRING& name, Write write)
 {
-    bool written = false;
-    try {
-        written = write();
-    } catch (const zTFatalAbort&) {
-        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, name));
-        throw;
-    }
+    const bool written = write();
     if (!written)
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MODEL_FILE_NOT_DECOMPILED, name));
     return written;

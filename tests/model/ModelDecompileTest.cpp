@@ -262,7 +262,7 @@ TEST_F(DecompileMdlTest, AModelThatCannotBeReadIsNamedAndWritesNothing)
     EXPECT_FALSE(box.Exists("OUT/BROKEN.ASC"));
 }
 
-TEST_F(DecompileMdlTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheModelAsNotDecompiled)
+TEST_F(DecompileMdlTest, AnAscThatCannotBeCreatedEndsTheJobWithItsSummaryLast)
 {
     zCModelPrototype* proto = MakeFigure("HERO");
     box.Write("DATA/ANIMS/_compiled/HERO.MDL", WriteMdl(proto));
@@ -272,7 +272,11 @@ TEST_F(DecompileMdlTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheModelAsNot
     g_jobMode = zJOB_DECOMPILE_MODELS;
     zSTRING name = "\\DATA\\ANIMS\\_compiled\\HERO.MDL";
     EXPECT_FALSE(RunJob([&name] { DecompileMdl(name); }));
-    EXPECT_TRUE(HasLine("Model file 'HERO.MDL' not decompiled.")) << ::testing::PrintToString(Texts());
+    // The create error ends the job: the summary follows it at once and counts it.
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(texts[texts.size() - 2].find(".ASC"), std::string::npos) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.back().rfind("1 error(s), ", 0), 0u) << ::testing::PrintToString(texts);
     EXPECT_FALSE(HasLine("decompiled OK"));
     EXPECT_EQ(host.GetProgress(), 0);
 }
@@ -608,7 +612,7 @@ TEST_F(DecompileModelScriptTest, AMissingFileIsNamedAndNoOkFollows)
     }
 }
 
-TEST_F(DecompileModelScriptTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheModelAsNotDecompiled)
+TEST_F(DecompileModelScriptTest, AnAscThatCannotBeCreatedEndsTheJobWithItsSummaryLast)
 {
     Compile();
     box.MakeDir("OUT/HELMET.ASC");  // a folder where the file goes
@@ -617,7 +621,11 @@ TEST_F(DecompileModelScriptTest, AnAscThatCannotBeCreatedEndsTheJobAndNamesTheMo
     g_jobDestDir = "\\OUT\\";
     zSTRING name = "\\DATA\\ANIMS\\HERO.MDS";
     EXPECT_FALSE(RunJob([&name] { DecompileModelScript(name); }));
-    EXPECT_TRUE(HasLine("Model file 'HERO.MDS' not decompiled.")) << ::testing::PrintToString(Texts());
+    // The create error ends the job: the summary follows it at once and counts it.
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(texts[texts.size() - 2].find(".ASC"), std::string::npos) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.back().rfind("1 error(s), ", 0), 0u) << ::testing::PrintToString(texts);
     EXPECT_FALSE(HasLine("decompiled OK"));
     EXPECT_EQ(g_registeredMeshNames.GetNum(), 0);
 }
