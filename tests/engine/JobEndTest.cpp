@@ -2586,6 +2586,56 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
     zCJobChange::SetKnownPlacesFile(std::string());
 }
 
+// The user's files named like a job's, of one wide tag, beside a job's target in a place the
+// program's list knows, no record anywhere and no end folder of that tag: nothing ties them to a
+// job's end, so the program's start says them, cannot tell whose, and leaves them byte for byte;
+// a later job over the target leaves them too, and the next start is silent.
+TEST_F(JobEndTest, UsersFilesNamedLikeAJobsWithNoEndFolderOfTheirTagAreKept)
+{
+    FileSandbox known;
+    const std::string tag = "0123456789abcdef";
+    const std::vector<Tree> cases = {
+        {{"a.d.~" + tag + "000.tmp", "the user's scratch-like a.d"}},
+        {{"a.d.~" + tag + "000.tmp", "the user's a.d"},
+         {"b.d.~" + tag + "001.tmp", "the user's b.d"},
+         {"b.d.~" + tag + "002.new", "the user's kept-like b.d"},
+         {"end.~" + tag + "000.job", "a file, not an end folder"}},
+    };
+    for (const Tree& user : cases) {
+        SCOPED_TRACE(user.begin()->first + (user.size() > 1 ? " and others" : ""));
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        box.Write("a.d", "older a");
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            ASSERT_TRUE(change.Finish());
+        }
+        for (const auto& file : user)
+            box.Write(file.first, file.second);
+        Tree expected = box.Tree();
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_FALSE(HasLine("were removed")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("'" + box.Root() + "' holds")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("that no record names")) << ::testing::PrintToString(Texts());
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "newer a");
+            ASSERT_TRUE(change.Finish());
+        }
+        expected["a.d"] = "newer a";
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
 // Killed once a linked target holds its new bytes, the record cut just before its end and its
 // copy emptied: the older bytes copied aside are never removed while the target holds anything
 // but them; they go back over the job's own bytes, and a save made since stays, named.
