@@ -3204,8 +3204,10 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             return std::any_of(lines.begin(), lines.end(),
                                [&path](const std::string& line) { return line.find(path) != std::string::npos; });
         };
-        // With nothing left, the names the job's tag ties are settled as one job: one line, and
-        // a line more only for an older file that waits.
+        // With nothing left, the names the job's tag ties to an end folder of it are settled as one
+        // job: one line, and a line more only for an older file that waits. Before its end folder
+        // nothing ties them to an end (they may be the user's, named so): said, a line a folder,
+        // and left as they are.
         if (!recordNameLeft) {
             const auto waits = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.find("waits as") != std::string::npos;
@@ -3213,8 +3215,18 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             const bool namesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
                 return file.first.find(".~") != std::string::npos;
             });
-            EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
-                << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+            const bool endFolderLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find("end.~") != std::string::npos;
+            });
+            if (namesLeft && !endFolderLeft) {
+                EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+                EXPECT_TRUE(!lines.empty() && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.find("that no record names") != std::string::npos;
+                })) << ::testing::PrintToString(lines);
+            } else {
+                EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
+                    << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+            }
         }
         // Every older file in its target, or in a folder a line names, unless every new file took
         // its place.
