@@ -2914,6 +2914,30 @@ TEST_F(JobEndTest, TheListOfPlacesIsReadWholeOrNotAtAll)
     EXPECT_FALSE(zCJobKnownPlaces::Parse(counted, places, tags));
 }
 
+// A place learned while the list cannot be written (the program's disk full) is written with the
+// next place a job learns once there is room, in the same run of the program: a job there killed
+// later, its record, copy and places lost, is still found by the program's start.
+TEST_F(JobEndTest, APlaceTheListCouldNotTakeIsWrittenOnceThereIsRoom)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    box.MakeDir("First");
+    box.MakeDir("Project");
+    zCJobKnownPlaces::Learn(box.Native("First"));
+    const std::string whole = known.Read("places.lst");
+    {
+        DiskRoom room(static_cast<std::size_t>(whole.size()));
+        zCJobKnownPlaces::Learn(box.Native("Project"));
+    }
+    EXPECT_EQ(known.Read("places.lst"), whole);
+    EXPECT_EQ(known.Names(""), Names{"places.lst"});
+    zCJobKnownPlaces::Learn(box.Native("Project"));
+    std::vector<std::string> places, tags;
+    ASSERT_TRUE(zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags));
+    EXPECT_EQ(places, (std::vector<std::string>{box.Native("First"), box.Native("Project")}));
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
 // The program's list of places forgets neither a tag a start said nor a place where its names wait
 // while they are there: not when a write of the list is refused (the disk full at the list's size),
 // nor past the most places it keeps, nor when the place is out of reach for one start. The end folder
