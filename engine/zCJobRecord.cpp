@@ -1152,6 +1152,9 @@ struct KnownPlaces {
     std::vector<std::string> tags;
     // What the folder of each place's PathKey was when last looked at (FolderKey).
     std::unordered_map<std::string, std::string> folders;
+    // What is known holds more than the list on the disk (its write was refused): written again
+    // with the next place learned, even one known already.
+    bool unwritten = false;
 };
 
 KnownPlaces& Known()
@@ -1273,6 +1276,7 @@ bool WriteKnown(KnownPlaces& known)
     if (!written)
         HostRemoveFile(beside);
     HostForgetListingOf(known.path);
+    known.unwritten = !written;
     return written;
 }
 
@@ -1288,19 +1292,21 @@ void zCJobKnownPlaces::SetPath(const std::string& hostPath)
     known.keys.clear();
     known.tags.clear();
     known.folders.clear();
+    known.unwritten = false;
 }
 
 void zCJobKnownPlaces::Learn(const std::string& place)
 {
     KnownPlaces& known = Known();
     std::lock_guard<std::mutex> guard(known.lock);
-    if (known.path.empty() || (known.loaded && known.keys.count(zJobEnd::PathKey(place)) != 0))
+    if (known.path.empty() || (known.loaded && !known.unwritten && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
     ReadKnown(known);
-    if (known.keys.count(zJobEnd::PathKey(place)) != 0 || SpellsKnown(known, place))
-        return;
-    AddKnownPlace(known, place);
-    WriteKnown(known);
+    const bool isNew = known.keys.count(zJobEnd::PathKey(place)) == 0 && !SpellsKnown(known, place);
+    if (isNew)
+        AddKnownPlace(known, place);
+    if (isNew || known.unwritten)
+        WriteKnown(known);
 }
 
 std::vector<std::string> zCJobKnownPlaces::Places()

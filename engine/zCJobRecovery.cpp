@@ -983,9 +983,16 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
     // Only a tag drawn at random ties (an earlier version's five digits may begin a user's name),
     // and only where a waiting file of it is left: every start that settles a job removes its
     // waiting files, so its end folders alone may be what an earlier start said waits for the user.
+    // And only with an end folder of it: a name alone is no job's end, and may be the user's own
+    // file named so, which no start removes.
+    const auto hasEndFolder = [&endFolders](const std::string& tag) {
+        return std::any_of(endFolders.begin(), endFolders.end(),
+                           [&tag](const std::string& folder) { return zCJobRecord::TagOf(folder) == tag; });
+    };
     for (const std::string& path : waiting) {
         const std::string tag = zCJobRecord::TagOf(path);
-        if (zCJobRecord::IsWideTag(tag) && scratchOf(path, tag) && std::find(tied.begin(), tied.end(), tag) == tied.end())
+        if (zCJobRecord::IsWideTag(tag) && scratchOf(path, tag) && std::find(tied.begin(), tied.end(), tag) == tied.end() &&
+            hasEndFolder(tag))
             tied.push_back(tag);
     }
     for (const std::string& tag : tied) {

@@ -2586,6 +2586,56 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
     zCJobChange::SetKnownPlacesFile(std::string());
 }
 
+// The user's files named like a job's, of one wide tag, beside a job's target in a place the
+// program's list knows, no record anywhere and no end folder of that tag: nothing ties them to a
+// job's end, so the program's start says them, cannot tell whose, and leaves them byte for byte;
+// a later job over the target leaves them too, and the next start is silent.
+TEST_F(JobEndTest, UsersFilesNamedLikeAJobsWithNoEndFolderOfTheirTagAreKept)
+{
+    FileSandbox known;
+    const std::string tag = "0123456789abcdef";
+    const std::vector<Tree> cases = {
+        {{"a.d.~" + tag + "000.tmp", "the user's scratch-like a.d"}},
+        {{"a.d.~" + tag + "000.tmp", "the user's a.d"},
+         {"b.d.~" + tag + "001.tmp", "the user's b.d"},
+         {"b.d.~" + tag + "002.new", "the user's kept-like b.d"},
+         {"end.~" + tag + "000.job", "a file, not an end folder"}},
+    };
+    for (const Tree& user : cases) {
+        SCOPED_TRACE(user.begin()->first + (user.size() > 1 ? " and others" : ""));
+        ClearAll();
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        box.Write("a.d", "older a");
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            ASSERT_TRUE(change.Finish());
+        }
+        for (const auto& file : user)
+            box.Write(file.first, file.second);
+        Tree expected = box.Tree();
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_FALSE(HasLine("were removed")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("'" + box.Root() + "' holds")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("that no record names")) << ::testing::PrintToString(Texts());
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "newer a");
+            ASSERT_TRUE(change.Finish());
+        }
+        expected["a.d"] = "newer a";
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+
 // Killed once a linked target holds its new bytes, the record cut just before its end and its
 // copy emptied: the older bytes copied aside are never removed while the target holds anything
 // but them; they go back over the job's own bytes, and a save made since stays, named.
@@ -2862,6 +2912,30 @@ TEST_F(JobEndTest, TheListOfPlacesIsReadWholeOrNotAtAll)
     zPutLE32(check, Crc32Buffer(counted.data(), counted.size(), 0));
     counted.append(reinterpret_cast<const char*>(check), sizeof check);
     EXPECT_FALSE(zCJobKnownPlaces::Parse(counted, places, tags));
+}
+
+// A place learned while the list cannot be written (the program's disk full) is written with the
+// next place a job learns once there is room, in the same run of the program: a job there killed
+// later, its record, copy and places lost, is still found by the program's start.
+TEST_F(JobEndTest, APlaceTheListCouldNotTakeIsWrittenOnceThereIsRoom)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    box.MakeDir("First");
+    box.MakeDir("Project");
+    zCJobKnownPlaces::Learn(box.Native("First"));
+    const std::string whole = known.Read("places.lst");
+    {
+        DiskRoom room(static_cast<std::size_t>(whole.size()));
+        zCJobKnownPlaces::Learn(box.Native("Project"));
+    }
+    EXPECT_EQ(known.Read("places.lst"), whole);
+    EXPECT_EQ(known.Names(""), Names{"places.lst"});
+    zCJobKnownPlaces::Learn(box.Native("Project"));
+    std::vector<std::string> places, tags;
+    ASSERT_TRUE(zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags));
+    EXPECT_EQ(places, (std::vector<std::string>{box.Native("First"), box.Native("Project")}));
+    zCJobChange::SetKnownPlacesFile(std::string());
 }
 
 // The program's list of places forgets neither a tag a start said nor a place where its names wait
@@ -3154,8 +3228,10 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             return std::any_of(lines.begin(), lines.end(),
                                [&path](const std::string& line) { return line.find(path) != std::string::npos; });
         };
-        // With nothing left, the names the job's tag ties are settled as one job: one line, and
-        // a line more only for an older file that waits.
+        // With nothing left, the names the job's tag ties to an end folder of it are settled as one
+        // job: one line, and a line more only for an older file that waits. Before its end folder
+        // nothing ties them to an end (they may be the user's, named so): said, a line a folder,
+        // and left as they are.
         if (!recordNameLeft) {
             const auto waits = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.find("waits as") != std::string::npos;
@@ -3163,8 +3239,18 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
             const bool namesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
                 return file.first.find(".~") != std::string::npos;
             });
-            EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
-                << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+            const bool endFolderLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find("end.~") != std::string::npos;
+            });
+            if (namesLeft && !endFolderLeft) {
+                EXPECT_TRUE(left == killed) << FileSandbox::Differences(killed, left);
+                EXPECT_TRUE(!lines.empty() && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.find("that no record names") != std::string::npos;
+                })) << ::testing::PrintToString(lines);
+            } else {
+                EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
+                    << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+            }
         }
         // Every older file in its target, or in a folder a line names, unless every new file took
         // its place.
