@@ -449,10 +449,10 @@ TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEn
 // An earlier job's end refused and its undo not whole (b.d held, so its record is kept for another
 // try under a tag of its own, its names keeping the tag they were given), the job spelled through
 // a link to the project, the program's list spelling the project itself; then a later job over the
-// project killed before its end, its record files emptied and its file of places lost. The start
-// takes none of the earlier job's names for the later one's or for nobody's: it leaves the files and
-// says what it says as where both jobs spell the folder alike; once the hold goes, the next start
-// brings every older file back, and the one after says nothing.
+// project killed before its end, its record files emptied and its file of places lost. A job's start,
+// and the program's, take none of the earlier job's names for the later one's or for nobody's: they
+// leave the files and say what they say as where both jobs spell the folder alike; once the hold
+// goes, the next start brings every older file back, and the one after says nothing.
 TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatRecords)
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
@@ -471,8 +471,8 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
         }
         return now;
     };
-    Tree once;
-    std::vector<std::string> linesOnce;
+    std::pair<Tree, Tree> once;
+    std::pair<std::vector<std::string>, std::vector<std::string>> linesOnce;
     for (const std::string earlier : {"Project", "link"}) {
         SCOPED_TRACE("the earlier job through " + earlier);
         for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
@@ -523,18 +523,34 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
             else
                 records.Write(name, std::string());
         }
-        host.Clear();
-        zCJobChange::RecoverInterrupted();
-        const Tree left = tree();
-        if (earlier == "Project") {
-            once = left;
-            linesOnce = Texts();
-        } else {
-            EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(Texts());
-            EXPECT_EQ(Texts().size(), linesOnce.size())
-                << ::testing::PrintToString(Texts()) << ::testing::PrintToString(linesOnce);
+        // A job's start, then the program's: the earlier job's names are said by no line as names no
+        // record names, or as a job's whose record is gone.
+        for (const bool jobStart : {true, false}) {
+            SCOPED_TRACE(jobStart ? "a job's start" : "the program's start");
+            host.Clear();
+            if (jobStart) {
+                zCJobChange change;
+            } else {
+                zCJobChange::RecoverInterrupted();
+            }
+            for (const std::string& line : Texts()) {
+                EXPECT_EQ(line.find("no record names"), std::string::npos) << line;
+                EXPECT_EQ(line.find("record is gone"), std::string::npos) << line;
+            }
+            const Tree left = tree();
+            std::vector<std::string>& reference = jobStart ? linesOnce.first : linesOnce.second;
+            if (earlier == "Project") {
+                (jobStart ? once.first : once.second) = left;
+                reference = Texts();
+            } else {
+                const Tree& expected = jobStart ? once.first : once.second;
+                EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left)
+                                              << ::testing::PrintToString(Texts());
+                EXPECT_EQ(Texts().size(), reference.size())
+                    << ::testing::PrintToString(Texts()) << ::testing::PrintToString(reference);
+            }
+            EXPECT_EQ(records.Names(""), kept);
         }
-        EXPECT_EQ(records.Names(""), kept);
         holdB = false;
         host.Clear();
         zCJobChange::RecoverInterrupted();
