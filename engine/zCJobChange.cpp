@@ -979,7 +979,7 @@ bool zCJobChange::PlanEnd(End& end) const
     // end makes one end folder there, takes a file written under two spellings for one target, and
     // names the folder once. What a folder is costs a look at the disk (under Wine an open): asked
     // once a spelling, and only of an end whose folders are spelled more than one way.
-    std::unordered_map<std::string, std::string> spelledAs;  // folder key -> the folder as the end spells it
+    std::unordered_map<std::string, std::string> spelledAs;  // PathKey of a folder -> the folder as the end spells it
     {
         std::vector<std::string> spellings;
         const auto meet = [&](const std::string& path) {
