@@ -429,10 +429,12 @@ TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEn
                 EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(lines);
                 EXPECT_EQ(lines, linesOnce);
             }
-            for (const std::string& path : JobCross::Quoted(lines)) {
+            for (const std::string& path : JobCross::Quoted(Texts())) {
                 std::error_code error;
-                if (path.rfind(box.Root(), 0) == 0)
-                    EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n" << ::testing::PrintToString(lines);
+                if (path.rfind(box.Root(), 0) == 0) {
+                    EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n"
+                                                                     << ::testing::PrintToString(Texts());
+                }
             }
             EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
             host.Clear();
