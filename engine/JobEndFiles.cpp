@@ -161,6 +161,23 @@ std::string FolderKey(const std::string& hostPath)
     return '\x01' + std::to_string(id.volume) + ':' + std::to_string(id.index);
 }
 
+std::string FileKeys::Of(const std::string& hostPath)
+{
+    return Folder(FolderOf(hostPath)) + '/' + PathKey(NameOf(hostPath));
+}
+
+std::string FileKeys::Folder(const std::string& hostDir)
+{
+    const std::string spelling = PathKey(hostDir);
+    const auto found = folders.find(spelling);
+    if (found != folders.end())
+        return found->second;
+    const std::string key =
+        IsEndFolder(hostDir) && !FolderOf(hostDir).empty() ? Of(hostDir) : FolderKey(hostDir);
+    folders.emplace(spelling, key);
+    return key;
+}
+
 bool Exists(const std::string& hostPath)
 {
     zTHostFileInfo info;

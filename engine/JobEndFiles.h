@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zSTRING.h"
@@ -37,6 +38,19 @@ std::string PathKey(const std::string& hostPath);
 // One key per folder, however it is spelled (a link to it, "sub/..", on Windows another drive
 // letter or a short name): what the disk says it is, else its PathKey. Asks the disk each time.
 std::string FolderKey(const std::string& hostPath);
+// Paths by what the folder they lie in is, and their names: one key for a file or folder however
+// its folder is spelled. Each spelling of a folder is asked of the disk once for as long as the
+// keys live (a start); an end's own folder, made by a job and never a link, goes by the folder it
+// lies in and its name, at no look of its own.
+class FileKeys {
+public:
+    std::string Of(const std::string& hostPath);
+    // The folder itself (FolderKey).
+    std::string Folder(const std::string& hostDir);
+
+private:
+    std::unordered_map<std::string, std::string> folders;  // PathKey -> FolderKey
+};
 std::string FolderOf(const std::string& hostPath);
 std::string NameOf(const std::string& hostPath);
 // Whether the folder is one an end made for its older files.

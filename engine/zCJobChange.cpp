@@ -940,6 +940,16 @@ bool zCJobChange::Commit()
         madeFolders.clear();
         return true;
     }
+    // A name that lost to another name of its file (the file written under two spellings, say)
+    // waits for nothing: its scratch file goes before the end begins, so that a start that goes by
+    // the names on the disk meets only the new file that takes the place.
+    if (end.files.size() != end.written.size()) {
+        const std::unordered_set<const Written*> taking(end.files.begin(), end.files.end());
+        for (const Written* file : end.written) {
+            if (taking.count(file) == 0)
+                HostRemoveFile(file->scratch);
+        }
+    }
     // Each step runs only while none was refused; from the record of the end on, a kill
     // leaves what the record says.
     if (CheckTargets(end)) {
@@ -968,6 +978,34 @@ bool zCJobChange::PlanEnd(End& end) const
         return false;
     std::sort(end.written.begin(), end.written.end(),
               [](const Written* a, const Written* b) { return a->order < b->order; });
+    // One folder under several spellings (a link to it, "sub/..", under Windows a short name or
+    // another drive) is one folder to the end: its files go by the first spelling met, so that the
+    // end makes one end folder there, takes a file written under two spellings for one target, and
+    // names the folder once. What a folder is costs a look at the disk (under Wine an open): asked
+    // once a spelling, and only of an end whose folders are spelled more than one way.
+    std::unordered_map<std::string, std::string> spelledAs;  // PathKey of a folder -> the folder as the end spells it
+    {
+        std::vector<std::string> spellings;
+        const auto meet = [&](const std::string& path) {
+            const std::string folder = FolderOf(path);
+            if (spelledAs.emplace(PathKey(folder), folder).second)
+                spellings.push_back(folder);
+        };
+        for (const Written* file : end.written)
+            meet(file->final);
+        for (const Removed* file : end.removedFiles)
+            meet(file->path);
+        if (spellings.size() > 1) {
+            std::unordered_map<std::string, std::string> byWhat;
+            for (const std::string& folder : spellings)
+                spelledAs[PathKey(folder)] = byWhat.emplace(FolderKey(folder), folder).first->second;
+        }
+    }
+    const auto spelled = [&spelledAs](const std::string& path) {
+        const std::string folder = FolderOf(path);
+        const std::string& as = spelledAs.at(PathKey(folder));
+        return as == folder ? path : HostJoinPath(as, NameOf(path));
+    };
     // Two names of one file (a link and what it points to, or two names of a file with several)
     // are one target to the end and its undo: the last written wins.
     std::unordered_map<std::string, std::size_t> byFinal;
@@ -975,13 +1013,20 @@ bool zCJobChange::PlanEnd(End& end) const
         const zTHostFileStamp& seen = file->seen;
         const std::string key = file->inPlace && seen.exists && seen.hasId
                                     ? "#" + std::to_string(seen.device) + ":" + std::to_string(seen.index)
-                                    : PathKey(file->final);
+                                    : PathKey(spelled(file->final));
         const auto found = byFinal.emplace(key, end.files.size());
         if (found.second)
             end.files.push_back(file);
         else
             end.files[found.first->second] = file;
     }
+    // A file removed under one spelling and written under another: the end writes it, as it does
+    // where the job wrote it again under the spelling it removed it by.
+    end.removedFiles.erase(std::remove_if(end.removedFiles.begin(), end.removedFiles.end(),
+                                          [&](const Removed* file) {
+                                              return byFinal.count(PathKey(spelled(file->path))) != 0;
+                                          }),
+                           end.removedFiles.end());
     std::sort(end.removedFolders.begin(), end.removedFolders.end(), [](const Removed* a, const Removed* b) {
         return Depth(PathKey(a->path)) > Depth(PathKey(b->path));
     });
@@ -1009,19 +1054,20 @@ bool zCJobChange::PlanEnd(End& end) const
     std::vector<std::string> paths;
     for (const Written* file : end.files) {
         zTJobEndFile entry;
-        entry.target = file->final;
+        entry.target = spelled(file->final);
         entry.scratch = file->scratch;
         entry.inPlace = file->inPlace;
         if (file->existed)
-            entry.aside = asideOf(file->final);
+            entry.aside = asideOf(entry.target);
         entry.stamped = true;
         entry.older = file->seen;
         end.plan.files.push_back(entry);
-        paths.push_back(file->final);
+        paths.push_back(entry.target);
     }
     for (const Removed* file : end.removedFiles) {
-        end.plan.removed.push_back({file->path, asideOf(file->path)});
-        paths.push_back(file->path);
+        const std::string path = spelled(file->path);
+        end.plan.removed.push_back({path, asideOf(path)});
+        paths.push_back(path);
     }
     for (const Removed* folder : end.removedFolders) {
         end.plan.folders.push_back(folder->path);
@@ -1337,11 +1383,6 @@ void zCJobChange::Placed(End& end)
 {
     for (const Written* file : end.written)
         HostReleaseBeside(file->scratch);
-    // The scratch files of names that lost to another name of their file.
-    for (const Written* file : end.written) {
-        if (std::find(end.files.begin(), end.files.end(), file) == end.files.end())
-            HostRemoveFile(file->scratch);
-    }
     placed = std::move(end.plan);
     tidyWaits = true;
     folders.clear();

@@ -315,10 +315,13 @@ std::string NamedFolders(const std::vector<std::string>& paths)
 {
     const std::size_t kMostPlaces = 3;
     std::vector<std::string> places;
+    // One folder under two spellings (a link to it, say) is one place, named as first met.
+    FileKeys keys;
     for (const std::string& path : paths) {
         const std::string folder = FolderOf(path);
-        if (folder.empty() || std::any_of(places.begin(), places.end(),
-                                          [&folder](const std::string& place) { return Holds(place, folder); }))
+        if (folder.empty() || std::any_of(places.begin(), places.end(), [&](const std::string& place) {
+                return Holds(place, folder) || keys.Folder(place) == keys.Folder(folder);
+            }))
             continue;
         places.erase(std::remove_if(places.begin(), places.end(),
                                     [&folder](const std::string& place) { return Holds(folder, place); }),
@@ -501,8 +504,8 @@ void SayUnnamed(const std::vector<std::string>& paths)
 }
 
 // Every file a record names and the folder each lies in, and the folders it made, as keys: a
-// look by names leaves them to that record.
-std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
+// look by names leaves them to that record, under whatever spelling of their folder it meets them.
+std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents, FileKeys& paths)
 {
     std::vector<std::string> files = contents.madeFiles;
     files.insert(files.end(), contents.leftovers.begin(), contents.leftovers.end());
@@ -517,12 +520,12 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents)
     std::unordered_set<std::string> keys;
     for (const std::string& file : files) {
         if (!file.empty()) {
-            keys.insert(PathKey(file));
-            keys.insert(PathKey(FolderOf(file)));
+            keys.insert(paths.Of(file));
+            keys.insert(paths.Of(FolderOf(file)));
         }
     }
     for (const std::string& folder : contents.madeFolders)
-        keys.insert(PathKey(folder));
+        keys.insert(paths.Of(folder));
     return keys;
 }
 
@@ -860,6 +863,7 @@ int zCJobRecovery::RecoverInterrupted()
     std::vector<std::unique_ptr<zCJobRecord>> taken;
     std::vector<zTJobRecordContents> contents;
     std::unordered_map<std::string, int> named;
+    const auto keys = std::make_shared<FileKeys>();
     for (const zTHostDirEntry& entry : entries) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
             continue;
@@ -868,7 +872,7 @@ int zCJobRecovery::RecoverInterrupted()
         // Held: a job of another instance still runs.
         if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
             continue;
-        for (const std::string& key : NamesOf(read))
+        for (const std::string& key : NamesOf(read, *keys))
             ++named[key];
         taken.push_back(std::move(record));
         contents.push_back(std::move(read));
@@ -877,20 +881,21 @@ int zCJobRecovery::RecoverInterrupted()
     for (std::size_t i = 0; i < taken.size(); ++i) {
         // What the other records name.
         std::unordered_map<std::string, int> others = named;
-        for (const std::string& key : NamesOf(contents[i])) {
+        zTJobNames names;
+        names.keys = keys;
+        names.own = NamesOf(contents[i], *keys);
+        for (const std::string& key : names.own) {
             if (--others[key] == 0)
                 others.erase(key);
         }
-        zTJobNames names;
         names.tag = zCJobRecord::TagOf(taken[i]->GetPath());
-        names.own = NamesOf(contents[i]);
         for (const auto& name : others)
             names.byOthers.insert(name.first);
         names.tags = tags;
         names.tags.erase(names.tag);
         // Names of its tag the job found where it wrote, before it wrote there, are not its own.
         for (const std::string& path : contents[i].disowned)
-            names.disowned.insert(PathKey(path));
+            names.disowned.insert(keys->Of(path));
         zCBuildMessageHold hold;
         t_keptForAnotherTry = false;
         t_keptEnd.clear();
@@ -942,6 +947,7 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
         return false;
     // A record kept after an undo takes a tag of its own: what it names is its own too.
     std::unordered_set<std::string> recorded, named;
+    FileKeys keys;
     for (const zTHostDirEntry& entry : records) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
             continue;
@@ -949,14 +955,15 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
         zCJobRecord record;
         zTJobRecordContents contents;
         if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
-            const std::unordered_set<std::string> keys = NamesOf(contents);
-            named.insert(keys.begin(), keys.end());
+            const std::unordered_set<std::string> paths = NamesOf(contents, keys);
+            named.insert(paths.begin(), paths.end());
         }
     }
-    // Nobody's whose names are gone, or that were said.
-    const auto notLost = [&recorded, &named](const std::string& path) {
-        return recorded.count(zCJobRecord::TagOf(path)) != 0 || named.count(PathKey(path)) != 0 || WasSaid(path) ||
-               !Exists(path);
+    // Nobody's whose names are gone, or that were said. A record's names under another spelling of
+    // their folder are that record's: its place is asked of the disk only where a record names any.
+    const auto notLost = [&recorded, &named, &keys](const std::string& path) {
+        return recorded.count(zCJobRecord::TagOf(path)) != 0 || (!named.empty() && named.count(keys.Of(path)) != 0) ||
+               WasSaid(path) || !Exists(path);
     };
     endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
@@ -1097,7 +1104,9 @@ void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<
 
 zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
 {
-    const std::string key = PathKey(hostPath);
+    // Without paths to go by (a tag alone ties the names), the folder is not asked of the disk.
+    const std::string key =
+        own.empty() && byOthers.empty() && disowned.empty() ? std::string() : keys->Of(hostPath);
     if (byOthers.count(key) != 0)
         return Another;
     if (disowned.count(key) != 0)

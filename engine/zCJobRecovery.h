@@ -3,10 +3,12 @@
 // (from the job's record, zCJobRecord).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "JobEndFiles.h"
 #include "zCJobRecord.h"
 
 // What an undo could not bring back: each file left for the user and where, and the file it
@@ -33,14 +35,17 @@ struct zTJobUndo {
 };
 
 // Whose a name beside a file is, for a start that looks for a job's names: the job's own (its
-// record names it, or it carries the job's tag), another record's, or nobody's known.
+// record names it, or it carries the job's tag), another record's, or nobody's known. Paths go by
+// keys (zJobEnd::FileKeys): a record that spells a folder otherwise than the look names the same.
 struct zTJobNames {
     enum Whose { Own, Another, Nobody };
     std::string tag;
-    std::unordered_set<std::string> own;       // path keys the record names
-    std::unordered_set<std::string> byOthers;  // path keys the other records name
+    std::unordered_set<std::string> own;       // keys of the paths the record names
+    std::unordered_set<std::string> byOthers;  // keys of the paths the other records name
     std::unordered_set<std::string> tags;      // the other records' tags, held ones too
-    std::unordered_set<std::string> disowned;  // path keys of its tag the record says are not its own
+    std::unordered_set<std::string> disowned;  // keys of paths of its tag the record says are not its own
+    // Those the sets above were made with: each folder asked of the disk once a start.
+    std::shared_ptr<zJobEnd::FileKeys> keys = std::make_shared<zJobEnd::FileKeys>();
     Whose Of(const std::string& hostPath) const;
 };
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,264 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
         }
         if (ended)
             break;
+    }
+}
+#endif
+
+#ifndef _WIN32
+// A job that writes one folder through two spellings (the project, and a link to it) sets the older
+// files of both aside in one end folder there, and takes one file under both spellings for one
+// target. Killed at each step of its end, its record kept, or its record files emptied and its file
+// of places lost, the start leaves the files as it leaves them for the job that spells the folder
+// once, says the same lines, names no file that is not there, and the next start says nothing.
+TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEndFolderThere)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}};
+    // The project's files and folders, the digits drawn anew by each job left out.
+    const auto tree = [&] {
+        Tree now;
+        for (const auto& file : box.Tree()) {
+            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
+                continue;
+            std::string name = file.first.substr(8);
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
+                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
+                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
+            }
+            now[name] = file.second;
+        }
+        return now;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string& second)> write;
+    } jobs[] = {
+        {"a.d through the project, z.d and gone.d through the second spelling",
+         [this](const std::string& second) {
+             WriteFile("\\Project\\a.d", "new a, longer");
+             WriteFile("\\" + second + "\\z.d", "new z, longer");
+             if (!HostRemoveFile(Host(second + "\\gone.d")))
+                 _exit(2);
+         }},
+        // One file under both spellings is one target: the last written wins.
+        {"a.d and a new n.d through the project, then again through the second spelling",
+         [](const std::string& second) {
+             WriteFile("\\Project\\a.d", "first a");
+             WriteFile("\\Project\\n.d", "first n");
+             WriteFile("\\" + second + "\\a.d", "new a, longer");
+             WriteFile("\\" + second + "\\n.d", "new n");
+         }},
+        {"gone.d removed through the project, then written through the second spelling",
+         [this](const std::string& second) {
+             if (!HostRemoveFile(Host("Project\\gone.d")))
+                 _exit(2);
+             WriteFile("\\" + second + "\\gone.d", "new gone");
+         }},
+    };
+    for (const auto& job : jobs)
+    for (const bool lost : {false, true})
+    for (int killedAt = 0;; ++killedAt) {
+        Tree once;
+        std::vector<std::string> linesOnce;
+        bool ended = false;
+        // The second spelling: the project's own, then the link's.
+        for (const std::string second : {"Project", "link"}) {
+            SCOPED_TRACE(std::string(job.what) + ", " + second + ", " +
+                         (lost ? "record files emptied, file of places lost" : "record kept") + ", killed at step " +
+                         std::to_string(killedAt));
+            for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
+                std::filesystem::remove_all(entry.path());
+            for (const auto& file : before)
+                box.Write("Project/" + file.first, file.second);
+            for (const std::string& name : records.Names(""))
+                std::filesystem::remove(records.Path(name));
+            std::filesystem::remove(known.Path("places.lst"));
+            host.Clear();
+            FileLayerRoot layer(box.Root());
+            const pid_t child = fork();
+            if (child == 0) {
+                int steps = 0;
+                zCJobChange::SetEndStepHook([&steps, killedAt] {
+                    if (steps++ == killedAt)
+                        _exit(3);
+                    return true;
+                });
+                zCJobChange change;
+                job.write(second);
+                _exit(change.Finish() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) {
+                ended = true;
+                break;
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            const std::set<std::string> names = box.Names("Project");
+            EXPECT_LE(std::count_if(names.begin(), names.end(), zCJobChange::IsEndFolderName), 1)
+                << ::testing::PrintToString(names);
+            if (lost) {
+                for (const std::string& name : records.Names("")) {
+                    std::string recordName;
+                    if (zCJobRecord::IsPlacesName(name, recordName))
+                        std::filesystem::remove(records.Path(name));
+                    else
+                        records.Write(name, std::string());
+                }
+            }
+            zCJobChange::RecoverInterrupted();
+            const Tree left = tree();
+            // The lines, the digits drawn anew by each job left out, and the folder by one spelling:
+            // it is named once.
+            std::vector<std::string> lines = Texts();
+            for (std::string& line : lines) {
+                line = std::regex_replace(line, std::regex("\\.~[0-9a-f]+"), ".~#");
+                for (std::size_t at = line.find(box.Native("link")); at != std::string::npos;
+                     at = line.find(box.Native("link")))
+                    line.replace(at, box.Native("link").size(), box.Native("Project"));
+            }
+            if (second == "Project") {
+                once = left;
+                linesOnce = lines;
+            } else {
+                EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(lines);
+                EXPECT_EQ(lines, linesOnce);
+            }
+            for (const std::string& path : JobCross::Quoted(Texts())) {
+                std::error_code error;
+                if (path.rfind(box.Root(), 0) == 0) {
+                    EXPECT_TRUE(std::filesystem::exists(path, error)) << path << "\n"
+                                                                     << ::testing::PrintToString(Texts());
+                }
+            }
+            EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        }
+        if (ended || HasFailure())
+            break;
+    }
+}
+#endif
+
+#ifndef _WIN32
+// An earlier job's end refused and its undo not whole (b.d held, so its record is kept for another
+// try under a tag of its own, its names keeping the tag they were given), the job spelled through
+// a link to the project, the program's list spelling the project itself; then a later job over the
+// project killed before its end, its record files emptied and its file of places lost. A job's start,
+// and the program's, take none of the earlier job's names for the later one's or for nobody's: they
+// leave the files and say what they say as where both jobs spell the folder alike; once the hold
+// goes, the next start brings every older file back, and the one after says nothing.
+TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatRecords)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const Tree before = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
+    const auto tree = [&] {
+        Tree now;
+        for (const auto& file : box.Tree()) {
+            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
+                continue;
+            std::string name = file.first.substr(8);
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
+                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
+                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
+            }
+            now[name] = file.second;
+        }
+        return now;
+    };
+    std::pair<Tree, Tree> once;
+    std::pair<std::vector<std::string>, std::vector<std::string>> linesOnce;
+    for (const std::string earlier : {"Project", "link"}) {
+        SCOPED_TRACE("the earlier job through " + earlier);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& file : before)
+            box.Write("Project/" + file.first, file.second);
+        for (const std::string& name : records.Names(""))
+            std::filesystem::remove(records.Path(name));
+        WriteList({box.Native("Project")});
+        FileLayerRoot layer(box.Root());
+        bool refusedC = false;
+        bool holdB = true;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native(earlier + "/c.d") && !refusedC) {
+                refusedC = true;
+                return false;
+            }
+            return !(refusedC && holdB && path == box.Native(earlier + "/b.d"));
+        });
+        {
+            zCJobChange change;
+            WriteFile("\\" + earlier + "\\a.d", "earlier a");
+            WriteFile("\\" + earlier + "\\b.d", "earlier b");
+            WriteFile("\\" + earlier + "\\c.d", "earlier c");
+            EXPECT_FALSE(change.Finish());
+        }
+        ASSERT_EQ(box.Read("Project/b.d"), "earlier b");
+        const std::set<std::string> kept = records.Names("");
+        ASSERT_FALSE(kept.empty());
+        const pid_t child = fork();
+        if (child == 0) {
+            zCJobChange change;
+            WriteFile("\\Project\\a.d", "later a");
+            WriteFile("\\Project\\x.d", "later x");
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 3);
+        for (const std::string& name : records.Names("")) {
+            std::string recordName;
+            if (kept.count(name) != 0)
+                continue;
+            if (zCJobRecord::IsPlacesName(name, recordName))
+                std::filesystem::remove(records.Path(name));
+            else
+                records.Write(name, std::string());
+        }
+        // A job's start, then the program's: the earlier job's names are said by no line as names no
+        // record names, or as a job's whose record is gone.
+        for (const bool jobStart : {true, false}) {
+            SCOPED_TRACE(jobStart ? "a job's start" : "the program's start");
+            host.Clear();
+            if (jobStart) {
+                zCJobChange change;
+            } else {
+                zCJobChange::RecoverInterrupted();
+            }
+            for (const std::string& line : Texts()) {
+                EXPECT_EQ(line.find("no record names"), std::string::npos) << line;
+                EXPECT_EQ(line.find("record is gone"), std::string::npos) << line;
+            }
+            const Tree left = tree();
+            std::vector<std::string>& reference = jobStart ? linesOnce.first : linesOnce.second;
+            if (earlier == "Project") {
+                (jobStart ? once.first : once.second) = left;
+                reference = Texts();
+            } else {
+                const Tree& expected = jobStart ? once.first : once.second;
+                EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left)
+                                              << ::testing::PrintToString(Texts());
+                EXPECT_EQ(Texts().size(), reference.size())
+                    << ::testing::PrintToString(Texts()) << ::testing::PrintToString(reference);
+            }
+            EXPECT_EQ(records.Names(""), kept);
+        }
+        holdB = false;
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        const Tree undone = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
+        EXPECT_TRUE(tree() == undone) << FileSandbox::Differences(undone, tree()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
     }
 }
 #endif

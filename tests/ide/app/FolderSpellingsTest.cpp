@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,63 @@ TEST_F(AppTest, AProjectUnderADriveLetterAndZIsSettledOnce)
             break;
     }
     EXPECT_TRUE(ended);
+}
+
+// A job that writes one project through two spellings of its folder (its short name, and under Wine
+// the Z: drive), a.d through the first, gone.d removed through the second, and the new n.d through
+// both: its end sets the older files aside in one end folder there, takes n.d for one target (the
+// last written wins), and leaves every file new, gone.d gone, and nothing beside.
+TEST_F(AppTest, AJobThroughTwoSpellingsOfItsFolderMakesOneEndFolderThere)
+{
+    const std::string project = root + "\\Project Folder";
+    const std::string records = root + "\\Records";
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    ASSERT_TRUE(::CreateDirectoryA(project.c_str(), nullptr));
+    char shortName[MAX_PATH] = {};
+    ASSERT_NE(::GetShortPathNameA(project.c_str(), shortName, MAX_PATH), 0u);
+    std::vector<std::pair<std::string, std::string>> spellings = {{"its short name", shortName}};
+    const std::string z = OnDriveZ(project);
+    if (!z.empty())
+        spellings.push_back({"the Z: drive", z});
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.first + ": " + spelling.second);
+        ASSERT_NE(Lower(spelling.second), Lower(project));
+        RemoveTree(project);
+        RemoveTree(records);
+        ASSERT_TRUE(::CreateDirectoryA(project.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryA(records.c_str(), nullptr));
+        WriteFileText(project + "\\a.d", "older a");
+        WriteFileText(project + "\\gone.d", "gone");
+        zCJobChange::SetRecordFolder(records);
+        std::size_t endFolders = 0;
+        zCJobChange::SetEndStepHook([&] {
+            const std::set<std::string> names = NamesIn(project);
+            endFolders = std::max<std::size_t>(
+                endFolders, static_cast<std::size_t>(std::count_if(names.begin(), names.end(), zCJobChange::IsEndFolderName)));
+            return true;
+        });
+        {
+            zCJobChange change;
+            for (const auto& file : {std::make_pair(project + "\\a.d", "new a"),
+                                     std::make_pair(project + "\\n.d", "first n"),
+                                     std::make_pair(spelling.second + "\\n.d", "new n")}) {
+                zFILE_VDFS written(file.first.c_str());
+                ASSERT_EQ(written.Create(), 0);
+                written.Write(file.second);
+                written.Close();
+            }
+            EXPECT_TRUE(HostRemoveFile(spelling.second + "\\gone.d"));
+            EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(output.Texts());
+        }
+        zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetRecordFolder(std::string());
+        EXPECT_EQ(endFolders, 1u);
+        EXPECT_EQ(NamesIn(project), (std::set<std::string>{"a.d", "n.d"}));
+        EXPECT_EQ(ReadFileText(project + "\\a.d"), "new a");
+        EXPECT_EQ(ReadFileText(project + "\\n.d"), "new n");
+        EXPECT_TRUE(NamesIn(records).empty()) << ::testing::PrintToString(NamesIn(records));
+    }
 }
 
 // The child of the test above: the job, killed at its step.
