@@ -542,18 +542,24 @@ struct zTSaidWaiting {
 std::mutex g_saidLock;
 std::unordered_map<std::string, zTSaidWaiting> g_saidWaiting;
 thread_local bool t_beforeJob = false;
-thread_local bool t_keptForAnotherTry = false;
-// The names of the end as its record was kept for another try (EndKey): what the undo did goes
-// from it. And the record as kept.
-thread_local std::string t_keptEnd;
-thread_local zTHostFileStamp t_keptRecord;
 
-void KeptAs(const std::string& recordPath, const std::string& endKey)
+// A record that stays for another try, as kept: under the names of its end as kept (EndKey), what
+// the undo did gone from it, or as it was read (none).
+zTJobRecovered KeptAs(const std::string& recordPath, const std::string& endKey)
 {
-    t_keptForAnotherTry = true;
-    t_keptEnd = endKey;
-    t_keptRecord = zTHostFileStamp();
-    HostReadStamp(recordPath, t_keptRecord);
+    zTJobRecovered kept;
+    kept.said = true;
+    kept.kept = true;
+    kept.endKey = endKey;
+    HostReadStamp(recordPath, kept.record);
+    return kept;
+}
+
+zTJobRecovered Said(bool said)
+{
+    zTJobRecovered recovered;
+    recovered.said = said;
+    return recovered;
 }
 
 std::string EndKey(const zTJobEnd& end)
@@ -569,8 +575,9 @@ std::string EndKey(const zTJobEnd& end)
 // A record's lines of a start: those of an end kept for another try, or of a record kept for the
 // user, are remembered, and said only where they are new.
 void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath, const zTHostFileStamp& read,
-             std::vector<zCBuildMessageHold::Line> lines, bool kept)
+             std::vector<zCBuildMessageHold::Line> lines, const zTJobRecovered& recovered)
 {
+    const bool kept = recovered.kept;
     std::vector<zCBuildMessageHold::Line> say;
     {
         std::lock_guard<std::mutex> guard(g_saidLock);
@@ -591,8 +598,8 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
                     say.push_back(std::move(line));
             }
             said.byStart = std::move(now);
-            said.record = t_keptRecord;
-            g_saidWaiting[contents.hasEnd && !t_keptEnd.empty() ? t_keptEnd : key] = std::move(said);
+            said.record = recovered.record;
+            g_saidWaiting[contents.hasEnd && !recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
         }
     }
     for (const zCBuildMessageHold::Line& line : say)
@@ -892,15 +899,14 @@ int zCJobRecovery::RecoverInterrupted()
         for (const std::string& path : contents[i].disowned)
             names.disowned.insert(PathKey(path));
         zCBuildMessageHold hold;
-        t_keptForAnotherTry = false;
-        t_keptEnd.clear();
         const std::string recordPath = taken[i]->GetPath();
         zTHostFileStamp read;
         HostReadStamp(recordPath, read);
-        if (RecoverOne(*taken[i], contents[i], names))
+        const zTJobRecovered recovered = RecoverOne(*taken[i], contents[i], names);
+        if (recovered.said)
             ++handled;
         taken[i].reset();
-        SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
+        SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
     }
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
@@ -1104,7 +1110,8 @@ zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
                : Nobody;
 }
 
-bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names)
+zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     if (damaged)
@@ -1137,12 +1144,12 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         }
         SayWaiting(jobFolders, still);
         KeepLeftovers(record, contents, leftovers);
-        return damaged || contents.hasLeftovers || !still.empty();
+        return Said(damaged || contents.hasLeftovers || !still.empty());
     }
     // The end was made, or there was none: only what could not be removed was left.
     if (contents.hasLeftovers && (contents.committed || !contents.hasEnd)) {
         KeepLeftovers(record, contents, leftovers);
-        return true;
+        return Said(true);
     }
     if (!contents.hasEnd && !contents.endDamaged)
         return SettleBeforeEnd(record, contents, names, jobFolders);
@@ -1157,14 +1164,13 @@ bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& c
         SayEndFolders(contents.madeFolders);
         record.Close();
         // Kept as it is: what it waits for is said once, not by every job that finds it.
-        KeptAs(record.GetPath(), std::string());
-        return true;
+        return KeptAs(record.GetPath(), std::string());
     }
     return UndoUnfinished(record, contents, jobFolders, leftovers);
 }
 
-bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                        const zTJobNames& names)
+zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                                  const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Its file of places lost too: the places the program's jobs write in that hold its names. A
@@ -1202,11 +1208,11 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
     if (!places.empty() && !settled.ownFound && !settled.saidForeign)
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
     SaySettled(where, settled);
-    return true;
+    return Said(true);
 }
 
-bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const zTJobNames& names, const std::string& jobFolders)
+zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const zTJobNames& names, const std::string& jobFolders)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
@@ -1243,16 +1249,16 @@ bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordConten
     // Its end was made, and nothing of it waits: nothing is left to do.
     if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
-        return true;
+        return Said(true);
     }
     if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
         settled.ownFound = true;
     SaySettled(named, settled);
-    return settled.ownFound || settled.saidForeign || !settled.stays.empty();
+    return Said(settled.ownFound || settled.saidForeign || !settled.stays.empty());
 }
 
-bool zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const std::string& jobFolders, std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const std::string& jobFolders, std::vector<std::string>& leftovers)
 {
     // A target changed since the job left it keeps what it holds, and is named.
     bool changed = false;
@@ -1270,11 +1276,11 @@ bool zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordConten
     RemoveMade(contents.madeFiles, std::vector<std::string>());
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    return true;
+    return Said(true);
 }
 
-bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                                   const std::string& jobFolders, std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                                             const std::string& jobFolders, std::vector<std::string>& leftovers)
 {
     zTJobUndo undo;
     bool whole = true;
@@ -1318,15 +1324,14 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
         }
         SayWaiting(jobFolders, advice);
         if (again)
-            KeepForAnotherTry(record, contents, undo, leftovers);
-        else
-            KeepLeftovers(record, contents, leftovers);
-        return true;
+            return KeepForAnotherTry(record, contents, undo, leftovers);
+        KeepLeftovers(record, contents, leftovers);
+        return Said(true);
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(said, zSTRING(jobFolders.c_str())));
-    return true;
+    return Said(true);
 }
 
 void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
@@ -1570,14 +1575,13 @@ void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents
     }
 }
 
-void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                      const zTJobUndo& undo, const std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                                const zTJobUndo& undo, const std::vector<std::string>& leftovers)
 {
     NoteOwnSecondNames(leftovers);
     if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
-        KeptAs(record.GetPath(), EndKey(contents.end));
-        return;
+        return KeptAs(record.GetPath(), EndKey(contents.end));
     }
     // Rewritten rather than added to, with only what the undo could not do: its copy too only where
     // the two are no more than the start read (a record that lost its end was read from its copy
@@ -1619,12 +1623,11 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     if (written) {
         kept.Close();
         record.Remove();
-        KeptAs(kept.GetPath(), EndKey(end));
-    } else {
-        kept.Remove();
-        record.Close();
-        KeptAs(record.GetPath(), EndKey(contents.end));
+        return KeptAs(kept.GetPath(), EndKey(end));
     }
+    kept.Remove();
+    record.Close();
+    return KeptAs(record.GetPath(), EndKey(contents.end));
 }
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)

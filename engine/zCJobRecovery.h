@@ -64,6 +64,16 @@ struct zTJobSettled {
     std::vector<std::string> newStays;
 };
 
+// What a start did with one record, as the step of its row returns it: whether it said anything,
+// and whether the record stays for another try, under what end's names and as what file (a later
+// start that finds it as it was says none of the same lines again).
+struct zTJobRecovered {
+    bool said = false;
+    bool kept = false;
+    std::string endKey;      // the end's names as kept; empty for a record kept as it was read
+    zTHostFileStamp record;  // the record as kept
+};
+
 class zCJobRecovery {
 public:
     // Brings every older file of an end back, whatever part of it was made; false when
@@ -103,15 +113,16 @@ public:
 private:
     // Finishes, undoes or says what waits of one record taken over: the rules at the top of the
     // source, a step a row. Whether it said anything.
-    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names);
-    static bool SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const zTJobNames& names);
-    static bool SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names,
-                                const std::string& jobFolders);
-    static bool FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                const std::string& jobFolders, std::vector<std::string>& leftovers);
-    static bool UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                               const std::string& jobFolders, std::vector<std::string>& leftovers);
+    static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                                     const zTJobNames& names);
+    static zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const zTJobNames& names);
+    static zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const zTJobNames& names, const std::string& jobFolders);
+    static zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const std::string& jobFolders, std::vector<std::string>& leftovers);
+    static zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const std::string& jobFolders, std::vector<std::string>& leftovers);
     // Looks in the folders for the job's own end folders and waiting files by their names, and
     // finishes or undoes what it finds, with the targets and folders its file of places notes;
     // names of nobody's known are said and left.
@@ -129,8 +140,8 @@ private:
                               const std::vector<std::string>& leftovers);
     // Keeps what the undo could not do of the end for the next start to try again, with what could
     // not be removed.
-    static void KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobUndo& undo,
-                                  const std::vector<std::string>& leftovers);
+    static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                            const zTJobUndo& undo, const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
