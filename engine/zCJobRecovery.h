@@ -9,8 +9,6 @@
 
 #include "zCJobRecord.h"
 
-// What an undo could not bring back: each file left for the user and where, and the file it
-// left damaged, if any.
 // A target an undo left damaged (its bytes neither the older nor the new ones): the whole new file
 // kept beside it, and what the broken copy left in it.
 struct zTJobKeptNew {
@@ -20,6 +18,8 @@ struct zTJobKeptNew {
     bool stamped = false;
 };
 
+// What an undo could not bring back: each file left for the user and where, and the file it
+// left damaged, if any.
 struct zTJobUndo {
     std::vector<zTJobWaiting> waiting;
     std::string damaged;
@@ -117,6 +117,12 @@ private:
                                      const zTJobNames& names);
     static zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
                                               const zTJobNames& names);
+    static zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const std::string& jobFolders, const std::vector<std::string>& leftovers);
+    static zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                            const std::vector<std::string>& leftovers);
+    static zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const std::string& jobFolders);
     static zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
                                           const zTJobNames& names, const std::string& jobFolders);
     static zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -125,7 +131,7 @@ private:
                                          const std::string& jobFolders, std::vector<std::string>& leftovers);
     // Looks in the folders for the job's own end folders and waiting files by their names, and
     // finishes or undoes what it finds, with the targets and folders its file of places notes;
-    // names of nobody's known are said and left.
+    // names of nobody's known are said and left (the look's table at the top of the source).
     static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
                               const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
