@@ -749,7 +749,8 @@ bool UndoRename(const zTJobEndFile& file, zTJobUndo& undo, bool& handled)
     if (olderAside && UndoStep(file.target) && HostRenameReplacing(file.aside, file.target))
         return true;
     if (UndoStep(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT))
-        return !olderAside || Move(file.aside, file.target) || KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
+        return !olderAside || Move(file.aside, file.target) ||
+               KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
     if (olderAside) {
         KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
         undo.holdingNew.push_back({file.target, file.aside});
@@ -828,7 +829,8 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
     if (kept.newFile.empty() || !Exists(kept.newFile))
         return KeepWaiting(undo, zFILE_OP_WRITE, file.target, file.aside);
     ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
-                    FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()), zSTRING(kept.newFile.c_str())));
+                    FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()),
+                                    zSTRING(kept.newFile.c_str())));
     undo.waiting.push_back({file.target, file.aside});
     undo.waiting.push_back({file.target, kept.newFile});
     undo.damaged = file.target;
@@ -908,7 +910,8 @@ public:
                             HostReadStamp(path, stamp);
                         for (const zTHostDirEntry& file : inside) {
                             if (!file.isDirectory)
-                                older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
+                                older.push_back(
+                                    {HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
                         }
                     } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
                         strangeEndFolders.push_back(path);
@@ -1033,7 +1036,9 @@ public:
             std::unordered_set<std::string> known;
             for (const std::string& place : zCJobKnownPlaces::Places())
                 known.insert(FolderKey(place));
-            const auto looked = [&known](const std::string& path) { return known.count(FolderKey(FolderOf(path))) != 0; };
+            const auto looked = [&known](const std::string& path) {
+                return known.count(FolderKey(FolderOf(path))) != 0;
+            };
             unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(), looked), unnamed.end());
             strangeEndFolders.erase(std::remove_if(strangeEndFolders.begin(), strangeEndFolders.end(), looked),
                                     strangeEndFolders.end());

@@ -111,10 +111,11 @@ public:
     static int OwnSecondNamesOf(const std::string& target);
 
 private:
-    // Finishes, undoes or says what waits of one record taken over: the rules at the top of the
-    // source, a step a row. Whether it said anything.
+    // Finishes, undoes or says what waits of one record taken over: the table at the top of the
+    // source, a step a row, in its order. What the step did, and whether the record stays.
     static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                                      const zTJobNames& names);
+    // The steps of the rows.
     static zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
                                               const zTJobNames& names);
     static zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
