@@ -86,9 +86,9 @@
 //  undone          | the older file under a second name, or its     | the older file goes
 //                  |  bytes                                         |
 //  undone          | what the end left, by the file of places, or   | the older file goes back in one replacing
-//                  |  with that lost a file of one name last written|  rename
-//                  |  before its end folder last changed, no waiting|
-//                  |  file of it                                    |
+//                  |  with that lost a file of one name written     |  rename
+//                  |  before its end folder last changed; no        |
+//                  |  waiting file of it                            |
 //  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
 //                  |                                                |  file of several names)
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
@@ -121,7 +121,7 @@
 //                           |                                                |  tried again at the next start
 //  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
 //                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
-//                           |  broke off left                                 |  tried again at the next start
+//                           |  broke off left                                |  tried again at the next start
 //                           | something else (a save since)                  | it stays, named as changed since; its
 //                           |                                                |  older bytes wait, said
 //                           | neither, the copy back broken off              | "The file is damaged: its older bytes
@@ -131,7 +131,8 @@
 //   set aside)              |                                                |  leftover)
 //                           | nothing                                        | the older file comes back
 //                           | something else                                 | its older file waits, said
-//  removed it               | -                                              | its older file comes back, or waits
+//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
+//                           |                                                |  name, or waits, said
 #include "zCJobRecovery.h"
 
 #include <algorithm>
