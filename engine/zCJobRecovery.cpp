@@ -10,49 +10,129 @@
 // but the job's own is ever touched, and no older file goes back over anything but nothing or
 // the job's own bytes.
 //
-//  the record holds            | on the disk                          | the start does, and says
-//  ----------------------------+--------------------------------------+------------------------------------------
-//  no record at all (lost with | names whose tag no record carries,   | SayLostRecordsNames, at the program's
-//   its file of places)        |  in the places jobs write in         |  start (no job's): waiting files and end
-//                              |                                      |  folders a tag drawn at random ties are
-//                              |                                      |  one job's, settled as SettleByNames does
-//                              |                                      |  with its places lost, one line; the rest
-//                              |                                      |  said once, a line a place, untouched
-//  nothing readable (emptied,  | its own names in its places          | SettleWithoutRecord: says the record is
-//   cut to its header, gone)   |  (its file of places lost too: the   |  empty or gone, then as SettleByNames;
-//                              |  places jobs write in that hold its  |  with its places lost, nothing tells
-//                              |  names)                              |  whether a target changed since, nor its
-//                              |                                      |  new files and folders: said as such
-//  what an earlier start       | -                                    | RemoveLeftovers first, whatever follows
-//   could not remove           |                                      |
-//  what waits (older version)  | -                                    | says what still waits, once; record goes
-//  no end, no damage           | its own end folders, waiting files   | SettleBeforeEnd: as SettleByNames, then
-//                              |                                      |  what it noted as made goes
-//  the mark, or the end with   | every new file in place, an older    | FinishCommitted: the older files go; a
-//   an older file gone         |  file gone                           |  target changed since is named
-//  a damaged part that may     | -                                    | nothing touched; says so; record stays
-//   hold the end or the mark   |                                      |
-//  the end, no mark            | -                                    | UndoUnfinished: UndoEnd, replayed only
-//                              |                                      |  where files stand as the end left them;
-//                              |                                      |  what could not be brought back is said,
-//                              |                                      |  and kept for another try while a target
-//                              |                                      |  holds the job's bytes: a record of what
-//                              |                                      |  the undo could not do alone, no larger
-//                              |                                      |  than what was read; said once
+// Before any row, a damaged part of the record is said ("…is damaged: its bytes from … on …"),
+// and what an earlier start could not remove goes ("A leftover of an earlier job, '…', has been
+// removed."). A row's step says its lines in the job's output, one start a record; a record kept
+// for another try or for the user says what it waits for once, not again at a start that finds it
+// as it was.
 //
-// SettleByNames, where the end's item cannot be read: older files in the job's own end folders
-// mean its end had begun. A waiting file of its own not in its target's place means its renames
-// had not all been made: an older file goes back where nothing stands, or over a target that
-// holds the bytes of the job's own waiting file (copied into in place); a target that holds
-// anything else stays, and its older file waits beside it, said. Else every rename was made and
-// the older files go. Its own waiting files go in either case. The file of places notes what no
-// name tells: each target renamed onto, with what the end left there (a target that still holds
-// it holds the job's own bytes: an older file goes back over it, a new file of the job goes out),
-// and the folders the job made (removed while empty, unless the end was made). A target that
-// holds what the end left, with nothing of the end waiting by its names, means the end was made.
-// With the file of places lost, a target whose waiting file is gone holds the job's own bytes
-// where it was last written before its older file's end folder last changed (a save after a kill
-// comes later), and only a file of one name.
+//  the record holds              | on the disk                            | the step, and the line it says
+//  ------------------------------+----------------------------------------+-------------------------------------------
+//  nothing readable (emptied,    | its own names in its places; its file  | SettleWithoutRecord: "…is empty or gone;
+//   cut to its header, gone)     |  of places lost too: the places jobs   |  what the job left in … is told by the
+//                                |  write in that hold its own names      |  names it gave it", then as a look by names
+//                                |  (none: "…where the job wrote is not   |  (below); its places lost, nothing tells
+//                                |  known: whatever it left stays")       |  its new files and folders: "What that job
+//                                |                                        |  put where there was no file … stay as they
+//                                |                                        |  are"; none of its own there: "Nothing that
+//                                |                                        |  job left was found in …"
+//  what waits (an earlier        | each older file where it waits, or     | SayStillWaiting: a line for each still
+//   version's undo not whole)    |  gone                                  |  there ("…still waits as '…'; move it to
+//                                |                                        |  '…'", or with a file in its place "…waits
+//                                |                                        |  as '…', older than the one there now,
+//                                |                                        |  which stays"); the record goes, what could
+//                                |                                        |  not be removed kept alone in a record
+//  what an earlier start could   | each leftover removable or still held  | KeepOnlyLeftovers: what still stays is
+//   not remove, the mark or no   |                                        |  kept, alone in a record; nothing more said
+//   end                          |                                        |
+//  no end, none damaged          | its own end folders and waiting files  | SettleBeforeEnd: a look by names in the
+//   (killed before its end, or   |  in the folders it wrote in            |  folders it wrote in, then what it noted as
+//   in it before it was noted)   |                                        |  made goes; its end made, nothing of it
+//                                |                                        |  waiting: "Nothing that job left was found
+//                                |                                        |  in …"
+//  the mark                      | its targets (each holding what the end | FinishCommitted: the older files go (its
+//                                |  left, or changed since); its end      |  end damaged: those in its own end
+//                                |  damaged: its own end folders          |  folders); "…has been finished: all of its
+//                                |                                        |  files are the new ones", a target changed
+//                                |                                        |  since named: "…but for those named as
+//                                |                                        |  changed after the job left it"
+//  the end, no mark, not refused | every new file in place, and an older  | FinishCommitted, as for the mark: the
+//                                |  file gone                             |  older files go only after it
+//  a damaged end, its mark       | not asked (its older files may have    | LeaveUndecided: nothing touched; "Whether
+//   unknown                      |  begun to go), but what its end        |  the end of the job in … was made cannot be
+//                                |  folders hold                          |  read …", and what each end folder holds;
+//                                |                                        |  the record stays for the user
+//  the end, no mark (refused, or | each target (the undo's table below);  | UndoUnfinished: UndoEnd (its end damaged:
+//   a new file not in place or   |  its end damaged: the older files in   |  UndoByEndFolders), then what the job made
+//   no older file gone); or its  |  its own end folders                   |  goes. Whole: "…has been undone: all of its
+//   end damaged, no mark         |                                        |  files are the older ones" (refused: "…that
+//                                |                                        |  failed has now been undone"). Not whole: a
+//                                |                                        |  line for each older file that waits; while
+//                                |                                        |  a target holds the job's bytes or an older
+//                                |                                        |  file has no place back, the record is kept
+//                                |                                        |  for another try, with only what the undo
+//                                |                                        |  left to do, no larger than what was read
+//  no record at all (lost with   | names whose tag no record carries, in  | SayLostRecordsNames, once at the
+//   its file of places)          |  the places jobs write in              |  program's start, not RecoverOne: a tag
+//                                |                                        |  drawn at random that a waiting file
+//                                |                                        |  carries ties that file and the end folders
+//                                |                                        |  of its tag to one job, settled as a look
+//                                |                                        |  by names with its places lost, one line a
+//                                |                                        |  job; the rest said once, a line a place
+//                                |                                        |  ("…holds names of the kind a job gives
+//                                |                                        |  that no record names …"), and left
+//
+// A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
+// it whole. One whose target does not hold its bytes (nor was written into in place and saved
+// since, where the file of places notes the targets renamed onto) means its renames were not all
+// made: the job is undone. Else every rename was made, and the job is finished where older files
+// wait in its own end folders, or where none of its own names is left and a noted target holds
+// what the end left (its end was made). Then each older file in its own end folder:
+//
+//  the job is      | its target holds                               | the look does
+//  ----------------+------------------------------------------------+------------------------------------------
+//  finished        | anything, or nothing                           | the older file goes
+//  undone          | nothing                                        | the older file goes back
+//  undone          | the older file under a second name, or its     | the older file goes
+//                  |  bytes                                         |
+//  undone          | what the end left, by the file of places, or   | the older file goes back in one replacing
+//                  |  with that lost a file of one name written     |  rename
+//                  |  before its end folder last changed; no        |
+//                  |  waiting file of it                            |
+//  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
+//                  |                                                |  file of several names)
+//  undone          | anything else (a save since)                   | it stays; its older file waits, said
+//
+// Of the targets the file of places notes: the job finished, one that holds other than what the
+// end left is named as changed since (but a new file of the job, which is nobody's older file);
+// the job undone, a new file of its own that holds what the end left goes out ("'…' holds the
+// job's new bytes: … it could not be removed"), and an older one changed since is named. Its own
+// waiting files go ("…but '…', which it left waiting, could not be removed and stays"), its own
+// end folders once empty, and, unless it was finished, the folders it made while empty. Its lines:
+// an older file that waits, a line each; else put back: "…has been undone"; else finished: "…has
+// been finished" (its places lost: "…once all of its files had taken their places …"; a target
+// changed: "…but for those named as changed"); else its own found: "…before its end: the files it
+// left waiting were removed". Names of nobody's known, said once and left: "'…' holds … file(s)
+// named as a job's waiting files that no record names …", "'…' holds … older file(s) of the end
+// of a job whose record is gone …".
+//
+// An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
+//
+//  the end made the target  | and the target now                             | the undo does, and says
+//  -------------------------+------------------------------------------------+-------------------------------------
+//  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
+//                           |  no file, or its older file again              |  or is undone
+//                           | what the end left                              | the older file takes its name back
+//                           |                                                |  in one replacing rename (none: the
+//                           |                                                |  new file goes out to its scratch)
+//                           | something else (a save since, a later job's)   | it stays, named as changed since;
+//                           |                                                |  its older file waits, said
+//                           | what the end left, but held                    | it stays; its older file waits, said;
+//                           |                                                |  tried again at the next start
+//  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
+//                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
+//                           |  broke off left                                |  tried again at the next start
+//                           | something else (a save since)                  | it stays, named as changed since; its
+//                           |                                                |  older bytes wait, said
+//                           | neither, the copy back broken off              | "The file is damaged: its older bytes
+//                           |                                                |  stay beside it as '…', and the whole
+//                           |                                                |  new file as '…'"
+//  not yet (its older file  | the older file under a second name             | the second name goes (held: a
+//   set aside)              |                                                |  leftover)
+//                           | nothing                                        | the older file comes back
+//                           | something else                                 | its older file waits, said
+//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
+//                           |                                                |  name, or waits, said
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -141,9 +221,8 @@ const std::string* ScratchOf(const std::vector<std::string>& madeFiles, const st
 // An end whose item cannot be read may have begun its renames: each file in the end's own
 // folders the record lists is the older file of the one of its name in the folder above. It
 // goes back where its new file went in (its scratch no longer waits) or its place is empty;
-// one of no new file was removed, and goes back unless something stands there. putBack says
-// whether anything went back.
-bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool& putBack)
+// one of no new file was removed, and goes back unless something stands there.
+bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo)
 {
     bool whole = true;
     std::unordered_set<std::string> withOlder;
@@ -162,20 +241,17 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool
             bool done = false;
             if (!standing) {
                 done = Move(older, target);
-                putBack = putBack || done;
-            } else if (!contents.endDamaged || (scratch && Exists(*scratch) && SameFile(older, target))) {
-                // A copy made before the end began, or a second name of the file that still stands.
+            } else if (scratch && Exists(*scratch) && SameFile(older, target)) {
+                // A second name of the file that still stands.
                 done = RemoveOlder(older);
             } else if (!scratch) {
                 // Something stands where the job removed a file: it stays, and so does the older one.
                 done = false;
             } else if (!Exists(*scratch)) {
                 done = HostRenameReplacing(older, target);
-                putBack = putBack || done;
             } else {
                 // Copied aside for a copy into the target, which may have begun.
                 done = HostCopyInPlace(older, target) && RemoveOlder(older);
-                putBack = putBack || done;
             }
             if (!done) {
                 ReportOlderKept(zFILE_OP_WRITE, target, older);
@@ -189,7 +265,7 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool
     std::unordered_map<std::string, std::string> lastScratch;
     for (const std::string& made : contents.madeFiles) {
         std::string stem;
-        if (contents.endDamaged && HostNameBesideOf(NameOf(made), ".tmp", stem))
+        if (HostNameBesideOf(NameOf(made), ".tmp", stem))
             lastScratch[PathKey(HostJoinPath(FolderOf(made), stem))] = made;
     }
     for (const auto& last : lastScratch) {
@@ -198,8 +274,8 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo, bool
         const std::string target = HostJoinPath(FolderOf(last.second), stem);
         zTHostFileInfo info;
         if (withOlder.count(last.first) == 0 && !Exists(last.second) && HostGetInfo(target, info) &&
-            !info.isDirectory && Move(target, last.second))
-            putBack = true;
+            !info.isDirectory)
+            Move(target, last.second);
     }
     return whole;
 }
@@ -246,13 +322,13 @@ std::vector<std::string> EndPaths(const zTJobEnd& end)
     return paths;
 }
 
-// Lists a leftover once: a start that could not remove one meets it again in the undo it retries.
-void AddLeftover(std::vector<std::string>& leftovers, const std::string& path)
+// Lists a path once, under the first of its spellings met: a start that could not remove a
+// leftover meets it again in the undo it retries, and a place holds many names.
+void AddOnce(std::vector<std::string>& paths, const std::string& path)
 {
     const std::string key = PathKey(path);
-    if (std::none_of(leftovers.begin(), leftovers.end(),
-                     [&key](const std::string& listed) { return PathKey(listed) == key; }))
-        leftovers.push_back(path);
+    if (std::none_of(paths.begin(), paths.end(), [&key](const std::string& listed) { return PathKey(listed) == key; }))
+        paths.push_back(path);
 }
 
 // What an undo not whole leaves to do of an end: its files and removals the undo could not bring
@@ -295,6 +371,26 @@ zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
             still.madeFolders.push_back(folder);
     }
     return still;
+}
+
+// The paths a record names the job's files by: its end's, or else what it noted as made and what
+// waits.
+std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
+{
+    if (contents.hasEnd)
+        return EndPaths(contents.end);
+    std::vector<std::string> paths = contents.madeFiles;
+    paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
+    for (const zTJobWaiting& thing : contents.waiting)
+        paths.push_back(thing.target);
+    return paths;
+}
+
+// Emptied, cut to its header, or gone: the record tells nothing of what the job wrote.
+bool NothingReadable(const zTJobRecordContents& contents)
+{
+    return !contents.hasEnd && !contents.hasWaiting && !contents.hasLeftovers && contents.madeFiles.empty() &&
+           contents.madeFolders.empty();
 }
 
 // Whether one folder holds the other, or is it.
@@ -354,6 +450,15 @@ std::string NamedFolders(const std::vector<std::string>& paths)
     for (const std::string& place : places)
         named += (named.empty() ? "'" : ", '") + SpelledOnDisk(place) + "'";
     return named;
+}
+
+// The places given named as NamedFolders names the folders files lie in.
+std::string NamedPlaces(const std::vector<std::string>& places)
+{
+    std::vector<std::string> inPlaces;
+    for (const std::string& place : places)
+        inPlaces.push_back(HostJoinPath(place, "x"));
+    return NamedFolders(inPlaces);
 }
 
 // What a target written into in place holds. Its bytes tell: the copy keeps the file's number,
@@ -545,18 +650,24 @@ struct zTSaidWaiting {
 std::mutex g_saidLock;
 std::unordered_map<std::string, zTSaidWaiting> g_saidWaiting;
 thread_local bool t_beforeJob = false;
-thread_local bool t_keptForAnotherTry = false;
-// The names of the end as its record was kept for another try (EndKey): what the undo did goes
-// from it. And the record as kept.
-thread_local std::string t_keptEnd;
-thread_local zTHostFileStamp t_keptRecord;
 
-void KeptAs(const std::string& recordPath, const std::string& endKey)
+// A record that stays for another try, as kept: under the names of its end as kept (EndKey), what
+// the undo did gone from it, or as it was read (none).
+zTJobRecovered KeptAs(const std::string& recordPath, const std::string& endKey)
 {
-    t_keptForAnotherTry = true;
-    t_keptEnd = endKey;
-    t_keptRecord = zTHostFileStamp();
-    HostReadStamp(recordPath, t_keptRecord);
+    zTJobRecovered kept;
+    kept.said = true;
+    kept.kept = true;
+    kept.endKey = endKey;
+    HostReadStamp(recordPath, kept.record);
+    return kept;
+}
+
+zTJobRecovered Said(bool said)
+{
+    zTJobRecovered recovered;
+    recovered.said = said;
+    return recovered;
 }
 
 std::string EndKey(const zTJobEnd& end)
@@ -572,8 +683,9 @@ std::string EndKey(const zTJobEnd& end)
 // A record's lines of a start: those of an end kept for another try, or of a record kept for the
 // user, are remembered, and said only where they are new.
 void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath, const zTHostFileStamp& read,
-             std::vector<zCBuildMessageHold::Line> lines, bool kept)
+             std::vector<zCBuildMessageHold::Line> lines, const zTJobRecovered& recovered)
 {
+    const bool kept = recovered.kept;
     std::vector<zCBuildMessageHold::Line> say;
     {
         std::lock_guard<std::mutex> guard(g_saidLock);
@@ -594,172 +706,166 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
                     say.push_back(std::move(line));
             }
             said.byStart = std::move(now);
-            said.record = t_keptRecord;
-            g_saidWaiting[contents.hasEnd && !t_keptEnd.empty() ? t_keptEnd : key] = std::move(said);
+            said.record = recovered.record;
+            g_saidWaiting[contents.hasEnd && !recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
         }
     }
     for (const zCBuildMessageHold::Line& line : say)
         zCBuildMessageHold::PassOn(line);
 }
 
-} // namespace
-
-// Brings every older file of an end back, whatever part of it was made, in the reverse order
-// of the end: the files put in go back out to their scratch names, the targets copied into in
-// place get their older bytes again, then the older files return. What was not made is left
-// alone, so it may run again after a kill, and so is a target changed since the end left it.
-// False when something could not be brought back (each said, and noted in undo).
-bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
+// An older file that waits for the user where it is, said.
+bool KeepWaiting(zTJobUndo& undo, int operation, const std::string& target, const std::string& where)
 {
-    const auto keep = [&undo](int operation, const std::string& target, const std::string& where) {
-        ReportOlderKept(operation, target, where);
-        undo.waiting.push_back({target, where});
+    ReportOlderKept(operation, target, where);
+    undo.waiting.push_back({target, where});
+    return false;
+}
+
+// A target written into in place that holds its older bytes again: its older copy goes, and the
+// whole new file an earlier undo kept beside it.
+void InPlaceDone(const zTJobEndFile& file)
+{
+    HostRemoveFile(file.aside);
+    RemoveKeptNew(file);
+}
+
+// A target the end renamed its new file onto. Whether it is whole; handled when the rename had
+// been made (the older file then needs no other step).
+bool UndoRename(const zTJobEndFile& file, zTJobUndo& undo, bool& handled)
+{
+    // Put in, the new file no longer waits under its scratch name, whatever became of its
+    // older file (one another program took away had none to set aside).
+    if (Exists(file.scratch) || !Exists(file.target))
+        return true;
+    // Its older file has its name again (an undo before this one brought it back).
+    if (HoldsOlder(file))
+        return true;
+    handled = true;
+    const bool olderAside = !file.aside.empty() && Exists(file.aside);
+    if (!HoldsNew(file)) {
+        ReportChangedSince(file.target);
+        if (olderAside)
+            undo.waiting.push_back({file.target, file.aside});
+        return !olderAside;
+    }
+    // The older file takes its name back in one replacing rename, the new one going with it.
+    if (olderAside && UndoStep(file.target) && HostRenameReplacing(file.aside, file.target))
+        return true;
+    if (UndoStep(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT))
+        return !olderAside || Move(file.aside, file.target) ||
+               KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
+    if (olderAside) {
+        KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
+        undo.holdingNew.push_back({file.target, file.aside});
+    } else if (file.aside.empty()) {
+        ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+        undo.madeNew.push_back(file.target);
+    } else {
+        ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
+        undo.holdingNew.push_back({file.target, std::string()});
+    }
+    return false;
+}
+
+// A target the end copied its new bytes into in place, its older bytes set aside. Whether it is
+// whole. torn: a target the end's copy into broke off in; record: the job's, which names a whole
+// new file kept beside a damaged target before it is made.
+bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
+{
+    if (!Exists(file.aside))
+        return true;
+    InPlace holds = InPlaceHolds(file);
+    // A copy that broke off left bytes of both: the job's own, to take back.
+    if (holds == InPlace::Other && !torn.empty() && PathKey(torn) == PathKey(file.target))
+        holds = InPlace::New;
+    // The copy into it never began, or its older bytes are back: nothing to undo.
+    if (holds == InPlace::Older) {
+        InPlaceDone(file);
+        return true;
+    }
+    // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
+    // later job's. Left as it is, its older bytes waiting, and the whole new file an earlier
+    // undo kept beside it, if any.
+    if (holds == InPlace::Other) {
+        ReportChangedSince(file.target);
+        undo.waiting.push_back({file.target, file.aside});
+        if (IsKeptNew(file) && Exists(file.scratch))
+            undo.waiting.push_back({file.target, file.scratch});
         return false;
-    };
-    bool whole = true;
-    std::vector<bool> handled(end.files.size(), false);
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (file.inPlace)
-            continue;
-        // Put in, the new file no longer waits under its scratch name, whatever became of its
-        // older file (one another program took away had none to set aside).
-        if (Exists(file.scratch) || !Exists(file.target))
-            continue;
-        // Its older file has its name again (an undo before this one brought it back).
-        if (HoldsOlder(file))
-            continue;
-        handled[i] = true;
-        const bool olderAside = !file.aside.empty() && Exists(file.aside);
-        if (!HoldsNew(file)) {
-            ReportChangedSince(file.target);
-            if (olderAside)
-                undo.waiting.push_back({file.target, file.aside});
-            whole = whole && !olderAside;
-            continue;
-        }
-        // The older file takes its name back in one replacing rename, the new one going with it.
-        if (olderAside && UndoStep(file.target) && HostRenameReplacing(file.aside, file.target))
-            continue;
-        if (UndoStep(file.target) && (Move(file.target, file.scratch) || HostRemoveFile(file.target) || errno == ENOENT)) {
-            if (olderAside && !Move(file.aside, file.target))
-                whole = keep(zFILE_OP_RENAME, file.target, file.aside);
-            continue;
-        }
-        if (olderAside) {
-            keep(zFILE_OP_RENAME, file.target, file.aside);
-            undo.holdingNew.push_back({file.target, file.aside});
-        } else if (file.aside.empty()) {
-            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-            undo.madeNew.push_back(file.target);
-        } else {
-            ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-            undo.holdingNew.push_back({file.target, std::string()});
-        }
-        whole = false;
     }
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (!file.inPlace || !Exists(file.aside))
-            continue;
-        InPlace holds = InPlaceHolds(file);
-        // A copy that broke off left bytes of both: the job's own, to take back.
-        if (holds == InPlace::Other && !torn.empty() && PathKey(torn) == PathKey(file.target))
-            holds = InPlace::New;
-        // The copy into it never began, or its older bytes are back: nothing to undo.
-        if (holds == InPlace::Older) {
-            HostRemoveFile(file.aside);
-            RemoveKeptNew(file);
-            continue;
-        }
-        // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
-        // later job's. Left as it is, its older bytes waiting, and the whole new file an earlier
-        // undo kept beside it, if any.
-        if (holds == InPlace::Other) {
-            ReportChangedSince(file.target);
-            undo.waiting.push_back({file.target, file.aside});
-            if (IsKeptNew(file) && Exists(file.scratch))
-                undo.waiting.push_back({file.target, file.scratch});
-            whole = false;
-            continue;
-        }
-        if (UndoStep(file.target) && HostCopyInPlace(file.aside, file.target)) {
-            HostRemoveFile(file.aside);
-            RemoveKeptNew(file);
-            continue;
-        }
-        // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
-        const int error = WriteFailureErrno(errno, zSTRING(file.target.c_str()));
-        // Damaged only where its bytes are neither: a copy refused before it wrote (the file held by
-        // another program) leaves the new bytes whole, one that failed at its last call the older.
-        const InPlace now = InPlaceHolds(file);
-        if (now == InPlace::Older) {
-            HostRemoveFile(file.aside);
-            RemoveKeptNew(file);
-            continue;
-        }
-        errno = error;
-        if (now == InPlace::New) {
-            keep(zFILE_OP_WRITE, file.target, file.aside);
-            undo.holdingNew.push_back({file.target, file.aside});
-            whole = false;
-            continue;
-        }
-        // Both stay, and are the user's: the scratch file goes under a name of its own, which the
-        // record names before it is made (an earlier undo's is kept as it is). On a disk too full for
-        // the note it is kept all the same: the line names it.
-        zTJobKeptNew kept;
-        kept.target = file.target;
-        kept.newFile = file.scratch;
-        if (!IsKeptNew(file)) {
-            kept.newFile = HostNameBeside(file.target, kKeptEnding,
-                                          record ? zCJobRecord::TagOf(record->GetPath()) : std::string());
-            const bool noted = record && record->IsOpen() && record->NoteFile(kept.newFile);
-            if (!Move(file.scratch, kept.newFile)) {
-                if (noted)
-                    record->NoteFileNotMade(kept.newFile);
-                kept.newFile.clear();
-            }
-        }
-        errno = error;
-        if (!kept.newFile.empty() && Exists(kept.newFile)) {
-            ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
-                            FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()),
-                                            zSTRING(kept.newFile.c_str())));
-            undo.waiting.push_back({file.target, file.aside});
-            undo.waiting.push_back({file.target, kept.newFile});
-            undo.damaged = file.target;
-            // What the broken copy left, so that a later try tells the job's bytes from a save.
-            kept.stamped = HostReadStamp(file.target, kept.left) && kept.left.exists;
-            undo.keptNew.push_back(kept);
-        } else {
-            keep(zFILE_OP_WRITE, file.target, file.aside);
-        }
-        whole = false;
+    if (UndoStep(file.target) && HostCopyInPlace(file.aside, file.target)) {
+        InPlaceDone(file);
+        return true;
     }
-    // The new file still waits: the older one kept its name too (a second name), or was moved
-    // aside and comes back.
-    for (std::size_t i = end.files.size(); i-- > 0;) {
-        const zTJobEndFile& file = end.files[i];
-        if (file.inPlace || handled[i] || file.aside.empty() || !Exists(file.aside))
-            continue;
-        if (Exists(file.target) && SameFile(file.aside, file.target)) {
-            if (!(UndoStep(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
-                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
-                undo.leftovers.push_back(file.aside);
-            }
-            continue;
+    // A copy that stopped may carry a stale reason where the disk is full (Wine's runtime).
+    const int error = WriteFailureErrno(errno, zSTRING(file.target.c_str()));
+    // Damaged only where its bytes are neither: a copy refused before it wrote (the file held by
+    // another program) leaves the new bytes whole, one that failed at its last call the older.
+    const InPlace now = InPlaceHolds(file);
+    if (now == InPlace::Older) {
+        InPlaceDone(file);
+        return true;
+    }
+    errno = error;
+    if (now == InPlace::New) {
+        KeepWaiting(undo, zFILE_OP_WRITE, file.target, file.aside);
+        undo.holdingNew.push_back({file.target, file.aside});
+        return false;
+    }
+    // Both stay, and are the user's: the scratch file goes under a name of its own, which the
+    // record names before it is made (an earlier undo's is kept as it is). On a disk too full for
+    // the note it is kept all the same: the line names it.
+    zTJobKeptNew kept;
+    kept.target = file.target;
+    kept.newFile = file.scratch;
+    if (!IsKeptNew(file)) {
+        kept.newFile =
+            HostNameBeside(file.target, kKeptEnding, record ? zCJobRecord::TagOf(record->GetPath()) : std::string());
+        const bool noted = record && record->IsOpen() && record->NoteFile(kept.newFile);
+        if (!Move(file.scratch, kept.newFile)) {
+            if (noted)
+                record->NoteFileNotMade(kept.newFile);
+            kept.newFile.clear();
         }
-        if (!Exists(file.target) && Move(file.aside, file.target))
-            continue;
-        whole = keep(zFILE_OP_RENAME, file.target, file.aside);
     }
-    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
-        if (Exists(removal->aside) && !Move(removal->aside, removal->path))
-            whole = keep(zFILE_OP_RENAME, removal->path, removal->aside);
+    errno = error;
+    if (kept.newFile.empty() || !Exists(kept.newFile))
+        return KeepWaiting(undo, zFILE_OP_WRITE, file.target, file.aside);
+    ReportFileError(zFILE_OP_WRITE, file.target, zERR_ERROR,
+                    FormatResString(IDS_FILE_ERROR_DAMAGED, zSTRING(file.aside.c_str()),
+                                    zSTRING(kept.newFile.c_str())));
+    undo.waiting.push_back({file.target, file.aside});
+    undo.waiting.push_back({file.target, kept.newFile});
+    undo.damaged = file.target;
+    // What the broken copy left, so that a later try tells the job's bytes from a save.
+    kept.stamped = HostReadStamp(file.target, kept.left) && kept.left.exists;
+    undo.keptNew.push_back(kept);
+    return false;
+}
+
+// An older file set aside whose new file still waits: the older one kept its name too (a second
+// name), or was moved aside and comes back. Whether it is whole.
+bool ReturnSetAside(const zTJobEndFile& file, zTJobUndo& undo)
+{
+    if (file.aside.empty() || !Exists(file.aside))
+        return true;
+    if (Exists(file.target) && SameFile(file.aside, file.target)) {
+        if (!(UndoStep(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
+            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
+            undo.leftovers.push_back(file.aside);
+        }
+        return true;
     }
-    // A folder whose last file another program holds open, though removed, cannot go before it
-    // lets go (Windows removes such a file only then): the next start removes it.
+    return (!Exists(file.target) && Move(file.aside, file.target)) ||
+           KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
+}
+
+// The end's own folders once empty. A folder whose last file another program holds open, though
+// removed, cannot go before it lets go (Windows removes such a file only then): the next start
+// removes it. The folders of the leftovers stay listed with them.
+void RemoveUndoneEndFolders(const zTJobEnd& end, zTJobUndo& undo)
+{
     std::vector<std::string> endFoldersStay;
     RemoveEndFolders(end, &endFoldersStay);
     for (const std::string& folder : endFoldersStay) {
@@ -775,6 +881,283 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
+}
+
+// A look by names for one job's own end folders and waiting files in the folders given, which
+// finishes or undoes what it finds (the look's table at the top), with the targets and folders
+// its file of places notes.
+class LookByNames {
+public:
+    LookByNames(const zTJobRecordContents& notes, const zTJobNames& names, zTJobSettled& settled)
+        : notes(notes), names(names), settled(settled), noted(!notes.notedTargets.empty())
+    {
+    }
+
+    // The job's own names, and those of nobody's known, in each folder once.
+    void Look(const std::vector<std::string>& folders)
+    {
+        std::unordered_set<std::string> looked;
+        for (const std::string& folder : folders) {
+            std::vector<zTHostDirEntry> entries;
+            if (!looked.insert(keys.Of(folder)).second || !HostListDirectory(folder, entries))
+                continue;
+            for (const zTHostDirEntry& entry : entries) {
+                const std::string path = HostJoinPath(folder, entry.name);
+                std::string stem;
+                if (entry.isDirectory && IsEndFolder(entry.name)) {
+                    const zTJobNames::Whose whose = names.Of(path);
+                    std::vector<zTHostDirEntry> inside;
+                    if (whose == zTJobNames::Own && HostListDirectory(path, inside)) {
+                        endFolders.push_back(path);
+                        zTHostFileStamp stamp;
+                        if (settled.unchecked)
+                            HostReadStamp(path, stamp);
+                        for (const zTHostDirEntry& file : inside) {
+                            if (!file.isDirectory)
+                                older.push_back(
+                                    {HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
+                        }
+                    } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
+                        strangeEndFolders.push_back(path);
+                    }
+                } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem)) {
+                    const zTJobNames::Whose whose = names.Of(path);
+                    if (whose == zTJobNames::Own)
+                        scratches.emplace_back(path, HostJoinPath(folder, stem));
+                    else if (whose == zTJobNames::Nobody && !WasSaid(path))
+                        unnamed.push_back(path);
+                }
+            }
+        }
+    }
+
+    // Whether the job is undone or finished, or its end was made. A waiting file of the job's whose
+    // target does not hold its bytes: its renames had not all been made, and every older file goes
+    // back. Else they had, and the older files go. (One written into in place keeps its waiting
+    // file until the older ones go: it tells only while the target does not hold its bytes yet.
+    // Where the file of places notes the targets renamed into, such a target tells only while it
+    // holds its older bytes: one that holds neither was saved since.)
+    void Decide()
+    {
+        settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
+        settled.endBegun = !older.empty();
+        settled.undone = std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
+            return !SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch);
+        });
+        // Nothing of its end waits by its names, yet a target holds what the end left: every rename
+        // was made (an undo takes them out first), and its older files had gone. Nothing is left to
+        // do; a target written into in place, which nothing notes, may have been saved since.
+        settled.endMade =
+            !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
+        finished = !settled.undone && (settled.endBegun || settled.endMade);
+    }
+
+    // Each older file in the job's own end folders, a row of the look's table.
+    void SettleOlderFiles()
+    {
+        for (const Older& file : older) {
+            bool done = false;
+            if (!Exists(file.target)) {
+                done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
+                settled.putBack = settled.putBack || (settled.undone && done);
+            } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
+                done = RemoveOlder(file.path);
+            } else if ((NotedHoldsLeft(file.target) || RenamedBeforeKill(file)) && !ScratchOf(file.target)) {
+                done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
+                settled.putBack = settled.putBack || done;
+            } else if (const std::string* scratch = ScratchOf(file.target)) {
+                // Put back only over the job's own bytes: the waiting file they were copied from. What
+                // the target holds else may be a save of the user's, and stays.
+                zTHostTarget target;
+                if (SameBytes(*scratch, file.target) && HostInspectTarget(file.target, target)) {
+                    done = target.names > 1 ? HostCopyInPlace(file.path, file.target) && RemoveOlder(file.path)
+                                            : HostRenameReplacing(file.path, file.target);
+                    settled.putBack = settled.putBack || done;
+                }
+            }
+            if (!done)
+                settled.waiting.push_back({file.target, file.path});
+        }
+    }
+
+    // The targets the file of places notes, and those written into in place in an end finished.
+    void SettleNotedTargets()
+    {
+        // A target written into in place and saved since, in an end that was finished: said.
+        if (finished) {
+            for (const auto& scratch : scratches) {
+                if (noted && !RenamedOnto(scratch.second) && !SameBytes(scratch.first, scratch.second)) {
+                    ReportChangedSince(scratch.second);
+                    settled.changed = true;
+                }
+            }
+        }
+        for (const zTJobNotedTarget& target : notes.notedTargets) {
+            if (!Exists(target.target) || (settled.undone && !target.isNew) || (!settled.undone && !finished))
+                continue;
+            if (!HoldsLeft(target)) {
+                // A save since, or a later job's: not the job's to take away or to call its own.
+                if (!target.isNew || settled.undone) {
+                    ReportChangedSince(target.target);
+                    settled.changed = true;
+                }
+            } else if (settled.undone) {
+                // A new file of the job put in where there was none goes out again, as the undo of
+                // its end does.
+                if (UndoStep(target.target) && RemoveOlder(target.target))
+                    settled.putBack = true;
+                else
+                    settled.newStays.push_back(target.target);
+            }
+        }
+    }
+
+    // Its own waiting files and end folders go, and, unless it was finished (its files fill them),
+    // the folders it made, deepest first, while empty.
+    void RemoveOwnNames()
+    {
+        for (const auto& scratch : scratches) {
+            if (!HostRemoveFile(scratch.first) && errno != ENOENT)
+                settled.stays.push_back(scratch.first);
+        }
+        for (const std::string& folder : endFolders)
+            HostRemoveDir(folder);
+        if (!finished) {
+            for (auto made = notes.notedFolders.rbegin(); made != notes.notedFolders.rend(); ++made) {
+                if (names.Of(*made) != zTJobNames::Another && Exists(*made) && HostRemoveDir(*made))
+                    settled.ownFound = true;
+            }
+        }
+    }
+
+    // Another program's, an earlier job's that waits for the user, or a job's whose record is gone:
+    // not this start's to touch. At the program's start the look through the known places that
+    // follows the records says those there, or settles as one job what a tag ties: said here, they
+    // would be taken as said, and a job's names elsewhere left unsaid.
+    void SayNobodys()
+    {
+        if (!t_beforeJob) {
+            std::unordered_set<std::string> known;
+            for (const std::string& place : zCJobKnownPlaces::Places())
+                known.insert(FolderKey(place));
+            const auto looked = [&known](const std::string& path) {
+                return known.count(FolderKey(FolderOf(path))) != 0;
+            };
+            unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(), looked), unnamed.end());
+            strangeEndFolders.erase(std::remove_if(strangeEndFolders.begin(), strangeEndFolders.end(), looked),
+                                    strangeEndFolders.end());
+        }
+        SayUnnamed(unnamed);
+        SayLostEndFolders(strangeEndFolders);
+        settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
+    }
+
+private:
+    struct Older {
+        std::string path;           // in an end's own folder
+        std::string target;         // the file it was set aside from
+        zTHostFileStamp endFolder;  // of its end's folder, before this start changed anything
+    };
+
+    const std::string* OlderOf(const std::string& target)
+    {
+        for (const Older& file : older) {
+            if (keys.FileOf(file.target) == keys.FileOf(target))
+                return &file.path;
+        }
+        return nullptr;
+    }
+    const std::string* ScratchOf(const std::string& target)
+    {
+        for (const auto& scratch : scratches) {
+            if (keys.FileOf(scratch.second) == keys.FileOf(target))
+                return &scratch.first;
+        }
+        return nullptr;
+    }
+    bool RenamedOnto(const std::string& target)
+    {
+        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& known) {
+            return keys.FileOf(known.target) == keys.FileOf(target);
+        });
+    }
+    bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
+    {
+        const std::string* olderCopy = OlderOf(scratch.second);
+        return noted && !RenamedOnto(scratch.second) && olderCopy && !SameBytes(*olderCopy, scratch.second) &&
+               !SameBytes(scratch.first, scratch.second);
+    }
+    // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
+    // what the end left there (a rename keeps size, time and file number).
+    static bool HoldsLeft(const zTJobNotedTarget& target)
+    {
+        zTHostFileStamp now;
+        return HostReadStamp(target.target, now) && now.exists && !now.isDirectory && HostSameStamp(now, target.left);
+    }
+    bool NotedHoldsLeft(const std::string& target)
+    {
+        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& known) {
+            return keys.FileOf(known.target) == keys.FileOf(target) && HoldsLeft(known);
+        });
+    }
+    // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes
+    // where it was last written before its older file's end folder last changed. Every new file was
+    // written, and on the disk, before the end's first older file went into its folder; a save
+    // after a kill comes after the last. One written in the same tick of the clock may be either,
+    // and stays. A file of other names is no renamed target.
+    bool RenamedBeforeKill(const Older& file) const
+    {
+        zTHostTarget target;
+        return settled.unchecked && !noted && file.endFolder.exists && HostInspectTarget(file.target, target) &&
+               target.exists && !target.isDirectory && target.names == 1 &&
+               target.stamp.modified < file.endFolder.modified;
+    }
+
+    const zTJobRecordContents& notes;
+    const zTJobNames& names;
+    zTJobSettled& settled;
+    const bool noted;
+    bool finished = false;
+    // The record's notes may spell a folder otherwise than the look does.
+    FolderKeys keys;
+    std::vector<Older> older;
+    std::vector<std::string> endFolders;
+    std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
+    std::vector<std::string> unnamed;
+    std::vector<std::string> strangeEndFolders;
+};
+
+} // namespace
+
+// Brings every older file of an end back, whatever part of it was made, in the reverse order
+// of the end (the rows of the undo's table at the top): the files put in go back out to their
+// scratch names, the targets copied into in place get their older bytes again, then the older
+// files return. What was not made is left alone, so it may run again after a kill, and so is a
+// target changed since the end left it. False when something could not be brought back (each
+// said, and noted in undo).
+bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
+{
+    bool whole = true;
+    std::vector<bool> handled(end.files.size(), false);
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        bool renamed = false;
+        if (!end.files[i].inPlace)
+            whole = UndoRename(end.files[i], undo, renamed) && whole;
+        handled[i] = renamed;
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        if (end.files[i].inPlace)
+            whole = UndoCopyInto(end.files[i], undo, torn, record) && whole;
+    }
+    for (std::size_t i = end.files.size(); i-- > 0;) {
+        if (!end.files[i].inPlace && !handled[i])
+            whole = ReturnSetAside(end.files[i], undo) && whole;
+    }
+    for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
+        if (Exists(removal->aside) && !Move(removal->aside, removal->path))
+            whole = KeepWaiting(undo, zFILE_OP_RENAME, removal->path, removal->aside);
+    }
+    RemoveUndoneEndFolders(end, undo);
     return whole;
 }
 
@@ -897,15 +1280,14 @@ int zCJobRecovery::RecoverInterrupted()
         for (const std::string& path : contents[i].disowned)
             names.disowned.insert(keys->Of(path));
         zCBuildMessageHold hold;
-        t_keptForAnotherTry = false;
-        t_keptEnd.clear();
         const std::string recordPath = taken[i]->GetPath();
         zTHostFileStamp read;
         HostReadStamp(recordPath, read);
-        if (RecoverOne(*taken[i], contents[i], names))
+        const zTJobRecovered recovered = RecoverOne(*taken[i], contents[i], names);
+        if (recovered.said)
             ++handled;
         taken[i].reset();
-        SayOnce(contents[i], recordPath, read, hold.Take(), t_keptForAnotherTry);
+        SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
     }
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
@@ -1003,22 +1385,14 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
             tied.push_back(tag);
     }
     for (const std::string& tag : tied) {
-        std::vector<std::string> places, inPlaces;
-        const auto addPlace = [&](const std::string& place) {
-            const std::string key = PathKey(place);
-            if (std::none_of(places.begin(), places.end(),
-                             [&key](const std::string& known) { return PathKey(known) == key; })) {
-                places.push_back(place);
-                inPlaces.push_back(HostJoinPath(place, "x"));
-            }
-        };
+        std::vector<std::string> places;
         for (const std::string& folder : endFolders) {
             if (zCJobRecord::TagOf(folder) == tag)
-                addPlace(FolderOf(folder));
+                AddOnce(places, FolderOf(folder));
         }
         for (const std::string& path : waiting) {
             if (scratchOf(path, tag))
-                addPlace(FolderOf(path));
+                AddOnce(places, FolderOf(path));
         }
         zTJobNames names;
         names.tag = tag;
@@ -1027,7 +1401,7 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         zTJobSettled settled;
         settled.unchecked = true;
         SettleByNames(places, zTJobRecordContents(), names, settled);
-        const std::string where = NamedFolders(inPlaces);
+        const std::string where = NamedPlaces(places);
         for (const std::string& made : settled.newStays)
             Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
         // One line for the job: what could not be put back waits, a line a file, as for any end.
@@ -1052,12 +1426,8 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
     // What nothing ties: a line a place, said once and left.
     std::vector<std::string> places;
     for (const std::vector<std::string>* list : {&endFolders, &waiting}) {
-        for (const std::string& path : *list) {
-            const std::string place = FolderOf(path);
-            if (std::none_of(places.begin(), places.end(),
-                             [&place](const std::string& known) { return PathKey(known) == PathKey(place); }))
-                places.push_back(place);
-        }
+        for (const std::string& path : *list)
+            AddOnce(places, FolderOf(path));
     }
     for (const std::string& place : places) {
         const auto in = [&place](const std::string& path) { return PathKey(FolderOf(path)) == PathKey(place); };
@@ -1120,67 +1490,81 @@ zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
                : Nobody;
 }
 
-bool zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names)
+zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const zTJobNames& names)
 {
-    const bool damaged = contents.record.damaged || contents.copy.damaged;
-    if (damaged)
+    // Before any row: a damaged part is said, and what an earlier start could not remove goes.
+    if (contents.record.damaged || contents.copy.damaged)
         SayDamage(record, contents);
-    std::vector<std::string> paths = contents.madeFiles;
-    paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
-    for (const zTJobWaiting& thing : contents.waiting)
-        paths.push_back(thing.target);
-    if (contents.hasEnd)
-        paths = EndPaths(contents.end);
-    const std::string jobFolders = NamedFolders(paths);
-
-    // Nothing of the record can be read: the job's own names in its places decide.
-    if (!contents.hasEnd && !contents.hasWaiting && !contents.hasLeftovers && contents.madeFiles.empty() &&
-        contents.madeFolders.empty())
-        return SettleWithoutRecord(record, contents, names);
-    // What an earlier start could not remove goes first, whatever else the record keeps.
+    const std::string jobFolders = NamedFolders(JobPaths(contents));
     std::vector<std::string> leftovers;
     if (contents.hasLeftovers)
         RemoveLeftovers(contents.leftovers, leftovers);
-    // Kept by an earlier version after an undo that was not whole: never replayed over what came
-    // later. What still waits is said once, as it stands now.
-    if (contents.hasWaiting) {
-        std::vector<zTJobWaiting> still;
-        for (const zTJobWaiting& thing : contents.waiting) {
-            if (Exists(thing.where))
-                still.push_back(thing);
-            else if (IsEndFolder(FolderOf(thing.where)))
-                HostRemoveDir(FolderOf(thing.where));
-        }
-        SayWaiting(jobFolders, still);
-        KeepLeftovers(record, contents, leftovers);
-        return damaged || contents.hasLeftovers || !still.empty();
-    }
-    // The end was made, or there was none: only what could not be removed was left.
-    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd)) {
-        KeepLeftovers(record, contents, leftovers);
-        return true;
-    }
+
+    // The rows of the table at the top, in its order and words.
+    // Nothing readable.
+    if (NothingReadable(contents))
+        return SettleWithoutRecord(record, contents, names);
+    // What waits.
+    if (contents.hasWaiting)
+        return SayStillWaiting(record, contents, jobFolders, leftovers);
+    // What an earlier start could not remove, the mark or no end.
+    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
+        return KeepOnlyLeftovers(record, contents, leftovers);
+    // No end, none damaged.
     if (!contents.hasEnd && !contents.endDamaged)
         return SettleBeforeEnd(record, contents, names, jobFolders);
-    // A new file whose older file is gone means the end was committed: the older files go only
-    // after the mark, so finishing never takes out the only copy of a file.
-    if (contents.committed || (contents.hasEnd && !contents.refused && OlderFileGone(contents.end)))
+    // The mark.
+    if (contents.committed)
         return FinishCommitted(record, contents, jobFolders, leftovers);
-    if (!contents.hasEnd && contents.markUnknown) {
-        // Neither the end nor the mark can be read, and the older files may have begun to go:
-        // nothing is touched, and the record stays for the user.
-        Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
-        SayEndFolders(contents.madeFolders);
-        record.Close();
-        // Kept as it is: what it waits for is said once, not by every job that finds it.
-        KeptAs(record.GetPath(), std::string());
-        return true;
-    }
+    // The end, no mark, not refused; every new file in place, and an older file gone.
+    if (contents.hasEnd && !contents.refused && OlderFileGone(contents.end))
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    // A damaged end, its mark unknown.
+    if (!contents.hasEnd && contents.markUnknown)
+        return LeaveUndecided(record, contents, jobFolders);
+    // The end, no mark; or its end damaged, no mark.
     return UndoUnfinished(record, contents, jobFolders, leftovers);
 }
 
-bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                        const zTJobNames& names)
+zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const std::string& jobFolders, const std::vector<std::string>& leftovers)
+{
+    // Kept by an earlier version after an undo that was not whole: never replayed over what came
+    // later. What still waits is said once, as it stands now.
+    std::vector<zTJobWaiting> still;
+    for (const zTJobWaiting& thing : contents.waiting) {
+        if (Exists(thing.where))
+            still.push_back(thing);
+        else if (IsEndFolder(FolderOf(thing.where)))
+            HostRemoveDir(FolderOf(thing.where));
+    }
+    SayWaiting(jobFolders, still);
+    KeepLeftovers(record, contents, leftovers);
+    return Said(contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty());
+}
+
+zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                                const std::vector<std::string>& leftovers)
+{
+    KeepLeftovers(record, contents, leftovers);
+    return Said(true);
+}
+
+zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
+                                             const std::string& jobFolders)
+{
+    // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
+    // is touched, and the record stays for the user.
+    Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
+    SayEndFolders(contents.madeFolders);
+    record.Close();
+    // Kept as it is: what it waits for is said once, not by every job that finds it.
+    return KeptAs(record.GetPath(), std::string());
+}
+
+zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                                  const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Its file of places lost too: the places the program's jobs write in that hold its names. A
@@ -1201,10 +1585,7 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
                 places.push_back(place);
         }
     }
-    std::vector<std::string> inPlaces;
-    for (const std::string& place : places)
-        inPlaces.push_back(HostJoinPath(place, "x"));
-    const std::string where = NamedFolders(inPlaces);
+    const std::string where = NamedPlaces(places);
     // An emptied or lost record is said as a damaged one is: what follows is what was found.
     if (!damaged)
         Say(places.empty()
@@ -1218,11 +1599,11 @@ bool zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordCo
     if (!places.empty() && !settled.ownFound && !settled.saidForeign)
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
     SaySettled(where, settled);
-    return true;
+    return Said(true);
 }
 
-bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const zTJobNames& names, const std::string& jobFolders)
+zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const zTJobNames& names, const std::string& jobFolders)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
@@ -1259,16 +1640,16 @@ bool zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordConten
     // Its end was made, and nothing of it waits: nothing is left to do.
     if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
-        return true;
+        return Said(true);
     }
     if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
         settled.ownFound = true;
     SaySettled(named, settled);
-    return settled.ownFound || settled.saidForeign || !settled.stays.empty();
+    return Said(settled.ownFound || settled.saidForeign || !settled.stays.empty());
 }
 
-bool zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const std::string& jobFolders, std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const std::string& jobFolders, std::vector<std::string>& leftovers)
 {
     // A target changed since the job left it keeps what it holds, and is named.
     bool changed = false;
@@ -1286,29 +1667,20 @@ bool zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordConten
     RemoveMade(contents.madeFiles, std::vector<std::string>());
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    return true;
+    return Said(true);
 }
 
-bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                                   const std::string& jobFolders, std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                                             const std::string& jobFolders, std::vector<std::string>& leftovers)
 {
+    // Its end damaged, its renames may still have begun: the end's own folders tell.
     zTJobUndo undo;
-    bool whole = true;
-    int said = IDS_JOB_RECOVERED_WAITING;
-    if (contents.hasEnd) {
-        whole = UndoEnd(contents.end, undo, std::string(), &record);
-        // One the job itself refused had said so: it was not interrupted.
-        said = contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
-    } else {
-        // A record of an older version without a whole end: its renames may still have begun,
-        // and the end's folders tell.
-        bool putBack = false;
-        whole = UndoByEndFolders(contents, undo, putBack);
-        if (putBack || contents.endDamaged)
-            said = IDS_JOB_RECOVERED_OLD;
-    }
+    const bool whole = contents.hasEnd ? UndoEnd(contents.end, undo, std::string(), &record)
+                                       : UndoByEndFolders(contents, undo);
+    // One the job itself refused had said so: it was not interrupted.
+    const int said = contents.hasEnd && contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
     for (const std::string& leftover : undo.leftovers)
-        AddLeftover(leftovers, leftover);
+        AddOnce(leftovers, leftover);
     if (!whole) {
         // What waits for the user stays; the rest the job made goes as after any undo.
         std::vector<std::string> made;
@@ -1334,206 +1706,27 @@ bool zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContent
         }
         SayWaiting(jobFolders, advice);
         if (again)
-            KeepForAnotherTry(record, contents, undo, leftovers);
-        else
-            KeepLeftovers(record, contents, leftovers);
-        return true;
+            return KeepForAnotherTry(record, contents, undo, leftovers);
+        KeepLeftovers(record, contents, leftovers);
+        return Said(true);
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(said, zSTRING(jobFolders.c_str())));
-    return true;
+    return Said(true);
 }
 
 void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
                                   const zTJobNames& names, zTJobSettled& settled)
 {
-    struct Older {
-        std::string path;    // in an end's own folder
-        std::string target;  // the file it was set aside from
-        zTHostFileStamp endFolder;  // of its end's folder, before this start changed anything
-    };
-    std::vector<Older> older;
-    std::vector<std::string> endFolders;
-    std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
-    std::vector<std::string> unnamed;
-    std::vector<std::string> strangeEndFolders;
-    std::unordered_set<std::string> looked;
-    // The record's notes may spell a folder otherwise than the look does.
-    FolderKeys keys;
-    for (const std::string& folder : folders) {
-        std::vector<zTHostDirEntry> entries;
-        if (!looked.insert(keys.Of(folder)).second || !HostListDirectory(folder, entries))
-            continue;
-        for (const zTHostDirEntry& entry : entries) {
-            const std::string path = HostJoinPath(folder, entry.name);
-            std::string stem;
-            if (entry.isDirectory && IsEndFolder(entry.name)) {
-                const zTJobNames::Whose whose = names.Of(path);
-                std::vector<zTHostDirEntry> inside;
-                if (whose == zTJobNames::Own && HostListDirectory(path, inside)) {
-                    endFolders.push_back(path);
-                    zTHostFileStamp stamp;
-                    if (settled.unchecked)
-                        HostReadStamp(path, stamp);
-                    for (const zTHostDirEntry& file : inside) {
-                        if (!file.isDirectory)
-                            older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
-                    }
-                } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
-                    strangeEndFolders.push_back(path);
-                }
-            } else if (!entry.isDirectory && HostNameBesideOf(entry.name, ".tmp", stem)) {
-                const zTJobNames::Whose whose = names.Of(path);
-                if (whose == zTJobNames::Own)
-                    scratches.emplace_back(path, HostJoinPath(folder, stem));
-                else if (whose == zTJobNames::Nobody && !WasSaid(path))
-                    unnamed.push_back(path);
-            }
-        }
-    }
-    settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
-    settled.endBegun = !older.empty();
-    // A waiting file of the job's whose target does not hold its bytes: its renames had not all
-    // been made, and every older file goes back. Else they had, and the older files go. (One written
-    // into in place keeps its waiting file until the older ones go: it tells only while the target
-    // does not hold its bytes yet. Where the file of places notes the targets renamed into, such a
-    // target tells only while it holds its older bytes: one that holds neither was saved since.)
-    const auto olderOf = [&older, &keys](const std::string& target) -> const std::string* {
-        for (const Older& file : older) {
-            if (keys.FileOf(file.target) == keys.FileOf(target))
-                return &file.path;
-        }
-        return nullptr;
-    };
-    const auto renamedOnto = [&notes, &keys](const std::string& target) {
-        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& noted) {
-            return keys.FileOf(noted.target) == keys.FileOf(target);
-        });
-    };
-    const bool noted = !notes.notedTargets.empty();
-    const auto inPlaceSaved = [&](const std::pair<std::string, std::string>& scratch) {
-        const std::string* olderCopy = olderOf(scratch.second);
-        return noted && !renamedOnto(scratch.second) && olderCopy && !SameBytes(*olderCopy, scratch.second) &&
-               !SameBytes(scratch.first, scratch.second);
-    };
-    settled.undone = std::any_of(scratches.begin(), scratches.end(), [&](const auto& scratch) {
-        return !SameBytes(scratch.first, scratch.second) && !inPlaceSaved(scratch);
-    });
-    const auto scratchOf = [&scratches, &keys](const std::string& target) -> const std::string* {
-        for (const auto& scratch : scratches) {
-            if (keys.FileOf(scratch.second) == keys.FileOf(target))
-                return &scratch.first;
-        }
-        return nullptr;
-    };
-    // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
-    // what the end left there (a rename keeps size, time and file number).
-    const auto holdsLeft = [](const zTJobNotedTarget& noted) {
-        zTHostFileStamp now;
-        return HostReadStamp(noted.target, now) && now.exists && !now.isDirectory && HostSameStamp(now, noted.left);
-    };
-    const auto notedHoldsLeft = [&](const std::string& target) {
-        return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& noted) {
-            return keys.FileOf(noted.target) == keys.FileOf(target) && holdsLeft(noted);
-        });
-    };
-    // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes
-    // where it was last written before its older file's end folder last changed. Every new file was
-    // written, and on the disk, before the end's first older file went into its folder; a save
-    // after a kill comes after the last. One written in the same tick of the clock may be either,
-    // and stays. A file of other names is no renamed target.
-    const auto renamedBeforeKill = [&](const Older& file) {
-        zTHostTarget target;
-        return settled.unchecked && !noted && file.endFolder.exists && HostInspectTarget(file.target, target) &&
-               target.exists && !target.isDirectory && target.names == 1 &&
-               target.stamp.modified < file.endFolder.modified;
-    };
-    // Nothing of its end waits by its names, yet a target holds what the end left: every rename
-    // was made (an undo takes them out first), and its older files had gone. Nothing is left to
-    // do; a target written into in place, which nothing notes, may have been saved since.
-    settled.endMade =
-        !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), holdsLeft);
-    for (const Older& file : older) {
-        bool done = false;
-        if (!Exists(file.target)) {
-            done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
-            settled.putBack = settled.putBack || (settled.undone && done);
-        } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
-            done = RemoveOlder(file.path);
-        } else if ((notedHoldsLeft(file.target) || renamedBeforeKill(file)) && !scratchOf(file.target)) {
-            done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
-            settled.putBack = settled.putBack || done;
-        } else if (const std::string* scratch = scratchOf(file.target)) {
-            // Put back only over the job's own bytes: the waiting file they were copied from. What
-            // the target holds else may be a save of the user's, and stays.
-            zTHostTarget target;
-            if (SameBytes(*scratch, file.target) && HostInspectTarget(file.target, target)) {
-                done = target.names > 1 ? HostCopyInPlace(file.path, file.target) && RemoveOlder(file.path)
-                                        : HostRenameReplacing(file.path, file.target);
-                settled.putBack = settled.putBack || done;
-            }
-        }
-        if (!done)
-            settled.waiting.push_back({file.target, file.path});
-    }
-    const bool finished = !settled.undone && (settled.endBegun || settled.endMade);
-    // A target written into in place and saved since, in an end that was finished: said.
-    if (finished) {
-        for (const auto& scratch : scratches) {
-            if (noted && !renamedOnto(scratch.second) && !SameBytes(scratch.first, scratch.second)) {
-                ReportChangedSince(scratch.second);
-                settled.changed = true;
-            }
-        }
-    }
-    for (const zTJobNotedTarget& noted : notes.notedTargets) {
-        if (!Exists(noted.target) || (settled.undone && !noted.isNew) || (!settled.undone && !finished))
-            continue;
-        if (!holdsLeft(noted)) {
-            // A save since, or a later job's: not the job's to take away or to call its own.
-            if (!noted.isNew || settled.undone) {
-                ReportChangedSince(noted.target);
-                settled.changed = true;
-            }
-        } else if (settled.undone) {
-            // A new file of the job put in where there was none goes out again, as the undo of
-            // its end does.
-            if (UndoStep(noted.target) && RemoveOlder(noted.target))
-                settled.putBack = true;
-            else
-                settled.newStays.push_back(noted.target);
-        }
-    }
-    for (const auto& scratch : scratches) {
-        if (!HostRemoveFile(scratch.first) && errno != ENOENT)
-            settled.stays.push_back(scratch.first);
-    }
-    for (const std::string& folder : endFolders)
-        HostRemoveDir(folder);
-    // The folders it made, deepest first, while empty: an end finished keeps its files in them.
-    if (!finished) {
-        for (auto made = notes.notedFolders.rbegin(); made != notes.notedFolders.rend(); ++made) {
-            if (names.Of(*made) != zTJobNames::Another && Exists(*made) && HostRemoveDir(*made))
-                settled.ownFound = true;
-        }
-    }
-    // Another program's, an earlier job's that waits for the user, or a job's whose record
-    // is gone: not this start's to touch. At the program's start the look through the known
-    // places that follows the records says those there, or settles as one job what a tag ties:
-    // said here, they would be taken as said, and a job's names elsewhere left unsaid.
-    if (!t_beforeJob) {
-        std::unordered_set<std::string> known;
-        for (const std::string& place : zCJobKnownPlaces::Places())
-            known.insert(FolderKey(place));
-        const auto looked = [&known](const std::string& path) { return known.count(FolderKey(FolderOf(path))) != 0; };
-        unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(), looked), unnamed.end());
-        strangeEndFolders.erase(std::remove_if(strangeEndFolders.begin(), strangeEndFolders.end(), looked),
-                                strangeEndFolders.end());
-    }
-    SayUnnamed(unnamed);
-    SayLostEndFolders(strangeEndFolders);
-    settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
+    // The rows of the look's table at the top, in its order.
+    LookByNames look(notes, names, settled);
+    look.Look(folders);
+    look.Decide();
+    look.SettleOlderFiles();
+    look.SettleNotedTargets();
+    look.RemoveOwnNames();
+    look.SayNobodys();
 }
 
 void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
@@ -1586,14 +1779,13 @@ void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents
     }
 }
 
-void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                      const zTJobUndo& undo, const std::vector<std::string>& leftovers)
+zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                                const zTJobUndo& undo, const std::vector<std::string>& leftovers)
 {
     NoteOwnSecondNames(leftovers);
     if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
-        KeptAs(record.GetPath(), EndKey(contents.end));
-        return;
+        return KeptAs(record.GetPath(), EndKey(contents.end));
     }
     // Rewritten rather than added to, with only what the undo could not do: its copy too only where
     // the two are no more than the start read (a record that lost its end was read from its copy
@@ -1635,12 +1827,11 @@ void zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordCont
     if (written) {
         kept.Close();
         record.Remove();
-        KeptAs(kept.GetPath(), EndKey(end));
-    } else {
-        kept.Remove();
-        record.Close();
-        KeptAs(record.GetPath(), EndKey(contents.end));
+        return KeptAs(kept.GetPath(), EndKey(end));
     }
+    kept.Remove();
+    record.Close();
+    return KeptAs(record.GetPath(), EndKey(contents.end));
 }
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)

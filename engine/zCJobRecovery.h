@@ -11,8 +11,6 @@
 #include "JobEndFiles.h"
 #include "zCJobRecord.h"
 
-// What an undo could not bring back: each file left for the user and where, and the file it
-// left damaged, if any.
 // A target an undo left damaged (its bytes neither the older nor the new ones): the whole new file
 // kept beside it, and what the broken copy left in it.
 struct zTJobKeptNew {
@@ -22,6 +20,8 @@ struct zTJobKeptNew {
     bool stamped = false;
 };
 
+// What an undo could not bring back: each file left for the user and where, and the file it
+// left damaged, if any.
 struct zTJobUndo {
     std::vector<zTJobWaiting> waiting;
     std::string damaged;
@@ -69,6 +69,16 @@ struct zTJobSettled {
     std::vector<std::string> newStays;
 };
 
+// What a start did with one record, as the step of its row returns it: whether it said anything,
+// and whether the record stays for another try, under what end's names and as what file (a later
+// start that finds it as it was says none of the same lines again).
+struct zTJobRecovered {
+    bool said = false;
+    bool kept = false;
+    std::string endKey;      // the end's names as kept; empty for a record kept as it was read
+    zTHostFileStamp record;  // the record as kept
+};
+
 class zCJobRecovery {
 public:
     // Brings every older file of an end back, whatever part of it was made; false when
@@ -106,20 +116,28 @@ public:
     static int OwnSecondNamesOf(const std::string& target);
 
 private:
-    // Finishes, undoes or says what waits of one record taken over: the rules at the top of the
-    // source, a step a row. Whether it said anything.
-    static bool RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names);
-    static bool SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                    const zTJobNames& names);
-    static bool SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobNames& names,
-                                const std::string& jobFolders);
-    static bool FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                const std::string& jobFolders, std::vector<std::string>& leftovers);
-    static bool UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                               const std::string& jobFolders, std::vector<std::string>& leftovers);
+    // Finishes, undoes or says what waits of one record taken over: the table at the top of the
+    // source, a step a row, in its order. What the step did, and whether the record stays.
+    static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                                     const zTJobNames& names);
+    // The steps of the rows.
+    static zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                              const zTJobNames& names);
+    static zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const std::string& jobFolders, const std::vector<std::string>& leftovers);
+    static zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                            const std::vector<std::string>& leftovers);
+    static zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const std::string& jobFolders);
+    static zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const zTJobNames& names, const std::string& jobFolders);
+    static zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                                          const std::string& jobFolders, std::vector<std::string>& leftovers);
+    static zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const std::string& jobFolders, std::vector<std::string>& leftovers);
     // Looks in the folders for the job's own end folders and waiting files by their names, and
     // finishes or undoes what it finds, with the targets and folders its file of places notes;
-    // names of nobody's known are said and left.
+    // names of nobody's known are said and left (the look's table at the top of the source).
     static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
                               const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
@@ -134,8 +152,8 @@ private:
                               const std::vector<std::string>& leftovers);
     // Keeps what the undo could not do of the end for the next start to try again, with what could
     // not be removed.
-    static void KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents, const zTJobUndo& undo,
-                                  const std::vector<std::string>& leftovers);
+    static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                            const zTJobUndo& undo, const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
