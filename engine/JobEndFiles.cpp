@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "HostFileSystem.h"
 #include "IdeServices.h"
@@ -176,6 +177,17 @@ std::string FileKeys::Folder(const std::string& hostDir)
         IsEndFolder(hostDir) && !FolderOf(hostDir).empty() ? Of(hostDir) : FolderKey(hostDir);
     folders.emplace(spelling, key);
     return key;
+}
+
+std::vector<std::string> FileKeys::Unique(const std::vector<std::string>& hostDirs)
+{
+    std::vector<std::string> unique;
+    std::unordered_set<std::string> met;
+    for (const std::string& folder : hostDirs) {
+        if (met.insert(Folder(folder)).second)
+            unique.push_back(folder);
+    }
+    return unique;
 }
 
 bool Exists(const std::string& hostPath)

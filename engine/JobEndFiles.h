@@ -47,6 +47,8 @@ public:
     std::string Of(const std::string& hostPath);
     // The folder itself (FolderKey).
     std::string Folder(const std::string& hostDir);
+    // Each folder once, under the first of its spellings met.
+    std::vector<std::string> Unique(const std::vector<std::string>& hostDirs);
 
 private:
     std::unordered_map<std::string, std::string> folders;  // PathKey -> FolderKey

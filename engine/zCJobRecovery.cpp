@@ -280,36 +280,6 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo)
     return whole;
 }
 
-// Folders by what they are, each spelling asked of the disk once: a look that meets one folder
-// under two spellings (its place and a link to it, say) takes them for one.
-class FolderKeys {
-public:
-    std::string Of(const std::string& folder)
-    {
-        const std::string key = PathKey(folder);
-        auto found = keys.find(key);
-        if (found == keys.end())
-            found = keys.emplace(key, FolderKey(folder)).first;
-        return found->second;
-    }
-    // A file by what its folder is and its name.
-    std::string FileOf(const std::string& path) { return Of(FolderOf(path)) + '/' + PathKey(NameOf(path)); }
-    // Each folder once, under the first of its spellings.
-    std::vector<std::string> Unique(const std::vector<std::string>& folders)
-    {
-        std::vector<std::string> unique;
-        std::unordered_set<std::string> met;
-        for (const std::string& folder : folders) {
-            if (met.insert(Of(folder)).second)
-                unique.push_back(folder);
-        }
-        return unique;
-    }
-
-private:
-    std::unordered_map<std::string, std::string> keys;
-};
-
 // Every path an end names: its targets, the files it removes and its folders.
 std::vector<std::string> EndPaths(const zTJobEnd& end)
 {
@@ -899,7 +869,7 @@ public:
         std::unordered_set<std::string> looked;
         for (const std::string& folder : folders) {
             std::vector<zTHostDirEntry> entries;
-            if (!looked.insert(keys.Of(folder)).second || !HostListDirectory(folder, entries))
+            if (!looked.insert(keys.Folder(folder)).second || !HostListDirectory(folder, entries))
                 continue;
             for (const zTHostDirEntry& entry : entries) {
                 const std::string path = HostJoinPath(folder, entry.name);
@@ -1039,9 +1009,9 @@ public:
         if (!t_beforeJob) {
             std::unordered_set<std::string> known;
             for (const std::string& place : zCJobKnownPlaces::Places())
-                known.insert(FolderKey(place));
-            const auto looked = [&known](const std::string& path) {
-                return known.count(FolderKey(FolderOf(path))) != 0;
+                known.insert(keys.Folder(place));
+            const auto looked = [this, &known](const std::string& path) {
+                return known.count(keys.Folder(FolderOf(path))) != 0;
             };
             unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(), looked), unnamed.end());
             strangeEndFolders.erase(std::remove_if(strangeEndFolders.begin(), strangeEndFolders.end(), looked),
@@ -1062,7 +1032,7 @@ private:
     const std::string* OlderOf(const std::string& target)
     {
         for (const Older& file : older) {
-            if (keys.FileOf(file.target) == keys.FileOf(target))
+            if (keys.Of(file.target) == keys.Of(target))
                 return &file.path;
         }
         return nullptr;
@@ -1070,7 +1040,7 @@ private:
     const std::string* ScratchOf(const std::string& target)
     {
         for (const auto& scratch : scratches) {
-            if (keys.FileOf(scratch.second) == keys.FileOf(target))
+            if (keys.Of(scratch.second) == keys.Of(target))
                 return &scratch.first;
         }
         return nullptr;
@@ -1078,7 +1048,7 @@ private:
     bool RenamedOnto(const std::string& target)
     {
         return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& known) {
-            return keys.FileOf(known.target) == keys.FileOf(target);
+            return keys.Of(known.target) == keys.Of(target);
         });
     }
     bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
@@ -1097,7 +1067,7 @@ private:
     bool NotedHoldsLeft(const std::string& target)
     {
         return std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), [&](const zTJobNotedTarget& known) {
-            return keys.FileOf(known.target) == keys.FileOf(target) && HoldsLeft(known);
+            return keys.Of(known.target) == keys.Of(target) && HoldsLeft(known);
         });
     }
     // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes
@@ -1119,7 +1089,7 @@ private:
     const bool noted;
     bool finished = false;
     // The record's notes may spell a folder otherwise than the look does.
-    FolderKeys keys;
+    FileKeys keys;
     std::vector<Older> older;
     std::vector<std::string> endFolders;
     std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
@@ -1569,7 +1539,7 @@ zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJ
     const bool damaged = contents.record.damaged || contents.copy.damaged;
     // Its file of places lost too: the places the program's jobs write in that hold its names. A
     // job's start looks too, though it costs: the job may write where this one's names wait.
-    FolderKeys keys;
+    FileKeys keys;
     std::vector<std::string> places = keys.Unique(contents.places);
     if (places.empty()) {
         for (const std::string& place : zCJobKnownPlaces::Places()) {
@@ -1620,7 +1590,7 @@ zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRe
         add(FolderOf(made));
     for (const std::string& place : contents.places)
         add(place);
-    FolderKeys keys;
+    FileKeys keys;
     where = keys.Unique(where);
     zTJobSettled settled;
     SettleByNames(where, contents, names, settled);
