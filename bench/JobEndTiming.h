@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "HostFileSystem.h"
 #include "zCJobChange.h"
 
 struct zTTimedJobEnd {
@@ -23,21 +24,14 @@ struct zTTimedJobEnd {
     bool finished = false;  // what FinishBeforeTidy returned
 };
 
-// Names of the files waiting beside their targets, "<name>.~<8 hex digits>.tmp".
-inline bool IsWaitingFileName(const std::string& name)
+// Whether the name is that of a file waiting beside its target, "<name>.~<digits>.tmp" (a job's
+// names carry its tag: nineteen digits), and the target's path then.
+inline bool IsWaitingFile(const std::filesystem::path& file, std::filesystem::path& target)
 {
-    const std::string end = ".tmp";
-    const std::size_t tail = 2 + 8 + end.size();
-    if (name.size() <= tail || name.compare(name.size() - end.size(), end.size(), end) != 0)
+    std::string stem;
+    if (!HostNameBesideOf(file.filename().string(), ".tmp", stem))
         return false;
-    const std::size_t mark = name.size() - tail;
-    if (name.compare(mark, 2, ".~") != 0)
-        return false;
-    for (std::size_t i = mark + 2; i < mark + 10; ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    }
+    target = file.parent_path() / stem;
     return true;
 }
 
@@ -47,7 +41,8 @@ inline std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::pa
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        if (IsWaitingFileName(it->path().filename().string()))
+        std::filesystem::path target;
+        if (IsWaitingFile(it->path(), target))
             found.push_back(it->path());
     }
     return found;
@@ -66,8 +61,8 @@ inline zTTimedJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path
     end.ms = finished - start;
     std::error_code error;
     for (const std::filesystem::path& file : waiting) {
-        std::string target = file.string();
-        target.erase(target.size() - (2 + 8 + 4));
+        std::filesystem::path target;
+        IsWaitingFile(file, target);
         end.placed += !std::filesystem::exists(file, error) && std::filesystem::exists(target, error) ? 1 : 0;
     }
     end.countMs = (start - lookStart) + (now() - finished);
