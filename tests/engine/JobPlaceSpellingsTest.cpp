@@ -84,6 +84,23 @@ protected:
         zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
         ASSERT_EQ(ListedPlaces(), places);
     }
+    // The project's files and folders, the digits a job draws anew for the names beside its targets
+    // and for its end folders left out.
+    Tree ProjectTree() const
+    {
+        Tree now;
+        for (const auto& file : box.Tree()) {
+            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
+                continue;
+            std::string name = file.first.substr(8);
+            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
+                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
+                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
+            }
+            now[name] = file.second;
+        }
+        return now;
+    }
     std::vector<std::string> ListedPlaces() const
     {
         std::vector<std::string> places, tags;
@@ -177,22 +194,6 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
     };
     const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}, {"sub/", ""}};
     const Tree after = {{"a.d", "new a, longer"}, {"z.d", "new z, longer"}};
-    // The project's files, the tag in the names of an end's own folder left out.
-    const auto tree = [&] {
-        Tree now;
-        for (const auto& file : box.Tree()) {
-            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
-                continue;
-            std::string name = file.first.substr(8);
-            // The digits of a name beside another are drawn anew by each job.
-            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
-                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
-                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
-            }
-            now[name] = file.second;
-        }
-        return now;
-    };
     for (const auto& loss : losses)
     for (int killedAt = 0;; ++killedAt) {
         Tree once;
@@ -252,7 +253,7 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
                     records.Write(name, WithPlace(records.Read(name), c.alias, c.aliasFirst));
             }
             zCJobChange::RecoverInterrupted();
-            const Tree left = tree();
+            const Tree left = ProjectTree();
             const std::vector<std::string> lines = Texts();
             if (c.alias == project) {
                 once = left;
@@ -300,7 +301,7 @@ TEST_F(JobPlaceSpellingsTest, OneFolderUnderTwoSpellingsIsSettledOnce)
             host.Clear();
             zCJobChange::RecoverInterrupted();
             EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
-            EXPECT_TRUE(tree() == left) << FileSandbox::Differences(left, tree());
+            EXPECT_TRUE(ProjectTree() == left) << FileSandbox::Differences(left, ProjectTree());
         }
         if (ended)
             break;
@@ -318,21 +319,6 @@ TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEn
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
     const Tree before = {{"a.d", "older a"}, {"z.d", "older z"}, {"gone.d", "gone"}};
-    // The project's files and folders, the digits drawn anew by each job left out.
-    const auto tree = [&] {
-        Tree now;
-        for (const auto& file : box.Tree()) {
-            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
-                continue;
-            std::string name = file.first.substr(8);
-            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
-                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
-                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
-            }
-            now[name] = file.second;
-        }
-        return now;
-    };
     const struct {
         const char* what;
         std::function<void(const std::string& second)> write;
@@ -412,7 +398,7 @@ TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEn
                 }
             }
             zCJobChange::RecoverInterrupted();
-            const Tree left = tree();
+            const Tree left = ProjectTree();
             // The lines, the digits drawn anew by each job left out, and the folder by one spelling:
             // it is named once.
             std::vector<std::string> lines = Texts();
@@ -459,20 +445,6 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
     const Tree before = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
-    const auto tree = [&] {
-        Tree now;
-        for (const auto& file : box.Tree()) {
-            if (file.first.rfind("Project/", 0) != 0 || file.first == "Project/")
-                continue;
-            std::string name = file.first.substr(8);
-            for (std::size_t mark = name.find(".~"); mark != std::string::npos; mark = name.find(".~", mark + 2)) {
-                const std::size_t digits = name.find_first_not_of("0123456789abcdef", mark + 2);
-                name.replace(mark + 2, (digits == std::string::npos ? name.size() : digits) - mark - 2, "#");
-            }
-            now[name] = file.second;
-        }
-        return now;
-    };
     std::pair<Tree, Tree> once;
     std::pair<std::vector<std::string>, std::vector<std::string>> linesOnce;
     for (const std::string earlier : {"Project", "link"}) {
@@ -539,7 +511,7 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
                 EXPECT_EQ(line.find("no record names"), std::string::npos) << line;
                 EXPECT_EQ(line.find("record is gone"), std::string::npos) << line;
             }
-            const Tree left = tree();
+            const Tree left = ProjectTree();
             std::vector<std::string>& reference = jobStart ? linesOnce.first : linesOnce.second;
             if (earlier == "Project") {
                 (jobStart ? once.first : once.second) = left;
@@ -557,7 +529,7 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
         host.Clear();
         zCJobChange::RecoverInterrupted();
         const Tree undone = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
-        EXPECT_TRUE(tree() == undone) << FileSandbox::Differences(undone, tree()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(ProjectTree() == undone) << FileSandbox::Differences(undone, ProjectTree()) << ::testing::PrintToString(Texts());
         EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
         host.Clear();
         zCJobChange::RecoverInterrupted();
