@@ -702,6 +702,8 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // The user's files named like a job's beside its targets.
     {9, "all three lost", "nothing", "the user's files named like a job's beside its targets"},
     {10, "whole", "a later job over the same files", "the user's files named like a job's beside its targets"},
+    // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
+    {-1, "all three lost", "a save into a linked target, the same size"},
 };
 
 template <typename Row>
