@@ -74,10 +74,11 @@
 //
 // A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
 // it whole. One whose target does not hold its bytes (nor was written into in place and saved
-// since, where the file of places notes the targets renamed onto) means its renames were not all
-// made: the job is undone. Else every rename was made, and the job is finished where older files
-// wait in its own end folders, or where none of its own names is left and a noted target holds
-// what the end left (its end was made). Then each older file in its own end folder:
+// since: not noted as renamed onto by the file of places, or, with that lost, a file of several
+// names apart from its older copy, and holding neither that copy's bytes nor its own) means its
+// renames were not all made: the job is undone. Else every rename was made, and the job is finished
+// where older files wait in its own end folders, or where none of its own names is left and a noted
+// target holds what the end left (its end was made). Then each older file in its own end folder:
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
@@ -905,8 +906,8 @@ public:
     // target does not hold its bytes: its renames had not all been made, and every older file goes
     // back. Else they had, and the older files go. (One written into in place keeps its waiting
     // file until the older ones go: it tells only while the target does not hold its bytes yet.
-    // Where the file of places notes the targets renamed into, such a target tells only while it
-    // holds its older bytes: one that holds neither was saved since.)
+    // Such a target, told by the file of places or, with that lost, by its names, tells only while
+    // it holds its older bytes: one that holds neither was saved since.)
     void Decide()
     {
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
@@ -1054,8 +1055,16 @@ private:
     bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
     {
         const std::string* olderCopy = OlderOf(scratch.second);
-        return noted && !RenamedOnto(scratch.second) && olderCopy && !SameBytes(*olderCopy, scratch.second) &&
-               !SameBytes(scratch.first, scratch.second);
+        if (!olderCopy || SameBytes(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
+            return false;
+        if (noted)
+            return !RenamedOnto(scratch.second);
+        // Nothing notes the targets: one of several names, whose older bytes wait as a file of their
+        // own, was written into in place (a target renamed onto has one name once its rename is
+        // made, and is its older file's second name until then).
+        zTHostTarget target;
+        return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
+               target.names > 1 && !SameFile(*olderCopy, scratch.second);
     }
     // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
     // what the end left there (a rename keeps size, time and file number).

@@ -702,6 +702,11 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // The user's files named like a job's beside its targets.
     {9, "all three lost", "nothing", "the user's files named like a job's beside its targets"},
     {10, "whole", "a later job over the same files", "the user's files named like a job's beside its targets"},
+    // Nothing of the record left but, at most, its name, the look by names alone decides. Past the
+    // mark, some older files gone, a target of two names written into in place saved since: its
+    // waiting file tells nothing of the end, which is finished, not undone.
+    {13, "all three lost", "a save into a linked target, the same size"},
+    {13, "both emptied, the file of places lost", "a save into a linked target, another size"},
     // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
     {-1, "all three lost", "a save into a linked target, the same size"},
 };
