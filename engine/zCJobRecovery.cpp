@@ -68,7 +68,10 @@
 //                                |                                        |  carries ties that file and the end folders
 //                                |                                        |  of its tag to one job, settled as a look
 //                                |                                        |  by names with its places lost, one line a
-//                                |                                        |  job; the rest said once, a line a place
+//                                |                                        |  job (undone not whole: a line an older
+//                                |                                        |  file that waits, and "What that job put
+//                                |                                        |  where there was no file … stay as they
+//                                |                                        |  are"); the rest said once, a line a place
 //                                |                                        |  ("…holds names of the kind a job gives
 //                                |                                        |  that no record names …"), and left
 //
@@ -1383,10 +1386,14 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         const std::string where = NamedPlaces(places);
         for (const std::string& made : settled.newStays)
             Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
-        // One line for the job: what could not be put back waits, a line a file, as for any end.
-        if (!settled.waiting.empty())
+        // One line for the job: what could not be put back waits, a line a file, as for any end,
+        // and, as where its record was emptied, what it made where there was no file, which no name
+        // tells and which those lines leave unsaid.
+        if (!settled.waiting.empty()) {
             SayWaiting(where, settled.waiting);
-        else if (!settled.endBegun)
+            if (settled.undone || !settled.endBegun)
+                Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
+        } else if (!settled.endBegun)
             Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));

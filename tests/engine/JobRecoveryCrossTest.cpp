@@ -707,6 +707,8 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // waiting file tells nothing of the end, which is finished, not undone.
     {13, "all three lost", "a save into a linked target, the same size"},
     {13, "both emptied, the file of places lost", "a save into a linked target, another size"},
+    // Undone not whole, a renamed target saved since: the folder the job made stays, and is said.
+    {8, "all three lost", "a save into a renamed target, the same size"},
     // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
     {-1, "all three lost", "a save into a linked target, the same size"},
 };
