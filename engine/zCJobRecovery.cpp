@@ -97,18 +97,19 @@
 //                  |                                                |  file of several names)
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
 //
-// Of the targets the file of places notes: the job finished, one that holds other than what the
-// end left is named as changed since (but a new file of the job, which is nobody's older file);
-// the job undone, a new file of its own that holds what the end left goes out ("'…' holds the
-// job's new bytes: … it could not be removed"), and an older one changed since is named. Its own
-// waiting files go ("…but '…', which it left waiting, could not be removed and stays"), its own
-// end folders once empty, and, unless it was finished, the folders it made while empty. Its lines:
-// an older file that waits, a line each; else put back: "…has been undone"; else finished: "…has
-// been finished" (its places lost: "…once all of its files had taken their places …"; a target
-// changed: "…but for those named as changed"); else its own found: "…before its end: the files it
-// left waiting were removed". Names of nobody's known, said once and left: "'…' holds … file(s)
-// named as a job's waiting files that no record names …", "'…' holds … older file(s) of the end
-// of a job whose record is gone …".
+// Of the targets the file of places notes: the job finished, one that holds other than what the end
+// left is named as changed since (but a new file of the job, which is nobody's older file); the job
+// undone, a new file of its own that holds what the end left goes out ("'…' holds the job's new
+// bytes: … it could not be removed"), and an older one changed since is named. Its own waiting
+// files go ("…but '…', which it left waiting, could not be removed and stays"), its own end folders
+// once empty, and, unless it was finished, the folders it made while empty. Its lines: an older
+// file that waits, a line each; else put back: "…has been undone" (its places lost: "…its record is
+// gone: it has been undone by the names it left", what it made where there was no file being
+// unknown); else finished: "…has been finished" (its places lost: "…once all of its files had taken
+// their places …"; a target changed: "…but for those named as changed"); else its own found:
+// "…before its end: the files it left waiting were removed". Names of nobody's known, said once and
+// left: "'…' holds … file(s) named as a job's waiting files that no record names …", "'…' holds …
+// older file(s) of the end of a job whose record is gone …".
 //
 // An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
 //
@@ -1721,8 +1722,13 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
     // What was said changed, or stays new, is no older file.
     const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
+    // Undone by its names alone, with its places lost: what it put where there was no file stays,
+    // so that not all of its files can be said to be the older ones.
+    const bool undoneUnchecked = settled.waiting.empty() && settled.putBack && !mixed && settled.unchecked;
     if (!settled.waiting.empty())
         SayWaiting(jobFolders, settled.waiting);
+    else if (undoneUnchecked)
+        Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(jobFolders.c_str())));
     else if (settled.putBack && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
     else if (settled.endBegun && !settled.undone)
@@ -1736,7 +1742,7 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
     // Undone by its names alone: its new files where there were none, and its folders, no name
     // tells.
-    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun))
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked)
         Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
 }
 

@@ -709,6 +709,8 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     {13, "both emptied, the file of places lost", "a save into a linked target, another size"},
     // Undone not whole, a renamed target saved since: the folder the job made stays, and is said.
     {8, "all three lost", "a save into a renamed target, the same size"},
+    // Undone whole once a new file took its place: not all of its files can be called older.
+    {10, "both emptied, the file of places lost", "nothing"},
     // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
     {-1, "all three lost", "a save into a linked target, the same size"},
 };
