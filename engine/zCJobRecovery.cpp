@@ -68,16 +68,20 @@
 //                                |                                        |  carries ties that file and the end folders
 //                                |                                        |  of its tag to one job, settled as a look
 //                                |                                        |  by names with its places lost, one line a
-//                                |                                        |  job; the rest said once, a line a place
+//                                |                                        |  job (undone not whole: a line an older
+//                                |                                        |  file that waits, and "What that job put
+//                                |                                        |  where there was no file … stay as they
+//                                |                                        |  are"); the rest said once, a line a place
 //                                |                                        |  ("…holds names of the kind a job gives
 //                                |                                        |  that no record names …"), and left
 //
 // A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
 // it whole. One whose target does not hold its bytes (nor was written into in place and saved
-// since, where the file of places notes the targets renamed onto) means its renames were not all
-// made: the job is undone. Else every rename was made, and the job is finished where older files
-// wait in its own end folders, or where none of its own names is left and a noted target holds
-// what the end left (its end was made). Then each older file in its own end folder:
+// since: not noted as renamed onto by the file of places, or, with that lost, a file of several
+// names apart from its older copy, and holding neither that copy's bytes nor its own) means its
+// renames were not all made: the job is undone. Else every rename was made, and the job is finished
+// where older files wait in its own end folders, or where none of its own names is left and a noted
+// target holds what the end left (its end was made). Then each older file in its own end folder:
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
@@ -93,18 +97,19 @@
 //                  |                                                |  file of several names)
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
 //
-// Of the targets the file of places notes: the job finished, one that holds other than what the
-// end left is named as changed since (but a new file of the job, which is nobody's older file);
-// the job undone, a new file of its own that holds what the end left goes out ("'…' holds the
-// job's new bytes: … it could not be removed"), and an older one changed since is named. Its own
-// waiting files go ("…but '…', which it left waiting, could not be removed and stays"), its own
-// end folders once empty, and, unless it was finished, the folders it made while empty. Its lines:
-// an older file that waits, a line each; else put back: "…has been undone"; else finished: "…has
-// been finished" (its places lost: "…once all of its files had taken their places …"; a target
-// changed: "…but for those named as changed"); else its own found: "…before its end: the files it
-// left waiting were removed". Names of nobody's known, said once and left: "'…' holds … file(s)
-// named as a job's waiting files that no record names …", "'…' holds … older file(s) of the end
-// of a job whose record is gone …".
+// Of the targets the file of places notes: the job finished, one that holds other than what the end
+// left is named as changed since (but a new file of the job, which is nobody's older file); the job
+// undone, a new file of its own that holds what the end left goes out ("'…' holds the job's new
+// bytes: … it could not be removed"), and an older one changed since is named. Its own waiting
+// files go ("…but '…', which it left waiting, could not be removed and stays"), its own end folders
+// once empty, and, unless it was finished, the folders it made while empty. Its lines: an older
+// file that waits, a line each; else put back: "…has been undone" (its places lost: "…its record is
+// gone: it has been undone by the names it left", what it made where there was no file being
+// unknown); else finished: "…has been finished" (its places lost: "…once all of its files had taken
+// their places …"; a target changed: "…but for those named as changed"); else its own found:
+// "…before its end: the files it left waiting were removed". Names of nobody's known, said once and
+// left: "'…' holds … file(s) named as a job's waiting files that no record names …", "'…' holds …
+// older file(s) of the end of a job whose record is gone …".
 //
 // An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
 //
@@ -905,8 +910,8 @@ public:
     // target does not hold its bytes: its renames had not all been made, and every older file goes
     // back. Else they had, and the older files go. (One written into in place keeps its waiting
     // file until the older ones go: it tells only while the target does not hold its bytes yet.
-    // Where the file of places notes the targets renamed into, such a target tells only while it
-    // holds its older bytes: one that holds neither was saved since.)
+    // Such a target, told by the file of places or, with that lost, by its names, tells only while
+    // it holds its older bytes: one that holds neither was saved since.)
     void Decide()
     {
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
@@ -1054,8 +1059,16 @@ private:
     bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
     {
         const std::string* olderCopy = OlderOf(scratch.second);
-        return noted && !RenamedOnto(scratch.second) && olderCopy && !SameBytes(*olderCopy, scratch.second) &&
-               !SameBytes(scratch.first, scratch.second);
+        if (!olderCopy || SameBytes(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
+            return false;
+        if (noted)
+            return !RenamedOnto(scratch.second);
+        // Nothing notes the targets: one of several names, whose older bytes wait as a file of their
+        // own, was written into in place (a target renamed onto has one name once its rename is
+        // made, and is its older file's second name until then).
+        zTHostTarget target;
+        return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
+               target.names > 1 && !SameFile(*olderCopy, scratch.second);
     }
     // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
     // what the end left there (a rename keeps size, time and file number).
@@ -1374,10 +1387,14 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         const std::string where = NamedPlaces(places);
         for (const std::string& made : settled.newStays)
             Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
-        // One line for the job: what could not be put back waits, a line a file, as for any end.
-        if (!settled.waiting.empty())
+        // One line for the job: what could not be put back waits, a line a file, as for any end,
+        // and, as where its record was emptied, what it made where there was no file, which no name
+        // tells and which those lines leave unsaid.
+        if (!settled.waiting.empty()) {
             SayWaiting(where, settled.waiting);
-        else if (!settled.endBegun)
+            if (settled.undone || !settled.endBegun)
+                Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
+        } else if (!settled.endBegun)
             Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
@@ -1705,8 +1722,13 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
     // What was said changed, or stays new, is no older file.
     const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
+    // Undone by its names alone, with its places lost: what it put where there was no file stays,
+    // so that not all of its files can be said to be the older ones.
+    const bool undoneUnchecked = settled.waiting.empty() && settled.putBack && !mixed && settled.unchecked;
     if (!settled.waiting.empty())
         SayWaiting(jobFolders, settled.waiting);
+    else if (undoneUnchecked)
+        Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(jobFolders.c_str())));
     else if (settled.putBack && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
     else if (settled.endBegun && !settled.undone)
@@ -1720,7 +1742,7 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
     // Undone by its names alone: its new files where there were none, and its folders, no name
     // tells.
-    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun))
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked)
         Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
 }
 

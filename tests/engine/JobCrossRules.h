@@ -293,7 +293,8 @@ inline std::vector<std::string> Relative(const std::string& line,
 
 inline bool IsScratchName(const std::string& path)
 {
-    static const std::regex scratch(R"(.*\.~[0-9a-fA-F]{8}\.(tmp|new)$)");
+    // A tag of an earlier version's five digits or a wide one, then three of the file's.
+    static const std::regex scratch(R"(.*\.~([0-9a-fA-F]{8}|[0-9a-fA-F]{19})\.(tmp|new)$)");
     return std::regex_match(path, scratch);
 }
 

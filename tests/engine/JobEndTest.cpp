@@ -2504,7 +2504,8 @@ TEST_F(JobEndTest, ATagDrawnAgainNeverMakesAnotherJobsNamesItsOwn)
 // deleted, the program's list left: the names its tag ties are one job's, settled as those of an
 // emptied record are (its renames not all made: every target older again, its waiting files and
 // end folders gone) and said in one line; a target saved since keeps the save, and its older file
-// waits, said. The next start says and changes nothing.
+// waits, said, and so does what the job may have made where there was no file, which no name
+// tells. The next start says and changes nothing.
 TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
 {
     FileSandbox known;
@@ -2569,10 +2570,16 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
             left.erase(waiting.substr(0, waiting.rfind('/') + 1));
         }
         EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
-        ASSERT_EQ(Texts().size(), 1u) << ::testing::PrintToString(Texts());
-        if (c.saved)
+        // Not undone whole: the older file that waits, and what no name of the job tells.
+        ASSERT_EQ(Texts().size(), c.saved ? 2u : 1u) << ::testing::PrintToString(Texts());
+        if (c.saved) {
             EXPECT_TRUE(HasLine("waits as '" + box.Native(waiting) + "', older than the one there now"))
                 << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("What that job put where there was no file, and the folders it made, cannot be told "
+                                "from other files in '" +
+                                box.Native("_compiled") + "'"))
+                << ::testing::PrintToString(Texts());
+        }
         else if (c.renamed > 0)
             EXPECT_TRUE(HasLine("The end of a job in '" + box.Native("_compiled") +
                                 "' was interrupted, and its record is gone: it has been undone"))

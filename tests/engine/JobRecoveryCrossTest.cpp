@@ -702,6 +702,17 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // The user's files named like a job's beside its targets.
     {9, "all three lost", "nothing", "the user's files named like a job's beside its targets"},
     {10, "whole", "a later job over the same files", "the user's files named like a job's beside its targets"},
+    // Nothing of the record left but, at most, its name, the look by names alone decides. Past the
+    // mark, some older files gone, a target of two names written into in place saved since: its
+    // waiting file tells nothing of the end, which is finished, not undone.
+    {13, "all three lost", "a save into a linked target, the same size"},
+    {13, "both emptied, the file of places lost", "a save into a linked target, another size"},
+    // Undone not whole, a renamed target saved since: the folder the job made stays, and is said.
+    {8, "all three lost", "a save into a renamed target, the same size"},
+    // Undone whole once a new file took its place: not all of its files can be called older.
+    {10, "both emptied, the file of places lost", "nothing"},
+    // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
+    {-1, "all three lost", "a save into a linked target, the same size"},
 };
 
 template <typename Row>
