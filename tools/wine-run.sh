@@ -36,6 +36,10 @@ trap 'rm -f "$out"' EXIT
 wine "$@" >"$out" 2>&1 </dev/null
 status=$?
 cat "$out"
+# Wine that fails before the program runs (its server or prefix not there) may print nothing.
+if [ $status -ne 0 ] && [ ! -s "$out" ]; then
+    echo "wine-run: wine ended with $status before the program printed anything (prefix $WINEPREFIX, display ${DISPLAY:-none})" >&2
+fi
 # A program that crashed may still leave with 0 once Wine's debugger has let it go.
 if [ $status -eq 0 ] && grep -q '^wine: Unhandled' "$out"; then
     echo "wine-run: the program crashed" >&2
