@@ -308,6 +308,15 @@ TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
             EXPECT_FALSE(HasLine("Error")) << c.what << ::testing::PrintToString(Texts());
         EXPECT_NE(Ani("A"), nullptr) << c.what;
     }
+
+    // Compiling, a plain ani cut before its source ends the job on its line, not on an
+    // ASC file without a name.
+    host.Clear();
+    proto->Clear();
+    proto->Init();
+    EXPECT_FALSE(ReadScript(head + "\tani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M.", zJOB_COMPILE_MODELS));
+    EXPECT_TRUE(HasLine("HUMANS.MDS(6):   Error: the animation 'T_WALK' names no ASC file"))
+        << ::testing::PrintToString(Texts());
 }
 
 TEST_F(ModelScriptTest, EventBlocksAreBoundedAndNeedAnAni)
