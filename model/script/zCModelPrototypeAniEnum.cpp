@@ -390,6 +390,10 @@ void ReadPlainAni(zCModelPrototype& proto, const zSTRING& line, const zSTRING& a
             g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_PARSING_ANI, name, e.source));
         ani->Release();
         ani = nullptr;
+        // A line cut before its source would be looked for as a file without a name.
+        if (e.source.empty())
+            g_errorReporter.Report(zERR_FATAL, FormatResString(IDS_MDS_ANI_WITHOUT_ASC, name), proto.fileName.c_str(),
+                                   g_mdsLineNumber);
         proto.LoadAsc(&ani, e.source, name, e.firstFrame, e.lastFrame, 1, e.fps);
         if (Verbose())
             g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_PARSING_FINISHED));

@@ -275,6 +275,50 @@ TEST_F(ModelScriptTest, LimitsEndTheJobWithTheirLine)
     }
 }
 
+// A damaged script reads on, but what it cannot hold is named with its line: a byte no text
+// holds, or an end before the model block's "}" (a cut file), either of which would leave a
+// statement out without a word. Tabs, line ends and an old end-of-text mark are text.
+TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
+{
+    const std::string head = "MODEL\r\n{\r\naniEnum\r\n{\r\n\taniBlend (\"A\" \"\" 0 0)\r\n";
+    const struct {
+        const char* what;
+        std::string script;
+        const char* error;  // nullptr: none
+    } cases[] = {
+        {"sound", head + "\taniBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n\x1a", nullptr},
+        {"garbage", head + "\t\x01\x7f\xc3(\x02niBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n",
+         "HUMANS.MDS(6):   Error: the line holds the control byte 1 at column 2, which no script text holds: the "
+         "file is damaged"},
+        {"cut inside a line", head + "\taniBlend (\"B\" \"\" 0",
+         "HUMANS.MDS(6):   Error: the file ends inside the model block, before its '}': the script is cut or its "
+         "block not closed"},
+        {"cut after the animation block", head + "}\r\n",
+         "HUMANS.MDS(6):   Error: the file ends inside the model block, before its '}': the script is cut or its "
+         "block not closed"},
+    };
+    for (const auto& c : cases) {
+        host.Clear();
+        proto->Clear();
+        proto->Init();
+        ASSERT_TRUE(ReadScript(c.script, zJOB_DECOMPILE_MODELS)) << c.what;
+        if (c.error)
+            EXPECT_TRUE(HasLine(c.error)) << c.what << ::testing::PrintToString(Texts());
+        else
+            EXPECT_FALSE(HasLine("Error")) << c.what << ::testing::PrintToString(Texts());
+        EXPECT_NE(Ani("A"), nullptr) << c.what;
+    }
+
+    // Compiling, a plain ani cut before its source ends the job on its line, not on an
+    // ASC file without a name.
+    host.Clear();
+    proto->Clear();
+    proto->Init();
+    EXPECT_FALSE(ReadScript(head + "\tani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M.", zJOB_COMPILE_MODELS));
+    EXPECT_TRUE(HasLine("HUMANS.MDS(6):   Error: the animation 'T_WALK' names no ASC file"))
+        << ::testing::PrintToString(Texts());
+}
+
 TEST_F(ModelScriptTest, EventBlocksAreBoundedAndNeedAnAni)
 {
     std::string script = "MODEL\n{\naniEnum\n{\n*eventSFX (1 \"X\")\naniBlend (\"B\" \"\" 0 0)\nmodelTag (\"T\")\n{\n";
