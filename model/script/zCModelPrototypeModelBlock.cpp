@@ -40,7 +40,6 @@ void zCModelPrototype::ReadModelBlock(zCBinChunkFile& file)
     const bool writing = MdsWritesBinary();
     if (writing)
         file.StartChunk(zMSB_MODEL);
-    bool closed = false;
     while (ReadMdsLine(g_mdsLine)) {
         if (Holds(g_mdsLine, "//"))
             continue;
@@ -54,15 +53,9 @@ void zCModelPrototype::ReadModelBlock(zCBinChunkFile& file)
             ReadStartMesh();
         else if (Holds(g_mdsLine, "{"))
             continue;
-        else if (Holds(g_mdsLine, "}")) {
-            closed = true;
+        else if (Holds(g_mdsLine, "}"))
             break;
-        }
     }
-    // A script cut short reads as one with statements left out.
-    if (!closed && g_mdsFile)
-        g_errorReporter.Report(zERR_ERROR, LoadResString(IDS_MDS_ENDS_IN_MODEL_BLOCK), g_mdsFile->GetFile().c_str(),
-                               g_mdsLineNumber);
     if (writing)
         file.StartChunk(zMSB_MODEL_END);
 }
