@@ -254,6 +254,10 @@ void zCJobChange::Drop()
                                    : FormatResString(IDS_JOB_NEW_BYTES_KEPT, zSTRING(target.c_str()),
                                                      zSTRING(SpelledOnDisk(file.where).c_str())));
     }
+    if (!scratchStays.empty())
+        g_errorReporter.Report(zERR_MESSAGE,
+                               FormatResString(IDS_JOB_SCRATCH_STAYS, static_cast<int>(scratchStays.size()),
+                                               zSTRING(SpelledOnDisk(scratchStays.front()).c_str())));
     if (!damagedFile.empty())
         g_errorReporter.Report(zERR_MESSAGE,
                                FormatResString(IDS_JOB_DAMAGED_OTHERS_UNCHANGED, zSTRING(damagedFile.c_str())));
@@ -1403,7 +1407,14 @@ void zCJobChange::Rollback(bool keepRecord)
     zCJobRecovery::RemoveMade(scratches, madeFolders);
     folders.clear();
     madeFolders.clear();
-    if (keepRecord)
+    // One that could not go (its folder made read-only meanwhile, say) stays in the record as a
+    // leftover, so that the next start removes it; the closing lines name it.
+    scratchStays.clear();
+    for (const std::string& scratch : scratches) {
+        if (Exists(scratch))
+            scratchStays.push_back(scratch);
+    }
+    if (keepRecord || (!scratchStays.empty() && record.IsOpen() && record.NoteLeftovers(scratchStays)))
         record.Close();
     else
         record.Remove();

@@ -189,6 +189,7 @@ private:
     std::string damagedFile;  // left so by an undo that was not whole
     std::vector<zTJobWaiting> holdingNew;  // targets an undo left with the new bytes
     std::vector<std::string> madeNew;  // new files of the job an undo could not take away
+    std::vector<std::string> scratchStays;  // files written beside targets that a rollback could not remove
     bool finished = false;
     bool recordTried = false;
     // The tag for names in the folder: drawn with it looked at, or the folder looked at for names

@@ -579,6 +579,40 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
     EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
 }
 
+#ifndef _WIN32
+// A job that fails while a file it wrote beside its target cannot be removed (its folder made
+// read-only meanwhile, or the file held): its closing lines name what stays, its record keeps it,
+// and the next start removes it, so that nothing of the job is left unnamed.
+TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesIt)
+{
+    box.Write("a.d", "older a");
+    const Tree before = box.Tree();
+    {
+        std::optional<Pinned> pin;  // outlives the job: it is let go only after the job's close
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        for (const std::string& name : box.Names("")) {
+            if (name.rfind("a.d.~", 0) == 0)
+                pin.emplace(box.Path(name));
+        }
+        ASSERT_TRUE(pin && pin->Held());
+        g_errorReporter.Report(zERR_ERROR, "the job failed");
+    }
+    EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(HasLine("could not be removed: they stay, and the next start removes them."));
+    EXPECT_EQ(box.Names("").size(), before.size() + 1) << ::testing::PrintToString(box.Names(""));
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_TRUE(HasLine("has been removed")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+}
+#endif
+
 // A record folder that takes no record (gone, or read-only where the program is installed)
 // does not stop the job: its end is made, and a warning says what a kill could have left.
 TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
