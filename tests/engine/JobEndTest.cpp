@@ -1937,6 +1937,90 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
+#if defined(_WIN32) || defined(__linux__)
+// An end whose older files all stay after the mark (their removal refused) leaves many leftovers.
+// A later job's start removes those it can and says them in one line, naming one; one it cannot
+// remove (held) is said too, naming it where it is, since the line that said "the next start
+// removes it" no longer holds; and said once: the job after it, finding it as it was, says nothing
+// of it again. Once let go, the next job's start removes it and says so.
+TEST_F(JobEndTest, LeftoversOfAnEarlierJobAreSaidInOneLineAndOneThatStaysOnce)
+{
+    const std::vector<std::string> files = {"a.d", "c.d", "d.d", "e.d", "Sub/b.d"};
+    for (const std::string& file : files)
+        box.Write(file, "older " + file);
+    bool marked = false;
+    zCJobChange::SetEndStepPathHook([&marked](const std::string&) {
+        errno = EACCES;
+        return !marked;
+    });
+    {
+        zCJobChange change;
+        for (const std::string& file : files)
+            WriteFile("\\" + file, "new " + file);
+        zCJobChange::AtCommit([&marked] { marked = true; });
+        EXPECT_TRUE(change.Finish());
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
+    const std::string held = WaitingOlder(box, "Sub", "b.d");
+    ASSERT_FALSE(held.empty()) << ::testing::PrintToString(box.Names("Sub"));
+    ASSERT_FALSE(WaitingOlder(box, "", "a.d").empty());
+    const auto leftoverLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& text : Texts()) {
+            if (text.find("leftover") != std::string::npos)
+                lines.push_back(text);
+        }
+        return lines;
+    };
+    {
+#ifdef _WIN32
+        // Open without sharing its removal, as another program holds a file.
+        std::ifstream hold(box.Path(held), std::ios::binary);
+        ASSERT_TRUE(hold.is_open());
+#else
+        Pinned hold(box.Native(held));
+        if (!hold.Held())
+            GTEST_SKIP() << "a file cannot be kept from removal here";
+#endif
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("later job " + std::to_string(job));
+            host.Clear();
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", "later x " + std::to_string(job));
+                WriteFile("\\Sub\\x.d", "later x " + std::to_string(job));
+                EXPECT_TRUE(change.Finish());
+            }
+            const std::vector<std::string> lines = leftoverLines();
+            if (job == 1) {
+                EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(Texts());
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(Texts());
+            const std::string removed = "4 leftovers of an earlier job, such as '" + box.Native("end.~");
+            EXPECT_EQ(lines[0].compare(0, removed.size(), removed), 0) << lines[0];
+            EXPECT_NE(lines[0].find("', have been removed."), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[1], "1 leftover(s) of an earlier job, such as '" + box.Native(held) +
+                                    "', could not be removed yet: they stay, and a later start removes them once "
+                                    "it can.");
+            EXPECT_TRUE(box.Exists(held));
+            EXPECT_EQ(box.Names(""), (Names{"Sub", "a.d", "c.d", "d.d", "e.d", "x.d"}));
+        }
+    }
+    host.Clear();
+    {
+        zCJobChange change;
+        WriteFile("\\x.d", "last x");
+        EXPECT_TRUE(change.Finish());
+    }
+    EXPECT_EQ(leftoverLines(),
+              std::vector<std::string>{"A leftover of an earlier job, '" + box.Native(held) + "', has been removed."});
+    EXPECT_EQ(box.Names("Sub"), (Names{"b.d", "x.d"}));
+    EXPECT_EQ(box.Read("Sub/b.d"), "new Sub/b.d");
+    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+}
+#endif
+
 // An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
 // new file of the job) stays held. While it is held, later jobs over other files end well and say
 // nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
