@@ -11,10 +11,12 @@
 // the job's own bytes.
 //
 // Before any row, a damaged part of the record is said ("…is damaged: its bytes from … on …"),
-// and what an earlier start could not remove goes ("A leftover of an earlier job, '…', has been
-// removed."). A row's step says its lines in the job's output, one start a record; a record kept
-// for another try or for the user says what it waits for once, not again at a start that finds it
-// as it was.
+// and what an earlier start could not remove goes, in one line a record ("A leftover of an earlier
+// job, '…', has been removed.", or "… leftovers of an earlier job, such as '…', have been
+// removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
+// as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
+// a record; a record kept for another try, for the user or for its leftovers says what it waits for
+// once, not again at a start (a job's too) that finds it as it was.
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
@@ -98,15 +100,21 @@
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
 //
 // Of the targets the file of places notes: the job finished, one that holds other than what the end
-// left is named as changed since (but a new file of the job, which is nobody's older file); the job
+// left is named as changed since (but a new file of the job, which is nobody's older file, and one
+// whose own waiting file holds the bytes it holds: its rename not made, nothing changed it); the job
 // undone, a new file of its own that holds what the end left goes out ("'…' holds the job's new
 // bytes: … it could not be removed"), and an older one changed since is named. Its own waiting
 // files go ("…but '…', which it left waiting, could not be removed and stays"), its own end folders
 // once empty, and, unless it was finished, the folders it made while empty. Its lines: an older
 // file that waits, a line each; else put back: "…has been undone" (its places lost: "…its record is
 // gone: it has been undone by the names it left", what it made where there was no file being
-// unknown); else finished: "…has been finished" (its places lost: "…once all of its files had taken
-// their places …"; a target changed: "…but for those named as changed"); else its own found:
+// unknown); else finished: "…has been finished", and claims its new files only where it can tell
+// them: a target changed, or one of several names that holds neither its waiting file's bytes nor
+// its older copy's (a save since, its copy made or not), named, "…but for those named as changed"
+// (its places lost: "…Whether another of its files changed … cannot be told without its record");
+// else a waiting file that held the bytes of its target and of that target's older file, "…whether
+// those are its new files or the older ones cannot be told …"; else its places lost: "…once all of
+// its files had taken their places …"; else "…all of its files are the new ones"); else its own found:
 // "…before its end: the files it left waiting were removed". Names of nobody's known, said once and
 // left: "'…' holds … file(s) named as a job's waiting files that no record names …", "'…' holds …
 // older file(s) of the end of a job whose record is gone …".

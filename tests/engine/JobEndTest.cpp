@@ -2863,6 +2863,106 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
 }
 #endif
 
+#ifndef _WIN32
+// A kill in an end, then the record and its copy emptied, with the file of places kept or lost too,
+// or all three deleted (the program's list tells where to look). The start's line claims the job's new files only where
+// it can tell them. A job that wrote the bytes already there (a compile that changed nothing): a
+// waiting file holds what its target holds, and which of the two stands there cannot be told, so
+// neither is claimed, nor is that target changed. A target of several names, written into in
+// place, saved by the user after a kill before the copy into it: the save is kept and named as
+// such, and no line says all of the job's files are new or had taken their places.
+TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
+{
+    FileSandbox known;
+    enum Lost { kRecord, kAlsoPlaces, kAllDeleted };
+    const struct {
+        const char* what;
+        bool sameBytes;  // else a save before the copy into linked.dat
+        Lost lost;
+    } cases[] = {
+        {"the bytes already there, its places kept", true, kRecord},
+        {"the bytes already there, its places lost", true, kAlsoPlaces},
+        {"the bytes already there, all deleted", true, kAllDeleted},
+        {"a save before the copy in place, its places kept", false, kRecord},
+        {"a save before the copy in place, its places lost", false, kAlsoPlaces},
+        {"a save before the copy in place, all deleted", false, kAllDeleted},
+    };
+    const std::string save = "the user's save";
+    for (const auto& test : cases) {
+        bool met = false;
+        for (int killedAt = 0;; ++killedAt) {
+            SCOPED_TRACE(std::string(test.what) + ", killed at step " + std::to_string(killedAt));
+            ClearAll();
+            std::filesystem::remove(known.Path("places.lst"));
+            zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+            zCJobKnownPlaces::Learn(records.Root());
+            box.Write("a.d", "older a");
+            box.Write("b.d", "older b");
+            box.Write("game/linked.dat", "older linked");
+            std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+            const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [&] {
+                steps = 0;
+                WriteFile("\\a.d", test.sameBytes ? "older a" : "new a");
+                WriteFile("\\b.d", test.sameBytes ? "older b" : "new b");
+                if (!test.sameBytes)
+                    WriteFile("\\linked.dat", "new linked, longer");
+            });
+            if (ended == 0)
+                break;
+            ASSERT_EQ(ended, 3);
+            const Tree killed = box.Tree();
+            const bool waits = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find(".~") != std::string::npos && file.first.find(".tmp") != std::string::npos;
+            });
+            // Killed with a.d and b.d in their places and the copy into linked.dat not made.
+            if (!test.sameBytes) {
+                if (killed.at("b.d") != "new b" || killed.at("linked.dat") != "older linked")
+                    continue;
+                box.Write("linked.dat", save);
+            }
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (test.lost == kAllDeleted ||
+                    (test.lost == kAlsoPlaces && zCJobRecord::IsPlacesName(name, recordName)))
+                    std::filesystem::remove(records.Path(name));
+                else if (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName))
+                    records.Write(name, std::string());
+            }
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            const bool finished = HasLine("has been finished");
+            if (waits && finished)
+                EXPECT_FALSE(HasLine("all of its files are the new ones") || HasLine("had taken their places"))
+                    << ::testing::PrintToString(Texts());
+            if (test.sameBytes) {
+                EXPECT_EQ(box.Read("a.d"), "older a");
+                EXPECT_EQ(box.Read("b.d"), "older b");
+                EXPECT_FALSE(HasLine("changed after the job left it: it is left as it is"))
+                    << ::testing::PrintToString(Texts());
+                if (waits && finished) {
+                    met = true;
+                    EXPECT_TRUE(HasLine("whether those are its new files or the older ones cannot be told"))
+                        << ::testing::PrintToString(Texts());
+                }
+                continue;
+            }
+            met = true;
+            EXPECT_EQ(box.Read("linked.dat"), save);
+            EXPECT_EQ(box.Read("game/linked.dat"), save);
+            EXPECT_EQ(box.Read("b.d"), "new b");
+            EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it: it is left as it is."))
+                << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
+                        HasLine("its files are the new ones but for those named as changed"))
+                << ::testing::PrintToString(Texts());
+            EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "game", "linked.dat"}));
+        }
+        EXPECT_TRUE(met) << test.what;
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+#endif
+
 // A tag is drawn anew wherever a name of it stands: in the record folder, among the tags a start
 // said, in a place given. A name of an earlier version's width whose digits begin alike is no name
 // of the tag. Drawn by the system, tags are sixteen hex digits and never alike.
