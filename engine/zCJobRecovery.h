@@ -153,7 +153,7 @@ private:
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left. The record kept (none: empty).
     static std::string KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                              const std::vector<std::string>& leftovers);
+                                     const std::vector<std::string>& leftovers);
     // Keeps what the undo could not do of the end for the next start to try again, with what could
     // not be removed.
     static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
