@@ -11,10 +11,12 @@
 // the job's own bytes.
 //
 // Before any row, a damaged part of the record is said ("…is damaged: its bytes from … on …"),
-// and what an earlier start could not remove goes ("A leftover of an earlier job, '…', has been
-// removed."). A row's step says its lines in the job's output, one start a record; a record kept
-// for another try or for the user says what it waits for once, not again at a start that finds it
-// as it was.
+// and what an earlier start could not remove goes, in one line a record ("A leftover of an earlier
+// job, '…', has been removed.", or "… leftovers of an earlier job, such as '…', have been
+// removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
+// as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
+// a record; a record kept for another try, for the user or for its leftovers says what it waits for
+// once, not again at a start (a job's too) that finds it as it was.
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
@@ -98,15 +100,21 @@
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
 //
 // Of the targets the file of places notes: the job finished, one that holds other than what the end
-// left is named as changed since (but a new file of the job, which is nobody's older file); the job
+// left is named as changed since (but a new file of the job, which is nobody's older file, and one
+// whose own waiting file holds the bytes it holds: its rename not made, nothing changed it); the job
 // undone, a new file of its own that holds what the end left goes out ("'…' holds the job's new
 // bytes: … it could not be removed"), and an older one changed since is named. Its own waiting
 // files go ("…but '…', which it left waiting, could not be removed and stays"), its own end folders
 // once empty, and, unless it was finished, the folders it made while empty. Its lines: an older
 // file that waits, a line each; else put back: "…has been undone" (its places lost: "…its record is
 // gone: it has been undone by the names it left", what it made where there was no file being
-// unknown); else finished: "…has been finished" (its places lost: "…once all of its files had taken
-// their places …"; a target changed: "…but for those named as changed"); else its own found:
+// unknown); else finished: "…has been finished", and claims its new files only where it can tell
+// them: a target changed, or one of several names that holds neither its waiting file's bytes nor
+// its older copy's (a save since, its copy made or not), named, "…but for those named as changed"
+// (its places lost: "…Whether another of its files changed … cannot be told without its record");
+// else a waiting file that held the bytes of its target and of that target's older file, "…whether
+// those are its new files or the older ones cannot be told …"; else its places lost: "…once all of
+// its files had taken their places …"; else "…all of its files are the new ones"); else its own found:
 // "…before its end: the files it left waiting were removed". Names of nobody's known, said once and
 // left: "'…' holds … file(s) named as a job's waiting files that no record names …", "'…' holds …
 // older file(s) of the end of a job whose record is gone …".
@@ -645,6 +653,12 @@ zTJobRecovered Said(bool said)
     return recovered;
 }
 
+// The key of what was said of a record kept with no end: by its own name.
+std::string RecordKey(const std::string& recordPath)
+{
+    return "record\n" + PathKey(recordPath);
+}
+
 std::string EndKey(const zTJobEnd& end)
 {
     std::string key;
@@ -665,7 +679,7 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
     {
         std::lock_guard<std::mutex> guard(g_saidLock);
         const std::string key = contents.hasEnd ? EndKey(contents.end)
-                                : kept          ? "record\n" + PathKey(recordPath)
+                                : kept          ? RecordKey(recordPath)
                                                 : std::string();
         if (key.empty() || !kept) {
             g_saidWaiting.erase(key);
@@ -682,7 +696,9 @@ void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath,
             }
             said.byStart = std::move(now);
             said.record = recovered.record;
-            g_saidWaiting[contents.hasEnd && !recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
+            // Under the names it is kept by: its end's as kept, or the record's own, which a record
+            // kept anew for its leftovers alone takes.
+            g_saidWaiting[!recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
         }
     }
     for (const zCBuildMessageHold::Line& line : say)
@@ -858,6 +874,17 @@ void RemoveUndoneEndFolders(const zTJobEnd& end, zTJobUndo& undo)
     }
 }
 
+// The line of a look by names that finished a job: it claims the new files only where it can tell
+// them, and all of them only where nothing was seen changed and its file of places checked them.
+int FinishedLine(const zTJobSettled& settled)
+{
+    if (settled.changed)
+        return settled.unchecked ? IDS_JOB_RECOVERED_NEW_UNCHECKED_CHANGED : IDS_JOB_RECOVERED_NEW_CHANGED;
+    if (settled.sameBytes)
+        return settled.unchecked ? IDS_JOB_RECOVERED_SAME_BYTES_UNCHECKED : IDS_JOB_RECOVERED_SAME_BYTES;
+    return settled.unchecked ? IDS_JOB_RECOVERED_NEW_UNCHECKED : IDS_JOB_RECOVERED_NEW;
+}
+
 // A look by names for one job's own end folders and waiting files in the folders given, which
 // finishes or undoes what it finds (the look's table at the top), with the targets and folders
 // its file of places notes.
@@ -925,6 +952,15 @@ public:
         settled.endMade =
             !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
         finished = !settled.undone && (settled.endBegun || settled.endMade);
+        // A waiting file beside a target that holds its bytes, which are those of its older file too
+        // (or its older file not set aside yet): the job wrote what was there, and nothing tells
+        // whether its new file took its place. (A copy into a target of several names made leaves
+        // its older copy other bytes.)
+        settled.sameBytes = finished && std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
+            const std::string* olderCopy = OlderOf(scratch.second);
+            return SameBytes(scratch.first, scratch.second) &&
+                   (!olderCopy || SameFile(*olderCopy, scratch.second) || SameBytes(*olderCopy, scratch.second));
+        });
     }
 
     // Each older file in the job's own end folders, a row of the look's table.
@@ -958,10 +994,11 @@ public:
     // The targets the file of places notes, and those written into in place in an end finished.
     void SettleNotedTargets()
     {
-        // A target written into in place and saved since, in an end that was finished: said.
+        // A target written into in place and saved since, in an end that was finished: said, with the
+        // file of places lost too (its new bytes may never have landed: the save is what is there).
         if (finished) {
             for (const auto& scratch : scratches) {
-                if (noted && !RenamedOnto(scratch.second) && !SameBytes(scratch.first, scratch.second)) {
+                if (InPlaceSaved(scratch)) {
                     ReportChangedSince(scratch.second);
                     settled.changed = true;
                 }
@@ -969,6 +1006,10 @@ public:
         }
         for (const zTJobNotedTarget& target : notes.notedTargets) {
             if (!Exists(target.target) || (settled.undone && !target.isNew) || (!settled.undone && !finished))
+                continue;
+            // Its rename not made, its waiting file of the bytes it holds: nothing changed it.
+            const std::string* waiting = ScratchOf(target.target);
+            if (finished && waiting && SameBytes(*waiting, target.target))
                 continue;
             if (!HoldsLeft(target)) {
                 // A save since, or a later job's: not the job's to take away or to call its own.
@@ -1399,7 +1440,7 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else
-            Say(FormatResString(IDS_JOB_RECOVERED_NEW_UNCHECKED, zSTRING(where.c_str())));
+            Say(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
         for (const std::string& stays : settled.stays)
             Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
         NoteSaid(settled.stays);
@@ -1534,8 +1575,10 @@ zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRe
 zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
                                                 const std::vector<std::string>& leftovers)
 {
-    KeepLeftovers(record, contents, leftovers);
-    return Said(true);
+    const std::string kept = KeepLeftovers(record, contents, leftovers);
+    // Kept for the leftovers that still stay: what was said of them is not said again by a later
+    // start of this program (a job's among them) that finds the record as it left it.
+    return kept.empty() ? Said(true) : KeptAs(kept, RecordKey(kept));
 }
 
 zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1732,10 +1775,7 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
     else if (settled.putBack && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
     else if (settled.endBegun && !settled.undone)
-        Say(FormatResString(settled.unchecked  ? IDS_JOB_RECOVERED_NEW_UNCHECKED
-                            : settled.changed ? IDS_JOB_RECOVERED_NEW_CHANGED
-                                              : IDS_JOB_RECOVERED_NEW,
-                            zSTRING(jobFolders.c_str())));
+        Say(FormatResString(FinishedLine(settled), zSTRING(jobFolders.c_str())));
     else if (settled.ownFound && settled.stays.empty() && !mixed)
         Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
     for (const std::string& stays : settled.stays)
@@ -1746,29 +1786,30 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
 }
 
-void zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                  const std::vector<std::string>& leftovers)
+std::string zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                         const std::vector<std::string>& leftovers)
 {
     if (leftovers.empty()) {
         record.Remove();
-        return;
+        return std::string();
     }
     NoteOwnSecondNames(leftovers);
     // The same leftovers as before: the record stays as it is, so that it never grows at a start.
     if (contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
         !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
-        return;
+        return record.GetPath();
     }
     // A new record that holds only what still has to go takes the place of this one.
     zCJobRecord kept;
     if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
         kept.Close();
         record.Remove();
-    } else {
-        kept.Remove();
-        record.Close();
+        return kept.GetPath();
     }
+    kept.Remove();
+    record.Close();
+    return record.GetPath();
 }
 
 zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1830,6 +1871,7 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
 {
     // A record kept before may list one twice.
     std::unordered_set<std::string> met;
+    std::vector<std::string> removed;
     for (const std::string& leftover : paths) {
         if (!met.insert(PathKey(leftover)).second)
             continue;
@@ -1840,7 +1882,7 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
             stay.push_back(leftover);
         // An end's folder that still holds an older file that waits stays, and is not said gone.
         else if (stood && !Exists(leftover)) {
-            Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(named.c_str())));
+            removed.push_back(named);
             // The end's own folder it was in goes with its last file, listed or not (its name as
             // the disk spells it: a script job's paths come upper-cased).
             if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
@@ -1852,6 +1894,24 @@ void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::
                  }))
             stay.push_back(leftover);
     }
+    // One line a record, however many there were: a failed job may leave hundreds.
+    if (removed.size() == 1)
+        Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(removed.front().c_str())));
+    else if (!removed.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_REMOVED, zSTRING(std::to_string(removed.size()).c_str()),
+                            zSTRING(removed.front().c_str())));
+    // What still cannot go is said too: the line that said the next start removes it is no longer
+    // true. A folder listed only because a leftover that stays is in it is not counted apart.
+    std::vector<std::string> still;
+    for (const std::string& leftover : stay) {
+        if (std::none_of(stay.begin(), stay.end(), [&leftover](const std::string& inside) {
+                return PathKey(FolderOf(inside)) == PathKey(leftover);
+            }))
+            still.push_back(leftover);
+    }
+    if (!still.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_STAY, zSTRING(std::to_string(still.size()).c_str()),
+                            zSTRING(SpelledOnDisk(still.front()).c_str())));
 }
 
 void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)

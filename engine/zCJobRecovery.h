@@ -56,6 +56,9 @@ struct zTJobSettled {
     bool endMade = false;   // none, nor a waiting file, but a target holds what the end left
     bool undone = false;    // a waiting file not in its place: the end is undone
     bool putBack = false;   // an older file took its place again
+    // Finished, where a waiting file held the same bytes as its target and that target's older file:
+    // whether the new file or the older one stands there cannot be told.
+    bool sameBytes = false;
     // The file of places was lost: nothing notes what the end left in its targets (a save since is
     // not seen), nor the folders the job made. A target whose waiting file is gone then holds the
     // job's bytes only where it was written before the end's folder last changed.
@@ -75,7 +78,8 @@ struct zTJobSettled {
 struct zTJobRecovered {
     bool said = false;
     bool kept = false;
-    std::string endKey;      // the end's names as kept; empty for a record kept as it was read
+    std::string endKey;      // the end's names as kept, or the record's kept for its leftovers; empty:
+                             // a record kept as it was read
     zTHostFileStamp record;  // the record as kept
 };
 
@@ -147,9 +151,9 @@ private:
     static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
                                        const std::unordered_set<std::string>& recorded);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
-    // nothing is left.
-    static void KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                              const std::vector<std::string>& leftovers);
+    // nothing is left. The record kept (none: empty).
+    static std::string KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                     const std::vector<std::string>& leftovers);
     // Keeps what the undo could not do of the end for the next start to try again, with what could
     // not be removed.
     static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,

@@ -720,9 +720,13 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                 }
                 if (!holdsOlder)
                     untrue("it holds no older file");
-            } else if (line.find("has been removed") != std::string::npos) {
+            } else if (line.find("has been removed") != std::string::npos ||
+                       line.find("have been removed") != std::string::npos) {
                 if (rel.empty() || tree.count(rel[0]) || tree.count(rel[0] + "/"))
                     untrue("it is there");
+            } else if (line.find("could not be removed yet") != std::string::npos) {
+                if (rel.empty() || (!tree.count(rel[0]) && !tree.count(rel[0] + "/")))
+                    untrue("it is not there");
             } else if (line.find("older file(s) of th") != std::string::npos) {
                 static const std::regex count("holds ([0-9]+) older");
                 std::smatch number;

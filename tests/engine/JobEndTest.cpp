@@ -1937,6 +1937,90 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
+#if defined(_WIN32) || defined(__linux__)
+// An end whose older files all stay after the mark (their removal refused) leaves many leftovers.
+// A later job's start removes those it can and says them in one line, naming one; one it cannot
+// remove (held) is said too, naming it where it is, since the line that said "the next start
+// removes it" no longer holds; and said once: the job after it, finding it as it was, says nothing
+// of it again. Once let go, the next job's start removes it and says so.
+TEST_F(JobEndTest, LeftoversOfAnEarlierJobAreSaidInOneLineAndOneThatStaysOnce)
+{
+    const std::vector<std::string> files = {"a.d", "c.d", "d.d", "e.d", "Sub/b.d"};
+    for (const std::string& file : files)
+        box.Write(file, "older " + file);
+    bool marked = false;
+    zCJobChange::SetEndStepPathHook([&marked](const std::string&) {
+        errno = EACCES;
+        return !marked;
+    });
+    {
+        zCJobChange change;
+        for (const std::string& file : files)
+            WriteFile("\\" + file, "new " + file);
+        zCJobChange::AtCommit([&marked] { marked = true; });
+        EXPECT_TRUE(change.Finish());
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
+    const std::string held = WaitingOlder(box, "Sub", "b.d");
+    ASSERT_FALSE(held.empty()) << ::testing::PrintToString(box.Names("Sub"));
+    ASSERT_FALSE(WaitingOlder(box, "", "a.d").empty());
+    const auto leftoverLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& text : Texts()) {
+            if (text.find("leftover") != std::string::npos)
+                lines.push_back(text);
+        }
+        return lines;
+    };
+    {
+#ifdef _WIN32
+        // Open without sharing its removal, as another program holds a file.
+        std::ifstream hold(box.Path(held), std::ios::binary);
+        ASSERT_TRUE(hold.is_open());
+#else
+        Pinned hold(box.Native(held));
+        if (!hold.Held())
+            GTEST_SKIP() << "a file cannot be kept from removal here";
+#endif
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("later job " + std::to_string(job));
+            host.Clear();
+            {
+                zCJobChange change;
+                WriteFile("\\x.d", "later x " + std::to_string(job));
+                WriteFile("\\Sub\\x.d", "later x " + std::to_string(job));
+                EXPECT_TRUE(change.Finish());
+            }
+            const std::vector<std::string> lines = leftoverLines();
+            if (job == 1) {
+                EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(Texts());
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(Texts());
+            const std::string removed = "4 leftovers of an earlier job, such as '" + box.Native("end.~");
+            EXPECT_EQ(lines[0].compare(0, removed.size(), removed), 0) << lines[0];
+            EXPECT_NE(lines[0].find("', have been removed."), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[1], "1 leftover(s) of an earlier job, such as '" + box.Native(held) +
+                                    "', could not be removed yet: they stay, and a later start removes them once "
+                                    "it can.");
+            EXPECT_TRUE(box.Exists(held));
+            EXPECT_EQ(box.Names(""), (Names{"Sub", "a.d", "c.d", "d.d", "e.d", "x.d"}));
+        }
+    }
+    host.Clear();
+    {
+        zCJobChange change;
+        WriteFile("\\x.d", "last x");
+        EXPECT_TRUE(change.Finish());
+    }
+    EXPECT_EQ(leftoverLines(),
+              std::vector<std::string>{"A leftover of an earlier job, '" + box.Native(held) + "', has been removed."});
+    EXPECT_EQ(box.Names("Sub"), (Names{"b.d", "x.d"}));
+    EXPECT_EQ(box.Read("Sub/b.d"), "new Sub/b.d");
+    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+}
+#endif
+
 // An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
 // new file of the job) stays held. While it is held, later jobs over other files end well and say
 // nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
@@ -2776,6 +2860,106 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
         EXPECT_FALSE(HasLine("has been undone")) << ::testing::PrintToString(Texts());
         EXPECT_TRUE(records.Names("").empty());
     }
+}
+#endif
+
+#ifndef _WIN32
+// A kill in an end, then the record and its copy emptied, with the file of places kept or lost too,
+// or all three deleted (the program's list tells where to look). The start's line claims the job's new files only where
+// it can tell them. A job that wrote the bytes already there (a compile that changed nothing): a
+// waiting file holds what its target holds, and which of the two stands there cannot be told, so
+// neither is claimed, nor is that target changed. A target of several names, written into in
+// place, saved by the user after a kill before the copy into it: the save is kept and named as
+// such, and no line says all of the job's files are new or had taken their places.
+TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
+{
+    FileSandbox known;
+    enum Lost { kRecord, kAlsoPlaces, kAllDeleted };
+    const struct {
+        const char* what;
+        bool sameBytes;  // else a save before the copy into linked.dat
+        Lost lost;
+    } cases[] = {
+        {"the bytes already there, its places kept", true, kRecord},
+        {"the bytes already there, its places lost", true, kAlsoPlaces},
+        {"the bytes already there, all deleted", true, kAllDeleted},
+        {"a save before the copy in place, its places kept", false, kRecord},
+        {"a save before the copy in place, its places lost", false, kAlsoPlaces},
+        {"a save before the copy in place, all deleted", false, kAllDeleted},
+    };
+    const std::string save = "the user's save";
+    for (const auto& test : cases) {
+        bool met = false;
+        for (int killedAt = 0;; ++killedAt) {
+            SCOPED_TRACE(std::string(test.what) + ", killed at step " + std::to_string(killedAt));
+            ClearAll();
+            std::filesystem::remove(known.Path("places.lst"));
+            zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+            zCJobKnownPlaces::Learn(records.Root());
+            box.Write("a.d", "older a");
+            box.Write("b.d", "older b");
+            box.Write("game/linked.dat", "older linked");
+            std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+            const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [&] {
+                steps = 0;
+                WriteFile("\\a.d", test.sameBytes ? "older a" : "new a");
+                WriteFile("\\b.d", test.sameBytes ? "older b" : "new b");
+                if (!test.sameBytes)
+                    WriteFile("\\linked.dat", "new linked, longer");
+            });
+            if (ended == 0)
+                break;
+            ASSERT_EQ(ended, 3);
+            const Tree killed = box.Tree();
+            const bool waits = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.find(".~") != std::string::npos && file.first.find(".tmp") != std::string::npos;
+            });
+            // Killed with a.d and b.d in their places and the copy into linked.dat not made.
+            if (!test.sameBytes) {
+                if (killed.at("b.d") != "new b" || killed.at("linked.dat") != "older linked")
+                    continue;
+                box.Write("linked.dat", save);
+            }
+            for (const std::string& name : records.Names("")) {
+                std::string recordName;
+                if (test.lost == kAllDeleted ||
+                    (test.lost == kAlsoPlaces && zCJobRecord::IsPlacesName(name, recordName)))
+                    std::filesystem::remove(records.Path(name));
+                else if (zCJobRecord::IsRecordName(name) || zCJobRecord::IsCopyName(name, recordName))
+                    records.Write(name, std::string());
+            }
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            const bool finished = HasLine("has been finished");
+            if (waits && finished)
+                EXPECT_FALSE(HasLine("all of its files are the new ones") || HasLine("had taken their places"))
+                    << ::testing::PrintToString(Texts());
+            if (test.sameBytes) {
+                EXPECT_EQ(box.Read("a.d"), "older a");
+                EXPECT_EQ(box.Read("b.d"), "older b");
+                EXPECT_FALSE(HasLine("changed after the job left it: it is left as it is"))
+                    << ::testing::PrintToString(Texts());
+                if (waits && finished) {
+                    met = true;
+                    EXPECT_TRUE(HasLine("whether those are its new files or the older ones cannot be told"))
+                        << ::testing::PrintToString(Texts());
+                }
+                continue;
+            }
+            met = true;
+            EXPECT_EQ(box.Read("linked.dat"), save);
+            EXPECT_EQ(box.Read("game/linked.dat"), save);
+            EXPECT_EQ(box.Read("b.d"), "new b");
+            EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it: it is left as it is."))
+                << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
+                        HasLine("its files are the new ones but for those named as changed"))
+                << ::testing::PrintToString(Texts());
+            EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "game", "linked.dat"}));
+        }
+        EXPECT_TRUE(met) << test.what;
+    }
+    zCJobChange::SetKnownPlacesFile(std::string());
 }
 #endif
 

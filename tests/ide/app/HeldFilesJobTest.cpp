@@ -301,8 +301,9 @@ TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
             EXPECT_FALSE(change.Finish());
         }
         // Two, as a compile and a decompile after it: the second finds only what the first kept.
-        // What the refused end said waits is said once: a later job finding it as it was says
-        // nothing of it again, nor counts it as its own.
+        // The refused end said the next start removes a.d's second name; the first later job, which
+        // cannot, says that it stays, once: the second, finding it as it was, says nothing of it
+        // again. Neither counts it as its own.
         const std::size_t saidByTheEnd = output.Texts().size();
         for (int job = 0; job < 2; ++job) {
             zCJobChange change;
@@ -310,8 +311,11 @@ TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
             EXPECT_TRUE(change.Finish());
         }
         const std::vector<std::string> texts = output.Texts();
-        EXPECT_EQ(std::vector<std::string>(texts.begin() + saidByTheEnd, texts.end()), std::vector<std::string>())
-            << ::testing::PrintToString(texts);
+        const std::vector<std::string> later(texts.begin() + saidByTheEnd, texts.end());
+        ASSERT_EQ(later.size(), 1u) << ::testing::PrintToString(texts);
+        const std::string stays = "1 leftover(s) of an earlier job, such as '" + root + "\\end.~";
+        EXPECT_EQ(later[0].compare(0, stays.size(), stays), 0) << later[0];
+        EXPECT_NE(later[0].find("\\a.d', could not be removed yet: they stay"), std::string::npos) << later[0];
         EXPECT_EQ(ReadFileText(x), "later x");
         EXPECT_FALSE(NamesIn(records).empty());
     }
