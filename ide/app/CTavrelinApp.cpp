@@ -23,6 +23,7 @@
 #include "EngineFileReplace.h"
 #include "ErrorMessageBox.h"
 #include "FrameControls.h"
+#include "MessageBoxText.h"
 #include "ResourceIds.h"
 #include "XTPResourceHandles.h"
 #include "zCOption.h"
@@ -248,6 +249,11 @@ BOOL CTavrelinApp::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && g_solutionConfig.FindThread != 0)
         g_solutionConfig.FindThread = 0;
     return CWinApp::PreTranslateMessage(pMsg);
+}
+
+int CTavrelinApp::DoMessageBox(const char* lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    return CWinApp::DoMessageBox(FitMessageBoxText(lpszPrompt).c_str(), nType, nIDPrompt);
 }
 
 BOOL CTavrelinApp::OnIdle(LONG lCount)

@@ -1,0 +1,17 @@
+// The text of a message box laid out so that the box fits the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// A message box breaks its lines at spaces only: a word longer than a line (a path, above all)
+// widens the box past the screen's edge and what follows it is out of view. Every such word is
+// broken into lines no wider than nMaxWidth (measured in the font selected into hDC): after a
+// path separator ('\\' or '/') where one is within a line's reach, else after the last
+// character that fits. Nothing else changes: without the added line breaks the text is as given.
+std::string BreakLongWords(const std::string& text, HDC hDC, int nMaxWidth);
+
+// BreakLongWords for a message box on the main screen, in the system's font for message boxes,
+// lines at most half as wide as the screen's work area.
+std::string FitMessageBoxText(const char* lpszText);
