@@ -147,7 +147,7 @@ TEST(MessageBoxText, WordsWiderThanALineAreBrokenAndNothingIsLost)
     }
 }
 
-// The box the program shows for a save under a path of 270 characters lies within the screen and
+// The box the program shows for a save under a path over 260 characters lies within the screen and
 // its text holds all of the message, the end of the sentence after the path too.
 TEST_F(AppTest, AMessageBoxWithALongPathFitsTheScreenAndShowsAllOfItsText)
 {
