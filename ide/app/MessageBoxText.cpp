@@ -28,12 +28,14 @@ void AppendBrokenWord(std::string& out, const char* word, size_t length, HDC hDC
             const char* next = ::CharNextA(p);
             if (next == p)
                 break;
-            const size_t end = static_cast<size_t>(next - word);
+            const size_t at = static_cast<size_t>(p - word), end = static_cast<size_t>(next - word);
+            // Before the separator, where the box itself breaks a path that fits it: the
+            // continued lines of a path all begin alike.
+            if ((*p == '\\' || *p == '/') && at > start)
+                lastSeparator = at;
             if (TextWidth(hDC, word + start, end - start) > nMaxWidth)
                 break;
             lastFit = end;
-            if (*p == '\\' || *p == '/')
-                lastSeparator = end;
             p = next;
         }
         size_t end = lastFit == length ? length : lastSeparator ? lastSeparator : lastFit;

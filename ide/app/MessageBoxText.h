@@ -5,9 +5,10 @@
 
 #include <string>
 
-// A message box breaks its lines at spaces only: a word longer than a line (a path, above all)
-// widens the box past the screen's edge and what follows it is out of view. Every such word is
-// broken into lines no wider than nMaxWidth (measured in the font selected into hDC): after a
+// A message box breaks its lines at spaces (Wine's also before a path separator), never inside a
+// name: a word longer than a line (a path with a long folder name, above all) widens the box past
+// the screen's edges and what follows it is out of view. Every such word is
+// broken into lines no wider than nMaxWidth (measured in the font selected into hDC): before a
 // path separator ('\\' or '/') where one is within a line's reach, else after the last
 // character that fits. Nothing else changes: without the added line breaks the text is as given.
 std::string BreakLongWords(const std::string& text, HDC hDC, int nMaxWidth);

@@ -100,7 +100,7 @@ BOOL CALLBACK ReadStaticText(HWND hWnd, LPARAM)
 }  // namespace
 
 // Each word of the result is within the width, and without the added line breaks the text is the
-// same; a path is broken after its separators, a word without one where the line is full.
+// same; a path is broken before its separators, a word without one where the line is full.
 TEST(MessageBoxText, WordsWiderThanALineAreBrokenAndNothingIsLost)
 {
     MessageFontDC dc;
@@ -111,7 +111,7 @@ TEST(MessageBoxText, WordsWiderThanALineAreBrokenAndNothingIsLost)
     struct Case {
         std::string text;
         const char* tail;  // the end of the message, after the long word
-        bool pathBreaks;   // every added line break follows a separator
+        bool pathBreaks;   // a separator follows every added line break
     };
     const Case cases[] = {
         {TooLongText(path), "' is too long.", true},
@@ -135,7 +135,7 @@ TEST(MessageBoxText, WordsWiderThanALineAreBrokenAndNothingIsLost)
             }
             ++added;
             if (c.pathBreaks) {
-                EXPECT_EQ(fitted[i - 1], '\\') << fitted.substr(0, i);
+                EXPECT_EQ(fitted[i + 1], '\\') << fitted.substr(0, i);
             }
         }
         EXPECT_GT(added, 0u);
