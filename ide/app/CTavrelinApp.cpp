@@ -23,6 +23,7 @@
 #include "EngineFileReplace.h"
 #include "ErrorMessageBox.h"
 #include "FrameControls.h"
+#include "MessageBoxText.h"
 #include "ResourceIds.h"
 #include "XTPResourceHandles.h"
 #include "zCOption.h"
@@ -128,18 +129,31 @@ BOOL CTavrelinApp::InitInstance()
         return FALSE;
     m_pMainWnd = pFrame;
     pFrame->GetOutputPane()->ClearBuild();
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    // The recovery of a big interrupted job takes a while: the window that will be shown is
+    // there and painted first, with the wait cursor, so that the start is seen. A print or an
+    // unregistering from the shell shows no window.
+    const bool shownFirst = cmdInfo.m_nShellCommand != CCommandLineInfo::FilePrint &&
+                            cmdInfo.m_nShellCommand != CCommandLineInfo::FilePrintTo &&
+                            cmdInfo.m_nShellCommand != CCommandLineInfo::AppUnregister;
+    if (shownFirst) {
+        pFrame->ShowMainWindow();
+        pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
     // Before a project is read or a job can run, with the output pane there to say what it did;
     // the pane and its Build tab are shown at the first idle moment.
+    pFrame->BeginWaitCursor();
     if (pFrame->RecoverInterruptedJobs())
         m_bRefreshOutput = 1;
+    pFrame->EndWaitCursor();
     pFrame->LoadRecentProjects();
 
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
     SetBuildReady();
 
-    CCommandLineInfo cmdInfo;
-    ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
@@ -153,7 +167,6 @@ BOOL CTavrelinApp::InitInstance()
         g_solutionConfig.ProjectsRoot = root;
     }
 
-    pFrame->ShowMainWindow();
     pFrame->UpdateWindow();
     // The engine's options rest on the folder the program was started in.
     zCOption::SetStartDirectory(zSTRING(static_cast<const char*>(g_solutionConfig.StartDirectory)));
@@ -248,6 +261,11 @@ BOOL CTavrelinApp::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && g_solutionConfig.FindThread != 0)
         g_solutionConfig.FindThread = 0;
     return CWinApp::PreTranslateMessage(pMsg);
+}
+
+int CTavrelinApp::DoMessageBox(const char* lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    return CWinApp::DoMessageBox(FitMessageBoxText(lpszPrompt).c_str(), nType, nIDPrompt);
 }
 
 BOOL CTavrelinApp::OnIdle(LONG lCount)

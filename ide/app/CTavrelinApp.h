@@ -19,6 +19,9 @@ public:
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnIdle(LONG lCount) override;
+    // The prompt with its words too wide for the screen broken into lines (a path at its
+    // separators), so that the box fits the screen and all of its text is seen.
+    int DoMessageBox(const char* lpszPrompt, UINT nType, UINT nIDPrompt) override;
     // The build worker does nothing until this has run.
     virtual void SetBuildReady();
 

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "ErrorBox.h"
+#include "MessageBoxText.h"
 
 namespace {
 
 [[noreturn]] void ShowErrorMessageBox(const std::string& text)
 {
     // System-modal: it comes up in front whichever thread reached the dead end.
-    ::MessageBoxA(::GetFocus(), text.c_str(), "Error-Message", MB_OK | MB_SYSTEMMODAL);
+    ::MessageBoxA(::GetFocus(), FitMessageBoxText(text.c_str()).c_str(), "Error-Message", MB_OK | MB_SYSTEMMODAL);
     // Other threads still run: static destructors must not pull their objects away.
     std::_Exit(1);
 }

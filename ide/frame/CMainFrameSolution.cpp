@@ -11,6 +11,7 @@
 #include "CWinApp.h"
 #include "DocumentsState.h"
 #include "LoadText.h"
+#include "NewProjectFiles.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
 
@@ -53,6 +54,17 @@ CString ProjectFilePath()
     CString folder;
     GetProjectFolder(folder);
     return folder + g_solutionConfig.GetProjectName() + ".tvp";
+}
+
+// A folder of the solution that is not there (one a drive refused when the solution was made, or
+// one removed meanwhile) is made again before its files are written: of a write into it the
+// system says no more than that the path is invalid. ERROR_SUCCESS when the folder is there or
+// could be made, else why it could not; the write says what stands in a folder's place.
+DWORD MissingFolderError(const CString& folder)
+{
+    if (::GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES || CreateFolderTree(folder))
+        return ERROR_SUCCESS;
+    return ::GetLastError();
 }
 
 }  // namespace
@@ -142,6 +154,10 @@ bool CMainFrame::WriteSolutionFile(std::vector<UnsavedFile>& unsaved)
     const CString path = SolutionFilePath();
     if (m_pRecentProjects)
         m_pRecentProjects->Add(path);
+    if (const DWORD folderError = MissingFolderError(FolderOf(path))) {
+        unsaved.push_back({path, CFileException::OsErrorToException(static_cast<LONG>(folderError)), "", ""});
+        return false;
+    }
     CFileException error;
     if (WriteExchangeFile(path, [](CXTPPropExchange* px) { ExchangeSolutionFile(px, g_solutionConfig); }, &error) !=
         SolutionFileResult::ok) {
@@ -167,12 +183,20 @@ bool CMainFrame::WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& 
     // Until a decompile has written its list, the one here is the emptied one: the file is left
     // to the job.
     const bool decompiling = m_nDecompileJob != 0;
+    const bool writeList = !bKeepSrcList && listRead && !decompiling;
+    const CString path = ProjectFilePath();
+    if (const DWORD folderError = MissingFolderError(folder)) {
+        const int cause = CFileException::OsErrorToException(static_cast<LONG>(folderError));
+        if (writeList)
+            unsaved.push_back({pSrc->GetPath(), cause, "", ""});
+        unsaved.push_back({path, cause, "", ""});
+        return false;
+    }
     const size_t before = unsaved.size();
     CFileException error;
-    if (!bKeepSrcList && listRead && !decompiling && !pSrc->WriteSrcList(&error))
+    if (writeList && !pSrc->WriteSrcList(&error))
         unsaved.push_back({pSrc->GetPath(), error.m_cause, error.m_strKeptOlderFileName, error.m_strKeptFileName});
     // The project file is written all the same: what it holds does not depend on the list.
-    const CString path = ProjectFilePath();
     if (WriteExchangeFile(
             path,
             [this](CXTPPropExchange* px) {

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "COutputPane.h"
 #include "FolderNames.h"
 #include "HeldFile.h"
+#include "OpenDocuments.h"
 #include "ProgramHandlers.h"
 #include "TestChildProcess.h"
 #include "ResString.h"
@@ -421,6 +423,61 @@ TEST_F(JobRecoveryWineTest, AFileHeldAsSoonAsItChangesIsNotDamaged)
         EXPECT_EQ(said.empty(), start == 1) << ::testing::PrintToString(said);
     }
     zCJobChange::SetRecordFolder(std::string());
+}
+
+// A start that has an interrupted job to settle (a big one takes many seconds) shows its window,
+// painted, before it settles the job, and opens no document until it has; what the recovery says
+// is in the output pane as before.
+TEST_F(JobRecoveryWineTest, AStartShowsItsWindowBeforeItSettlesAnInterruptedJob)
+{
+    std::optional<ProgramHandlers> handlers(std::in_place);
+    MakeFiles();
+    WriteFileText(game + "G.DAT", "older g");
+    ASSERT_TRUE(::CreateHardLinkA((project + "G.DAT").c_str(), (game + "G.DAT").c_str(), nullptr));
+    const auto before = Files();
+    // Where the program started below keeps its records: beside its files.
+    zCJobChange::SetRecordFolder(root + "\\Ide");
+    {
+        // As in the test above: the end cannot finish, and its copy of OUT.DAT waits for the
+        // next start.
+        HeldFile heldThrough(game + "G.DAT", FILE_SHARE_READ, 0);
+        ASSERT_TRUE(heldThrough.IsOpen());
+        std::optional<HeldFile> heldOnceChanged;
+        zCJobChange change;
+        WriteInJob(project + "OUT.DAT", kNewer);
+        WriteInJob(project + "G.DAT", "new g");
+        zCJobChange::SetEndStepHook([&] {
+            if (!heldOnceChanged && ReadFileText(project + "OUT.DAT") == kNewer)
+                heldOnceChanged.emplace(game + "OUT.DAT", FILE_SHARE_READ, 0);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        zCJobChange::SetEndStepHook(nullptr);
+    }
+    zCJobChange::SetRecordFolder(std::string());
+    handlers.reset();
+    ASSERT_FALSE(EndFolder().empty()) << "the job is left for the next start";
+
+    int steps = 0, hiddenSteps = 0, stepsWithDocuments = 0;
+    zCJobChange::SetEndStepPathHook([&](const std::string&) {
+        ++steps;
+        CWnd* main = AfxGetApp()->m_pMainWnd;
+        // Shown, and nothing of it waits to be painted.
+        if (!main || !::IsWindowVisible(main->GetSafeHwnd()) || ::GetUpdateRect(main->GetSafeHwnd(), nullptr, FALSE))
+            ++hiddenSteps;
+        int documents = 0;
+        ForEachOpenDocument([&documents](CDocument*) { ++documents; });
+        if (documents > 0)
+            ++stepsWithDocuments;
+        return true;
+    });
+    Start();
+    zCJobChange::SetEndStepPathHook(nullptr);
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(hiddenSteps, 0) << "of " << steps << " steps of the recovery the window was not there";
+    EXPECT_EQ(stepsWithDocuments, 0);
+    EXPECT_TRUE(Files() == before) << ::testing::PrintToString(Files());
+    EXPECT_GT(app->Frame()->GetOutputPane()->GetBuildList().GetItemCount(), 0);
 }
 
 // The child of the test above: the job, killed once the linked target holds its new bytes.

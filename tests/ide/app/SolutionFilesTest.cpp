@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "EditorProjectHost.h"
 #include "EditorSettings.h"
 #include "FolderNames.h"
+#include "FolderRefusal.h"
 #include "HeldFile.h"
 #include "OpenDocuments.h"
 #include "QueuedAnswers.h"
@@ -696,6 +698,74 @@ TEST_F(SolutionFilesTest, AFileNotWrittenIsNamedWithItsCause)
         EXPECT_EQ(prompts->texts.empty() ? std::string() : prompts->texts[0], row.text);
         EXPECT_EQ(g_solutionConfig.ProjectName, "A") << "the solution stays open";
 
+        prompts->answers.clear();
+        g_solutionConfig.SolutionModified = g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
+        Command(143);
+        ASSERT_TRUE(Frame()->m_bCanClose);
+    }
+}
+
+// The solution's folder is not there when Save All comes: a drive refused it when the solution
+// was made, or it was removed meanwhile. Each file names why the folder could not be made (the
+// system says of a write into a missing folder only that the path is invalid); a folder that can
+// be made is, and the solution is written whole.
+TEST_F(SolutionFilesTest, SaveAllIntoAFolderThatIsNotThereNamesWhyOrMakesIt)
+{
+    StartApp();
+    const std::string tvs = SolutionFile("Mod"), tvp = ProjectFolder("Mod", "A") + "A.tvp",
+                      src = ProjectFolder("Mod", "A") + "A.src";
+    struct Row {
+        const char* what;
+        DWORD refusal;       // 0: the drive takes the folder
+        const char* reason;  // of each file, with its path
+    };
+    const Row rows[] = {
+        {"read-only drive", ERROR_WRITE_PROTECT, "Access to '%s' was denied."},
+        {"folder the user may not write in", ERROR_ACCESS_DENIED, "Access to '%s' was denied."},
+        {"removed meanwhile", 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFixture("Mod");
+        Open("Mod");
+        app->CloseAllDocuments(FALSE);
+        // The project's folder is the current one: no folder can be removed while it is.
+        ::SetCurrentDirectoryA(root.c_str());
+        RemoveTree(SolutionFolder("Mod"));
+        ASSERT_EQ(::GetFileAttributesA(SolutionFolder("Mod").c_str()), INVALID_FILE_ATTRIBUTES);
+        g_solutionConfig.SolutionModified = g_solutionConfig.ProjectModified = 1;
+        g_solutionConfig.LevelMessage = 3;
+        prompts->asked.clear();
+        prompts->texts.clear();
+        prompts->answers.assign({IDOK});
+        std::optional<FolderRefusal> refusal;
+        if (row.refusal) {
+            refusal.emplace(projects + "SolMod", row.refusal);
+            ASSERT_TRUE(refusal->IsSet());
+        }
+        Command(145);
+        refusal.reset();
+        if (row.reason) {
+            std::string text = "These files cannot be written. Your changes have not been saved:\n";
+            for (const std::string& file : {tvs, src, tvp}) {
+                CString line;
+                line.Format(row.reason, file.c_str());
+                text += "\n" + std::string(static_cast<const char*>(line));
+            }
+            EXPECT_EQ(prompts->asked, std::vector<UINT>{kFilesNotWritten});
+            EXPECT_EQ(prompts->texts.empty() ? std::string() : prompts->texts[0], text);
+            EXPECT_EQ(g_solutionConfig.SolutionModified, 1);
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 1);
+        } else {
+            EXPECT_TRUE(prompts->asked.empty()) << (prompts->texts.empty() ? "" : prompts->texts[0]);
+            CSolutionConfig saved;
+            EXPECT_EQ(LoadSolutionInto(tvs.c_str(), saved), SolutionFileResult::ok);
+            EXPECT_EQ(saved.LevelMessage, 3);
+            EXPECT_NE(ReadFileText(src).find("a.d"), std::string::npos);
+            EXPECT_NE(::GetFileAttributesA(tvp.c_str()), INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(g_solutionConfig.SolutionModified, 0);
+        }
+        EXPECT_EQ(g_solutionConfig.ProjectName, "A") << "the solution stays open";
         prompts->answers.clear();
         g_solutionConfig.SolutionModified = g_solutionConfig.ProjectModified = g_solutionConfig.ViewStateModified = 0;
         Command(143);
