@@ -503,6 +503,7 @@ void zCJobChange::NoteScratchMade(const std::string& scratchHostPath)
     {
         std::lock_guard<std::mutex> guard(nameTagLock);
         ownNames.insert(FoldedUpper(NameOf(scratchHostPath)));
+        scratchesMade.push_back(scratchHostPath);
     }
     OpenRecord();
     NoteNotOwn();
@@ -1404,6 +1405,22 @@ void zCJobChange::Rollback(bool keepRecord)
         }
     }
     // Those the job made go again, unless something else filled them meanwhile.
+    // A file the job was still writing when it failed is dropped by the file layer as the failure
+    // unwinds, before the job's end sees it: one that could not go is the job's all the same.
+    std::vector<std::string> unplaced;
+    {
+        std::lock_guard<std::mutex> guard(nameTagLock);
+        unplaced.swap(scratchesMade);
+    }
+    std::unordered_set<std::string> known;
+    for (const std::string& scratch : scratches)
+        known.insert(PathKey(scratch));
+    for (const std::string& scratch : unplaced) {
+        if (known.insert(PathKey(scratch)).second && Exists(scratch)) {
+            scratches.push_back(scratch);
+            HostReleaseBeside(scratch);
+        }
+    }
     zCJobRecovery::RemoveMade(scratches, madeFolders);
     folders.clear();
     madeFolders.clear();

@@ -203,6 +203,8 @@ private:
     mutable std::unordered_set<std::string> tagLooked;
     // The names (ASCII case folded) the job gave beside its files: its own however a folder is spelled.
     mutable std::unordered_set<std::string> ownNames;
+    // Every file the job made beside a target, also one it had not yet closed when it failed.
+    std::vector<std::string> scratchesMade;
     mutable std::vector<std::string> notOwn;
     mutable std::size_t notOwnNoted = 0;
     zCJobChange* outer = nullptr;

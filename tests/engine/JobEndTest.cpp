@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -582,34 +583,61 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
 #ifndef _WIN32
 // A job that fails while a file it wrote beside its target cannot be removed (its folder made
 // read-only meanwhile, or the file held): its closing lines name what stays, its record keeps it,
-// and the next start removes it, so that nothing of the job is left unnamed.
+// and the next start removes it, so that nothing of the job is left unnamed. Also a file the job
+// was still writing when it failed (a model's binary script, written along the whole job), which
+// the file layer drops as the failure unwinds, before the job's end.
 TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesIt)
 {
-    box.Write("a.d", "older a");
-    const Tree before = box.Tree();
-    {
-        std::optional<Pinned> pin;  // outlives the job: it is let go only after the job's close
-        zCJobChange change;
-        WriteFile("\\a.d", "new a");
-        WriteFile("\\b.d", "new b");
-        for (const std::string& name : box.Names("")) {
-            if (name.rfind("a.d.~", 0) == 0)
-                pin.emplace(box.Path(name));
+    const struct {
+        const char* what;
+        bool stillWriting;
+    } cases[] = {{"a file written whole", false}, {"a file still being written as the job failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("a.d", "older a");
+        const Tree before = box.Tree();
+        host.Clear();
+        {
+            std::optional<Pinned> pin;  // outlives the job: it is let go only after the job's close
+            zCJobChange change;
+            const auto pinScratchOf = [&](const std::string& name) {
+                for (const std::string& found : box.Names("")) {
+                    if (found.rfind(name + ".~", 0) == 0)
+                        pin.emplace(box.Path(found));
+                }
+            };
+            if (c.stillWriting) {
+                try {
+                    zFILE_VDFS file("\\a.d");
+                    ASSERT_EQ(file.Create(), 0);
+                    file.Write(zSTRING("new a"));
+                    pinScratchOf("a.d");
+                    throw std::runtime_error("the job failed");
+                } catch (const std::runtime_error&) {
+                }
+            } else {
+                WriteFile("\\a.d", "new a");
+                pinScratchOf("a.d");
+            }
+            WriteFile("\\b.d", "new b");
+            ASSERT_TRUE(pin && pin->Held());
+            g_errorReporter.Report(zERR_ERROR, "the job failed");
         }
-        ASSERT_TRUE(pin && pin->Held());
-        g_errorReporter.Report(zERR_ERROR, "the job failed");
+        EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("could not be removed: they stay, and the next start removes them."));
+        EXPECT_EQ(box.Names("").size(), before.size() + 1) << ::testing::PrintToString(box.Names(""));
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+        EXPECT_TRUE(HasLine("has been removed")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
     }
-    EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("could not be removed: they stay, and the next start removes them."));
-    EXPECT_EQ(box.Names("").size(), before.size() + 1) << ::testing::PrintToString(box.Names(""));
-    host.Clear();
-    zCJobChange::RecoverInterrupted();
-    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
-    EXPECT_TRUE(HasLine("has been removed")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
-    host.Clear();
-    zCJobChange::RecoverInterrupted();
-    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
 }
 #endif
 
