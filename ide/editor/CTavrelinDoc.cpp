@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CTavrelinView.h"
+#include "EditorProjectHost.h"
 #include "FileWatcher.h"
 
 IMPLEMENT_DYNCREATE(CTavrelinDoc, CScintillaDoc)
@@ -83,6 +84,8 @@ BOOL CTavrelinDoc::OnSaveDocument(const char* lpszPathName)
         script->SetupLexer(lpszPathName);  // keyword lists too, when the lexer changed
     else if (CScintillaView* view = GetView())
         view->SetLexerForExtension(ExtensionOf(lpszPathName));
+    if (EditorProjectHost* host = GetEditorProjectHost(); host && lpszPathName)
+        host->FileSaved(lpszPathName);
     return TRUE;
 }
 

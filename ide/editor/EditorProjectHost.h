@@ -14,6 +14,9 @@ public:
     virtual std::vector<CString> GetSourceListEntries() = 0;
     // Starts the build worker as the Compile command does; the build settings already name the test file.
     virtual void StartCompile() = 0;
+    // A script window saved its file: where it is the active project's source list, the list
+    // the project keeps is what the user saved, not what it held before.
+    virtual void FileSaved(const CString& /*path*/) {}
 };
 
 // The host, or null while there is none (no project: every file is foreign, nothing is tested).

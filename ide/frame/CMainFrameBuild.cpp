@@ -106,8 +106,28 @@ public:
         return entries;
     }
     void StartCompile() override { m_pFrame->StartBuildThread(zJOB_COMPILE_SCRIPTS); }
+    void FileSaved(const CString& path) override
+    {
+        // The next compile writes the list it keeps: one the user saved in a script window would
+        // be lost without a word. While a job runs it reads the list, so it is left as it is.
+        if (!HasActiveProject() || IsJobRunning() || !IsSameFile(path, GetSrcManager()->GetPath()))
+            return;
+        GetSrcManager()->ReadSrcList();
+        if (m_pFrame->GetSolutionExplorer()->GetSafeHwnd())
+            m_pFrame->GetSolutionExplorer()->RefillActiveProject();
+        m_pFrame->RebuildClassView(FALSE);
+    }
 
 private:
+    static bool IsSameFile(const CString& path, const CString& other)
+    {
+        char full[2][MAX_PATH] = {};
+        const DWORD lengths[2] = {::GetFullPathNameA(path, MAX_PATH, full[0], nullptr),
+                                  ::GetFullPathNameA(other, MAX_PATH, full[1], nullptr)};
+        return lengths[0] > 0 && lengths[0] < MAX_PATH && lengths[1] > 0 && lengths[1] < MAX_PATH &&
+               ::lstrcmpiA(full[0], full[1]) == 0;
+    }
+
     CMainFrame* m_pFrame;
 };
 

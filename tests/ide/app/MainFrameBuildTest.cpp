@@ -189,6 +189,29 @@ TEST_F(BuildCommandsTest, F7ThatCannotWriteTheListLeavesNoStaleResult)
     }
 }
 
+TEST_F(BuildCommandsTest, AListTheUserSavedInAScriptWindowIsTheOneTheNextBuildTakes)
+{
+    StartWithSolution("Fine.d\r\n");
+    WriteFileText(folder + "Fine.d", kFineScript);
+    WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
+    // The user opens the project's list, adds a line and saves it.
+    CTavrelinView* view = OpenView(folder + "Varnok.src");
+    ASSERT_NE(view, nullptr);
+    view->Sci(SCI_DOCUMENTEND);
+    const std::string typed = "Second.d\r\n";
+    view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+    CDocument* doc = view->GetDocument();
+    ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+    Idle();
+    EXPECT_EQ(GetSrcManager()->GetCount(), 2);
+
+    PressKey(VK_F7);
+    EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+    Run();
+    EXPECT_NE(ReadFileText(folder + "Varnok.src").find("Second.d"), std::string::npos) << "the saved line stays";
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
 {
     StartWithSolution("");
