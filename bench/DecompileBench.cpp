@@ -10,7 +10,7 @@
 //   DecompileBench [UNITS]   on the bench clock
 //   DecompileBench --windows EXE [ROUNDS] [UNITS]   instead races this native build
 //       against the Windows build EXE under Wine (BuildRace.h), on the wall clock; there the
-//       ratios are each process's own.
+//       ratios are of every process's rounds, the native build's in processor time.
 //   DecompileBench --one UNITS   one side of that race.
 // Run by hand from a build without sanitizers: tools/bench.sh DecompileBench [--windows]
 #include <algorithm>

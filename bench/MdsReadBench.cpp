@@ -6,7 +6,8 @@
 // most 1.2 times the smaller's. Beside them the larger is read without the job change
 // (each file in its place as it is closed): goal: with at most 1.1 times without (1.15 for the
 // Windows build under Wine, whose end alone is at most a third of the read), the median of
-// each round's own ratio (each process's, in the race below). The end of the larger read's
+// each round's own ratio (in the race below, of every process's rounds, the native build's in
+// processor time). The end of the larger read's
 // job alone (the call that puts its files in their places) is printed beside, on the same
 // clock, with the number of files it placed.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
