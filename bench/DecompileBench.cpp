@@ -42,8 +42,9 @@ namespace {
 
 constexpr int kRounds = 7;
 constexpr int kUnits = 5000;
-// Rounds of each side within one process of the race.
-constexpr int kSideRounds = 3;
+// Rounds of each side within one process of the race: an even number, so that each side goes
+// first as often (what one leaves to the disk, the next one meets).
+constexpr int kSideRounds = 4;
 // A side's figures (RunOneSide): five summary figures, then five a round.
 constexpr std::size_t kSummaryFigures = 5;
 constexpr std::size_t kRoundFigures = 5;

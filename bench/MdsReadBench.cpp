@@ -51,11 +51,13 @@ namespace {
 // Rounds of a run on the bench clock: a shared machine's processors make one round of a
 // 2,000-ani read take up to a third longer than the next, and three let one such round set the
 // verdict. The race's processes take long enough under Wine that three of them do, each timing
-// both sides in three alternated rounds: the job change's goals go by the median of all nine
-// rounds' own ratios, where two rounds a process let one slow read set that process's ratio.
+// both sides in four alternated rounds: the job change's goals go by the median of all twelve
+// rounds' own ratios, where two rounds a process let one slow read set that process's ratio. An
+// even number, so that each side goes first as often: the end of a read with the job change
+// removes its older files after it, untimed, and the disk still settles that as the next read runs.
 constexpr int kRounds = 9;
 constexpr int kRaceRounds = 3;
-constexpr int kSideRounds = 3;
+constexpr int kSideRounds = 4;
 // A side's figures (RunOneSide): five summary figures, then five a round.
 constexpr std::size_t kSummaryFigures = 5;
 constexpr std::size_t kRoundFigures = 5;
