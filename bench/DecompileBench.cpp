@@ -40,7 +40,13 @@
 
 namespace {
 
+// Processes of the race, each a round there.
 constexpr int kRounds = 7;
+// Rounds of the bench run natively: a decompile takes a tenth of a second of processor time, which
+// a shared machine's other work makes half as long again in one round as in the next; seven let
+// two such rounds set the verdict (1.03 met, then 1.19 MISSED, of the same build). An even number,
+// so that each side goes first as often.
+constexpr int kNativeRounds = 30;
 constexpr int kUnits = 5000;
 // Rounds of each side within one process of the race: an even number, so that each side goes
 // first as often (what one leaves to the disk, the next one meets).
@@ -207,9 +213,9 @@ int main(int argc, char** argv)
                                 argc >= 5 ? std::max(1, std::atoi(argv[4])) : kUnits);
 #endif
     zCDecompileBench bench(argc > 1 ? std::max(1, std::atoi(argv[1])) : kUnits);
-    const std::vector<Samples> times = bench.Race(kRounds, &BenchNow);
+    const std::vector<Samples> times = bench.Race(kNativeRounds, &BenchNow);
     PrintProject(bench.project.units, bench.ScriptsWritten());
-    std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
+    std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kNativeRounds);
     PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
     PrintJobEndFigures("decompile", bench.ends.Median(), times[0].Median(), "job", bench.placed);
     ReportJobChangeGoals("decompile", times[0], times[1], bench.ends, false, "round");
