@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@
 #endif
 
 // The line a side prints for the race to read.
-inline void PrintRaceFigures(std::initializer_list<double> figures)
+inline void PrintRaceFigures(const std::vector<double>& figures)
 {
     std::printf("figures:");
     for (double figure : figures)

@@ -10,7 +10,7 @@
 //   DecompileBench [UNITS]   on the bench clock
 //   DecompileBench --windows EXE [ROUNDS] [UNITS]   instead races this native build
 //       against the Windows build EXE under Wine (BuildRace.h), on the wall clock; there the
-//       ratios are each process's own.
+//       ratios are of every process's rounds, the native build's in processor time.
 //   DecompileBench --one UNITS   one side of that race.
 // Run by hand from a build without sanitizers: tools/bench.sh DecompileBench [--windows]
 #include <algorithm>
@@ -40,10 +40,20 @@
 
 namespace {
 
+// Processes of the race, each a round there.
 constexpr int kRounds = 7;
+// Rounds of the bench run natively: a decompile takes a tenth of a second of processor time, which
+// a shared machine's other work makes half as long again in one round as in the next; seven let
+// two such rounds set the verdict (1.03 met, then 1.19 MISSED, of the same build). An even number,
+// so that each side goes first as often.
+constexpr int kNativeRounds = 30;
 constexpr int kUnits = 5000;
-// Rounds of each side within one process of the race.
-constexpr int kSideRounds = 3;
+// Rounds of each side within one process of the race: an even number, so that each side goes
+// first as often (what one leaves to the disk, the next one meets).
+constexpr int kSideRounds = 4;
+// A side's figures (RunOneSide): five summary figures, then five a round.
+constexpr std::size_t kSummaryFigures = 5;
+constexpr std::size_t kRoundFigures = 5;
 
 // The project compiled once in a sandbox, for as long as it lives.
 class zCDecompileBench {
@@ -67,9 +77,11 @@ public:
 
     // Milliseconds on the clock now for one decompile job; ok goes false when it fails. With
     // the job change, its end alone is added to ends; counting its files is no part of the job.
+    // Its processor time, on the same terms, goes to processor[0] with the job change, else [1].
     double TimeDecompile(bool jobChange, double (*now)())
     {
         g_jobMode = zJOB_DECOMPILE_DAT;
+        const double processorStart = ProcessorNow();
         const double start = now();
         std::optional<zCJobChange> change;
         if (jobChange)
@@ -85,7 +97,9 @@ public:
             placed = end.placed;
         }
         ok = done && host.GetErrorCount() == 0 && ok;
-        return now() - start - end.countMs;
+        const double ms = now() - start - end.countMs;
+        processor[jobChange ? 0 : 1].ms.push_back(ProcessorNow() - processorStart - end.countProcessorMs);
+        return ms;
     }
 
     // The scripts the decompile wrote (its list not counted).
@@ -105,6 +119,8 @@ public:
         for (const auto& side : sides)
             side();
         ends.ms.clear();
+        processor[0].ms.clear();
+        processor[1].ms.clear();
         return Alternate(rounds, sides);
     }
 
@@ -115,6 +131,7 @@ public:
     bench::GeneratedProject project;
     bool ok = false;
     Samples ends;    // the end alone of the timed decompiles with the job change
+    Samples processor[2];  // the timed decompiles in processor time, with the job change and without
     int placed = 0;  // the files the last of them placed
 };
 
@@ -131,32 +148,51 @@ void PrintJobChangeFigures(const char* what, double withMs, double withoutMs)
                 withoutMs, withMs / std::max(withoutMs, 1e-9));
 }
 
+// One side of the race: the decompile's figure with the job change and without, the scripts
+// written, the end alone and the files it placed; then each round's decompile with the job change,
+// without it, the end alone, and the two decompiles in processor time.
 int RunOneSide(int units)
 {
     zCDecompileBench bench(units);
     const std::vector<Samples> times = bench.Race(kSideRounds, &WallNow);
-    PrintRaceFigures({times[0].Median(), times[1].Median(), static_cast<double>(bench.ScriptsWritten()),
-                      bench.ends.Median(), static_cast<double>(bench.placed)});
+    std::vector<double> figures = {times[0].Median(), times[1].Median(), static_cast<double>(bench.ScriptsWritten()),
+                                   bench.ends.Median(), static_cast<double>(bench.placed)};
+    for (int i = 0; i < kSideRounds; ++i)
+        figures.insert(figures.end(), {times[0].ms[i], times[1].ms[i], bench.ends.ms[i], bench.processor[0].ms[i],
+                                       bench.processor[1].ms[i]});
+    PrintRaceFigures(figures);
     return bench.ok ? 0 : 1;
 }
 
 #ifndef _WIN32
 int RaceWindowsBuild(const std::string& program, int rounds, int units)
 {
-    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(units)}, rounds, 5);
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(units)}, rounds,
+                                                               kSummaryFigures + kRoundFigures * kSideRounds);
     if (sides.empty())
         return 1;
     PrintProject(units, static_cast<int>(sides[1][2].Median()));
     std::printf("the native build against the Windows build under Wine: wall clock, each side a process of its own\n"
                 "with one untimed decompile each way, then %d of each alternated; median of %d alternated rounds,\n"
-                "the goals' ratios the median of each process's own\n",
+                "the goals' ratios the median of every round's own, of all processes, the native build's in\n"
+                "processor time as its own bench compares it (its wall clock waits on a disk other programs\n"
+                "write to as it flushes)\n",
                 kSideRounds, rounds);
     const char* builds[] = {"native  decompile", "Windows decompile"};
     for (int side = 0; side < 2; ++side) {
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "job",
                            static_cast<int>(sides[side][4].Median()));
-        ReportJobChangeGoals(builds[side], sides[side][0], sides[side][1], sides[side][3], side == 1, "process");
+        const bool underWine = side == 1;
+        const std::size_t with = kSummaryFigures + (underWine ? 0 : 3);
+        const std::size_t without = kSummaryFigures + (underWine ? 1 : 4);
+        const Samples withRounds = RoundsOfRace(sides[side], with, kRoundFigures, kSideRounds);
+        const Samples withoutRounds = RoundsOfRace(sides[side], without, kRoundFigures, kSideRounds);
+        if (!underWine)
+            PrintJobChangeFigures("native  decompile in processor time", withRounds.Median(), withoutRounds.Median());
+        ReportJobChangeGoals(builds[side], withRounds, withoutRounds,
+                             RoundsOfRace(sides[side], kSummaryFigures + 2, kRoundFigures, kSideRounds), underWine,
+                             "round");
     }
     return 0;
 }
@@ -177,9 +213,9 @@ int main(int argc, char** argv)
                                 argc >= 5 ? std::max(1, std::atoi(argv[4])) : kUnits);
 #endif
     zCDecompileBench bench(argc > 1 ? std::max(1, std::atoi(argv[1])) : kUnits);
-    const std::vector<Samples> times = bench.Race(kRounds, &BenchNow);
+    const std::vector<Samples> times = bench.Race(kNativeRounds, &BenchNow);
     PrintProject(bench.project.units, bench.ScriptsWritten());
-    std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kRounds);
+    std::printf("%s, median of %d alternated rounds after one untimed decompile each\n", BenchClockName(), kNativeRounds);
     PrintJobChangeFigures("decompile", times[0].Median(), times[1].Median());
     PrintJobEndFigures("decompile", bench.ends.Median(), times[0].Median(), "job", bench.placed);
     ReportJobChangeGoals("decompile", times[0], times[1], bench.ends, false, "round");

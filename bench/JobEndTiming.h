@@ -21,6 +21,7 @@ struct zTTimedJobEnd {
     double ms = 0;          // the end alone
     int placed = 0;         // files waiting beside their targets before it that took their places
     double countMs = 0;     // the looks for them, not part of the job
+    double countProcessorMs = 0;  // the same in processor time (natively; see TimeJobEnd)
     bool finished = false;  // what FinishBeforeTidy returned
 };
 
@@ -49,24 +50,42 @@ inline std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::pa
 }
 
 // Makes the end as the job would, timed alone on the clock now: up to the job's summary, not
-// the older files' removal after it.
+// the older files' removal after it. The looks that count its files are taken in processor time
+// too, for a caller that times the job on both clocks (the native side of a race).
 inline zTTimedJobEnd TimeJobEnd(zCJobChange& change, const std::filesystem::path& folder, double (*now)())
 {
     zTTimedJobEnd end;
     const double lookStart = now();
+    const double lookProcessorStart = ProcessorNow();
     const std::vector<std::filesystem::path> waiting = WaitingFiles(folder);
+    const double lookProcessor = ProcessorNow() - lookProcessorStart;
     const double start = now();
     end.finished = change.FinishBeforeTidy();
     const double finished = now();
     end.ms = finished - start;
+    const double countProcessorStart = ProcessorNow();
     std::error_code error;
     for (const std::filesystem::path& file : waiting) {
         std::filesystem::path target;
         IsWaitingFile(file, target);
         end.placed += !std::filesystem::exists(file, error) && std::filesystem::exists(target, error) ? 1 : 0;
     }
+    end.countProcessorMs = lookProcessor + (ProcessorNow() - countProcessorStart);
     end.countMs = (start - lookStart) + (now() - finished);
     return end;
+}
+
+// One side's figures over the processes of a race, a round's at a time: figure first + stride * i
+// of round i of each process, in the order the processes ran. The rounds of all processes then pair
+// up by their place, as the two sides of one round ran within a second or two of each other.
+inline Samples RoundsOfRace(const std::vector<Samples>& figures, std::size_t first, std::size_t stride, int rounds)
+{
+    Samples all;
+    for (std::size_t process = 0; process < figures[first].ms.size(); ++process) {
+        for (int i = 0; i < rounds; ++i)
+            all.ms.push_back(figures[first + stride * static_cast<std::size_t>(i)].ms[process]);
+    }
+    return all;
 }
 
 // "what: the job's end alone ... ms, its share of the whole (named so), N files placed".

@@ -6,7 +6,8 @@
 // most 1.2 times the smaller's. Beside them the larger is read without the job change
 // (each file in its place as it is closed): goal: with at most 1.1 times without (1.15 for the
 // Windows build under Wine, whose end alone is at most a third of the read), the median of
-// each round's own ratio (each process's, in the race below). The end of the larger read's
+// each round's own ratio (in the race below, of every process's rounds, the native build's in
+// processor time). The end of the larger read's
 // job alone (the call that puts its files in their places) is printed beside, on the same
 // clock, with the number of files it placed.
 //   MdsReadBench --windows EXE [ROUNDS]   instead races this native build against the
@@ -49,9 +50,17 @@ namespace {
 
 // Rounds of a run on the bench clock: a shared machine's processors make one round of a
 // 2,000-ani read take up to a third longer than the next, and three let one such round set the
-// verdict. The race's processes take long enough under Wine that three of them do.
+// verdict. The race's processes take long enough under Wine that three of them do, each timing
+// both sides in four alternated rounds: the job change's goals go by the median of all twelve
+// rounds' own ratios, where two rounds a process let one slow read set that process's ratio. An
+// even number, so that each side goes first as often: the end of a read with the job change
+// removes its older files after it, untimed, and the disk still settles that as the next read runs.
 constexpr int kRounds = 9;
 constexpr int kRaceRounds = 3;
+constexpr int kSideRounds = 4;
+// A side's figures (RunOneSide): five summary figures, then five a round.
+constexpr std::size_t kSummaryFigures = 5;
+constexpr std::size_t kRoundFigures = 5;
 constexpr int kRaceAnis = 2000;
 // The Windows build's time at most this many times the native build's.
 constexpr double kRaceGoal = 2.0;
@@ -125,13 +134,16 @@ std::string Script(int anis)
 // counts the errors reported. As in a job (the default), the files wait beside their places
 // until its end; without the job change each takes its place as it is closed. With it, end
 // (when given) gets the end alone; counting its files is no part of the read's time.
+// processorMs (when given) gets the same read's processor time, on the same terms.
 double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHeadlessIde& host,
-                double (*now)() = &BenchNow, bool jobChange = true, zTTimedJobEnd* end = nullptr)
+                double (*now)() = &BenchNow, bool jobChange = true, zTTimedJobEnd* end = nullptr,
+                double* processorMs = nullptr)
 {
     std::ofstream(folder / "ANIMS" / "BENCH.MDS", std::ios::binary) << Script(anis);
     host.Clear();
     auto* proto = new zCModelPrototype();
     proto->SetModelProtoName("BENCH");
+    const double processorStart = ProcessorNow();
     const double start = now();
     zTTimedJobEnd ending;
     std::optional<zCJobChange> change;
@@ -159,6 +171,8 @@ double TimeRead(const std::filesystem::path& folder, int anis, int& errors, zCHe
     if (change)
         change->Drop();
     const double stop = now();
+    if (processorMs)
+        *processorMs = ProcessorNow() - processorStart - ending.countProcessorMs;
     errors = host.GetErrorCount();
     proto->Release();
     if (end)
@@ -235,18 +249,23 @@ public:
 
 // One side of the race: the read's figure with the job change, the floor's, the read's
 // without the job change, and the end alone of the reads with it with the files it placed;
-// the reads after an untimed one each, alternated.
+// then each round's read with the job change, without it, the end alone, and the two reads in
+// processor time. The reads after an untimed one each, alternated.
 int RunOneSide(int anis)
 {
     zCMdsBenchJob job;
     int errors[2] = {};
     Samples ends;
+    Samples processor[2];
     int placed = 0;
     std::vector<std::function<double()>> reads;
     for (int i = 0; i < 2; ++i) {
         reads.push_back([&, i] {
             zTTimedJobEnd end;
-            const double ms = TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0, &end);
+            double processorMs = 0;
+            const double ms =
+                TimeRead(job.Folder(), anis, errors[i], job.host, &WallNow, i == 0, &end, &processorMs);
+            processor[i].ms.push_back(processorMs);
             if (i == 0) {
                 ends.ms.push_back(end.ms);
                 placed = end.placed;
@@ -257,10 +276,16 @@ int RunOneSide(int anis)
     for (auto& read : reads)
         read();
     ends.ms.clear();
-    const std::vector<Samples> times = Alternate(2, reads);
+    processor[0].ms.clear();
+    processor[1].ms.clear();
+    const std::vector<Samples> times = Alternate(kSideRounds, reads);
     TimeFileFloor(job.Folder(), anis, &WallNow);
     const double floorMs = TimeFileFloor(job.Folder(), anis, &WallNow);
-    PrintRaceFigures({times[0].Median(), floorMs, times[1].Median(), ends.Median(), static_cast<double>(placed)});
+    std::vector<double> figures = {times[0].Median(), floorMs, times[1].Median(), ends.Median(),
+                                   static_cast<double>(placed)};
+    for (int i = 0; i < kSideRounds; ++i)
+        figures.insert(figures.end(), {times[0].ms[i], times[1].ms[i], ends.ms[i], processor[0].ms[i], processor[1].ms[i]});
+    PrintRaceFigures(figures);
     return errors[0] == 0 && errors[1] == 0 ? 0 : 1;
 }
 
@@ -274,13 +299,16 @@ void PrintJobChangeFigures(const char* what, double withMs, double withoutMs)
 #ifndef _WIN32
 int RaceWindowsBuild(const std::string& program, int rounds)
 {
-    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds, 5);
+    const std::vector<std::vector<Samples>> sides = RaceBuilds(program, {"--one", std::to_string(kRaceAnis)}, rounds,
+                                                               kSummaryFigures + kRoundFigures * kSideRounds);
     if (sides.empty())
         return 1;
     std::printf("%d anis, the native build against the Windows build under Wine: wall clock, each side a process of\n"
-                "its own with one untimed read, with and without the job change alternated in it (two reads\n"
-                "each), median of %d alternated rounds, the job change's ratios the median of each process's own\n",
-                kRaceAnis, rounds);
+                "its own with one untimed read, with and without the job change alternated in it (%d reads each),\n"
+                "median of %d alternated rounds; the job change's ratios the median of every round's own, of all\n"
+                "processes, the native build's in processor time as its own bench compares it (its wall clock\n"
+                "waits on a disk other programs write to as it flushes)\n",
+                kRaceAnis, kSideRounds, rounds);
     const char* builds[] = {"native ", "Windows"};
     for (int side = 0; side < 2; ++side) {
         std::printf("%s: read %8.1f ms (%.3f ms an ani); its files alone through the C library %8.1f ms (%.3f ms an ani)\n",
@@ -289,7 +317,16 @@ int RaceWindowsBuild(const std::string& program, int rounds)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "read",
                            static_cast<int>(sides[side][4].Median()));
-        ReportJobChangeGoals(builds[side], sides[side][0], sides[side][2], sides[side][3], side == 1, "process");
+        const bool underWine = side == 1;
+        const std::size_t with = kSummaryFigures + (underWine ? 0 : 3);
+        const std::size_t without = kSummaryFigures + (underWine ? 1 : 4);
+        const Samples withRounds = RoundsOfRace(sides[side], with, kRoundFigures, kSideRounds);
+        const Samples withoutRounds = RoundsOfRace(sides[side], without, kRoundFigures, kSideRounds);
+        if (!underWine)
+            PrintJobChangeFigures("native  in processor time", withRounds.Median(), withoutRounds.Median());
+        ReportJobChangeGoals(builds[side], withRounds, withoutRounds,
+                             RoundsOfRace(sides[side], kSummaryFigures + 2, kRoundFigures, kSideRounds), underWine,
+                             "round");
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();

@@ -1244,7 +1244,7 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath)
 {
-    const zCHostJobView* change = zCHostJobView::Active();
+    zCHostJobView* change = zCHostJobView::Active();
     if (change && change->IsPending(hostPath)) {
         finalHostPath = hostPath;
         return true;
@@ -1256,6 +1256,9 @@ bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& fina
         return false;
     }
 #endif
+    // Under Wine each look at a file is an open: the job's record takes what this one learns.
+    if (change && exists)
+        return change->FollowLinks(hostPath, finalHostPath);
     const zTHostLinkResolver resolver = g_linkResolver.load();
     if (resolver && exists)
         return resolver(hostPath, finalHostPath);

@@ -21,6 +21,9 @@ public:
     virtual bool RemoveFile(const std::string& hostPath) = 0;
     virtual bool Rename(const std::string& fromHostPath, const std::string& toHostPath) = 0;
     virtual bool ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath) = 0;
+    // The file that a name the job is about to write over stands for (HostFollowLinks): what is
+    // learnt of it here is what the job saw of it, and its record need not ask the disk again.
+    virtual bool FollowLinks(const std::string& hostPath, std::string& finalHostPath) = 0;
     virtual bool MakeDir(const std::string& hostPath) = 0;
     virtual bool RemoveDir(const std::string& hostPath) = 0;
     virtual bool MakeWritable(const std::string& hostPath) = 0;

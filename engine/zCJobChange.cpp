@@ -378,7 +378,7 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
         looked.stamp = before->seen;
     } else if (target) {
         looked = *target;
-    } else if (!InspectTarget(targetHostPath, looked)) {
+    } else if (!TakeLookedAt(targetHostPath, looked) && !InspectTarget(targetHostPath, looked)) {
         return false;
     }
     const bool removed = IsRemoved(targetHostPath);
@@ -550,6 +550,27 @@ bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& targe
     }
     const Bypass bypass;
     return HostInspectTarget(hostPath, target);
+}
+
+bool zCJobChange::FollowLinks(const std::string& hostPath, std::string& finalHostPath)
+{
+    zTHostTarget target;
+    if (!InspectTarget(hostPath, target))
+        return false;
+    finalHostPath = target.finalPath.empty() ? hostPath : target.finalPath;
+    lookedAt[PathKey(finalHostPath)] = target;
+    return true;
+}
+
+bool zCJobChange::TakeLookedAt(const std::string& finalHostPath, zTHostTarget& target)
+{
+    const auto found = lookedAt.find(PathKey(finalHostPath));
+    if (found == lookedAt.end())
+        return false;
+    target = found->second;
+    lookedAt.erase(found);
+    // Removed since, the name is looked at as the removal saw it.
+    return !IsRemoved(finalHostPath);
 }
 
 void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)

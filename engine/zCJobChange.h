@@ -85,6 +85,7 @@ public:
     // across devices: a caller copies and removes, which the job takes.
     bool Rename(const std::string& fromHostPath, const std::string& toHostPath) override;
     bool ReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath) override;
+    bool FollowLinks(const std::string& hostPath, std::string& finalHostPath) override;
     bool MakeDir(const std::string& hostPath) override;
     bool RemoveDir(const std::string& hostPath) override;
     bool MakeWritable(const std::string& hostPath) override;
@@ -135,6 +136,9 @@ private:
     const Removed* FindRemoved(const std::string& hostPath) const;
     // What a name the job writes stands for: as it was looked at when the job removed it, if so.
     bool InspectTarget(const std::string& hostPath, zTHostTarget& target) const;
+    // What the file a write began over was found to be (FollowLinks), taken by its record: false
+    // when none waits, or the job removed the name since.
+    bool TakeLookedAt(const std::string& finalHostPath, zTHostTarget& target);
     // Whether the path names something in the job's view.
     bool ExistsInView(const std::string& hostPath) const;
     bool MadeWritable(const std::string& hostPath) const;
@@ -174,6 +178,7 @@ private:
     std::unordered_map<std::string, Folder> folders;
     std::vector<std::string> madeFolders;  // host paths, in the order made
     std::unordered_set<std::string> writableAsked;  // path keys the job made writable
+    std::unordered_map<std::string, zTHostTarget> lookedAt;  // by path key of the file a write began over
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;
     // A finished end whose older files still wait for Tidy.

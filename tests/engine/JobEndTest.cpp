@@ -467,10 +467,10 @@ TEST_F(JobEndTest, ARefusedStepAtTheEndLeavesEveryOlderFile)
 }
 
 // The end acts only on the older files the job saw: a target another program changed, removed
-// or replaced by a folder while the job ran, a file it removed that changed meanwhile (before the
-// job wrote the name again too), or a name the job found free and another program took, refuses
-// the end before anything moves. Every file stays as the other program left it, and the error
-// names the file.
+// or replaced by a folder while the job ran (while the job was still writing it, too), a file it
+// removed that changed meanwhile (before the job wrote the name again too), or a name the job
+// found free and another program took, refuses the end before anything moves. Every file stays as
+// the other program left it, and the error names the file.
 TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
 {
     struct Case {
@@ -478,9 +478,12 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
         const char* file;
         std::function<void(const FileSandbox&)> meanwhile;
         bool thenWrittenAgain = false;  // the job writes the removed file's name after the change
+        bool whileWriting = false;      // the change comes between the job's create of a.d and its close
     };
     const std::vector<Case> cases = {
         {"a target rewritten", "a.d", [](const FileSandbox& b) { b.Write("a.d", "other, longer a"); }},
+        {"a target rewritten while the job writes it", "a.d",
+         [](const FileSandbox& b) { b.Write("a.d", "other, longer a"); }, false, true},
 #ifndef _WIN32
         // Of the same size: told by its time at full resolution, or by its id.
         {"a target rewritten, same size", "a.d", [](const FileSandbox& b) { b.Write("a.d", "other a"); }},
@@ -515,11 +518,7 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
         Tree expected;
         {
             zCJobChange change;
-            WriteFile("\\b.d", "new b");
-            WriteFile("\\a.d", "new a");
-            WriteFile("\\n.d", "new n");
-            ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
-            {
+            const auto meanwhile = [&] {
                 const zCJobChange::Bypass bypass;
                 test.meanwhile(box);
                 // What the other program left, without the job's scratch files.
@@ -527,7 +526,21 @@ TEST_F(JobEndTest, AFileChangedWhileTheJobRanRefusesTheEnd)
                     if (entry.first.find(".~") == std::string::npos)
                         expected.insert(entry);
                 }
+            };
+            WriteFile("\\b.d", "new b");
+            if (test.whileWriting) {
+                zFILE_VDFS a("\\a.d");
+                ASSERT_EQ(a.Create(), 0);
+                a.Write(zSTRING("new a"));
+                meanwhile();
+                ASSERT_EQ(a.Close(), 0);
+            } else {
+                WriteFile("\\a.d", "new a");
             }
+            WriteFile("\\n.d", "new n");
+            ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+            if (!test.whileWriting)
+                meanwhile();
             if (test.thenWrittenAgain)
                 WriteFile("\\gone.d", "new gone");
             steps = 0;
@@ -3364,6 +3377,53 @@ TEST_F(JobEndTest, ThePlacesAreOnTheDiskBeforeAnyEndBegins)
         EXPECT_TRUE(list) << ::testing::PrintToString(*atFirstStep);
     }
     zCJobChange::SetKnownPlacesFile(std::string());
+}
+
+// Each look at a file costs an open under Wine: a file a job writes is looked at once, where its
+// write begins (what its links lead to, whether it is there, its names and its stamp), and its
+// record keeps what that look found rather than asking the disk again as the file closes.
+std::map<std::string, int>* g_looksAt = nullptr;
+
+bool CountingTargetInspector(const std::string& hostPath, zTHostTarget& target)
+{
+    ++(*g_looksAt)[zJobEnd::NameOf(hostPath)];
+    const zTHostTargetInspector self = HostSetTargetInspector(nullptr);
+    const bool told = HostInspectTarget(hostPath, target);
+    HostSetTargetInspector(self);
+    return told;
+}
+
+bool CountingLinkResolver(const std::string& hostPath, std::string& finalHostPath)
+{
+    ++(*g_looksAt)[zJobEnd::NameOf(hostPath)];
+    finalHostPath = hostPath;
+    return true;
+}
+
+TEST_F(JobEndTest, AFileAJobWritesIsLookedAtOnce)
+{
+    box.Write("a.d", "older a");
+    box.Write("b.d", "older b");
+    std::map<std::string, int> looks;
+    g_looksAt = &looks;
+    const zTHostTargetInspector inspector = HostSetTargetInspector(&CountingTargetInspector);
+    const zTHostLinkResolver resolver = HostSetLinkResolver(&CountingLinkResolver);
+    bool finished = false;
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\c.d", "new c");
+        finished = change.Finish();
+    }
+    HostSetTargetInspector(inspector);
+    HostSetLinkResolver(resolver);
+    g_looksAt = nullptr;
+    EXPECT_TRUE(finished) << ::testing::PrintToString(Texts());
+    const std::map<std::string, int> once = {{"a.d", 1}, {"b.d", 1}, {"c.d", 1}};
+    EXPECT_EQ(looks, once);
+    const Tree expected = {{"a.d", "new a"}, {"b.d", "new b"}, {"c.d", "new c"}};
+    EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
 }
 
 // A job's start settles the records killed jobs left and looks nowhere else: what it asks of the
