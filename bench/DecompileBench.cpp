@@ -183,16 +183,8 @@ int RaceWindowsBuild(const std::string& program, int rounds, int units)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][1].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "job",
                            static_cast<int>(sides[side][4].Median()));
-        const bool underWine = side == 1;
-        const std::size_t with = kSummaryFigures + (underWine ? 0 : 3);
-        const std::size_t without = kSummaryFigures + (underWine ? 1 : 4);
-        const Samples withRounds = RoundsOfRace(sides[side], with, kRoundFigures, kSideRounds);
-        const Samples withoutRounds = RoundsOfRace(sides[side], without, kRoundFigures, kSideRounds);
-        if (!underWine)
-            PrintJobChangeFigures("native  decompile in processor time", withRounds.Median(), withoutRounds.Median());
-        ReportJobChangeGoals(builds[side], withRounds, withoutRounds,
-                             RoundsOfRace(sides[side], kSummaryFigures + 2, kRoundFigures, kSideRounds), underWine,
-                             "round");
+        ReportRaceJobChange(builds[side], "native  decompile in processor time", sides[side], side == 1, kSummaryFigures,
+                            kRoundFigures, kSideRounds, &PrintJobChangeFigures);
     }
     return 0;
 }

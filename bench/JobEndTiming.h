@@ -133,3 +133,21 @@ inline bool ReportJobChangeGoals(const char* what, const Samples& with, const Sa
     }
     return met;
 }
+
+// One side of a race, its job change's goals by round: each round's figures hold the time with the
+// change and without it on the wall clock (figures 0 and 1 of the round) and in processor time (3
+// and 4), and the end alone (2). The native side goes by processor time, as its own bench does, and
+// prints it with the bench's own words (print).
+inline void ReportRaceJobChange(const char* build, const char* inProcessorTime, const std::vector<Samples>& side,
+                                bool underWine, std::size_t summaryFigures, std::size_t roundFigures, int rounds,
+                                void (*print)(const char* what, double withMs, double withoutMs))
+{
+    const std::size_t with = summaryFigures + (underWine ? 0 : 3);
+    const std::size_t without = summaryFigures + (underWine ? 1 : 4);
+    const Samples withRounds = RoundsOfRace(side, with, roundFigures, rounds);
+    const Samples withoutRounds = RoundsOfRace(side, without, roundFigures, rounds);
+    if (!underWine)
+        print(inProcessorTime, withRounds.Median(), withoutRounds.Median());
+    ReportJobChangeGoals(build, withRounds, withoutRounds, RoundsOfRace(side, summaryFigures + 2, roundFigures, rounds),
+                         underWine, "round");
+}

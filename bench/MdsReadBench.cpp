@@ -317,16 +317,8 @@ int RaceWindowsBuild(const std::string& program, int rounds)
         PrintJobChangeFigures(builds[side], sides[side][0].Median(), sides[side][2].Median());
         PrintJobEndFigures(builds[side], sides[side][3].Median(), sides[side][0].Median(), "read",
                            static_cast<int>(sides[side][4].Median()));
-        const bool underWine = side == 1;
-        const std::size_t with = kSummaryFigures + (underWine ? 0 : 3);
-        const std::size_t without = kSummaryFigures + (underWine ? 1 : 4);
-        const Samples withRounds = RoundsOfRace(sides[side], with, kRoundFigures, kSideRounds);
-        const Samples withoutRounds = RoundsOfRace(sides[side], without, kRoundFigures, kSideRounds);
-        if (!underWine)
-            PrintJobChangeFigures("native  in processor time", withRounds.Median(), withoutRounds.Median());
-        ReportJobChangeGoals(builds[side], withRounds, withoutRounds,
-                             RoundsOfRace(sides[side], kSummaryFigures + 2, kRoundFigures, kSideRounds), underWine,
-                             "round");
+        ReportRaceJobChange(builds[side], "native  in processor time", sides[side], side == 1, kSummaryFigures,
+                            kRoundFigures, kSideRounds, &PrintJobChangeFigures);
     }
     const double read[2] = {sides[0][0].Median(), sides[1][0].Median()};
     const double files = sides[1][1].Median();

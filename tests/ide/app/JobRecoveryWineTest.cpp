@@ -229,6 +229,21 @@ protected:
             files["Game\\" + file.first] = file.second;
         return files;
     }
+    // A job over the linked game copies, G.DAT's held by the caller through its end: the game takes
+    // OUT.DAT too (heldOnceChanged) as soon as it holds the job's bytes, so that the end cannot finish.
+    void RunJobTheGameHolds(std::optional<HeldFile>& heldOnceChanged)
+    {
+        zCJobChange change;
+        WriteInJob(project + "OUT.DAT", kNewer);
+        WriteInJob(project + "G.DAT", "new g");
+        zCJobChange::SetEndStepHook([&] {
+            if (!heldOnceChanged && ReadFileText(project + "OUT.DAT") == kNewer)
+                heldOnceChanged.emplace(game + "OUT.DAT", FILE_SHARE_READ, 0);
+            return true;
+        });
+        EXPECT_FALSE(change.Finish());
+        zCJobChange::SetEndStepHook(nullptr);
+    }
     std::string EndFolder() const
     {
         for (const std::string& name : NamesIn(project)) {
@@ -374,18 +389,7 @@ TEST_F(JobRecoveryWineTest, AFileHeldAsSoonAsItChangesIsNotDamaged)
     heldThrough.emplace(game + "G.DAT", FILE_SHARE_READ, 0);
     ASSERT_TRUE(heldThrough->IsOpen());
     std::size_t seen = output.Texts().size();
-    {
-        zCJobChange change;
-        WriteInJob(project + "OUT.DAT", kNewer);
-        WriteInJob(project + "G.DAT", "new g");
-        zCJobChange::SetEndStepHook([&] {
-            if (!heldOnceChanged && ReadFileText(project + "OUT.DAT") == kNewer)
-                heldOnceChanged.emplace(game + "OUT.DAT", FILE_SHARE_READ, 0);
-            return true;
-        });
-        EXPECT_FALSE(change.Finish());
-        zCJobChange::SetEndStepHook(nullptr);
-    }
+    RunJobTheGameHolds(heldOnceChanged);
     ASSERT_TRUE(heldOnceChanged && heldOnceChanged->IsOpen());
     std::vector<std::string> said = Since(output.Texts(), seen);
     EXPECT_EQ(ReadFileText(project + "OUT.DAT"), kNewer);
@@ -443,16 +447,7 @@ TEST_F(JobRecoveryWineTest, AStartShowsItsWindowBeforeItSettlesAnInterruptedJob)
         HeldFile heldThrough(game + "G.DAT", FILE_SHARE_READ, 0);
         ASSERT_TRUE(heldThrough.IsOpen());
         std::optional<HeldFile> heldOnceChanged;
-        zCJobChange change;
-        WriteInJob(project + "OUT.DAT", kNewer);
-        WriteInJob(project + "G.DAT", "new g");
-        zCJobChange::SetEndStepHook([&] {
-            if (!heldOnceChanged && ReadFileText(project + "OUT.DAT") == kNewer)
-                heldOnceChanged.emplace(game + "OUT.DAT", FILE_SHARE_READ, 0);
-            return true;
-        });
-        EXPECT_FALSE(change.Finish());
-        zCJobChange::SetEndStepHook(nullptr);
+        RunJobTheGameHolds(heldOnceChanged);
     }
     zCJobChange::SetRecordFolder(std::string());
     handlers.reset();
