@@ -301,8 +301,7 @@ bool zCJobChange::NothingToAsk() const
 
 std::string zCJobChange::FolderKeyOf(const std::string& hostDir) const
 {
-    if (!earlierEnds.empty())
-        SettleEarlierEndsIn(hostDir);
+    SettleEarlierEndsIn(hostDir);
     const Bypass bypass;
     return keys.Folder(hostDir);
 }
@@ -314,10 +313,10 @@ std::string zCJobChange::FileKeyOf(const std::string& hostPath) const
     return folderKey + '/' + nameKey;
 }
 
-void zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
+bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
 {
-    if (!settleLooked.insert(PathKey(hostDir)).second)
-        return;
+    if (earlierEnds.empty() || !settleLooked.insert(PathKey(hostDir)).second)
+        return false;
     const Bypass bypass;
     // An end that made or removed a folder covers that folder too (zTJobEarlierEnd).
     const std::string reached = keys.Folder(hostDir);
@@ -336,7 +335,7 @@ void zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
         }
     }
     if (records.empty())
-        return;
+        return false;
     // One that still waits (a file another program holds) is that job's, not this one's: what it
     // says fails no step of this job, and what was said of it already is not said again.
     {
@@ -349,6 +348,7 @@ void zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
         end.keys.clear();
         end.keyed = false;
     }
+    return true;
 }
 
 zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
@@ -611,7 +611,12 @@ bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& targe
         }
     }
     const Bypass bypass;
-    return HostInspectTarget(hostPath, target);
+    if (!HostInspectTarget(hostPath, target))
+        return false;
+    // A link into another folder: an earlier end over that folder is settled before the job reads or
+    // writes there, and the target looked at as it then is.
+    return target.finalPath.empty() || !SettleEarlierEndsIn(FolderOf(target.finalPath)) ||
+           HostInspectTarget(hostPath, target);
 }
 
 void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)

@@ -137,8 +137,9 @@ private:
     // phase of a job asks the disk nothing of its folders).
     bool NothingToAsk() const;
     std::string FileKeyOf(const std::string& hostPath) const;
-    // Settles, before the job reaches the folder, the earlier jobs' ends its start found over it.
-    void SettleEarlierEndsIn(const std::string& hostDir) const;
+    // Settles, before the job reaches the folder, the earlier jobs' ends its start found over it;
+    // whether it settled any.
+    bool SettleEarlierEndsIn(const std::string& hostDir) const;
     Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
     const Removed* FindRemoved(const std::string& hostPath) const;

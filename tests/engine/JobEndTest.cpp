@@ -3220,15 +3220,18 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
 #ifndef _WIN32
 // An earlier job killed in its end over one folder, its record left (as another instance's killed
 // job leaves it while this one runs): a later job over another folder ends well, says nothing of it
-// and leaves it as it is; a later job that reaches its folder, by its name or through a link to it,
-// settles it before it lists or reads anything there (what it adds to a file is added to the older
-// bytes), and says so once.
+// and leaves it as it is; a later job that reaches its folder, by its name, through a link to it or
+// through a link to a file in it, settles it before it lists or reads anything there (what it adds
+// to a file is added to the older bytes), and says so once.
 TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
 {
     const struct {
         const char* what;
-        const char* reach;
-    } cases[] = {{"by its name", "Other"}, {"through a link to it", "OtherLink"}};
+        const char* listed;  // the folder as the job lists it first, if it does
+        const char* added;   // the file the job adds to
+    } cases[] = {{"by its name", "Other", "Other/a.d"},
+                 {"through a link to it", "OtherLink", "OtherLink/a.d"},
+                 {"through a link to its file from another folder", nullptr, "Project/a-link.d"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         ClearAll();
@@ -3236,6 +3239,7 @@ TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
         box.Write("Other/b.d", "older b");
         box.Write("Project/p.d", "older p");
         std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("OtherLink"));
+        std::filesystem::create_symlink(box.Path("Other/a.d"), box.Path("Project/a-link.d"));
         ASSERT_EQ(KilledAtFirstStepFor("b.d",
                                        [] {
                                            WriteFile("\\Other\\a.d", "earlier a");
@@ -3262,13 +3266,15 @@ TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
             host.Clear();
             {
                 zCJobChange change;
-                std::vector<zTHostDirEntry> entries;
-                ASSERT_TRUE(HostListDirectory(box.Native(test.reach), entries));
-                Names listed;
-                for (const zTHostDirEntry& entry : entries)
-                    listed.insert(entry.name);
-                EXPECT_EQ(listed, (Names{"a.d", "b.d"}));
-                std::FILE* file = HostOpenFile(box.Native(std::string(test.reach) + "/a.d"), "ab");
+                if (test.listed) {
+                    std::vector<zTHostDirEntry> entries;
+                    ASSERT_TRUE(HostListDirectory(box.Native(test.listed), entries));
+                    Names listed;
+                    for (const zTHostDirEntry& entry : entries)
+                        listed.insert(entry.name);
+                    EXPECT_EQ(listed, (Names{"a.d", "b.d"}));
+                }
+                std::FILE* file = HostOpenFile(box.Native(test.added), "ab");
                 ASSERT_NE(file, nullptr);
                 EXPECT_GE(std::fputs(", then later", file), 0);
                 EXPECT_EQ(std::fclose(file), 0);
