@@ -190,6 +190,11 @@ std::vector<std::string> FileKeys::Unique(const std::vector<std::string>& hostDi
     return unique;
 }
 
+void FileKeys::Forget(const std::string& hostDir)
+{
+    folders.erase(PathKey(hostDir));
+}
+
 bool Exists(const std::string& hostPath)
 {
     zTHostFileInfo info;

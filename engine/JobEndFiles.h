@@ -49,6 +49,9 @@ public:
     std::string Folder(const std::string& hostDir);
     // Each folder once, under the first of its spellings met.
     std::vector<std::string> Unique(const std::vector<std::string>& hostDirs);
+    // Asks the disk again for the spelling: a folder made since it was asked (its key was its
+    // spelling while nothing stood there).
+    void Forget(const std::string& hostDir);
 
 private:
     std::unordered_map<std::string, std::string> folders;  // PathKey -> FolderKey

@@ -97,12 +97,14 @@ bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJo
 zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
-    // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk)
-    // is settled before this one writes anything: never later, over what this job wrote. One that
-    // still waits (a file another program holds) is that job's, not this one's: what it says counts
-    // no error of this job, and what was said of it already is not said again.
-    if (!outer)
-        zCJobRecovery::RecoverBeforeJob();
+    // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk, or
+    // another instance's killed job) is settled before this one writes anything where it lies: never
+    // later, over what this job wrote. Only read here: each is settled as the job first reaches a
+    // folder it covers (SettleEarlierEndsIn), so that a job pays nothing for the others.
+    if (!outer) {
+        for (zTJobEarlierEnd& end : zCJobRecovery::EarlierEnds())
+            earlierEnds.push_back({std::move(end.record), std::move(end.folders), {}, false});
+    }
     errorsAtStart = g_errorReporter.GetErrorCount();
 }
 
@@ -118,6 +120,8 @@ zCJobChange::~zCJobChange()
 
 void zCJobChange::Leave()
 {
+    // The job reaches no folder more: what it did not reach waits for another.
+    earlierEnds.clear();
     t_change = outer;
     zCHostJobView::Install(outerView);
 }
@@ -278,19 +282,73 @@ bool zCJobChange::HasPending() const
     return false;
 }
 
-void zCJobChange::Split(const std::string& hostPath, std::string& folderKey, std::string& nameKey, std::string& name)
+void zCJobChange::Split(const std::string& hostPath, std::string& folderKey, std::string& nameKey,
+                        std::string& name) const
 {
-    const std::string key = PathKey(hostPath);
-    const std::size_t cut = key.find_last_of('/');
-    folderKey = cut == std::string::npos ? std::string() : key.substr(0, cut == 0 ? 1 : cut);
-    nameKey = cut == std::string::npos ? key : key.substr(cut + 1);
     std::size_t end = hostPath.size();
     while (end > 1 && IsSeparator(hostPath[end - 1]))
         --end;
-    std::size_t start = end;
-    while (start > 0 && !IsSeparator(hostPath[start - 1]))
-        --start;
-    name = hostPath.substr(start, end - start);
+    const std::string path = hostPath.substr(0, end);
+    name = NameOf(path);
+    nameKey = PathKey(name);
+    folderKey = FolderKeyOf(FolderOf(path));
+}
+
+bool zCJobChange::NothingToAsk() const
+{
+    return folders.empty() && earlierEnds.empty();
+}
+
+std::string zCJobChange::FolderKeyOf(const std::string& hostDir) const
+{
+    SettleEarlierEndsIn(hostDir);
+    const Bypass bypass;
+    return keys.Folder(hostDir);
+}
+
+std::string zCJobChange::FileKeyOf(const std::string& hostPath) const
+{
+    std::string folderKey, nameKey, name;
+    Split(hostPath, folderKey, nameKey, name);
+    return folderKey + '/' + nameKey;
+}
+
+bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
+{
+    if (earlierEnds.empty() || !settleLooked.insert(PathKey(hostDir)).second)
+        return false;
+    const Bypass bypass;
+    // An end that made or removed a folder covers that folder too (zTJobEarlierEnd).
+    const std::string reached = keys.Folder(hostDir);
+    std::vector<std::string> records;
+    for (auto end = earlierEnds.begin(); end != earlierEnds.end();) {
+        if (!end->keyed) {
+            for (const std::string& folder : end->folders)
+                end->keys.insert(keys.Folder(folder));
+            end->keyed = true;
+        }
+        if (end->keys.count(reached) != 0) {
+            records.push_back(end->record);
+            end = earlierEnds.erase(end);
+        } else {
+            ++end;
+        }
+    }
+    if (records.empty())
+        return false;
+    // One that still waits (a file another program holds) is that job's, not this one's: what it
+    // says fails no step of this job, and what was said of it already is not said again.
+    {
+        const zCUncountedReports uncounted;
+        zCJobRecovery::RecoverBeforeJob(records);
+    }
+    // A folder it brought back or removed is what it is now: asked again.
+    keys = FileKeys();
+    for (EarlierEnd& end : earlierEnds) {
+        end.keys.clear();
+        end.keyed = false;
+    }
+    return true;
 }
 
 zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
@@ -300,6 +358,8 @@ zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
 
 const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath) const
 {
+    if (NothingToAsk())
+        return nullptr;
     std::string folderKey, nameKey, name;
     Split(hostPath, folderKey, nameKey, name);
     const auto folder = folders.find(folderKey);
@@ -316,6 +376,8 @@ bool zCJobChange::IsPending(const std::string& hostPath) const
 
 const zCJobChange::Removed* zCJobChange::FindRemoved(const std::string& hostPath) const
 {
+    if (NothingToAsk())
+        return nullptr;
     std::string folderKey, nameKey, name;
     Split(hostPath, folderKey, nameKey, name);
     const auto folder = folders.find(folderKey);
@@ -332,12 +394,11 @@ bool zCJobChange::IsRemoved(const std::string& hostPath) const
 
 bool zCJobChange::IsFolderRemoved(const std::string& hostPath) const
 {
-    std::string folderKey, nameKey, name;
-    Split(hostPath, folderKey, nameKey, name);
-    std::string parentKey, parentName, parentSpelled;
-    Split(folderKey, parentKey, parentName, parentSpelled);
-    const auto parent = folders.find(parentKey);
-    return parent != folders.end() && parent->second.removed.count(parentName) != 0;
+    std::size_t end = hostPath.size();
+    while (end > 1 && IsSeparator(hostPath[end - 1]))
+        --end;
+    const std::string folder = FolderOf(hostPath.substr(0, end));
+    return !folder.empty() && IsRemoved(folder);
 }
 
 bool zCJobChange::ExistsInView(const std::string& hostPath) const
@@ -352,6 +413,8 @@ bool zCJobChange::ExistsInView(const std::string& hostPath) const
 
 bool zCJobChange::HoldsScratch(const std::string& scratchHostPath) const
 {
+    if (NothingToAsk())
+        return false;
     std::string folderKey, nameKey, name;
     Split(scratchHostPath, folderKey, nameKey, name);
     const auto folder = folders.find(folderKey);
@@ -360,7 +423,7 @@ bool zCJobChange::HoldsScratch(const std::string& scratchHostPath) const
 
 bool zCJobChange::MadeWritable(const std::string& hostPath) const
 {
-    return writableAsked.count(PathKey(hostPath)) != 0;
+    return !writableAsked.empty() && writableAsked.count(FileKeyOf(hostPath)) != 0;
 }
 
 bool zCJobChange::Record(const std::string& targetHostPath, const std::string& scratchHostPath,
@@ -549,7 +612,12 @@ bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& targe
         }
     }
     const Bypass bypass;
-    return HostInspectTarget(hostPath, target);
+    if (!HostInspectTarget(hostPath, target))
+        return false;
+    // A link into another folder: an earlier end over that folder is settled before the job reads or
+    // writes there, and the target looked at as it then is.
+    return target.finalPath.empty() || !SettleEarlierEndsIn(FolderOf(target.finalPath)) ||
+           HostInspectTarget(hostPath, target);
 }
 
 bool zCJobChange::FollowLinks(const std::string& hostPath, std::string& finalHostPath)
@@ -791,6 +859,8 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
         errno = error;
         return false;
     }
+    // Its key was its spelling while nothing stood there.
+    keys.Forget(hostPath);
     madeFolders.push_back(hostPath);
     return true;
 }
@@ -837,18 +907,26 @@ bool zCJobChange::MakeWritable(const std::string& hostPath)
     // The attribute changes with the removal it prepares, if the job ends well.
     if (!ExistsInView(hostPath))
         return false;
-    writableAsked.insert(PathKey(hostPath));
+    writableAsked.insert(FileKeyOf(hostPath));
     return true;
 }
 
 bool zCJobChange::AdjustListing(const std::string& hostDir, std::vector<zTHostDirEntry>& entries) const
 {
+    const std::size_t unsettled = earlierEnds.size();
     if (IsRemoved(hostDir)) {
         entries.clear();
         errno = ENOENT;
         return false;
     }
-    const auto found = folders.find(PathKey(hostDir));
+    const auto found = NothingToAsk() ? folders.end() : folders.find(FolderKeyOf(hostDir));
+    // An earlier end settled as the job first reached the folder: the listing was of the disk before.
+    if (earlierEnds.size() != unsettled) {
+        const Bypass bypass;
+        entries.clear();
+        if (!HostListDirectory(hostDir, entries))
+            return false;
+    }
     if (found == folders.end())
         return true;
     const Folder& folder = found->second;
@@ -892,7 +970,9 @@ bool zCJobChange::AdjustListing(const std::string& hostDir, std::vector<zTHostDi
 bool zCJobChange::FindPendingIgnoringCase(const std::string& hostDir, const std::string& name,
                                           std::string& found) const
 {
-    const auto folder = folders.find(PathKey(hostDir));
+    if (NothingToAsk())
+        return false;
+    const auto folder = folders.find(FolderKeyOf(hostDir));
     if (folder == folders.end())
         return false;
     const auto spelled = folder->second.byFolded.find(FoldedUpper(name));

@@ -23,6 +23,7 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
+#include "JobEndFiles.h"
 #include "zCJobRecord.h"
 
 class zCJobChange : public zCHostJobView {
@@ -129,8 +130,17 @@ private:
         std::unordered_map<std::string, std::vector<std::string>> byFolded;
     };
 
-    // Folder key and name key of a host path.
-    static void Split(const std::string& hostPath, std::string& folderKey, std::string& nameKey, std::string& name);
+    // Folder key and name key of a host path: the folder by what it is (a link to it, "sub/..", under
+    // Windows another drive letter are one folder), asked of the disk once a spelling.
+    void Split(const std::string& hostPath, std::string& folderKey, std::string& nameKey, std::string& name) const;
+    std::string FolderKeyOf(const std::string& hostDir) const;
+    // Nothing written or removed yet and no earlier end to settle: a path needs no key (a read-only
+    // phase of a job asks the disk nothing of its folders).
+    bool NothingToAsk() const;
+    std::string FileKeyOf(const std::string& hostPath) const;
+    // Settles, before the job reaches the folder, the earlier jobs' ends its start found over it;
+    // whether it settled any.
+    bool SettleEarlierEndsIn(const std::string& hostDir) const;
     Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
     const Removed* FindRemoved(const std::string& hostPath) const;
@@ -175,9 +185,21 @@ private:
     // Leaves the thread to the change that was there before.
     void Leave();
 
+    // By folder key (Split).
     std::unordered_map<std::string, Folder> folders;
+    mutable zJobEnd::FileKeys keys;
+    // The records of earlier jobs' ends the job's start found unsettled, with the folders each
+    // covers: each is settled when the job first reaches one of them, before it writes there.
+    struct EarlierEnd {
+        std::string record;
+        std::vector<std::string> folders;
+        std::unordered_set<std::string> keys;  // of the folders, once looked at
+        bool keyed = false;
+    };
+    mutable std::vector<EarlierEnd> earlierEnds;
+    mutable std::unordered_set<std::string> settleLooked;  // spellings of folders looked at for them
     std::vector<std::string> madeFolders;  // host paths, in the order made
-    std::unordered_set<std::string> writableAsked;  // path keys the job made writable
+    std::unordered_set<std::string> writableAsked;  // file keys (FileKeyOf) of what the job made writable
     std::unordered_map<std::string, zTHostTarget> lookedAt;  // by path key of the file a write began over
     std::vector<std::function<void()>> atCommit;
     zCJobRecord record;

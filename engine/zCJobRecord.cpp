@@ -828,9 +828,12 @@ bool zCJobRecord::AddPlaceOf(const std::string& hostPath)
     std::string folder = zJobEnd::FolderOf(hostPath);
     if (zJobEnd::IsEndFolder(folder))
         folder = zJobEnd::FolderOf(folder);
-    const std::string key = zJobEnd::PathKey(folder);
-    if (folder.empty() || std::any_of(places.begin(), places.end(),
-                                      [&key](const std::string& place) { return zJobEnd::PathKey(place) == key; }))
+    // One folder under two spellings (a link to it, "sub/..") is one place.
+    if (folder.empty())
+        return false;
+    const std::string key = placeKeys.Folder(folder);
+    if (std::any_of(places.begin(), places.end(),
+                    [this, &key](const std::string& place) { return placeKeys.Folder(place) == key; }))
         return false;
     places.push_back(folder);
     // The program's own list keeps it past this record: where both record files and the file of

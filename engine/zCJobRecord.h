@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "HostFileSystem.h"
+#include "JobEndFiles.h"
 
 struct zTJobEndFile {
     std::string target;   // the file the job's target stands for (links followed)
@@ -218,6 +219,7 @@ private:
     std::size_t size = 0;
     std::string path;
     std::vector<std::string> places;
+    zJobEnd::FileKeys placeKeys;  // of the places, each spelling asked of the disk once
     std::vector<std::string> notedFolders;
     std::vector<zTJobNotedTarget> notedTargets;
     std::size_t placesWritten = 0;  // how many notes the file of places holds

@@ -16,7 +16,11 @@
 // removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
 // as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
 // a record; a record kept for another try, for the user or for its leftovers says what it waits for
-// once, not again at a start (a job's too) that finds it as it was.
+// once, not again at a start (a job's too) that finds it as it was. The program's start settles
+// every record there; a job's start only reads them, and settles each as the job first reaches a
+// folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
+// covers no folder it can tell (nothing readable, its file of places lost) is left to the
+// program's start.
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
@@ -369,6 +373,77 @@ std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
     return paths;
 }
 
+// The folders a record's end covers: those it wrote in, made or removed, and those they lie in (an
+// end's own folder standing for the folder it lies in). None where the record tells nothing and
+// its file of places is lost.
+std::vector<std::string> FoldersCovered(const zTJobRecordContents& contents)
+{
+    std::vector<std::string> folders;
+    const auto liesIn = [&folders](const std::string& path) {
+        std::string folder = FolderOf(path);
+        if (IsEndFolder(folder))
+            folder = FolderOf(folder);
+        if (!folder.empty() && !path.empty())
+            AddOnce(folders, folder);
+    };
+    const auto itself = [&folders, &liesIn](const std::string& folder) {
+        if (!folder.empty() && !IsEndFolder(folder))
+            AddOnce(folders, folder);
+        liesIn(folder);
+    };
+    for (const std::string& place : contents.places)
+        AddOnce(folders, place);
+    for (const std::vector<std::string>* made :
+         {&contents.madeFolders, &contents.notedFolders, &contents.end.folders, &contents.end.madeFolders}) {
+        for (const std::string& folder : *made)
+            itself(folder);
+    }
+    for (const std::vector<std::string>* files : {&contents.madeFiles, &contents.leftovers}) {
+        for (const std::string& file : *files)
+            liesIn(file);
+    }
+    for (const zTJobEndFile& file : contents.end.files) {
+        liesIn(file.target);
+        liesIn(file.scratch);
+        liesIn(file.aside);
+    }
+    for (const zTJobEndRemoval& removal : contents.end.removed) {
+        liesIn(removal.path);
+        liesIn(removal.aside);
+    }
+    for (const zTJobNotedTarget& target : contents.notedTargets)
+        liesIn(target.target);
+    for (const zTJobWaiting& thing : contents.waiting) {
+        liesIn(thing.target);
+        liesIn(thing.where);
+    }
+    return folders;
+}
+
+// The record folder's entries. A copy or places whose record is gone (removed by hand, say) get an
+// empty record again, which reads as cut: the copy then says what the end did, the places where to
+// look.
+bool ListRecords(const std::string& folder, std::vector<zTHostDirEntry>& entries)
+{
+    if (!HostListDirectory(folder, entries))
+        return false;
+    for (const zTHostDirEntry& entry : std::vector<zTHostDirEntry>(entries)) {
+        std::string recordName;
+        if (entry.isDirectory ||
+            !(zCJobRecord::IsCopyName(entry.name, recordName) || zCJobRecord::IsPlacesName(entry.name, recordName)) ||
+            std::any_of(entries.begin(), entries.end(),
+                        [&recordName](const zTHostDirEntry& other) { return other.name == recordName; }))
+            continue;
+        std::FILE* made = HostOpenFile(HostJoinPath(folder, recordName), "wb");
+        if (made && std::fclose(made) == 0) {
+            zTHostDirEntry record;
+            record.name = recordName;
+            entries.push_back(record);
+        }
+    }
+    return true;
+}
+
 // Emptied, cut to its header, or gone: the record tells nothing of what the job wrote.
 bool NothingReadable(const zTJobRecordContents& contents)
 {
@@ -617,8 +692,9 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents, Fil
     return keys;
 }
 
-// Own second names of older files that a hold kept, by the key of their target: a later job
-// takes none of them for another name of its target.
+// Own second names of older files that a hold kept, by the name of their target (an end's folder
+// keeps a file's name): a later job takes none of them for another name of its target, however it
+// spells the target's folder, as what tells that they are names of it is the file they name.
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 
@@ -1237,29 +1313,24 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
 
 int zCJobRecovery::RecoverInterrupted()
 {
+    const int handled = Recover(nullptr);
+    // Once, at the program's start: a look through every place the program's jobs write in costs
+    // a look at every file there, which no job's start pays. What a job writes over are the records
+    // of killed jobs, settled before it reaches their folders.
+    if (!t_beforeJob && SayLostRecordsNames(zJobEnd::RecordFolder()))
+        return handled + 1;
+    return handled;
+}
+
+int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
+{
     const std::string folder = zJobEnd::RecordFolder();
     if (folder.empty())
         return 0;
     const zCHostJobView::Bypass bypass;
     std::vector<zTHostDirEntry> entries;
-    if (!HostListDirectory(folder, entries))
+    if (!ListRecords(folder, entries))
         return 0;
-    // A copy or places whose record is gone (removed by hand, say) get an empty record again, which
-    // reads as cut: the copy then says what the end did, the places where to look.
-    for (const zTHostDirEntry& entry : std::vector<zTHostDirEntry>(entries)) {
-        std::string recordName;
-        if (entry.isDirectory ||
-            !(zCJobRecord::IsCopyName(entry.name, recordName) || zCJobRecord::IsPlacesName(entry.name, recordName)) ||
-            std::any_of(entries.begin(), entries.end(),
-                        [&recordName](const zTHostDirEntry& other) { return other.name == recordName; }))
-            continue;
-        std::FILE* made = HostOpenFile(HostJoinPath(folder, recordName), "wb");
-        if (made && std::fclose(made) == 0) {
-            zTHostDirEntry record;
-            record.name = recordName;
-            entries.push_back(record);
-        }
-    }
     // The tags of every record there, held ones too: a name one of them carries is that job's.
     std::unordered_set<std::string> tags;
     for (const zTHostDirEntry& entry : entries) {
@@ -1286,6 +1357,11 @@ int zCJobRecovery::RecoverInterrupted()
     }
     int handled = 0;
     for (std::size_t i = 0; i < taken.size(); ++i) {
+        // Another job's to reach: left as it is.
+        if (only && only->count(PathKey(taken[i]->GetPath())) == 0) {
+            taken[i].reset();
+            continue;
+        }
         // What the other records name.
         std::unordered_map<std::string, int> others = named;
         zTJobNames names;
@@ -1313,12 +1389,33 @@ int zCJobRecovery::RecoverInterrupted()
         taken[i].reset();
         SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
     }
-    // Once, at the program's start: a look through every place the program's jobs write in costs
-    // a look at every file there, which no job's start pays. What a job writes over are the records
-    // of killed jobs settled above.
-    if (!t_beforeJob && SayLostRecordsNames(folder))
-        ++handled;
     return handled;
+}
+
+std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
+{
+    std::vector<zTJobEarlierEnd> found;
+    const std::string folder = zJobEnd::RecordFolder();
+    if (folder.empty())
+        return found;
+    const zCHostJobView::Bypass bypass;
+    std::vector<zTHostDirEntry> entries;
+    if (!ListRecords(folder, entries))
+        return found;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
+            continue;
+        zTJobEarlierEnd end;
+        end.record = record.GetPath();
+        end.folders = FoldersCovered(contents);
+        if (!end.folders.empty())
+            found.push_back(std::move(end));
+    }
+    return found;
 }
 
 bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
@@ -1481,11 +1578,14 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
     }
 }
 
-int zCJobRecovery::RecoverBeforeJob()
+int zCJobRecovery::RecoverBeforeJob(const std::vector<std::string>& records)
 {
+    std::unordered_set<std::string> only;
+    for (const std::string& record : records)
+        only.insert(PathKey(record));
     t_beforeJob = true;
     try {
-        const int handled = RecoverInterrupted();
+        const int handled = Recover(&only);
         t_beforeJob = false;
         return handled;
     } catch (...) {
@@ -1597,8 +1697,8 @@ zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJ
                                                   const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names. A
-    // job's start looks too, though it costs: the job may write where this one's names wait.
+    // Its file of places lost too: the places the program's jobs write in that hold its names (only
+    // the program's start comes here: such a record covers no folder a job's start could tell).
     FileKeys keys;
     std::vector<std::string> places = keys.Unique(contents.places);
     if (places.empty()) {
@@ -1962,7 +2062,7 @@ void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers
         const std::string endFolder = FolderOf(leftover);
         if (!IsEndFolder(endFolder))
             continue;
-        std::vector<std::string>& names = g_ownNames[PathKey(HostJoinPath(FolderOf(endFolder), NameOf(leftover)))];
+        std::vector<std::string>& names = g_ownNames[PathKey(NameOf(leftover))];
         if (std::find(names.begin(), names.end(), leftover) == names.end())
             names.push_back(leftover);
     }
@@ -1973,7 +2073,7 @@ int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
     std::vector<std::string> names;
     {
         std::lock_guard<std::mutex> guard(g_ownNamesLock);
-        const auto found = g_ownNames.find(PathKey(target));
+        const auto found = g_ownNames.find(PathKey(NameOf(target)));
         if (found == g_ownNames.end())
             return 0;
         names = found->second;

@@ -49,6 +49,13 @@ struct zTJobNames {
     Whose Of(const std::string& hostPath) const;
 };
 
+// The record of an earlier job's end that a job's start found unsettled, and the folders its end
+// covers: those it wrote in, made or removed, and those they lie in.
+struct zTJobEarlierEnd {
+    std::string record;
+    std::vector<std::string> folders;
+};
+
 // What a look by names found of a job's own and did with it.
 struct zTJobSettled {
     bool ownFound = false;  // an end's own folder or a waiting file of the job's
@@ -105,11 +112,15 @@ public:
     // that finds it as it was. Names of jobs whose record is gone, in the places the program's
     // jobs write in, are said once and left.
     static int RecoverInterrupted();
-    // As RecoverInterrupted, before a job writes anything: nor is what the refused job itself said.
-    // Only the records there are settled: names of jobs whose record is gone are the program's
-    // start's to say, so that a job's start looks through the places jobs write in only for a
-    // record with nothing readable whose file of places is lost, which may be of those it writes.
-    static int RecoverBeforeJob();
+    // The records of jobs not running, read as a job begins and left as they are: each with the
+    // folders its end covers. One with nothing readable whose file of places is lost too names no
+    // folder: only a look through every place the program's jobs write in could tell where it lies,
+    // which is the program's start's, not a job's.
+    static std::vector<zTJobEarlierEnd> EarlierEnds();
+    // As RecoverInterrupted, for the records named alone (of EarlierEnds), before a job reaches their
+    // folders: nor is what the refused job itself said said again. Names of jobs whose record is gone
+    // are the program's start's to say.
+    static int RecoverBeforeJob(const std::vector<std::string>& records);
     // The lines the undo of a refused end said of what still waits, its record kept for another try.
     static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
 
@@ -120,6 +131,8 @@ public:
     static int OwnSecondNamesOf(const std::string& target);
 
 private:
+    // The records taken over and settled, of those named alone (null: all of them).
+    static int Recover(const std::unordered_set<std::string>* only);
     // Finishes, undoes or says what waits of one record taken over: the table at the top of the
     // source, a step a row, in its order. What the step did, and whether the record stays.
     static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,

@@ -14,11 +14,25 @@ zERROR::zERROR() : fatalHandler(&zERROR::DefaultFatalHandler), filterLevel(-1)
 {
 }
 
+namespace {
+thread_local int t_uncounted = 0;
+} // namespace
+
+zCUncountedReports::zCUncountedReports()
+{
+    ++t_uncounted;
+}
+
+zCUncountedReports::~zCUncountedReports()
+{
+    --t_uncounted;
+}
+
 void zERROR::Report(int level, zSTRING text, const char* file, int line)
 {
-    if (level >= zERR_ERROR)
+    if (t_uncounted == 0 && level >= zERR_ERROR)
         ++errorCount;
-    else if (level == zERR_WARNING)
+    else if (t_uncounted == 0 && level == zERR_WARNING)
         ++warningCount;
     if (filterLevel < 0 && level != zERR_FATAL)
         return;

@@ -57,6 +57,16 @@ private:
 
 extern zERROR g_errorReporter;
 
+// While one lives, the thread's reports are shown as ever but counted nowhere: an earlier job's end
+// settled in the middle of a job says what it did without failing the step of the job that met it.
+class zCUncountedReports {
+public:
+    zCUncountedReports();
+    ~zCUncountedReports();
+    zCUncountedReports(const zCUncountedReports&) = delete;
+    zCUncountedReports& operator=(const zCUncountedReports&) = delete;
+};
+
 // The filter level from the host's LevelMessage (unchanged without a host).
 void SetFilterFromSettings();
 

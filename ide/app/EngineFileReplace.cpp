@@ -308,8 +308,9 @@ bool InspectEngineFileTarget(const std::string& path, zTHostTarget& target)
 }
 
 // What a folder is, however it is spelled: a drive letter and Z: under Wine, a short name, another
-// letter case, a link. Asked of a place when it is new to the program's list and when the places
-// are looked through, not at every file: the volume's serial number costs a request of its own.
+// letter case, a link. Asked of a place when it is new to the program's list, when the places are
+// looked through, and of each spelling of a folder a job meets, once, not at every file: the
+// volume's serial number costs a request of its own.
 bool ReadEngineFolderId(const std::string& path, zTHostFolderId& id)
 {
     ULONGLONG volume = 0, index = 0;

@@ -401,9 +401,9 @@ struct Meanwhile {
     // The user's files named like a job's beside its targets, that no job made (a folder ends in
     // "/"): kept byte for byte, and no line tells them as a job's but one that says it cannot tell.
     Tree userFiles;
-    // The record and its file of places both lost: nothing tells a later job's start where the job
-    // wrote, and only the program's start looks for its names, so what is left unsaid is the
-    // program's start's to say.
+    // Nothing readable left of the record and its file of places lost (the record lost or emptied):
+    // nothing tells a later job's start where the job wrote, and only the program's start looks for
+    // its names, so what is left unsaid is the program's start's to say.
     bool recordGone = false;
 };
 

@@ -3426,10 +3426,10 @@ TEST_F(JobEndTest, AFileAJobWritesIsLookedAtOnce)
     EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
 }
 
-// A job's start settles the records killed jobs left and looks nowhere else: what it asks of the
-// disk is the same with a list of many places full of files as with none. Names of a job whose
-// record is gone are the program's start's to say, once, and so is a record with nothing readable
-// whose file of places is lost too, which only a look through every place can settle.
+// A job's start reads the records killed jobs left and looks nowhere else: what it asks of the disk
+// is the same with a list of many places full of files as with none. Names of a job whose record is
+// gone are the program's start's to say, once, and so is a record with nothing readable whose file
+// of places is lost too, which only a look through every place can settle: a job leaves it.
 TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
 {
     FileSandbox known;
@@ -3459,8 +3459,8 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     box.Write(lost, "new bytes of a lost job");
     EXPECT_EQ(startAsks(), withNone);
     EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
-    // A record emptied with its file of places lost may be of a job in the folders this one writes:
-    // it is settled before anything is written, whatever the look costs.
+    // A record emptied with its file of places lost tells no folder a job could reach: the program's
+    // start settles it, with the look through every place that a job never pays for.
     {
         zCJobRecord emptied;
         ASSERT_TRUE(emptied.Create(records.Root()));
@@ -3468,13 +3468,18 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     }
     const Names emptied = Records();
     ASSERT_EQ(emptied.size(), 1u);
-    startAsks();
-    EXPECT_TRUE(HasLine(records.Native(*emptied.begin()))) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(Records().empty());
-    EXPECT_FALSE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
-    // The program's start says the lost job's names, once.
+    {
+        zCJobChange change;
+        WriteFile("\\Place1\\A7.MAN", "a later job's");
+        EXPECT_TRUE(change.Finish());
+    }
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Records(), emptied);
+    // The program's start says it, and the lost job's names, once.
     host.Clear();
     zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine(records.Native(*emptied.begin()))) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Records().empty());
     EXPECT_TRUE(HasLine(box.Native(lost))) << ::testing::PrintToString(Texts());
     host.Clear();
     zCJobChange::RecoverInterrupted();
@@ -3483,6 +3488,87 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     EXPECT_TRUE(box.Exists(lost));
     zCJobChange::SetKnownPlacesFile(std::string());
 }
+
+#ifndef _WIN32
+// An earlier job killed in its end over one folder, its record left (as another instance's killed
+// job leaves it while this one runs): a later job over another folder ends well, says nothing of it
+// and leaves it as it is; a later job that reaches its folder, by its name, through a link to it or
+// through a link to a file in it, settles it before it lists or reads anything there (what it adds
+// to a file is added to the older bytes), and says so once.
+TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
+{
+    const struct {
+        const char* what;
+        const char* listed;  // the folder as the job lists it first, if it does
+        const char* added;   // the file the job adds to
+    } cases[] = {{"by its name", "Other", "Other/a.d"},
+                 {"through a link to it", "OtherLink", "OtherLink/a.d"},
+                 {"through a link to its file from another folder", nullptr, "Project/a-link.d"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ClearAll();
+        box.Write("Other/a.d", "older a");
+        box.Write("Other/b.d", "older b");
+        box.Write("Project/p.d", "older p");
+        std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("OtherLink"));
+        std::filesystem::create_symlink(box.Path("Other/a.d"), box.Path("Project/a-link.d"));
+        ASSERT_EQ(KilledAtFirstStepFor("b.d",
+                                       [] {
+                                           WriteFile("\\Other\\a.d", "earlier a");
+                                           WriteFile("\\Other\\b.d", "earlier b");
+                                       }),
+                  3);
+        ASSERT_EQ(box.Read("Other/a.d"), "earlier a");
+        const Names earlier = Records();
+        ASSERT_EQ(earlier.size(), 1u);
+
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile("\\Project\\p.d", "later p");
+            EXPECT_TRUE(change.Finish());
+        }
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records(), earlier);
+        EXPECT_EQ(box.Read("Other/a.d"), "earlier a");
+        EXPECT_EQ(box.Read("Project/p.d"), "later p");
+
+        for (int job = 0; job < 2; ++job) {
+            SCOPED_TRACE("job " + std::to_string(job) + " in its folder");
+            host.Clear();
+            {
+                zCJobChange change;
+                if (test.listed) {
+                    std::vector<zTHostDirEntry> entries;
+                    ASSERT_TRUE(HostListDirectory(box.Native(test.listed), entries));
+                    Names listed;
+                    for (const zTHostDirEntry& entry : entries)
+                        listed.insert(entry.name);
+                    EXPECT_EQ(listed, (Names{"a.d", "b.d"}));
+                }
+                std::FILE* file = HostOpenFile(box.Native(test.added), "ab");
+                ASSERT_NE(file, nullptr);
+                EXPECT_GE(std::fputs(", then later", file), 0);
+                EXPECT_EQ(std::fclose(file), 0);
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            const std::vector<std::string> said = Texts();
+            EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                    [](const std::string& line) {
+                                        return line.find("has been undone: all of its files are the older ones") !=
+                                               std::string::npos;
+                                    }),
+                      job == 0 ? 1 : 0)
+                << ::testing::PrintToString(said);
+            EXPECT_EQ(said.size(), job == 0 ? 1u : 0u) << ::testing::PrintToString(said);
+        }
+        EXPECT_EQ(box.Read("Other/a.d"), "older a, then later, then later");
+        EXPECT_EQ(box.Read("Other/b.d"), "older b");
+        EXPECT_EQ(box.Names("Other"), (std::set<std::string>{"a.d", "b.d"}));
+        EXPECT_TRUE(Records().empty()) << ::testing::PrintToString(Records());
+    }
+}
+#endif
 
 #ifndef _WIN32
 // Killed at each step of an end, its record and its copy emptied or lost, and its file of places

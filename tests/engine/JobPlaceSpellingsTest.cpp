@@ -21,6 +21,7 @@
 #include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
+#include "zCJobRecovery.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -73,6 +74,7 @@ protected:
     void TearDown() override
     {
         zCJobChange::SetEndStepHook(nullptr);
+        zCJobChange::SetEndStepPathHook(nullptr);
         zCJobChange::SetRecordFolder(std::string());
         zCJobChange::SetKnownPlacesFile(std::string());
         JobChangeTest::TearDown();
@@ -437,16 +439,17 @@ TEST_F(JobPlaceSpellingsTest, AJobThatWritesOneFolderUnderTwoSpellingsMakesOneEn
 // An earlier job's end refused and its undo not whole (b.d held, so its record is kept for another
 // try under a tag of its own, its names keeping the tag they were given), the job spelled through
 // a link to the project, the program's list spelling the project itself; then a later job over the
-// project killed before its end, its record files emptied and its file of places lost. A job's start,
-// and the program's, take none of the earlier job's names for the later one's or for nobody's: they
-// leave the files and say what they say as where both jobs spell the folder alike; once the hold
-// goes, the next start brings every older file back, and the one after says nothing.
+// project killed before its end, its record files emptied and its file of places lost. A job's start
+// leaves that record, which tells no folder, to the program's start; the program's start takes none
+// of the earlier job's names for the later one's or for nobody's: it leaves the files and says what
+// it says as where both jobs spell the folder alike; once the hold goes, the next start brings every
+// older file back, and the one after says nothing.
 TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatRecords)
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
     const Tree before = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}};
-    std::pair<Tree, Tree> once;
-    std::pair<std::vector<std::string>, std::vector<std::string>> linesOnce;
+    Tree once;
+    std::vector<std::string> linesOnce;
     for (const std::string earlier : {"Project", "link"}) {
         SCOPED_TRACE("the earlier job through " + earlier);
         for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
@@ -498,30 +501,31 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
                 records.Write(name, std::string());
         }
         // A job's start, then the program's: the earlier job's names are said by no line as names no
-        // record names, or as a job's whose record is gone.
+        // record names, or as a job's whose record is gone. A job leaves the record that tells nothing
+        // of where its job wrote to the program's start, and says nothing.
+        const std::set<std::string> withEmptied = records.Names("");
         for (const bool jobStart : {true, false}) {
             SCOPED_TRACE(jobStart ? "a job's start" : "the program's start");
             host.Clear();
             if (jobStart) {
                 zCJobChange change;
-            } else {
-                zCJobChange::RecoverInterrupted();
+                EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+                EXPECT_EQ(records.Names(""), withEmptied);
+                continue;
             }
+            zCJobChange::RecoverInterrupted();
             for (const std::string& line : Texts()) {
                 EXPECT_EQ(line.find("no record names"), std::string::npos) << line;
                 EXPECT_EQ(line.find("record is gone"), std::string::npos) << line;
             }
             const Tree left = ProjectTree();
-            std::vector<std::string>& reference = jobStart ? linesOnce.first : linesOnce.second;
             if (earlier == "Project") {
-                (jobStart ? once.first : once.second) = left;
-                reference = Texts();
+                once = left;
+                linesOnce = Texts();
             } else {
-                const Tree& expected = jobStart ? once.first : once.second;
-                EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left)
-                                              << ::testing::PrintToString(Texts());
-                EXPECT_EQ(Texts().size(), reference.size())
-                    << ::testing::PrintToString(Texts()) << ::testing::PrintToString(reference);
+                EXPECT_TRUE(left == once) << FileSandbox::Differences(once, left) << ::testing::PrintToString(Texts());
+                EXPECT_EQ(Texts().size(), linesOnce.size())
+                    << ::testing::PrintToString(Texts()) << ::testing::PrintToString(linesOnce);
             }
             EXPECT_EQ(records.Names(""), kept);
         }
@@ -534,6 +538,118 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
         host.Clear();
         zCJobChange::RecoverInterrupted();
         EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    }
+}
+#endif
+
+#ifndef _WIN32
+// Within one job a folder under two spellings (a link to it, "folder/sub/..") is one folder: what
+// the job wrote, made or removed through one spelling it reads, lists and writes again through the
+// other as its own, never the older bytes on the disk; its record notes the folder as one place; its
+// end leaves the last bytes it wrote.
+TEST_F(JobPlaceSpellingsTest, WhatAJobWroteThroughOneSpellingItReadsThroughAnother)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::FILE* file = HostOpenFile(path, "wb");
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        EXPECT_EQ(std::fclose(file), 0);
+    };
+    const auto read = [](const std::string& path) {
+        std::FILE* file = HostOpenFile(path, "rb");
+        if (!file)
+            return std::string("(none)");
+        std::string text;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string alias;
+    } spellings[] = {{"a link to it", box.Native("link")}, {"folder/sub/..", box.Native("Project/sub/..")}};
+    for (const auto& spelling : spellings) {
+        for (const bool aliasFirst : {false, true}) {
+            SCOPED_TRACE(std::string(spelling.what) + (aliasFirst ? ", written through it" : ", read through it"));
+            for (const auto& entry : std::filesystem::directory_iterator(box.Path("Project")))
+                std::filesystem::remove_all(entry.path());
+            box.Write("Project/a.d", "older a");
+            box.Write("Project/gone.d", "gone");
+            box.MakeDir("Project/sub");
+            const std::string first = aliasFirst ? spelling.alias : box.Native("Project");
+            const std::string second = aliasFirst ? box.Native("Project") : spelling.alias;
+            {
+                zCJobChange change;
+                write(first + "/a.d", "new a, longer");
+                write(first + "/made.d", "made");
+                ASSERT_TRUE(HostRemoveFile(first + "/gone.d"));
+                EXPECT_EQ(read(second + "/a.d"), "new a, longer");
+                zTHostFileInfo info;
+                ASSERT_TRUE(HostGetInfo(second + "/a.d", info));
+                EXPECT_EQ(info.size, 13);
+                EXPECT_EQ(read(second + "/made.d"), "made");
+                EXPECT_FALSE(HostExists(second + "/gone.d"));
+                std::vector<zTHostDirEntry> entries;
+                ASSERT_TRUE(HostListDirectory(second, entries));
+                std::vector<std::string> names;
+                for (const zTHostDirEntry& entry : entries)
+                    names.push_back(entry.name);
+                EXPECT_EQ(names, (std::vector<std::string>{"a.d", "made.d", "sub"}));
+                write(second + "/a.d", "last a");
+                EXPECT_EQ(read(first + "/a.d"), "last a");
+                // A file new to the job through the other spelling: its folder is no second place.
+                write(second + "/other.d", "other");
+                std::vector<std::string> places;
+                for (const std::string& name : records.Names("")) {
+                    std::string recordName;
+                    if (zCJobRecord::IsPlacesName(name, recordName))
+                        EXPECT_TRUE(zCJobRecord::ParsePlaces(records.Read(name), places));
+                }
+                EXPECT_EQ(places, std::vector<std::string>{first});
+                EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+            }
+            const Tree expected = {{"a.d", "last a"}, {"made.d", "made"}, {"other.d", "other"}, {"sub/", ""}};
+            EXPECT_TRUE(ProjectTree() == expected) << FileSandbox::Differences(expected, ProjectTree());
+        }
+    }
+}
+#endif
+
+#ifndef _WIN32
+// A target whose second name is one an end of the program's own kept (its removal held off), noted
+// under one spelling of its folder: a later job that writes the target through any spelling takes it
+// for a file of one name and renames its new file in, so that the kept name keeps the older bytes,
+// which a copy into the target in place would overwrite.
+TEST_F(JobPlaceSpellingsTest, TheProgramsOwnSecondNameOfATargetIsKnownThroughAnySpelling)
+{
+    std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
+    const std::string kept = "Project/end.~0badf00d.job/b.d";
+    const struct {
+        const char* what;
+        std::string folder;
+    } spellings[] = {{"spelled as noted", box.Native("Project")},
+                     {"a link to it", box.Native("link")},
+                     {"folder/sub/..", box.Native("Project/sub/..")}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.what);
+        std::filesystem::remove_all(box.Path("Project/end.~0badf00d.job"));
+        std::filesystem::remove(box.Path("Project/b.d"));
+        box.Write("Project/b.d", "older b");
+        box.MakeDir("Project/end.~0badf00d.job");
+        std::filesystem::create_hard_link(box.Path("Project/b.d"), box.Path(kept));
+        zCJobRecovery::NoteOwnSecondNames({box.Native(kept)});
+        {
+            zCJobChange change;
+            std::FILE* file = HostOpenFile(spelling.folder + "/b.d", "wb");
+            ASSERT_NE(file, nullptr);
+            EXPECT_GE(std::fputs("later b", file), 0);
+            EXPECT_EQ(std::fclose(file), 0);
+            EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+        }
+        EXPECT_EQ(box.Read("Project/b.d"), "later b");
+        EXPECT_EQ(box.Read(kept), "older b");
     }
 }
 #endif

@@ -539,9 +539,15 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             zCJobRecord::SetTagDrawer(&DrawTagOnce);
         }
     };
+    // A job settles an earlier end as it first reaches a folder the end covers, before it writes
+    // there: its start is that first look too.
+    const auto startJob = [this, &after](std::optional<zCJobChange>& change) {
+        change.emplace();
+        HostExists(box.Native(after.jobFiles.front()));
+    };
     if (after.kind == Later::Job && after.killed) {
         std::optional<zCJobChange> change;
-        start("the later job's start", [&change] { change.emplace(); });
+        start("the later job's start", [&] { startJob(change); });
         const pid_t child = fork();
         if (child == 0) {
             drawKilledTag();
@@ -560,7 +566,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     } else if (after.kind == Later::Job) {
         // Its own start settles what it can first, as a later job does.
         std::optional<zCJobChange> change;
-        start("the later job's start", [&change] { change.emplace(); });
+        start("the later job's start", [&] { startJob(change); });
         drawKilledTag();
         if (after.drawsTag)
             drewTag = change->NameTag() == killedTag;
@@ -616,7 +622,8 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     meanwhile.recordBytes = RecordBytes(records);
     if (around.userFiles)
         meanwhile.userFiles = kUserFiles;
-    meanwhile.recordGone = damaged && std::string(kDamages[*damaged].what) == "all three lost";
+    meanwhile.recordGone = damaged && (std::string(kDamages[*damaged].what) == "all three lost" ||
+                                       std::string(kDamages[*damaged].what) == "both emptied, the file of places lost");
     const std::vector<Fault> checked = CheckStarts(starts, meanwhile, relative, story);
     note = !drewTag ? std::string() : *drewTag ? "the later job took the killed job's tag" : "the later job drew another tag";
     if (!note.empty())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -89,6 +90,62 @@ TEST(FolderSpellingsTest, OneFolderUnderEverySpellingIsOnePlace)
     zCJobKnownPlaces::Learn(other);
     EXPECT_EQ(zCJobKnownPlaces::Places(), (std::vector<std::string>{project, other}));
     zCJobChange::SetKnownPlacesFile(std::string());
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
+// Within one job the project under every spelling Windows and Wine give it is one folder: a file
+// written through one spelling is read back with its new bytes through each other, a file removed
+// through one is gone through the others, and the end leaves what the job wrote.
+TEST(FolderSpellingsTest, WhatAJobWroteThroughOneSpellingItReadsThroughEveryOther)
+{
+    ProgramHandlers handlers;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tavrelin-job-spellings-" + std::to_string(::GetCurrentProcessId()));
+    std::filesystem::create_directories(base / "Project Folder" / "sub");
+    const std::string project = (base / "Project Folder").string();
+    char shortName[MAX_PATH] = {};
+    ASSERT_NE(::GetShortPathNameA(project.c_str(), shortName, MAX_PATH), 0u);
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"its short name", shortName},
+        {"sub\\..", project + "\\sub\\.."},
+    };
+    const std::string z = OnDriveZ(project);
+    if (!z.empty())
+        spellings.push_back({"the Z: drive", z});
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::FILE* file = HostOpenFile(path, "wb");
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        EXPECT_EQ(std::fclose(file), 0);
+    };
+    const auto read = [](const std::string& path) {
+        std::FILE* file = HostOpenFile(path, "rb");
+        if (!file)
+            return std::string("(none)");
+        std::string text;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    };
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.first + ": " + spelling.second);
+        write(project + "\\a.d", "older a");
+        write(project + "\\gone.d", "gone");
+        {
+            zCJobChange change;
+            write(project + "\\a.d", "new a, longer");
+            ASSERT_TRUE(HostRemoveFile(project + "\\gone.d"));
+            EXPECT_EQ(read(spelling.second + "\\a.d"), "new a, longer");
+            EXPECT_FALSE(HostExists(spelling.second + "\\gone.d"));
+            write(spelling.second + "\\a.d", "last a");
+            EXPECT_EQ(read(project + "\\a.d"), "last a");
+            EXPECT_TRUE(change.Finish());
+        }
+        EXPECT_EQ(read(project + "\\a.d"), "last a");
+        EXPECT_FALSE(HostExists(project + "\\gone.d"));
+    }
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
 }
