@@ -2048,10 +2048,11 @@ TEST_F(JobEndTest, LeftoversOfAnEarlierJobAreSaidInOneLineAndOneThatStaysOnce)
             EXPECT_EQ(box.Names(""), (Names{"Sub", "a.d", "c.d", "d.d", "e.d", "x.d"}));
         }
     }
+    // Let go: the next job that reaches its folder removes it.
     host.Clear();
     {
         zCJobChange change;
-        WriteFile("\\x.d", "last x");
+        WriteFile("\\Sub\\x.d", "last x");
         EXPECT_TRUE(change.Finish());
     }
     EXPECT_EQ(leftoverLines(),
