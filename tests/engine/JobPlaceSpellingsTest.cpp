@@ -15,6 +15,7 @@
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
+#include "HostFileText.h"
 #include "JobChangeFixture.h"
 #include "JobCrossRules.h"
 #include "KnownPlacesBytes.h"
@@ -550,22 +551,8 @@ TEST_F(JobPlaceSpellingsTest, AnotherRecordsNamesUnderAnotherSpellingAreThatReco
 TEST_F(JobPlaceSpellingsTest, WhatAJobWroteThroughOneSpellingItReadsThroughAnother)
 {
     std::filesystem::create_directory_symlink(box.Path("Project"), box.Path("link"));
-    const auto write = [](const std::string& path, const std::string& text) {
-        std::FILE* file = HostOpenFile(path, "wb");
-        ASSERT_NE(file, nullptr) << path;
-        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-        EXPECT_EQ(std::fclose(file), 0);
-    };
-    const auto read = [](const std::string& path) {
-        std::FILE* file = HostOpenFile(path, "rb");
-        if (!file)
-            return std::string("(none)");
-        std::string text;
-        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
-    };
+    const auto write = &WriteThroughHost;
+    const auto read = &ReadThroughHost;
     const struct {
         const char* what;
         std::string alias;

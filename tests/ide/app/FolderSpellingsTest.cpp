@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../engine/HostFileText.h"
 #include "../../engine/JobCrossRules.h"
 #include "../../engine/KnownPlacesBytes.h"
 #include "AppFixture.h"
@@ -113,22 +114,8 @@ TEST(FolderSpellingsTest, WhatAJobWroteThroughOneSpellingItReadsThroughEveryOthe
     const std::string z = OnDriveZ(project);
     if (!z.empty())
         spellings.push_back({"the Z: drive", z});
-    const auto write = [](const std::string& path, const std::string& text) {
-        std::FILE* file = HostOpenFile(path, "wb");
-        ASSERT_NE(file, nullptr) << path;
-        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-        EXPECT_EQ(std::fclose(file), 0);
-    };
-    const auto read = [](const std::string& path) {
-        std::FILE* file = HostOpenFile(path, "rb");
-        if (!file)
-            return std::string("(none)");
-        std::string text;
-        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
-    };
+    const auto write = &WriteThroughHost;
+    const auto read = &ReadThroughHost;
     for (const auto& spelling : spellings) {
         SCOPED_TRACE(spelling.first + ": " + spelling.second);
         write(project + "\\a.d", "older a");
