@@ -2,6 +2,7 @@
 #include "CModelToolDialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "CFile.h"
 #include "CSolutionConfig.h"
@@ -10,6 +11,7 @@
 #include "JobGlobals.h"
 #include "LoadText.h"
 #include "ResourceIds.h"
+#include "zFileSystem.h"
 
 namespace {
 bool Exists(const CString& path)
@@ -24,6 +26,32 @@ CString PlaceOf(const CString& path)
     char full[MAX_PATH * 4] = {};
     const DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
     return CFile::FinalPathOf(length > 0 && length < sizeof full ? full : static_cast<const char*>(path));
+}
+
+// In the words the job's own disk errors use, which tell a read-only drive from a folder the user
+// may not write in.
+int ErrnoOfFolderError(DWORD error)
+{
+    switch (error) {
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
 }
 }  // namespace
 
@@ -150,9 +178,29 @@ void CModelToolDialog::OnOK()
     if (!UpdateData(TRUE))
         return;
     m_strFolder = AnimsFolder(m_strFolder);
-    ::CreateDirectoryA(m_strFolder, nullptr);
-    MakeOutputFolders();
+    // A job into a folder that could not be made would only say that its first file's path is
+    // not there; why the folder is missing is said here, and nothing starts.
+    if (!MakeFolder(m_strFolder) || !MakeOutputFolders()) {
+        CString text;
+        text.Format(LoadText(IDS_MODEL_FOLDER_NOT_MADE), static_cast<const char*>(m_strFolderNotMade),
+                    FileErrorMessage(ErrnoOfFolderError(m_dwFolderError)).c_str());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return;
+    }
     EndDialog(IDOK);
+}
+
+bool CModelToolDialog::MakeFolder(const CString& folder)
+{
+    if (::CreateDirectoryA(folder, nullptr))
+        return true;
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesA(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return true;
+    m_strFolderNotMade = folder;
+    m_dwFolderError = error;
+    return false;
 }
 
 CCompileModels::CCompileModels(int kind, CWnd* pParent)
@@ -186,9 +234,9 @@ UINT CCompileModels::FilterId() const
     return m_nKind == zMODEL_DYNAMIC ? IDS_FILTER_MDS : IDS_FILTER_MMS;
 }
 
-void CCompileModels::MakeOutputFolders()
+bool CCompileModels::MakeOutputFolders()
 {
-    ::CreateDirectoryA(m_strFolder + "_compiled\\", nullptr);
+    return MakeFolder(m_strFolder + "_compiled\\");
 }
 
 CConvertModels::CConvertModels(int kind, CWnd* pParent) : CModelToolDialog(IDD, kind, pParent)
@@ -205,9 +253,9 @@ UINT CConvertModels::FilterId() const
     return CompiledModelFilterId();
 }
 
-void CConvertModels::MakeOutputFolders()
+bool CConvertModels::MakeOutputFolders()
 {
-    ::CreateDirectoryA(m_strFolder + "_compiled\\", nullptr);
+    return MakeFolder(m_strFolder + "_compiled\\");
 }
 
 bool CConvertModels::RefuseOk()
@@ -233,8 +281,8 @@ UINT CDecompileModels::FilterId() const
     return CompiledModelFilterId();
 }
 
-void CDecompileModels::MakeOutputFolders()
+bool CDecompileModels::MakeOutputFolders()
 {
     m_strFolder += DecompileSubfolder(m_nKind, m_strModel);
-    ::CreateDirectoryA(m_strFolder, nullptr);
+    return MakeFolder(m_strFolder);
 }

@@ -35,6 +35,9 @@ public:
     CString m_strFolder;
     CString m_strModel;
     int m_nKind;
+    // The folder that could not be made and the system's reason.
+    CString m_strFolderNotMade;
+    DWORD m_dwFolderError = ERROR_SUCCESS;
 
 protected:
     virtual UINT TitleId() const = 0;
@@ -42,8 +45,12 @@ protected:
     // The filter of a compiled model of the kind for the chosen game: what convert and
     // decompile read.
     UINT CompiledModelFilterId() const;
-    // After the folder became "...\Anims\": the folders this tool writes into.
-    virtual void MakeOutputFolders() = 0;
+    // After the folder became "...\Anims\": the folders this tool writes into; false when one
+    // could not be made (MakeFolder says which and why).
+    virtual bool MakeOutputFolders() = 0;
+    // Makes the folder when it is not there; false, noting the folder and the system's reason,
+    // when it cannot be (a read-only drive, a folder the user may not write in, a file in its place).
+    bool MakeFolder(const CString& folder);
     // A reason to keep the dialog open, checked before anything else.
     virtual bool RefuseOk() { return false; }
 };
@@ -60,7 +67,7 @@ public:
 protected:
     UINT TitleId() const override;
     UINT FilterId() const override;
-    void MakeOutputFolders() override;
+    bool MakeOutputFolders() override;
 };
 
 class CConvertModels : public CModelToolDialog {
@@ -71,7 +78,7 @@ public:
 protected:
     UINT TitleId() const override;
     UINT FilterId() const override;
-    void MakeOutputFolders() override;
+    bool MakeOutputFolders() override;
     bool RefuseOk() override;
 };
 
@@ -83,5 +90,5 @@ public:
 protected:
     UINT TitleId() const override;
     UINT FilterId() const override;
-    void MakeOutputFolders() override;
+    bool MakeOutputFolders() override;
 };

@@ -11,6 +11,7 @@
 
 #include "CModelToolDialogs.h"
 #include "CSolutionConfig.h"
+#include "FolderRefusal.h"
 #include "SettingsFixture.h"
 
 namespace {
@@ -18,6 +19,32 @@ namespace {
 bool Exists(const std::string& path)
 {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Clicks the button of a dialog and answers with OK the message box that it brings up; the box's
+// text, empty when none came.
+std::string ClickAndAnswerTheBox(HWND hWnd, int id)
+{
+    static std::string text;
+    text.clear();
+    const UINT_PTR answer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND box, LPARAM) -> BOOL {
+            char name[16] = {};
+            ::GetClassNameA(box, name, sizeof name);
+            if (std::string(name) == "#32770" && ::GetDlgItem(box, IDOK) && !::GetDlgItem(box, 1047)) {
+                char said[1024] = {};
+                ::GetDlgItemTextA(box, 0xFFFF, said, sizeof said);
+                text = said;
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return FALSE;
+            }
+            return TRUE;
+        }, 0);
+        ::KillTimer(nullptr, timer);
+    });
+    Click(hWnd, id);
+    ::KillTimer(nullptr, answer);
+    return text;
 }
 
 TEST(ModelToolDialogs, TheWorkingFolderBecomesItsAnimsFolder)
@@ -155,20 +182,7 @@ TEST_F(ModelDialogTest, TheConverterSwitchesToBinaryScriptsForTheSecondGameAndRe
         // The model inside the working folder: the refusal comes up and is answered.
         ::SetDlgItemTextA(hWnd, 1047, model.c_str());
         ::SetDlgItemTextA(hWnd, 1048, root.c_str());
-        const UINT_PTR answer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
-            ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND box, LPARAM) -> BOOL {
-                char name[16] = {};
-                ::GetClassNameA(box, name, sizeof name);
-                if (std::string(name) == "#32770" && ::GetDlgItem(box, IDOK) && !::GetDlgItem(box, 1047)) {
-                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-                    return FALSE;
-                }
-                return TRUE;
-            }, 0);
-            ::KillTimer(nullptr, timer);
-        });
-        Click(hWnd, IDOK);
-        ::KillTimer(nullptr, answer);
+        ClickAndAnswerTheBox(hWnd, IDOK);
         stillOpen = ::IsWindow(hWnd) != FALSE;
         Click(hWnd, IDCANCEL);
     });
@@ -199,6 +213,62 @@ TEST_F(ModelDialogTest, TheDecompilerMakesTheModelsOwnFolder)
     EXPECT_EQ(std::string(dialog.m_strFolder), work + "\\Anims\\asc_hum_body\\");
     EXPECT_TRUE(Exists(work + "\\Anims\\asc_hum_body"));
     EXPECT_FALSE(Exists(work + "\\Anims\\_compiled"));
+}
+
+// A folder the job writes into that cannot be made (a read-only drive, a folder the user may not
+// write in) is named with its reason, and nothing starts: the job would only have said that its
+// first file's path is not there. Once the folder can be made, OK goes on.
+TEST_F(ModelDialogTest, AFolderThatCannotBeMadeIsNamedWithItsReasonAndNothingStarts)
+{
+    struct Case {
+        const char* what;
+        int tool;  // 0 compiler, 1 converter, 2 decompiler
+        bool animsThere;  // the working folder's Anims folder is there already
+        DWORD code;
+        const char* folder;  // the folder named, below the working folder
+        const char* reason;
+    } cases[] = {
+        {"read-only drive", 1, false, ERROR_WRITE_PROTECT, "\\Anims\\", "Read-only file system. (EROFS)"},
+        {"no right to write", 0, false, ERROR_ACCESS_DENIED, "\\Anims\\", "Permission denied. (EACCES)"},
+        {"output folder refused", 1, true, ERROR_ACCESS_DENIED, "\\Anims\\_compiled\\",
+         "Permission denied. (EACCES)"},
+        {"model's folder refused", 2, true, ERROR_WRITE_PROTECT, "\\Anims\\asc_hum_body\\",
+         "Read-only file system. (EROFS)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.animsThere)
+            ::CreateDirectoryA((work + "\\Anims").c_str(), nullptr);
+        CCompileModels compiler(1, nullptr);
+        CConvertModels converter(1, nullptr);
+        CDecompileModels decompiler(1, nullptr);
+        CModelToolDialog* dialogs[] = {&compiler, &converter, &decompiler};
+        CModelToolDialog& dialog = *dialogs[c.tool];
+        std::string said;
+        bool stillOpen = false;
+        const INT_PTR result = PlayModal(dialog, [&](HWND hWnd) {
+            bool okBefore = false, okAfter = false;
+            Fill(hWnd, okBefore, okAfter);
+            {
+                FolderRefusal refusal(work, c.code);
+                ASSERT_TRUE(refusal.IsSet());
+                said = ClickAndAnswerTheBox(hWnd, IDOK);
+            }
+            stillOpen = ::IsWindow(hWnd) != FALSE;
+            if (stillOpen)
+                Click(hWnd, IDOK);
+        });
+        const std::string folder = work + c.folder;
+        EXPECT_NE(said.find("'" + folder + "'"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.find("ENOENT"), std::string::npos) << said;
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(Exists(folder));
+        for (const char* made : {"W\\Anims\\_compiled", "W\\Anims\\asc_hum_body"})
+            ::RemoveDirectoryA((root + made).c_str());
+        ::RemoveDirectoryA((work + "\\Anims").c_str());
+    }
 }
 
 }  // namespace

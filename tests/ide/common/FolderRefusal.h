@@ -23,7 +23,9 @@ private:
     static BOOL WINAPI Refuse(LPCSTR path, LPSECURITY_ATTRIBUTES attributes)
     {
         // A folder whose parent is missing is refused by the system itself, as not found.
+        // The parent of "a\b\" is "a", as of "a\b".
         std::string parent(path);
+        parent = parent.substr(0, parent.find_last_not_of('\\') + 1);
         parent = parent.substr(0, parent.find_last_of('\\'));
         if (std::string(path).compare(0, place.size(), place) == 0 &&
             ::GetFileAttributesA(parent.c_str()) != INVALID_FILE_ATTRIBUTES) {
