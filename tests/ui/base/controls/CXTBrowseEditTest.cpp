@@ -205,15 +205,22 @@ TEST_F(BrowseEditTest, SystemFolderBrowserReturnsTheFolderItStartedOn)
     EXPECT_EQ(lstrcmpiA(text, windows), 0) << (const char*)text;
 }
 
-TEST_F(BrowseEditTest, SystemFileDialogCancelledKeepsTheText)
+// The user's Cancel in either of the system's dialogs leaves the text as it was.
+TEST_F(BrowseEditTest, SystemDialogsCancelledKeepTheText)
 {
     CXTFolderDialog::SetChooser({});
-    ASSERT_TRUE(edit.Initialize(host, BES_XT_CHOOSEFILE));
-    edit.SetWindowText("kept.d");
-    EXPECT_EQ(BrowseClosingWith(edit, IDCANCEL), 1);
-    CString text;
-    edit.GetWindowText(text);
-    EXPECT_STREQ(text, "kept.d");
+    const struct {
+        DWORD style;
+        const char* text;
+    } cases[] = {{BES_XT_CHOOSEFILE, "kept.d"}, {BES_XT_CHOOSEDIR, "C:\\kept folder"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(edit.Initialize(host, c.style));
+        edit.SetWindowText(c.text);
+        EXPECT_EQ(BrowseClosingWith(edit, IDCANCEL), 1) << c.style;
+        CString text;
+        edit.GetWindowText(text);
+        EXPECT_STREQ(text, c.text);
+    }
 }
 
 }  // namespace
