@@ -327,6 +327,15 @@ void ReportLeftoverStays(int operation, const std::string& hostPath)
     ReportFileError(operation, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
 }
 
+void ReportLeftoversStay(int operation, const std::string& firstHostPath, std::size_t count)
+{
+    const int error = errno;
+    const std::string named = SpelledOnDisk(firstHostPath);
+    const zSTRING more = FormatResString(IDS_JOB_OLDER_FILES_STAY, zSTRING(std::to_string(count - 1).c_str()));
+    errno = error;
+    ReportFileError(operation, named, zERR_WARNING, more);
+}
+
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
 {
     const int error = errno;

@@ -83,6 +83,8 @@ bool SameBytes(const std::string& a, const std::string& b);
 void Say(const zSTRING& line);
 // A leftover that could not go: a warning, as the job's files are where the job left them.
 void ReportLeftoverStays(int operation, const std::string& hostPath);
+// Several in one line that names the first and counts the rest; the reason (errno) is the first's.
+void ReportLeftoversStay(int operation, const std::string& firstHostPath, std::size_t count);
 // A target whose older file waits elsewhere: an error naming where.
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside);
 // A target changed since the job left it: left as it is, and said.

@@ -1271,8 +1271,16 @@ zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
 // leftovers, the end's own folders that keep them included.
 void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
 {
-    const auto leave = [&leftovers](const std::string& path) {
-        ReportLeftoverStays(zFILE_OP_REMOVE_FILE, path);
+    // Said once for all: a folder read-only or held keeps every older file in it, two thousand of a
+    // model's animations among them.
+    std::size_t stay = 0;
+    std::string first;
+    int firstError = 0;
+    const auto leave = [&](const std::string& path) {
+        if (stay++ == 0) {
+            first = path;
+            firstError = errno;
+        }
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -1284,6 +1292,13 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
             leave(file.aside);
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
             leftovers.push_back(file.scratch);
+    }
+    if (stay != 0) {
+        errno = firstError;
+        if (stay == 1)
+            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, first);
+        else
+            ReportLeftoversStay(zFILE_OP_REMOVE_FILE, first, stay);
     }
     if (!leftovers.empty()) {
         for (const std::string& aside : std::vector<std::string>(leftovers)) {

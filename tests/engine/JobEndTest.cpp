@@ -1978,6 +1978,72 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
+// Older files whose removal is refused after the mark (a folder read-only, or held): the job
+// succeeded, and one warning says them all, naming the first and why it stays and counting the
+// rest, as the lines of a leftover's one file did for each (two thousand of a model's animations
+// were two thousand warnings). The next start removes them all.
+TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> written;
+        const char* first;  // the older file the warning names
+        std::string says;
+    } cases[] = {
+        {"one", {"a.d"}, "a.d", "It stays; the next start removes it."},
+        {"four, one removed, one in a folder below",
+         {"a.d", "c.d", "Sub/b.d"},
+         "gone.d",
+         "It stays, and so do 3 more older file(s) of the job; the next start removes them."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
+            std::filesystem::remove_all(entry.path());
+        box.Write("gone.d", "older gone");
+        for (const std::string& file : c.written)
+            box.Write(file, "older " + file);
+        const bool removes = c.written.size() > 1;
+        host.Clear();
+        bool marked = false;
+        zCJobChange::SetEndStepPathHook([&marked](const std::string&) {
+            errno = EACCES;
+            return !marked;
+        });
+        {
+            zCJobChange change;
+            if (removes) {
+                ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+            }
+            for (const std::string& file : c.written)
+                WriteFile("\\" + file, "new " + file);
+            zCJobChange::AtCommit([&marked] { marked = true; });
+            EXPECT_TRUE(change.Finish());
+        }
+        zCJobChange::SetEndStepPathHook(nullptr);
+        host.ReportBuildSummary(0);
+        EXPECT_EQ(Texts().back(), "0 error(s), 1 warning(s)") << ::testing::PrintToString(Texts());
+        const std::string first = WaitingOlder(box, "", c.first);
+        ASSERT_FALSE(first.empty()) << ::testing::PrintToString(box.Names(""));
+        EXPECT_TRUE(HasLine("(EACCES) in Remove file \"" + box.Native(first) + "\". " + c.says))
+            << ::testing::PrintToString(Texts());
+        for (const std::string& file : c.written)
+            EXPECT_EQ(box.Read(file), "new " + file);
+
+        host.Clear();
+        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+        Tree ended;
+        for (const std::string& file : c.written)
+            ended[file] = "new " + file;
+        if (!removes)
+            ended["gone.d"] = "older gone";
+        else
+            ended["Sub/"];
+        EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
+        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+    }
+}
+
 #if defined(_WIN32) || defined(__linux__)
 // An end whose older files all stay after the mark (their removal refused) leaves many leftovers.
 // A later job's start removes those it can and says them in one line, naming one; one it cannot

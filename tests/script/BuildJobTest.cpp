@@ -278,11 +278,11 @@ TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummar
                                     [](const std::string& text) { return text.rfind("0 error(s), ", 0) == 0; });
     ASSERT_NE(first, texts.end()) << ::testing::PrintToString(texts);
     const int warningsBefore = std::stoi(first->substr(std::string("0 error(s), ").size()));
-    // Between the two summaries only the files that stay.
+    // Between the two summaries only the files that stay, one line for them all.
     const std::vector<std::string> after(first + 1, texts.end() - 1);
-    ASSERT_FALSE(after.empty()) << ::testing::PrintToString(texts);
-    for (const std::string& text : after)
-        EXPECT_NE(text.find("It stays; the next start removes it."), std::string::npos) << text;
+    ASSERT_EQ(after.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(after.front().find("It stays"), std::string::npos) << after.front();
+    EXPECT_NE(after.front().find("the next start removes"), std::string::npos) << after.front();
     EXPECT_EQ(texts.back(), "0 error(s), " + std::to_string(warningsBefore + static_cast<int>(after.size())) +
                                 " warning(s)");
     EXPECT_EQ(host.GetWarningCount(), warningsBefore + static_cast<int>(after.size()));
