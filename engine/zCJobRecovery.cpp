@@ -943,9 +943,11 @@ void RemoveUndoneEndFolders(const zTJobEnd& end, zTJobUndo& undo)
             std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
+    // Only an end's own folder goes with a leftover in it: the folder above an end's folder is
+    // the user's (the project's, the program's current one, which no removal may touch).
     for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
         const std::string folder = FolderOf(leftover);
-        if (std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
+        if (IsEndFolder(folder) && std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
 }

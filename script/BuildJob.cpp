@@ -246,6 +246,10 @@ void RunScriptJob()
         if (g_jobProjectName.find(kind.keyword) == std::string::npos)
             continue;
         g_decompileFolders = GetDecompileFolders(kind.keyword, g_platform);
+        // A compile or a decompile sets out to write: one whose only file fails (on a full disk,
+        // say) leaves nothing waiting, and still ends on the line that the older files are unchanged.
+        if (!g_jobTestIndex && !g_dumpSymbols && (g_jobMode == zJOB_COMPILE_SCRIPTS || g_jobMode == zJOB_DECOMPILE_DAT))
+            zCJobChange::NoteWritingJob();
         kind.driver();
         return;
     }

@@ -1188,6 +1188,49 @@ TEST_F(JobEndTest, TheNextStartNeverTakesOutTheOnlyCopyOfAFile)
              }
              EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "c.d"}));
          }},
+        {"the end refused for its one file, whose second name the hold keeps",
+         [this] {
+             EmptyProject("older a", "older b");
+             // a's rename refused (held without delete sharing), then the removal of its second name.
+             bool refusedA = false;
+             zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+                 errno = EACCES;
+                 if (path == box.Native("a.d") && !refusedA) {
+                     refusedA = true;
+                     return false;
+                 }
+                 return !(refusedA && path != box.Native("a.d") && std::filesystem::path(path).filename() == "a.d");
+             });
+             {
+                 zCJobChange change;
+                 WriteFile("\\a.d", "new a");
+                 EXPECT_FALSE(change.Finish());
+             }
+             zCJobChange::SetEndStepPathHook(nullptr);
+             EXPECT_EQ(box.Read("a.d"), "older a");
+             ASSERT_FALSE(WaitingOlder(box, "", "a.d").empty());
+#ifdef __linux__
+             // What stays for a later removal is the end's own, never the folder the job wrote in
+             // (under Windows the program's current folder, which no removal may touch).
+             for (const std::string& leftover : KeptRecord(records).leftovers)
+                 EXPECT_NE(leftover.find("end.~"), std::string::npos) << leftover;
+#endif
+             host.Clear();
+             {
+                 zCJobChange change;
+                 WriteFile("\\a.d", "later a");
+                 EXPECT_TRUE(change.Finish());
+             }
+             EXPECT_EQ(box.Read("a.d"), "later a");
+             EXPECT_FALSE(HasLine("could not be removed yet")) << ::testing::PrintToString(Texts());
+             EXPECT_TRUE(records.Names("").empty());
+             for (int start = 0; start < 2; ++start) {
+                 host.Clear();
+                 zCJobChange::RecoverInterrupted();
+                 EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+             }
+             EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d"}));
+         }},
         {"a kill as a scratch file is made",
          [this] {
              MakeProject();

@@ -839,6 +839,8 @@ TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
         // Ended by a fatal report before it wrote anything.
         {"compile missing a script", zJOB_COMPILE_SCRIPTS, kInputMissing, "", 0, true},
         {"compile meeting a full disk at the library", zJOB_COMPILE_SCRIPTS, kDiskFull, "", 4000, true},
+        // Its one waiting file dropped as the failure unwinds: nothing is left waiting to say it.
+        {"compile meeting a full disk at the .dat", zJOB_COMPILE_SCRIPTS, kDiskFull, "", 100, true},
         {"decompile stopped after its clean-up", zJOB_DECOMPILE_DAT, kStopped, "Decompiling...", 0, true},
         {"decompile missing the library", zJOB_DECOMPILE_DAT, kInputMissing, "", 0, true},
         {"decompile meeting a full disk", zJOB_DECOMPILE_DAT, kDiskFull, "", 1000, true},
