@@ -95,6 +95,8 @@
 //  undone          | nothing                                        | the older file goes back
 //  undone          | the older file under a second name, or its     | the older file goes
 //                  |  bytes                                         |
+//  undone          | what it held when the older file was copied    | the older file goes (a copy the kill
+//                  |  aside, the record holding no end              |  may have cut: nothing was copied in)
 //  undone          | what the end left, by the file of places, or   | the older file goes back in one replacing
 //                  |  with that lost a file of one name written     |  rename
 //                  |  before its end folder last changed; no        |
@@ -846,6 +848,9 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
     // A copy that broke off left bytes of both: the job's own, to take back.
     if (holds == InPlace::Other && !torn.empty() && PathKey(torn) == PathKey(file.target))
         holds = InPlace::New;
+    // New bytes the same as the older ones: the older ones are there.
+    if (holds == InPlace::New && SameBytes(file.target, file.aside))
+        holds = InPlace::Older;
     // The copy into it never began, or its older bytes are back: nothing to undo.
     if (holds == InPlace::Older) {
         InPlaceDone(file);
@@ -1049,7 +1054,8 @@ public:
             if (!Exists(file.target)) {
                 done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
                 settled.putBack = settled.putBack || (settled.undone && done);
-            } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target)) {
+            } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
+                       CopiedBeforeTheEnd(file)) {
                 done = RemoveOlder(file.path);
             } else if ((NotedHoldsLeft(file.target) || RenamedBeforeKill(file)) && !ScratchOf(file.target)) {
                 done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
@@ -1188,6 +1194,21 @@ private:
         zTHostTarget target;
         return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
                target.names > 1 && !SameFile(*olderCopy, scratch.second);
+    }
+    // An older file the record notes as a copy the end made (of a target of several names), where
+    // the record holds no end: the end copies into such a target only once it is recorded, so the
+    // target still holds the bytes the copy was taken from, unless written after it (a save since,
+    // which keeps its older file waiting). The copy, which a kill may have cut short, is no older
+    // file of anything then.
+    bool CopiedBeforeTheEnd(const Older& file)
+    {
+        if (notes.hasEnd || notes.endDamaged || notes.record.damaged || notes.copy.damaged ||
+            std::none_of(notes.madeFiles.begin(), notes.madeFiles.end(),
+                         [&](const std::string& made) { return keys.Of(made) == keys.Of(file.path); }))
+            return false;
+        zTHostFileStamp target, copy;
+        return HostReadStamp(file.target, target) && target.exists && !target.isDirectory &&
+               HostReadStamp(file.path, copy) && copy.exists && target.modified <= copy.modified;
     }
     // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
     // what the end left there (a rename keeps size, time and file number).

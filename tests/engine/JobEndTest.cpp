@@ -1736,6 +1736,87 @@ TEST_F(JobEndTest, AFileWithAnotherNameKeepsItsOlderBytesWhenTheCopyFails)
     }
 }
 
+#ifdef __linux__
+// The older bytes of a file with another name are copied aside before the end is recorded, and a
+// kill inside that copy leaves it cut short. Nothing was written into the file then: the next start
+// says its older files are unchanged and leaves nothing beside, unless the user saved the file after
+// the kill (the save stays, and the copy of what it held before waits, said once).
+TEST_F(JobEndTest, ACopyAsideAKillCutBeforeTheEndWasRecordedWaitsOnlyBesideASave)
+{
+    struct Row {
+        const char* what;
+        bool savedSince;
+    };
+    for (const Row& row : {Row{"the file as it was", false}, Row{"the file saved after the kill", true}}) {
+        SCOPED_TRACE(row.what);
+        ClearAll();
+        MakeProject();
+        Tree expected = box.Tree();
+        const int ended = KilledWhen([this] { return !WaitingOlder(box, "", "linked.dat").empty(); }, [this] { RunJob(); });
+        ASSERT_EQ(ended, 3);
+        const std::string copy = WaitingOlder(box, "", "linked.dat");
+        ASSERT_FALSE(copy.empty());
+        std::filesystem::resize_file(box.Path(copy), 3);
+        if (row.savedSince) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            box.Write("linked.dat", "the user's save");
+        }
+        if (row.savedSince) {
+            expected["linked.dat"] = expected["game/linked.dat"] = "the user's save";
+            expected[copy.substr(0, copy.find('/') + 1)];
+            expected[copy] = "old";
+        }
+        host.Clear();
+        EXPECT_GE(zCJobChange::RecoverInterrupted(), 1);
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(box.Read("game/linked.dat"), row.savedSince ? "the user's save" : "older linked");
+        EXPECT_EQ(HasLine("its older files are unchanged"), !row.savedSince) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine("waits as"), row.savedSince) << ::testing::PrintToString(Texts());
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    }
+}
+#endif
+
+#ifdef __linux__
+// A job writes into a file of several names the bytes it held already, and the file is held before
+// the end's mark is refused: the undo cannot write into it, but it holds its older bytes, so it is
+// not said to hold the job's new bytes, nothing of it waits and no record is kept for another try.
+TEST_F(JobEndTest, AnUndoLeavesAHeldFileThatHoldsItsOlderBytesAlone)
+{
+    box.Write("a.d", "older a");
+    box.Write("game/linked.dat", "linked");
+    std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+    const Tree before = box.Tree();
+    const auto job = [] {
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\linked.dat", "linked");
+    };
+    // Held and refused at the first step after the end wrote into it.
+    const auto written = std::filesystem::last_write_time(box.Path("linked.dat"));
+    std::optional<Pinned> hold;
+    zCJobChange::SetEndStepHook([this, written, &hold] {
+        if (hold || std::filesystem::last_write_time(box.Path("linked.dat")) == written)
+            return true;
+        hold.emplace(box.Native("linked.dat"));
+        return Refuse();
+    });
+    host.Clear();
+    {
+        zCJobChange change;
+        job();
+        EXPECT_FALSE(change.Finish());
+    }
+    zCJobChange::SetEndStepHook(nullptr);
+    ASSERT_TRUE(hold && hold->Held());
+    hold.reset();
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    EXPECT_FALSE(HasLine("holds the job's new bytes")) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Records().empty()) << ::testing::PrintToString(records.Names(""));
+}
+#endif
+
 // The disk full at any byte of an end with a linked target (the older bytes copied aside, the
 // copy into it, its way back and the record's notes all on one disk), then a later job over the
 // same files that ends well, then two starts: the later job's files stay as it wrote them, under
