@@ -206,6 +206,7 @@ bool RemoveEndFolders(const zTJobEnd& end, std::vector<std::string>* stay = null
 // The rest of a committed end whose item cannot be read: the older files in its own folders go.
 void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
 {
+    LeftoversStaying stay;
     for (const std::string& endFolder : madeFolders) {
         std::vector<zTHostDirEntry> entries;
         if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
@@ -213,14 +214,15 @@ void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector
         const std::size_t before = leftovers.size();
         for (const zTHostDirEntry& entry : entries) {
             const std::string older = HostJoinPath(endFolder, entry.name);
-            if (!RemoveLeftover(older)) {
-                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, older);
+            if (!(Step(older) && RemoveLeftover(older))) {
+                stay.Add(older);
                 leftovers.push_back(older);
             }
         }
         if (leftovers.size() != before || !RemoveLeftover(endFolder))
             leftovers.push_back(endFolder);
     }
+    stay.Say(zFILE_OP_REMOVE_FILE);
 }
 
 // The scratch file the record lists as made for a target, if any.
@@ -913,13 +915,13 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
 
 // An older file set aside whose new file still waits: the older one kept its name too (a second
 // name), or was moved aside and comes back. Whether it is whole.
-bool ReturnSetAside(const zTJobEndFile& file, zTJobUndo& undo)
+bool ReturnSetAside(const zTJobEndFile& file, zTJobUndo& undo, LeftoversStaying& stay)
 {
     if (file.aside.empty() || !Exists(file.aside))
         return true;
     if (Exists(file.target) && SameFile(file.aside, file.target)) {
         if (!(UndoStep(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
-            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
+            stay.Add(file.aside);
             undo.leftovers.push_back(file.aside);
         }
         return true;
@@ -1251,10 +1253,13 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         if (end.files[i].inPlace)
             whole = UndoCopyInto(end.files[i], undo, torn, record) && whole;
     }
+    // Kept by the record, the second names that stay go at a later start.
+    LeftoversStaying stay;
     for (std::size_t i = end.files.size(); i-- > 0;) {
         if (!end.files[i].inPlace && !handled[i])
-            whole = ReturnSetAside(end.files[i], undo) && whole;
+            whole = ReturnSetAside(end.files[i], undo, stay) && whole;
     }
+    stay.Say(zFILE_OP_REMOVE_FILE, record != nullptr);
     for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
         if (Exists(removal->aside) && !Move(removal->aside, removal->path))
             whole = KeepWaiting(undo, zFILE_OP_RENAME, removal->path, removal->aside);
@@ -1271,18 +1276,13 @@ zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
-void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
+void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded)
 {
     // Said once for all: a folder read-only or held keeps every older file in it, two thousand of a
     // model's animations among them.
-    std::size_t stay = 0;
-    std::string first;
-    int firstError = 0;
+    LeftoversStaying stay;
     const auto leave = [&](const std::string& path) {
-        if (stay++ == 0) {
-            first = path;
-            firstError = errno;
-        }
+        stay.Add(path);
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -1295,13 +1295,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
             leftovers.push_back(file.scratch);
     }
-    if (stay != 0) {
-        errno = firstError;
-        if (stay == 1)
-            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, first);
-        else
-            ReportLeftoversStay(zFILE_OP_REMOVE_FILE, first, stay);
-    }
+    stay.Say(zFILE_OP_REMOVE_FILE, recorded);
     if (!leftovers.empty()) {
         for (const std::string& aside : std::vector<std::string>(leftovers)) {
             const std::string folder = FolderOf(aside);
@@ -1312,7 +1306,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
         if (Step(folder) && !RemoveLeftover(folder)) {
-            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
+            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder, recorded);
             leftovers.push_back(folder);
         }
     }
@@ -1807,7 +1801,7 @@ zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRe
         }
     }
     if (contents.hasEnd)
-        FinishEnd(contents.end, leftovers);
+        FinishEnd(contents.end, leftovers, true);
     else
         FinishByEndFolders(contents.madeFolders, leftovers);
     // Its new files fill the folders it made.

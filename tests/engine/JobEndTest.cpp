@@ -2021,60 +2021,125 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
-// Older files whose removal is refused after the mark (a folder read-only, or held): the job
-// succeeded, and one warning says them all, naming the first and why it stays and counting the
-// rest, as the lines of a leftover's one file did for each (two thousand of a model's animations
-// were two thousand warnings). The next start removes them all.
+// Older files whose removal is refused after the mark (a folder read-only, or held): one warning
+// says them all, naming the first and why it stays and counting the rest, as the lines of a
+// leftover's one file did for each (two thousand of a model's animations were two thousand
+// warnings). So in the job's own end, and in a start that finishes an end whose item it cannot
+// read by the end's folders; that a later start removes them is said only where a record keeps
+// them, and then it does.
 TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
 {
+    enum How { kJobsEnd, kNoRecord, kStartByEndFolders };
+    const std::vector<std::string> four = {"a.d", "c.d", "Sub/b.d"};
+    const std::string more = "It stays, and so do 3 more older file(s) of the job; ";
     const struct {
         const char* what;
+        How how;
         std::vector<std::string> written;
-        const char* first;  // the older file the warning names
-        std::string says;
+        std::string says;  // after the first older file's name
     } cases[] = {
-        {"one", {"a.d"}, "a.d", "It stays; the next start removes it."},
-        {"four, one removed, one in a folder below",
-         {"a.d", "c.d", "Sub/b.d"},
-         "gone.d",
-         "It stays, and so do 3 more older file(s) of the job; the next start removes them."},
+        {"one", kJobsEnd, {"a.d"}, "It stays; the next start removes it."},
+        {"four, one removed, one in a folder below", kJobsEnd, four, more + "the next start removes them."},
+        {"one, the job without a record", kNoRecord, {"a.d"},
+         "It stays, and as the job could keep no record, no later start is sure to remove it."},
+        {"four, the job without a record", kNoRecord, four,
+         more + "as the job could keep no record, no later start is sure to remove them."},
+#ifndef _WIN32
+        {"four, at a start by the end's folders", kStartByEndFolders, four, more + "the next start removes them."},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
+        ClearAll();
         box.Write("gone.d", "older gone");
         for (const std::string& file : c.written)
             box.Write(file, "older " + file);
         const bool removes = c.written.size() > 1;
-        host.Clear();
-        bool marked = false;
-        zCJobChange::SetEndStepPathHook([&marked](const std::string&) {
-            errno = EACCES;
-            return !marked;
-        });
-        {
-            zCJobChange change;
+        // A file where the record folder should be: no record can be made in it.
+        records.Write("file", "");
+        zCJobChange::SetRecordFolder(c.how == kNoRecord ? records.Native("file/records") : records.Root());
+        const auto job = [&] {
             if (removes) {
                 ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
             }
             for (const std::string& file : c.written)
                 WriteFile("\\" + file, "new " + file);
+        };
+        const auto refuse = [](const std::string&) {
+            errno = EACCES;
+            return false;
+        };
+#ifndef _WIN32
+        if (c.how == kStartByEndFolders) {
+            ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, job), 3);
+            // As an earlier version wrote it: its end whole but unreadable, the mark after it.
+            const Names names = Records();
+            ASSERT_EQ(names.size(), 1u);
+            std::string bytes = "TVJR";
+            const auto item = [&bytes](char tag, const std::string& payload) {
+                unsigned char length[4];
+                zPutLE32(length, static_cast<std::uint32_t>(payload.size()));
+                bytes += tag;
+                bytes.append(reinterpret_cast<const char*>(length), 4);
+                bytes += payload;
+            };
+            unsigned char version[4];
+            zPutLE32(version, 2);
+            bytes.append(reinterpret_cast<const char*>(version), 4);
+            for (const std::string& folder : {std::string(), std::string("Sub")}) {
+                for (const std::string& name : box.Names(folder)) {
+                    if (name.rfind("end.~", 0) == 0)
+                        item('D', box.Native(folder.empty() ? name : folder + "/" + name));
+                }
+            }
+            item('E', "?");
+            item('C', "");
+            for (const std::string& name : records.Names("")) {
+                if (name != *names.begin() && name != "file")
+                    std::filesystem::remove(records.Path(name));
+            }
+            records.Write(*names.begin(), bytes);
+            zCJobChange::SetEndStepPathHook(refuse);
+            zCJobChange::RecoverInterrupted();
+        } else
+#endif
+        {
+            bool marked = false;
+            zCJobChange::SetEndStepPathHook([&](const std::string& path) { return !marked || refuse(path); });
+            zCJobChange change;
+            job();
             zCJobChange::AtCommit([&marked] { marked = true; });
             EXPECT_TRUE(change.Finish());
         }
         zCJobChange::SetEndStepPathHook(nullptr);
-        host.ReportBuildSummary(0);
-        EXPECT_EQ(Texts().back(), "0 error(s), 1 warning(s)") << ::testing::PrintToString(Texts());
-        const std::string first = WaitingOlder(box, "", c.first);
-        ASSERT_FALSE(first.empty()) << ::testing::PrintToString(box.Names(""));
-        EXPECT_TRUE(HasLine("(EACCES) in Remove file \"" + box.Native(first) + "\". " + c.says))
-            << ::testing::PrintToString(Texts());
+        const std::vector<std::string> lines = Texts();
+        const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("in Remove file") != std::string::npos;
+        });
+        ASSERT_NE(said, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::find_if(said + 1, lines.end(),
+                               [](const std::string& line) { return line.find("in Remove file") != std::string::npos; }),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        // It names one of the older files that stay, and why.
+        std::string named = "(EACCES) in Remove file \"" + box.Native("x");
+        named.pop_back();
+        ASSERT_NE(said->find(named), std::string::npos) << *said;
+        const std::size_t from = said->find(named) + named.size();
+        const std::size_t to = said->find("\". ", from);
+        ASSERT_NE(to, std::string::npos) << *said;
+        std::string first = said->substr(from, to - from);
+        std::replace(first.begin(), first.end(), '\\', '/');
+        EXPECT_EQ(first.rfind("end.~", 0), 0u) << *said;
+        EXPECT_TRUE(box.Exists(first)) << *said;
+        EXPECT_EQ(said->substr(to + 3), c.says);
         for (const std::string& file : c.written)
             EXPECT_EQ(box.Read(file), "new " + file);
 
+        // The next start: removes them where the line said so, else leaves them as it said.
         host.Clear();
-        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+        const Tree before = box.Tree();
+        zCJobChange::RecoverInterrupted();
         Tree ended;
         for (const std::string& file : c.written)
             ended[file] = "new " + file;
@@ -2082,9 +2147,11 @@ TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
             ended["gone.d"] = "older gone";
         else
             ended["Sub/"];
-        EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
-        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        const Tree& expected = c.how == kNoRecord ? before : ended;
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
     }
+    zCJobChange::SetRecordFolder(records.Root());
 }
 
 #if defined(_WIN32) || defined(__linux__)
