@@ -84,10 +84,14 @@
 // A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
 // it whole. One whose target does not hold its bytes (nor was written into in place and saved
 // since: not noted as renamed onto by the file of places, or, with that lost, a file of several
-// names apart from its older copy, and holding neither that copy's bytes nor its own) means its
-// renames were not all made: the job is undone. Else every rename was made, and the job is finished
-// where older files wait in its own end folders, or where none of its own names is left and a noted
-// target holds what the end left (its end was made). Then each older file in its own end folder:
+// names apart from its older copy, and holding neither that copy's bytes nor its own), or one whose
+// target, renamed onto, stands as before that rename whatever bytes it holds (its older file its
+// second name, or nothing of it set aside: noted as renamed onto, or, with that lost, of one name),
+// means its renames were not all made: the job is undone, whatever it removed back too (its bytes
+// the same as its target's tell nothing of its end). Else every rename was made, and the job is
+// finished where older files wait in its own end folders, or where none of its own names is left
+// and a noted target holds what the end left (its end was made). Then each older file in its own
+// end folder:
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
@@ -1024,7 +1028,7 @@ public:
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
         settled.endBegun = !older.empty();
         settled.undone = std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
-            return !SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch);
+            return (!SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch)) || NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
         // was made (an undo takes them out first), and its older files had gone. Nothing is left to
@@ -1032,14 +1036,13 @@ public:
         settled.endMade =
             !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
         finished = !settled.undone && (settled.endBegun || settled.endMade);
-        // A waiting file beside a target that holds its bytes, which are those of its older file too
-        // (or its older file not set aside yet): the job wrote what was there, and nothing tells
-        // whether its new file took its place. (A copy into a target of several names made leaves
-        // its older copy other bytes.)
+        // A waiting file beside a target written into in place that holds its bytes, which are those
+        // of its older copy too (or its older bytes not copied aside yet): the job wrote what was
+        // there, and nothing tells whether its copy was made. (A copy into a target of several names
+        // made leaves its older copy other bytes.)
         settled.sameBytes = finished && std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
             const std::string* olderCopy = OlderOf(scratch.second);
-            return SameBytes(scratch.first, scratch.second) &&
-                   (!olderCopy || SameFile(*olderCopy, scratch.second) || SameBytes(*olderCopy, scratch.second));
+            return SameBytes(scratch.first, scratch.second) && (!olderCopy || SameBytes(*olderCopy, scratch.second));
         });
     }
 
@@ -1190,6 +1193,22 @@ private:
         zTHostTarget target;
         return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
                target.names > 1 && !SameFile(*olderCopy, scratch.second);
+    }
+    // A waiting file whose target the end renames onto still stands as before that rename, whatever
+    // bytes it holds: its older file is its second name (linked, the rename not made), or, nothing of
+    // it set aside yet, it is noted as renamed onto or, with the file of places lost, of one name (a
+    // target written into in place has several). Its renames not all made, the end was not reached:
+    // the job is undone, a file it removed back too.
+    bool NotRenamedOnto(const std::pair<std::string, std::string>& scratch)
+    {
+        if (!Exists(scratch.second))
+            return false;
+        if (const std::string* olderCopy = OlderOf(scratch.second))
+            return SameFile(*olderCopy, scratch.second);
+        if (noted)
+            return RenamedOnto(scratch.second);
+        zTHostTarget target;
+        return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory && target.names == 1;
     }
     // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
     // what the end left there (a rename keeps size, time and file number).

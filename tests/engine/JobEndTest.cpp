@@ -3084,9 +3084,11 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
 #ifndef _WIN32
 // A kill in an end, then the record and its copy emptied, with the file of places kept or lost too,
 // or all three deleted (the program's list tells where to look). The start's line claims the job's new files only where
-// it can tell them. A job that wrote the bytes already there (a compile that changed nothing): a
-// waiting file holds what its target holds, and which of the two stands there cannot be told, so
-// neither is claimed, nor is that target changed. A target of several names, written into in
+// it can tell them. A job that wrote the bytes already there (a compile that changed nothing) and
+// removed a file: a waiting file holds what its target holds; while one renamed onto stands as before
+// its rename, the end was not reached, and the job is undone, the removed file back; past its
+// renames, which of the two stands in a target written into in place cannot be told, so neither is
+// claimed, nor is that target changed. A target of several names, written into in
 // place, saved by the user after a kill before the copy into it: the save is kept and named as
 // such, and no line says all of the job's files are new or had taken their places.
 TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
@@ -3118,12 +3120,16 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             box.Write("b.d", "older b");
             box.Write("game/linked.dat", "older linked");
             std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+            if (test.sameBytes)
+                box.Write("gone.d", "gone");
             const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [&] {
                 steps = 0;
                 WriteFile("\\a.d", test.sameBytes ? "older a" : "new a");
                 WriteFile("\\b.d", test.sameBytes ? "older b" : "new b");
-                if (!test.sameBytes)
-                    WriteFile("\\linked.dat", "new linked, longer");
+                WriteFile("\\linked.dat", test.sameBytes ? "older linked" : "new linked, longer");
+                if (test.sameBytes) {
+                    ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+                }
             });
             if (ended == 0)
                 break;
@@ -3131,6 +3137,11 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             const Tree killed = box.Tree();
             const bool waits = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
                 return file.first.find(".~") != std::string::npos && file.first.find(".tmp") != std::string::npos;
+            });
+            // A renamed target's waiting file: its rename not made.
+            const bool renamesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.rfind("linked.dat", 0) != 0 && file.first.find(".~") != std::string::npos &&
+                       file.first.find(".tmp") != std::string::npos;
             });
             // Killed with a.d and b.d in their places and the copy into linked.dat not made.
             if (!test.sameBytes) {
@@ -3155,6 +3166,13 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             if (test.sameBytes) {
                 EXPECT_EQ(box.Read("a.d"), "older a");
                 EXPECT_EQ(box.Read("b.d"), "older b");
+                EXPECT_EQ(box.Read("linked.dat"), "older linked");
+                if (renamesLeft) {
+                    EXPECT_EQ(box.Read("gone.d"), "gone");
+                    EXPECT_FALSE(finished) << ::testing::PrintToString(Texts());
+                } else if (finished) {
+                    EXPECT_FALSE(box.Exists("gone.d"));
+                }
                 EXPECT_FALSE(HasLine("changed after the job left it: it is left as it is"))
                     << ::testing::PrintToString(Texts());
                 if (waits && finished) {
