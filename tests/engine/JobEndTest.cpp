@@ -2154,6 +2154,51 @@ TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
     zCJobChange::SetRecordFolder(records.Root());
 }
 
+#ifndef _WIN32
+// An end refused at a rename once its older file has a second name: the undo cannot remove that name
+// (its folder held). It stays, said as a leftover; that a later start removes it is said only where
+// the job keeps a record, and then it does.
+TEST_F(JobEndTest, ASecondNameAnUndoCannotRemoveIsPromisedGoneOnlyWithARecord)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "with a record" : "without a record");
+        ClearAll();
+        box.Write("a.d", "older a");
+        records.Write("file", "");
+        zCJobChange::SetRecordFolder(recorded ? records.Root() : records.Native("file/records"));
+        bool refused = false;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("a.d"))
+                refused = true;
+            return !refused;
+        });
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            EXPECT_FALSE(change.Finish());
+        }
+        zCJobChange::SetEndStepPathHook(nullptr);
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        const std::string second = WaitingOlder(box, "", "a.d");
+        ASSERT_FALSE(second.empty()) << ::testing::PrintToString(box.Names(""));
+        EXPECT_TRUE(HasLine("(EACCES) in Remove file \"" + box.Native(second) + "\". " +
+                            (recorded ? "It stays; the next start removes it."
+                                      : "It stays, and as the job could keep no record, no later start is sure to "
+                                        "remove it.")))
+            << ::testing::PrintToString(Texts());
+
+        host.Clear();
+        const Tree before = box.Tree();
+        zCJobChange::RecoverInterrupted();
+        const Tree expected = recorded ? Tree{{"a.d", "older a"}} : before;
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
+    }
+    zCJobChange::SetRecordFolder(records.Root());
+}
+#endif
+
 #if defined(_WIN32) || defined(__linux__)
 // An end whose older files all stay after the mark (their removal refused) leaves many leftovers.
 // A later job's start removes those it can and says them in one line, naming one; one it cannot
