@@ -319,19 +319,35 @@ std::string SpelledOnDisk(const std::string& hostPath)
 
 // A leftover that could not go, named as the disk spells it: a warning, as the job's files are
 // where the job left them.
-void ReportLeftoverStays(int operation, const std::string& hostPath)
+void ReportLeftoverStays(int operation, const std::string& hostPath, bool recorded)
 {
     const int error = errno;
     const std::string named = SpelledOnDisk(hostPath);
     errno = error;
-    ReportFileError(operation, named, zERR_WARNING, LoadResString(IDS_JOB_LEFTOVER_STAYS));
+    ReportFileError(operation, named, zERR_WARNING,
+                    LoadResString(recorded ? IDS_JOB_LEFTOVER_STAYS : IDS_JOB_LEFTOVER_STAYS_UNRECORDED));
 }
 
-void ReportLeftoversStay(int operation, const std::string& firstHostPath, std::size_t count)
+void LeftoversStaying::Add(const std::string& hostPath)
 {
-    const int error = errno;
-    const std::string named = SpelledOnDisk(firstHostPath);
-    const zSTRING more = FormatResString(IDS_JOB_OLDER_FILES_STAY, zSTRING(std::to_string(count - 1).c_str()));
+    if (count++ == 0) {
+        first = hostPath;
+        error = errno;
+    }
+}
+
+void LeftoversStaying::Say(int operation, bool recorded) const
+{
+    if (count == 0)
+        return;
+    errno = error;
+    if (count == 1) {
+        ReportLeftoverStays(operation, first, recorded);
+        return;
+    }
+    const std::string named = SpelledOnDisk(first);
+    const zSTRING more = FormatResString(recorded ? IDS_JOB_OLDER_FILES_STAY : IDS_JOB_OLDER_FILES_STAY_UNRECORDED,
+                                         zSTRING(std::to_string(count - 1).c_str()));
     errno = error;
     ReportFileError(operation, named, zERR_WARNING, more);
 }

@@ -81,10 +81,22 @@ bool SameBytes(const std::string& a, const std::string& b);
 
 // A line of the Build pane.
 void Say(const zSTRING& line);
-// A leftover that could not go: a warning, as the job's files are where the job left them.
-void ReportLeftoverStays(int operation, const std::string& hostPath);
-// Several in one line that names the first and counts the rest; the reason (errno) is the first's.
-void ReportLeftoversStay(int operation, const std::string& firstHostPath, std::size_t count);
+// A leftover that could not go: a warning, as the job's files are where the job left them. That a
+// later start removes it is said only where a record keeps it.
+void ReportLeftoverStays(int operation, const std::string& hostPath, bool recorded = true);
+// Older files that could not go, said in one warning once all are tried: the first named with why
+// (errno as it was added), the rest counted. A read-only or held folder keeps every one in it, two
+// thousand of a model's animations among them.
+class LeftoversStaying {
+public:
+    void Add(const std::string& hostPath);
+    void Say(int operation, bool recorded = true) const;
+
+private:
+    std::size_t count = 0;
+    std::string first;
+    int error = 0;
+};
 // A target whose older file waits elsewhere: an error naming where.
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside);
 // A target changed since the job left it: left as it is, and said.

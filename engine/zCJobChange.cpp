@@ -221,7 +221,7 @@ void zCJobChange::Tidy()
     tidyWaits = false;
     const Bypass bypass;
     std::vector<std::string> leftovers;
-    zCJobRecovery::FinishEnd(placed, leftovers);
+    zCJobRecovery::FinishEnd(placed, leftovers, record.IsOpen());
     if (!leftovers.empty() && record.IsOpen())
         record.NoteLeftovers(leftovers);
     if (leftovers.empty() && Step())

@@ -84,10 +84,14 @@
 // A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
 // it whole. One whose target does not hold its bytes (nor was written into in place and saved
 // since: not noted as renamed onto by the file of places, or, with that lost, a file of several
-// names apart from its older copy, and holding neither that copy's bytes nor its own) means its
-// renames were not all made: the job is undone. Else every rename was made, and the job is finished
-// where older files wait in its own end folders, or where none of its own names is left and a noted
-// target holds what the end left (its end was made). Then each older file in its own end folder:
+// names apart from its older copy, and holding neither that copy's bytes nor its own), or one whose
+// target, renamed onto, stands as before that rename whatever bytes it holds (its older file its
+// second name, or nothing of it set aside: noted as renamed onto, or, with that lost, of one name),
+// means its renames were not all made: the job is undone, whatever it removed back too (its bytes
+// the same as its target's tell nothing of its end). Else every rename was made, and the job is
+// finished where older files wait in its own end folders, or where none of its own names is left
+// and a noted target holds what the end left (its end was made). Then each older file in its own
+// end folder:
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
@@ -208,6 +212,7 @@ bool RemoveEndFolders(const zTJobEnd& end, std::vector<std::string>* stay = null
 // The rest of a committed end whose item cannot be read: the older files in its own folders go.
 void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
 {
+    LeftoversStaying stay;
     for (const std::string& endFolder : madeFolders) {
         std::vector<zTHostDirEntry> entries;
         if (!IsEndFolder(endFolder) || !HostListDirectory(endFolder, entries))
@@ -215,14 +220,15 @@ void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector
         const std::size_t before = leftovers.size();
         for (const zTHostDirEntry& entry : entries) {
             const std::string older = HostJoinPath(endFolder, entry.name);
-            if (!RemoveLeftover(older)) {
-                ReportLeftoverStays(zFILE_OP_REMOVE_FILE, older);
+            if (!(Step(older) && RemoveLeftover(older))) {
+                stay.Add(older);
                 leftovers.push_back(older);
             }
         }
         if (leftovers.size() != before || !RemoveLeftover(endFolder))
             leftovers.push_back(endFolder);
     }
+    stay.Say(zFILE_OP_REMOVE_FILE);
 }
 
 // The scratch file the record lists as made for a target, if any.
@@ -918,13 +924,13 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
 
 // An older file set aside whose new file still waits: the older one kept its name too (a second
 // name), or was moved aside and comes back. Whether it is whole.
-bool ReturnSetAside(const zTJobEndFile& file, zTJobUndo& undo)
+bool ReturnSetAside(const zTJobEndFile& file, zTJobUndo& undo, LeftoversStaying& stay)
 {
     if (file.aside.empty() || !Exists(file.aside))
         return true;
     if (Exists(file.target) && SameFile(file.aside, file.target)) {
         if (!(UndoStep(file.aside) && HostRemoveFile(file.aside)) && errno != ENOENT) {
-            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, file.aside);
+            stay.Add(file.aside);
             undo.leftovers.push_back(file.aside);
         }
         return true;
@@ -1027,7 +1033,7 @@ public:
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
         settled.endBegun = !older.empty();
         settled.undone = std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
-            return !SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch);
+            return (!SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch)) || NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
         // was made (an undo takes them out first), and its older files had gone. Nothing is left to
@@ -1035,14 +1041,13 @@ public:
         settled.endMade =
             !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
         finished = !settled.undone && (settled.endBegun || settled.endMade);
-        // A waiting file beside a target that holds its bytes, which are those of its older file too
-        // (or its older file not set aside yet): the job wrote what was there, and nothing tells
-        // whether its new file took its place. (A copy into a target of several names made leaves
-        // its older copy other bytes.)
+        // A waiting file beside a target written into in place that holds its bytes, which are those
+        // of its older copy too (or its older bytes not copied aside yet): the job wrote what was
+        // there, and nothing tells whether its copy was made. (A copy into a target of several names
+        // made leaves its older copy other bytes.)
         settled.sameBytes = finished && std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
             const std::string* olderCopy = OlderOf(scratch.second);
-            return SameBytes(scratch.first, scratch.second) &&
-                   (!olderCopy || SameFile(*olderCopy, scratch.second) || SameBytes(*olderCopy, scratch.second));
+            return SameBytes(scratch.first, scratch.second) && (!olderCopy || SameBytes(*olderCopy, scratch.second));
         });
     }
 
@@ -1210,6 +1215,22 @@ private:
         return HostReadStamp(file.target, target) && target.exists && !target.isDirectory &&
                HostReadStamp(file.path, copy) && copy.exists && target.modified <= copy.modified;
     }
+    // A waiting file whose target the end renames onto still stands as before that rename, whatever
+    // bytes it holds: its older file is its second name (linked, the rename not made), or, nothing of
+    // it set aside yet, it is noted as renamed onto or, with the file of places lost, of one name (a
+    // target written into in place has several). Its renames not all made, the end was not reached:
+    // the job is undone, a file it removed back too.
+    bool NotRenamedOnto(const std::pair<std::string, std::string>& scratch)
+    {
+        if (!Exists(scratch.second))
+            return false;
+        if (const std::string* olderCopy = OlderOf(scratch.second))
+            return SameFile(*olderCopy, scratch.second);
+        if (noted)
+            return RenamedOnto(scratch.second);
+        zTHostTarget target;
+        return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory && target.names == 1;
+    }
     // A target the file of places notes, renamed onto: it holds the job's own bytes where it holds
     // what the end left there (a rename keeps size, time and file number).
     static bool HoldsLeft(const zTJobNotedTarget& target)
@@ -1272,10 +1293,13 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
         if (end.files[i].inPlace)
             whole = UndoCopyInto(end.files[i], undo, torn, record) && whole;
     }
+    // Kept by the record, the second names that stay go at a later start.
+    LeftoversStaying stay;
     for (std::size_t i = end.files.size(); i-- > 0;) {
         if (!end.files[i].inPlace && !handled[i])
-            whole = ReturnSetAside(end.files[i], undo) && whole;
+            whole = ReturnSetAside(end.files[i], undo, stay) && whole;
     }
+    stay.Say(zFILE_OP_REMOVE_FILE, record != nullptr);
     for (auto removal = end.removed.rbegin(); removal != end.removed.rend(); ++removal) {
         if (Exists(removal->aside) && !Move(removal->aside, removal->path))
             whole = KeepWaiting(undo, zFILE_OP_RENAME, removal->path, removal->aside);
@@ -1292,18 +1316,13 @@ zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
-void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers)
+void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded)
 {
     // Said once for all: a folder read-only or held keeps every older file in it, two thousand of a
     // model's animations among them.
-    std::size_t stay = 0;
-    std::string first;
-    int firstError = 0;
+    LeftoversStaying stay;
     const auto leave = [&](const std::string& path) {
-        if (stay++ == 0) {
-            first = path;
-            firstError = errno;
-        }
+        stay.Add(path);
         leftovers.push_back(path);
     };
     for (const zTJobEndRemoval& removal : end.removed) {
@@ -1316,13 +1335,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)
             leftovers.push_back(file.scratch);
     }
-    if (stay != 0) {
-        errno = firstError;
-        if (stay == 1)
-            ReportLeftoverStays(zFILE_OP_REMOVE_FILE, first);
-        else
-            ReportLeftoversStay(zFILE_OP_REMOVE_FILE, first, stay);
-    }
+    stay.Say(zFILE_OP_REMOVE_FILE, recorded);
     if (!leftovers.empty()) {
         for (const std::string& aside : std::vector<std::string>(leftovers)) {
             const std::string folder = FolderOf(aside);
@@ -1333,7 +1346,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
         if (Step(folder) && !RemoveLeftover(folder)) {
-            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder);
+            ReportLeftoverStays(zFILE_OP_REMOVE_DIR, folder, recorded);
             leftovers.push_back(folder);
         }
     }
@@ -1828,7 +1841,7 @@ zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRe
         }
     }
     if (contents.hasEnd)
-        FinishEnd(contents.end, leftovers);
+        FinishEnd(contents.end, leftovers, true);
     else
         FinishByEndFolders(contents.madeFolders, leftovers);
     // Its new files fill the folders it made.

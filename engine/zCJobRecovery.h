@@ -101,8 +101,9 @@ public:
     // What an undo not whole leaves to do of an end, to keep for another try.
     static zTJobEnd LeftToDo(const zTJobEnd& end, const zTJobUndo& undo);
     // The rest of an end whose files are all in place: the older files go, then the folders.
-    // What could not be removed is said and listed in leftovers.
-    static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers);
+    // What could not be removed is said and listed in leftovers; recorded: a record keeps them for
+    // a later start to remove.
+    static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded);
     // Removes what a job made beside its files and that did not take a place.
     static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
 

@@ -13,33 +13,10 @@
 
 #include "CFile.h"
 #include "HostFileSystem.h"
+#include "SystemErrno.h"
 #include "zCJobChange.h"
 
 namespace {
-
-int ErrnoOf(DWORD error)
-{
-    switch (error) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return HOST_ERRNO_IN_USE;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_NOT_SAME_DEVICE:
-        return EXDEV;
-    case ERROR_CANT_RESOLVE_FILENAME:
-        return ELOOP;
-    default:
-        return EIO;
-    }
-}
 
 // The system refuses a rename onto a file another program holds as it refuses a right: the
 // file is in use when an open to remove it is refused for its sharing. Asked only then, and
@@ -48,7 +25,7 @@ int ErrnoOf(DWORD error)
 int ReplaceRefusal(DWORD error, const std::string& target)
 {
     if (error != ERROR_ACCESS_DENIED)
-        return ErrnoOf(error);
+        return ErrnoOfSystemError(error);
     const HANDLE file = ::CreateFileA(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                       nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -99,7 +76,7 @@ bool LinkEngineFile(const std::string& existing, const std::string& link)
     if (::CreateHardLinkA(link.c_str(), existing.c_str(), nullptr))
         return true;
     const DWORD error = ::GetLastError();
-    errno = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? ENOTSUP : ErrnoOf(error);
+    errno = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? ENOTSUP : ErrnoOfSystemError(error);
     return false;
 }
 
@@ -152,7 +129,7 @@ bool FlushAndRenameEngineFile(const std::string& from, const std::string& to, bo
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        errno = ErrnoOf(::GetLastError());
+        errno = ErrnoOfSystemError(::GetLastError());
         return false;
     }
     bool done = ::FlushFileBuffers(file) != FALSE;
@@ -236,7 +213,7 @@ bool ReadEngineFileStamp(const std::string& path, zTHostFileStamp& stamp)
         const DWORD error = ::GetLastError();
         if (IsMissing(error))
             return true;
-        errno = ErrnoOf(error);
+        errno = ErrnoOfSystemError(error);
         return false;
     }
     stamp.exists = true;
@@ -316,7 +293,7 @@ bool ReadEngineFolderId(const std::string& path, zTHostFolderId& id)
     ULONGLONG volume = 0, index = 0;
     BOOL isFolder = FALSE;
     if (!CFile::VolumeIdentityOf(path.c_str(), volume, index, isFolder)) {
-        errno = ErrnoOf(::GetLastError());
+        errno = ErrnoOfSystemError(::GetLastError());
         return false;
     }
     if (!isFolder) {

@@ -11,6 +11,7 @@
 #include "JobGlobals.h"
 #include "LoadText.h"
 #include "ResourceIds.h"
+#include "SystemErrno.h"
 #include "zFileSystem.h"
 
 namespace {
@@ -28,31 +29,6 @@ CString PlaceOf(const CString& path)
     return CFile::FinalPathOf(length > 0 && length < sizeof full ? full : static_cast<const char*>(path));
 }
 
-// In the words the job's own disk errors use, which tell a read-only drive from a folder the user
-// may not write in.
-int ErrnoOfFolderError(DWORD error)
-{
-    switch (error) {
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_ACCESS_DENIED:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return ENOENT;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    default:
-        return EIO;
-    }
-}
 }  // namespace
 
 CModelToolDialog::CModelToolDialog(UINT nIDTemplate, int kind, CWnd* pParent)
@@ -183,7 +159,7 @@ void CModelToolDialog::OnOK()
     if (!MakeFolder(m_strFolder) || !MakeOutputFolders()) {
         CString text;
         text.Format(LoadText(IDS_MODEL_FOLDER_NOT_MADE), static_cast<const char*>(m_strFolderNotMade),
-                    FileErrorMessage(ErrnoOfFolderError(m_dwFolderError)).c_str());
+                    FileErrorMessage(ErrnoOfSystemError(m_dwFolderError)).c_str());
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         return;
     }

@@ -2102,60 +2102,125 @@ TEST_F(JobEndTest, AnOlderFileThatCannotBeRemovedAfterTheMarkIsALeftover)
 }
 #endif
 
-// Older files whose removal is refused after the mark (a folder read-only, or held): the job
-// succeeded, and one warning says them all, naming the first and why it stays and counting the
-// rest, as the lines of a leftover's one file did for each (two thousand of a model's animations
-// were two thousand warnings). The next start removes them all.
+// Older files whose removal is refused after the mark (a folder read-only, or held): one warning
+// says them all, naming the first and why it stays and counting the rest, as the lines of a
+// leftover's one file did for each (two thousand of a model's animations were two thousand
+// warnings). So in the job's own end, and in a start that finishes an end whose item it cannot
+// read by the end's folders; that a later start removes them is said only where a record keeps
+// them, and then it does.
 TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
 {
+    enum How { kJobsEnd, kNoRecord, kStartByEndFolders };
+    const std::vector<std::string> four = {"a.d", "c.d", "Sub/b.d"};
+    const std::string more = "It stays, and so do 3 more older file(s) of the job; ";
     const struct {
         const char* what;
+        How how;
         std::vector<std::string> written;
-        const char* first;  // the older file the warning names
-        std::string says;
+        std::string says;  // after the first older file's name
     } cases[] = {
-        {"one", {"a.d"}, "a.d", "It stays; the next start removes it."},
-        {"four, one removed, one in a folder below",
-         {"a.d", "c.d", "Sub/b.d"},
-         "gone.d",
-         "It stays, and so do 3 more older file(s) of the job; the next start removes them."},
+        {"one", kJobsEnd, {"a.d"}, "It stays; the next start removes it."},
+        {"four, one removed, one in a folder below", kJobsEnd, four, more + "the next start removes them."},
+        {"one, the job without a record", kNoRecord, {"a.d"},
+         "It stays, and as the job could keep no record, no later start is sure to remove it."},
+        {"four, the job without a record", kNoRecord, four,
+         more + "as the job could keep no record, no later start is sure to remove them."},
+#ifndef _WIN32
+        {"four, at a start by the end's folders", kStartByEndFolders, four, more + "the next start removes them."},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
+        ClearAll();
         box.Write("gone.d", "older gone");
         for (const std::string& file : c.written)
             box.Write(file, "older " + file);
         const bool removes = c.written.size() > 1;
-        host.Clear();
-        bool marked = false;
-        zCJobChange::SetEndStepPathHook([&marked](const std::string&) {
-            errno = EACCES;
-            return !marked;
-        });
-        {
-            zCJobChange change;
+        // A file where the record folder should be: no record can be made in it.
+        records.Write("file", "");
+        zCJobChange::SetRecordFolder(c.how == kNoRecord ? records.Native("file/records") : records.Root());
+        const auto job = [&] {
             if (removes) {
                 ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
             }
             for (const std::string& file : c.written)
                 WriteFile("\\" + file, "new " + file);
+        };
+        const auto refuse = [](const std::string&) {
+            errno = EACCES;
+            return false;
+        };
+#ifndef _WIN32
+        if (c.how == kStartByEndFolders) {
+            ASSERT_EQ(KilledWhen([this] { return RecordCommitted(); }, job), 3);
+            // As an earlier version wrote it: its end whole but unreadable, the mark after it.
+            const Names names = Records();
+            ASSERT_EQ(names.size(), 1u);
+            std::string bytes = "TVJR";
+            const auto item = [&bytes](char tag, const std::string& payload) {
+                unsigned char length[4];
+                zPutLE32(length, static_cast<std::uint32_t>(payload.size()));
+                bytes += tag;
+                bytes.append(reinterpret_cast<const char*>(length), 4);
+                bytes += payload;
+            };
+            unsigned char version[4];
+            zPutLE32(version, 2);
+            bytes.append(reinterpret_cast<const char*>(version), 4);
+            for (const std::string& folder : {std::string(), std::string("Sub")}) {
+                for (const std::string& name : box.Names(folder)) {
+                    if (name.rfind("end.~", 0) == 0)
+                        item('D', box.Native(folder.empty() ? name : folder + "/" + name));
+                }
+            }
+            item('E', "?");
+            item('C', "");
+            for (const std::string& name : records.Names("")) {
+                if (name != *names.begin() && name != "file")
+                    std::filesystem::remove(records.Path(name));
+            }
+            records.Write(*names.begin(), bytes);
+            zCJobChange::SetEndStepPathHook(refuse);
+            zCJobChange::RecoverInterrupted();
+        } else
+#endif
+        {
+            bool marked = false;
+            zCJobChange::SetEndStepPathHook([&](const std::string& path) { return !marked || refuse(path); });
+            zCJobChange change;
+            job();
             zCJobChange::AtCommit([&marked] { marked = true; });
             EXPECT_TRUE(change.Finish());
         }
         zCJobChange::SetEndStepPathHook(nullptr);
-        host.ReportBuildSummary(0);
-        EXPECT_EQ(Texts().back(), "0 error(s), 1 warning(s)") << ::testing::PrintToString(Texts());
-        const std::string first = WaitingOlder(box, "", c.first);
-        ASSERT_FALSE(first.empty()) << ::testing::PrintToString(box.Names(""));
-        EXPECT_TRUE(HasLine("(EACCES) in Remove file \"" + box.Native(first) + "\". " + c.says))
-            << ::testing::PrintToString(Texts());
+        const std::vector<std::string> lines = Texts();
+        const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("in Remove file") != std::string::npos;
+        });
+        ASSERT_NE(said, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::find_if(said + 1, lines.end(),
+                               [](const std::string& line) { return line.find("in Remove file") != std::string::npos; }),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        // It names one of the older files that stay, and why.
+        std::string named = "(EACCES) in Remove file \"" + box.Native("x");
+        named.pop_back();
+        ASSERT_NE(said->find(named), std::string::npos) << *said;
+        const std::size_t from = said->find(named) + named.size();
+        const std::size_t to = said->find("\". ", from);
+        ASSERT_NE(to, std::string::npos) << *said;
+        std::string first = said->substr(from, to - from);
+        std::replace(first.begin(), first.end(), '\\', '/');
+        EXPECT_EQ(first.rfind("end.~", 0), 0u) << *said;
+        EXPECT_TRUE(box.Exists(first)) << *said;
+        EXPECT_EQ(said->substr(to + 3), c.says);
         for (const std::string& file : c.written)
             EXPECT_EQ(box.Read(file), "new " + file);
 
+        // The next start: removes them where the line said so, else leaves them as it said.
         host.Clear();
-        EXPECT_EQ(zCJobChange::RecoverInterrupted(), 1);
+        const Tree before = box.Tree();
+        zCJobChange::RecoverInterrupted();
         Tree ended;
         for (const std::string& file : c.written)
             ended[file] = "new " + file;
@@ -2163,10 +2228,57 @@ TEST_F(JobEndTest, OlderFilesThatCannotBeRemovedAfterTheMarkAreOneWarning)
             ended["gone.d"] = "older gone";
         else
             ended["Sub/"];
-        EXPECT_TRUE(box.Tree() == ended) << FileSandbox::Differences(ended, box.Tree());
-        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        const Tree& expected = c.how == kNoRecord ? before : ended;
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
     }
+    zCJobChange::SetRecordFolder(records.Root());
 }
+
+#ifndef _WIN32
+// An end refused at a rename once its older file has a second name: the undo cannot remove that name
+// (its folder held). It stays, said as a leftover; that a later start removes it is said only where
+// the job keeps a record, and then it does.
+TEST_F(JobEndTest, ASecondNameAnUndoCannotRemoveIsPromisedGoneOnlyWithARecord)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "with a record" : "without a record");
+        ClearAll();
+        box.Write("a.d", "older a");
+        records.Write("file", "");
+        zCJobChange::SetRecordFolder(recorded ? records.Root() : records.Native("file/records"));
+        bool refused = false;
+        zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+            errno = EACCES;
+            if (path == box.Native("a.d"))
+                refused = true;
+            return !refused;
+        });
+        {
+            zCJobChange change;
+            WriteFile("\\a.d", "new a");
+            EXPECT_FALSE(change.Finish());
+        }
+        zCJobChange::SetEndStepPathHook(nullptr);
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        const std::string second = WaitingOlder(box, "", "a.d");
+        ASSERT_FALSE(second.empty()) << ::testing::PrintToString(box.Names(""));
+        EXPECT_TRUE(HasLine("(EACCES) in Remove file \"" + box.Native(second) + "\". " +
+                            (recorded ? "It stays; the next start removes it."
+                                      : "It stays, and as the job could keep no record, no later start is sure to "
+                                        "remove it.")))
+            << ::testing::PrintToString(Texts());
+
+        host.Clear();
+        const Tree before = box.Tree();
+        zCJobChange::RecoverInterrupted();
+        const Tree expected = recorded ? Tree{{"a.d", "older a"}} : before;
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
+    }
+    zCJobChange::SetRecordFolder(records.Root());
+}
+#endif
 
 #if defined(_WIN32) || defined(__linux__)
 // An end whose older files all stay after the mark (their removal refused) leaves many leftovers.
@@ -3098,9 +3210,11 @@ TEST_F(JobEndTest, TheStartSaysOnlyWhatItDidAndWhatIsThere)
 #ifndef _WIN32
 // A kill in an end, then the record and its copy emptied, with the file of places kept or lost too,
 // or all three deleted (the program's list tells where to look). The start's line claims the job's new files only where
-// it can tell them. A job that wrote the bytes already there (a compile that changed nothing): a
-// waiting file holds what its target holds, and which of the two stands there cannot be told, so
-// neither is claimed, nor is that target changed. A target of several names, written into in
+// it can tell them. A job that wrote the bytes already there (a compile that changed nothing) and
+// removed a file: a waiting file holds what its target holds; while one renamed onto stands as before
+// its rename, the end was not reached, and the job is undone, the removed file back; past its
+// renames, which of the two stands in a target written into in place cannot be told, so neither is
+// claimed, nor is that target changed. A target of several names, written into in
 // place, saved by the user after a kill before the copy into it: the save is kept and named as
 // such, and no line says all of the job's files are new or had taken their places.
 TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
@@ -3132,12 +3246,16 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             box.Write("b.d", "older b");
             box.Write("game/linked.dat", "older linked");
             std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+            if (test.sameBytes)
+                box.Write("gone.d", "gone");
             const int ended = KilledWhen([this, killedAt] { return steps++ == killedAt; }, [&] {
                 steps = 0;
                 WriteFile("\\a.d", test.sameBytes ? "older a" : "new a");
                 WriteFile("\\b.d", test.sameBytes ? "older b" : "new b");
-                if (!test.sameBytes)
-                    WriteFile("\\linked.dat", "new linked, longer");
+                WriteFile("\\linked.dat", test.sameBytes ? "older linked" : "new linked, longer");
+                if (test.sameBytes) {
+                    ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+                }
             });
             if (ended == 0)
                 break;
@@ -3145,6 +3263,11 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             const Tree killed = box.Tree();
             const bool waits = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
                 return file.first.find(".~") != std::string::npos && file.first.find(".tmp") != std::string::npos;
+            });
+            // A renamed target's waiting file: its rename not made.
+            const bool renamesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
+                return file.first.rfind("linked.dat", 0) != 0 && file.first.find(".~") != std::string::npos &&
+                       file.first.find(".tmp") != std::string::npos;
             });
             // Killed with a.d and b.d in their places and the copy into linked.dat not made.
             if (!test.sameBytes) {
@@ -3169,6 +3292,13 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             if (test.sameBytes) {
                 EXPECT_EQ(box.Read("a.d"), "older a");
                 EXPECT_EQ(box.Read("b.d"), "older b");
+                EXPECT_EQ(box.Read("linked.dat"), "older linked");
+                if (renamesLeft) {
+                    EXPECT_EQ(box.Read("gone.d"), "gone");
+                    EXPECT_FALSE(finished) << ::testing::PrintToString(Texts());
+                } else if (finished) {
+                    EXPECT_FALSE(box.Exists("gone.d"));
+                }
                 EXPECT_FALSE(HasLine("changed after the job left it: it is left as it is"))
                     << ::testing::PrintToString(Texts());
                 if (waits && finished) {

@@ -125,6 +125,8 @@ protected:
     void TearDown() override
     {
         EngineShutdown();
+        // A test that gives its jobs a record folder leaves none behind, whatever failed in it.
+        zCJobChange::SetRecordFolder(std::string());
         zCOption::SetStartDirectory("");
         g_csManager->GetLibrary()->DeleteAll();
         ReporterCaptureOn<BuildHost>::TearDown();
@@ -248,9 +250,12 @@ TEST_F(BuildJobTest, TheOlderFilesGoAfterTheSummaryAndTheWordThatTheJobIsDone)
 
 // An older file that cannot go once the summary is said (another program holds it) stays, said
 // after the summary and after the word that the job is done: the summary then comes again and
-// counts it, so that the last line counts every line above it.
+// counts it, so that the last line counts every line above it. The job keeps a record, as the
+// program's do, which a later start removes it by.
 TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummary)
 {
+    FileSandbox records;
+    zCJobChange::SetRecordFolder(records.Root());
     CopyLinkerFixture(project);
     ASSERT_EQ(RunJobHere(), 0);
     host.Clear();
@@ -287,6 +292,7 @@ TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummar
                                 " warning(s)");
     EXPECT_EQ(host.GetWarningCount(), warningsBefore + static_cast<int>(after.size()));
     EXPECT_EQ(CountLines("error(s)"), 2);
+    zCJobChange::SetRecordFolder(std::string());
 }
 
 // A project without a dialogue line gets its library too, on the first build only.
