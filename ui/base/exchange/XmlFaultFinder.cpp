@@ -75,6 +75,7 @@ public:
     }
 
 private:
+    bool AtEnd() const { return m_pos >= m_text.size(); }
     bool Starts(const char* what) const { return m_text.compare(m_pos, std::strlen(what), what) == 0; }
 
     void Fail(long line, const std::string& reason)
@@ -156,6 +157,10 @@ private:
                 sound = (d >= '0' && d <= '9') || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
             }
         }
+        if (!sound && end == std::string::npos && m_text.size() - m_pos <= 12) {
+            Fail(m_line, "the file ends inside a reference; it may have been cut short.");
+            return false;
+        }
         if (!sound) {
             Fail(m_line, "an \"&\" that starts no reference (write \"&amp;\" for the sign itself).");
             return false;
@@ -227,12 +232,20 @@ private:
         const long line = m_line;
         m_pos += 2;
         const std::string name = Name();
+        if (AtEnd()) {
+            Fail(line, "the file ends inside an end tag; it may have been cut short.");
+            return;
+        }
         if (name.empty()) {
             Fail(line, "a name must follow \"</\".");
             return;
         }
         SkipBlanks();
-        if (m_pos >= m_text.size() || m_text[m_pos] != '>') {
+        if (AtEnd()) {
+            Fail(line, "the end tag </" + name + "> is not closed; the file may have been cut short.");
+            return;
+        }
+        if (m_text[m_pos] != '>') {
             Fail(line, "the end tag </" + name + "> is not closed with \">\".");
             return;
         }
@@ -252,6 +265,10 @@ private:
         const long line = m_line;
         ++m_pos;
         const std::string name = Name();
+        if (name.empty() && AtEnd()) {
+            Fail(line, "the file ends inside a start tag; it may have been cut short.");
+            return;
+        }
         if (name.empty()) {
             Fail(line, "a name must follow \"<\" (write \"&lt;\" for the sign itself).");
             return;
@@ -261,12 +278,12 @@ private:
             const size_t before = m_pos;
             SkipBlanks();
             const bool separated = m_pos != before;
-            if (m_pos >= m_text.size()) {
-                Fail(line, "the start tag <" + name + "> is not closed; the file may have been cut short.");
-                return;
-            }
+            if (AtEnd())
+                break;
             if (Starts("/>"))
                 return void(m_pos += 2);
+            if (m_text[m_pos] == '/' && m_pos + 1 == m_text.size())
+                break;
             if (m_text[m_pos] == '>') {
                 ++m_pos;
                 m_open.emplace_back(name, line);
@@ -274,6 +291,8 @@ private:
             }
             const long attributeLine = m_line;
             const std::string attribute = Name();
+            if (AtEnd())
+                break;
             if (attribute.empty() || !separated) {
                 Fail(m_line, attribute.empty() ? "an attribute name or the end of the tag <" + name + "> was expected."
                                                : "blanks must separate the attributes of <" + name + ">.");
@@ -284,13 +303,17 @@ private:
                 return;
             }
             SkipBlanks();
-            if (m_pos >= m_text.size() || m_text[m_pos] != '=') {
+            if (AtEnd())
+                break;
+            if (m_text[m_pos] != '=') {
                 Fail(m_line, "\"=\" must follow the attribute " + attribute + " of <" + name + ">.");
                 return;
             }
             ++m_pos;
             SkipBlanks();
-            const char quote = m_pos < m_text.size() ? m_text[m_pos] : 0;
+            if (AtEnd())
+                break;
+            const char quote = m_text[m_pos];
             if (quote != '"' && quote != '\'') {
                 Fail(m_line, "the value of the attribute " + attribute + " is not in quotes.");
                 return;
@@ -317,6 +340,7 @@ private:
             }
             ++m_pos;
         }
+        Fail(line, "the start tag <" + name + "> is not closed; the file may have been cut short.");
     }
 
     const std::string& m_text;
