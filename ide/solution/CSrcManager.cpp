@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "CException.h"
 #include "CFile.h"
@@ -23,6 +24,12 @@ bool PathNamesEntry(const CString& path, const CString& entry)
     return start == 0 || path[start - 1] == '\\' || path[start - 1] == '/';
 }
 
+// Empty lines and "//" lines (the header among them) are no entries.
+bool IsEntry(const CString& line)
+{
+    return !line.IsEmpty() && !(line.GetLength() >= 2 && line[0] == '/' && line[1] == '/');
+}
+
 }  // namespace
 
 CSrcManager::CSrcManager() : m_pFile(new CStdioFile) {}
@@ -35,6 +42,7 @@ CSrcManager::~CSrcManager()
 void CSrcManager::ReadSrcList()
 {
     m_arrFiles.RemoveAll();
+    m_onDisk.clear();
     CString folder;
     GetProjectFolder(folder);
     m_strPath = folder + g_solutionConfig.GetProjectName() + ".src";
@@ -50,9 +58,10 @@ void CSrcManager::ReadSrcList()
     try {
         CString line;
         while (m_pFile->ReadString(line)) {
-            if (line.IsEmpty() || (line.GetLength() >= 2 && line[0] == '/' && line[1] == '/'))
-                continue;
-            m_arrFiles.Add(line);
+            if (IsEntry(line)) {
+                m_arrFiles.Add(line);
+                m_onDisk.push_back(line);
+            }
         }
     } catch (CException* e) {
         // Half a list would be written back as the whole one: none is kept, and none written.
@@ -60,8 +69,80 @@ void CSrcManager::ReadSrcList()
         m_nReadFault = fileError ? fileError->m_cause : CFileException::genericException;
         e->Delete();
         m_arrFiles.RemoveAll();
+        m_onDisk.clear();
     }
     m_pFile->Abort();
+}
+
+bool CSrcManager::ReadDiskEntries(std::vector<CString>& entries)
+{
+    entries.clear();
+    CStdioFile file;
+    if (m_strPath.IsEmpty() || !file.Open(m_strPath, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    try {
+        CString line;
+        while (file.ReadString(line)) {
+            if (IsEntry(line))
+                entries.push_back(line);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+bool CSrcManager::HoldsWrittenForm() const
+{
+    std::string form = "// Tavrelin workspace file\r\n// WARNING: DO NOT EDIT OR DELETE THIS FILE!\r\n\r\n";
+    for (int i = 0; i < m_arrFiles.GetSize(); ++i)
+        form += std::string(static_cast<const char*>(m_arrFiles[i])) + "\r\n";
+    const HANDLE file = ::CreateFileA(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::string bytes(form.size() + 1, '\0');
+    DWORD read = 0;
+    const BOOL ok = ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+    return ok && read == form.size() && bytes.compare(0, read, form) == 0;
+}
+
+bool CSrcManager::EntriesAre(const std::vector<CString>& entries) const
+{
+    if (static_cast<int>(entries.size()) != m_arrFiles.GetSize())
+        return false;
+    for (int i = 0; i < m_arrFiles.GetSize(); ++i) {
+        if (m_arrFiles[i] != entries[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
+}
+
+CSrcManager::OutsideChange CSrcManager::TakeOutsideChange()
+{
+    std::vector<CString> disk;
+    // A list deleted outside has nothing to take: the next write makes it anew.
+    if (!ReadDiskEntries(disk) || disk == m_onDisk)
+        return kNoOutsideChange;
+    if (EntriesAre(disk)) {
+        m_onDisk = disk;
+        return kNoOutsideChange;
+    }
+    if (!EntriesAre(m_onDisk))
+        return kBothChanged;
+    ReadSrcList();
+    return kTaken;
+}
+
+void CSrcManager::KeepOwnList()
+{
+    std::vector<CString> disk;
+    if (ReadDiskEntries(disk))
+        m_onDisk = disk;
 }
 
 BOOL CSrcManager::WriteSrcList(CFileException* error)
@@ -82,7 +163,24 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         }
         return FALSE;
     }
-    return CFile::WriteReplacing(
+    std::vector<CString> disk;
+    const bool read = ReadDiskEntries(disk);
+    if (read && disk != m_onDisk && !EntriesAre(disk)) {
+        // Another program or a script window changed it: written over, that change would be
+        // lost without a word.
+        if (error) {
+            error->m_cause = CFileException::changedOnDisk;
+            error->m_lOsError = -1;
+            error->m_strFileName = m_strPath;
+        }
+        return FALSE;
+    }
+    if (read && EntriesAre(disk) && HoldsWrittenForm()) {
+        // Written again, a list open in a script window would be asked about as changed outside.
+        m_onDisk = disk;
+        return TRUE;
+    }
+    const BOOL written = CFile::WriteReplacing(
         *m_pFile, m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,
         [this](CFile&) {
             WriteSrcListHeader(m_pFile);
@@ -92,6 +190,12 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
             m_pFile->Flush();
         },
         error);
+    if (written) {
+        m_onDisk.clear();
+        for (int i = 0; i < m_arrFiles.GetSize(); ++i)
+            m_onDisk.push_back(m_arrFiles[i]);
+    }
+    return written;
 }
 
 void CSrcManager::WriteSrcListHeader(CStdioFile* file)
