@@ -258,7 +258,7 @@ TEST_F(BuildCommandsTest, AListChangedOnTheDiskDuringAJobOrOutsideIsTheOneTheNex
         Run();
         EXPECT_EQ(app->m_nPrompts, 0) << app->m_strLastPrompt;
         EXPECT_EQ(GetSrcManager()->GetCount(), 201);
-        EXPECT_EQ(GetSrcManager()->GetAt(200), CString("Second.d"));
+        EXPECT_EQ(GetSrcManager()->GetCount() > 200 ? GetSrcManager()->GetAt(200) : CString(), CString("Second.d"));
         const std::string written = ReadFileText(list);
         EXPECT_EQ(written.rfind(header, 0), 0u);
         EXPECT_NE(written.find("S199.d\r\nSecond.d\r\n"), std::string::npos) << "the line added stays";
