@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <string>
 
 #include "CException.h"
 #include "CFile.h"
@@ -95,22 +94,6 @@ bool CSrcManager::ReadDiskEntries(std::vector<CString>& entries)
     return true;
 }
 
-bool CSrcManager::HoldsWrittenForm() const
-{
-    std::string form = "// Tavrelin workspace file\r\n// WARNING: DO NOT EDIT OR DELETE THIS FILE!\r\n\r\n";
-    for (int i = 0; i < m_arrFiles.GetSize(); ++i)
-        form += std::string(static_cast<const char*>(m_arrFiles[i])) + "\r\n";
-    const HANDLE file = ::CreateFileA(m_strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::string bytes(form.size() + 1, '\0');
-    DWORD read = 0;
-    const BOOL ok = ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-    ::CloseHandle(file);
-    return ok && read == form.size() && bytes.compare(0, read, form) == 0;
-}
-
 bool CSrcManager::EntriesAre(const std::vector<CString>& entries) const
 {
     if (static_cast<int>(entries.size()) != m_arrFiles.GetSize())
@@ -164,8 +147,7 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         return FALSE;
     }
     std::vector<CString> disk;
-    const bool read = ReadDiskEntries(disk);
-    if (read && disk != m_onDisk && !EntriesAre(disk)) {
+    if (ReadDiskEntries(disk) && disk != m_onDisk && !EntriesAre(disk)) {
         // Another program or a script window changed it: written over, that change would be
         // lost without a word.
         if (error) {
@@ -174,11 +156,6 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
             error->m_strFileName = m_strPath;
         }
         return FALSE;
-    }
-    if (read && EntriesAre(disk) && HoldsWrittenForm()) {
-        // Written again, a list open in a script window would be asked about as changed outside.
-        m_onDisk = disk;
-        return TRUE;
     }
     const BOOL written = CFile::WriteReplacing(
         *m_pFile, m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,

@@ -67,8 +67,6 @@ private:
     // The entries the file at m_strPath holds now; FALSE when it is missing or cannot be read.
     bool ReadDiskEntries(std::vector<CString>& entries);
     bool EntriesAre(const std::vector<CString>& entries) const;
-    // Whether the file holds exactly what a write of these entries would put there.
-    bool HoldsWrittenForm() const;
 
     CStdioFile* m_pFile;
     CArray<CString, CString&> m_arrFiles;

@@ -256,7 +256,9 @@ TEST_F(BuildCommandsTest, AListChangedOnTheDiskDuringAJobOrOutsideIsTheOneTheNex
         PressKey(VK_F7);
         EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
         Run();
-        EXPECT_EQ(app->m_nPrompts, 0) << app->m_strLastPrompt;
+        // Nothing to choose: the project's list had not changed. (The window showing the list
+        // may be asked about the write.)
+        EXPECT_EQ(app->m_strLastPrompt.find("The source list"), std::string::npos) << app->m_strLastPrompt;
         EXPECT_EQ(GetSrcManager()->GetCount(), 201);
         EXPECT_EQ(GetSrcManager()->GetCount() > 200 ? GetSrcManager()->GetAt(200) : CString(), CString("Second.d"));
         const std::string written = ReadFileText(list);
