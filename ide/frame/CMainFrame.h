@@ -255,7 +255,8 @@ protected:
     void RestoreMissingPanes();
     // A layout file there that could not be read whole is kept beside under a name of its own,
     // and the user is told why, what was kept and where.
-    void ReportUnreadLayout(const CString& path, CString reason);
+    // nothingRead: the file was not read at all (not XML), so none of it is in place.
+    void ReportUnreadLayout(const CString& path, CString reason, bool nothingRead = false);
     void ShowPaneContextMenu(CXTPDockingPane* pPane);
 
     CXTPDockingPaneManager m_paneManager;

@@ -909,11 +909,11 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
         const char* what;
         std::string text;
         bool held;  // open in another program that shares neither reading nor writing
-        std::string cause;  // the start of the cause the message gives, where the XML is not well-formed
+        std::string cause;  // the cause the message gives where the file is not well-formed XML (then none of it is read)
     } unread[] = {
-        {"cut short", cut, false, "could not be read whole: line " + std::to_string(cutLines) + ": "},
+        {"cut short", cut, false, "could not be read: line " + std::to_string(cutLines) + ": "},
         {"no XML at all", "\x01\x02 not a layout", false,
-         "could not be read whole: line 1: the character 0x01, which XML does not allow.\n\n"},
+         "could not be read: line 1: the character 0x01, which XML does not allow.\n\n"},
         {"a control of a newer version's class", replaced("Class=\"CXTPControlButton\"", "Class=\"CXTPControlOfLater\""),
          false, ""},
         {"a panes' arrangement of one element", replaced("<Summary Panes=\"9\"", "<Summary Panes=\"1\""), false, ""},
@@ -945,7 +945,10 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
             EXPECT_NE(text.find("No copy of the file could be made"), std::string::npos) << text;
             EXPECT_EQ(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
         } else {
-            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ));
+            // Only of a file that was read in part does the message say a part is in place.
+            EXPECT_EQ(app->m_nLastPrompt,
+                      static_cast<UINT>(file.cause.empty() ? IDS_LAYOUT_NOT_READ : IDS_LAYOUT_NOT_READ_AT_ALL));
+            EXPECT_EQ(text.find("What could be read is in place") != std::string::npos, file.cause.empty()) << text;
             EXPECT_NE(text.find("The file is kept unchanged as '" + copy + "'."), std::string::npos) << text;
             kept.emplace_back(copy, file.text);
         }
