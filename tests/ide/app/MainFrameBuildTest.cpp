@@ -328,6 +328,45 @@ TEST_F(BuildCommandsTest, AListChangedOnBothSidesIsWrittenOnlyAsTheUserChooses)
     }
 }
 
+// Saving the project writes its list too: the same choice, and Cancel says the list was left.
+TEST_F(BuildCommandsTest, SaveAllOverAListChangedOnBothSidesWritesOnlyAsTheUserChooses)
+{
+    for (const int answer : {IDYES, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "Cancel");
+        StartWithSolution("Fine.d\r\n");
+        WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
+        const std::string list = folder + "Varnok.src";
+        GetSrcManager()->InsertAt(1, CString("Third.d"));
+        g_solutionConfig.ProjectModified = 1;
+        const std::string outside = ReadFileText(list) + "Second.d\r\n";
+        WriteFileText(list, outside);
+        app->m_nPrompts = 0;
+        app->m_nAnswer = answer;
+        app->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
+        Run();
+        if (answer == IDYES) {
+            EXPECT_EQ(app->m_nPrompts, 1);
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_SOURCE_LIST_CHANGED_ON_DISK));
+            EXPECT_NE(ReadFileText(list).find("Fine.d\r\nSecond.d\r\n"), std::string::npos);
+            EXPECT_EQ(GetSrcManager()->GetCount(), 2);
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 0);
+        } else {
+            // The question, then the list named as not written, and why.
+            EXPECT_EQ(app->m_nPrompts, 2);
+            EXPECT_EQ(ReadFileText(list), outside);
+            EXPECT_EQ(app->m_strLastPrompt.find("The file '" + list + "' cannot be written."), 0u) << app->m_strLastPrompt;
+            EXPECT_NE(app->m_strLastPrompt.find("The file was changed on the disk since the program read it, so it is "
+                                                "left as it is."),
+                      std::string::npos)
+                << app->m_strLastPrompt;
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 1) << "the project's own list is still unsaved";
+        }
+        app->m_nAnswer = IDNO;
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
 TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
 {
     StartWithSolution("");
