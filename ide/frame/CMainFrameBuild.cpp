@@ -502,7 +502,9 @@ BOOL CMainFrame::RecoverInterruptedJobs()
 bool CMainFrame::SettleSourceListOnDisk(bool ask)
 {
     CSrcManager* list = GetSrcManager();
-    if (!HasActiveProject() || list->GetPath().IsEmpty())
+    // A job reads the entries meanwhile: they change once it has ended (and a write meanwhile
+    // refuses to replace the changed list).
+    if (!HasActiveProject() || IsJobRunning() || list->GetPath().IsEmpty())
         return true;
     switch (list->TakeOutsideChange()) {
     case CSrcManager::kNoOutsideChange:

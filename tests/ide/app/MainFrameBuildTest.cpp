@@ -346,7 +346,7 @@ TEST_F(BuildCommandsTest, SaveAllOverAListChangedOnBothSidesWritesOnlyAsTheUserC
         Run();
         if (answer == IDYES) {
             EXPECT_EQ(app->m_nPrompts, 1);
-            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_SOURCE_LIST_CHANGED_ON_DISK));
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_SOURCE_LIST_CHANGED_ON_DISK)) << app->m_strLastPrompt;
             EXPECT_NE(ReadFileText(list).find("Fine.d\r\nSecond.d\r\n"), std::string::npos);
             EXPECT_EQ(GetSrcManager()->GetCount(), 2);
             EXPECT_EQ(g_solutionConfig.ProjectModified, 0);
