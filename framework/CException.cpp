@@ -37,6 +37,8 @@ const CauseTexts kLatestFileTexts = {IDS_FILE_ERROR_NAMED_NOT_READ, IDS_FILE_ERR
                                      "File error %d with '%s'.", "File error %d."};
 const CauseTexts kTooLongFileTexts = {IDS_FILE_ERROR_NAMED_TOO_LONG, IDS_FILE_ERROR_TOO_LONG, 1,
                                       "File error %d with '%s'.", "File error %d."};
+const CauseTexts kChangedFileTexts = {IDS_FILE_ERROR_NAMED_CHANGED_ON_DISK, IDS_FILE_ERROR_CHANGED_ON_DISK, 1,
+                                      "File error %d with '%s'.", "File error %d."};
 const CauseTexts kArchiveTexts = {IDS_ARCHIVE_ERROR_NAMED_NONE, IDS_ARCHIVE_ERROR_NONE,
                                   CArchiveException::badSchema + 1, "Archive error %d with '%s'.",
                                   "Archive error %d."};
@@ -81,7 +83,7 @@ CString MessageFor(const CauseTexts& texts, int cause, const CString& fileName)
     const CauseTexts* table = &texts;
     int index = cause;
     if (&texts == &kFileTexts) {
-        for (const CauseTexts* later : {&kLaterFileTexts, &kLatestFileTexts, &kTooLongFileTexts}) {
+        for (const CauseTexts* later : {&kLaterFileTexts, &kLatestFileTexts, &kTooLongFileTexts, &kChangedFileTexts}) {
             if (index < table->count)
                 break;
             index -= table->count;

@@ -56,7 +56,10 @@ public:
         // content, so it is not written over.
         notRead,
         // A path longer than the system's calls take.
-        tooLong
+        tooLong,
+        // A file changed on the disk since the program read it, which a write would replace
+        // without a word: it is left as it is.
+        changedOnDisk
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* fileName = nullptr);

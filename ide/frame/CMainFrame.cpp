@@ -335,7 +335,7 @@ void CMainFrame::LoadLayout(LANGID nLanguage)
     if (!px.LoadFromFile(path)) {
         // None yet is the first start; one there that cannot be read is the user's all the same.
         if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-            ReportUnreadLayout(path, px.GetErrorText());
+            ReportUnreadLayout(path, px.GetErrorText(), true);
         return;
     }
     CString strUnread;
@@ -369,7 +369,7 @@ void CMainFrame::LoadLayout(LANGID nLanguage)
         ReportUnreadLayout(path, strUnread);
 }
 
-void CMainFrame::ReportUnreadLayout(const CString& path, CString reason)
+void CMainFrame::ReportUnreadLayout(const CString& path, CString reason, bool nothingRead)
 {
     // The layout saved on leaving replaces the file: what could not be read of it would go
     // unseen. A copy keeps it, and the user hears of both.
@@ -380,13 +380,16 @@ void CMainFrame::ReportUnreadLayout(const CString& path, CString reason)
         reason = "the file cannot be read.";
     const CString kept = KeepUnreadLayout(path);
     CString text;
+    // The message says what is in place: where nothing was read, nothing of the file is.
+    const UINT id = kept.IsEmpty() ? IDS_LAYOUT_NOT_READ_NOT_KEPT
+                    : nothingRead  ? IDS_LAYOUT_NOT_READ_AT_ALL
+                                   : IDS_LAYOUT_NOT_READ;
     if (kept.IsEmpty())
-        text.Format(LoadText(IDS_LAYOUT_NOT_READ_NOT_KEPT), static_cast<const char*>(path),
-                    static_cast<const char*>(reason));
+        text.Format(LoadText(id), static_cast<const char*>(path), static_cast<const char*>(reason));
     else
-        text.Format(LoadText(IDS_LAYOUT_NOT_READ), static_cast<const char*>(path), static_cast<const char*>(reason),
+        text.Format(LoadText(id), static_cast<const char*>(path), static_cast<const char*>(reason),
                     static_cast<const char*>(kept));
-    AfxMessageBox(text, MB_ICONEXCLAMATION, kept.IsEmpty() ? IDS_LAYOUT_NOT_READ_NOT_KEPT : IDS_LAYOUT_NOT_READ);
+    AfxMessageBox(text, MB_ICONEXCLAMATION, id);
 }
 
 void CMainFrame::RestoreMissingPanes()

@@ -115,6 +115,12 @@ public:
     void StartBuildThread(int mode);
     // After a decompile, on this thread: the project's list, symbols and tree read anew.
     void UpdateAfterDecompile();
+    // Before the project's list is written: a list changed on the disk since the project read or
+    // wrote it (in a script window during a job, by another program) is taken, with the tree and
+    // the class view, where the project's own list has not changed meanwhile; where it has, the
+    // user chooses (ask), else the write is left to refuse it. FALSE when the user cancels: the
+    // list is then not to be written.
+    bool SettleSourceListOnDisk(bool ask);
     // At start-up, before a job can run: jobs keep the record of their end beside the program,
     // where its layout files are, and what a kill during a job's end left there is finished or
     // undone; the program's own writes are recorded there from then on, as a job's files are.
@@ -249,7 +255,8 @@ protected:
     void RestoreMissingPanes();
     // A layout file there that could not be read whole is kept beside under a name of its own,
     // and the user is told why, what was kept and where.
-    void ReportUnreadLayout(const CString& path, CString reason);
+    // nothingRead: the file was not read at all (not XML), so none of it is in place.
+    void ReportUnreadLayout(const CString& path, CString reason, bool nothingRead = false);
     void ShowPaneContextMenu(CXTPDockingPane* pPane);
 
     CXTPDockingPaneManager m_paneManager;

@@ -109,7 +109,8 @@ public:
     void FileSaved(const CString& path) override
     {
         // The next compile writes the list it keeps: one the user saved in a script window would
-        // be lost without a word. While a job runs it reads the list, so it is left as it is.
+        // be lost without a word. While a job runs it reads the list, so it is left as it is, and
+        // taken when the job has ended.
         if (!HasActiveProject() || IsJobRunning() || !IsSameFile(path, GetSrcManager()->GetPath()))
             return;
         GetSrcManager()->ReadSrcList();
@@ -253,6 +254,17 @@ void CMainFrame::OnBuildCompile()
     SaveModifiedDocuments();
     // The compiler reads the list from disk: an old one would build what the user removed.
     CFileException error;
+    if (!SettleSourceListOnDisk(true)) {
+        ReportBuildNotStarted(FileErrorText(CFileException(CFileException::changedOnDisk), GetSrcManager()->GetPath()));
+        return;
+    }
+    if (GetSrcManager()->GetCount() == 0) {
+        // The list taken from the disk names no script: nothing to compile, as the command says.
+        CString cause;
+        cause.Format(LoadText(IDS_SOURCE_LIST_NAMES_NO_SCRIPT), static_cast<const char*>(GetSrcManager()->GetPath()));
+        ReportBuildNotStarted(cause);
+        return;
+    }
     if (!GetSrcManager()->WriteSrcList(&error)) {
         const CString path = GetSrcManager()->GetPath();
         ReportBuildNotStarted(FileErrorText(error, path));
@@ -408,6 +420,9 @@ LRESULT CMainFrame::OnBuildJobEnded(WPARAM job, LPARAM)
         for (int i = 0; i < static_cast<int>(m_listBeforeDecompile.size()); ++i)
             list->InsertAt(i, m_listBeforeDecompile[i]);
         ForgetListBeforeDecompile();
+        // Whatever the job left of the list on the disk is not the user's: the next write
+        // replaces it with this one, as before the job.
+        list->KeepOwnList();
         if (m_wndSolutionExplorer.GetSafeHwnd())
             m_wndSolutionExplorer.RefillActiveProject();
         RebuildClassView(FALSE);
@@ -422,6 +437,10 @@ LRESULT CMainFrame::OnBuildJobEnded(WPARAM job, LPARAM)
     }
     // Also when the job ended before it said it was done.
     OnBuildJobDone(job, 0);
+    // A list saved in a script window while the job read it, or changed by another program
+    // meanwhile, is the project's now; where the project's list changed too, the next write asks.
+    if (!m_bClosing)
+        SettleSourceListOnDisk(false);
     const UINT command = m_nCommandAfterJob;
     m_nCommandAfterJob = 0;
     // A close waits for the job: nothing starts after it.
@@ -478,6 +497,40 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     zCJobChange::RecoverInterrupted();
     g_errorReporter.SetFilterLevel(filter);
     return lines.GetItemCount() > before;
+}
+
+bool CMainFrame::SettleSourceListOnDisk(bool ask)
+{
+    CSrcManager* list = GetSrcManager();
+    // A job reads the entries meanwhile: they change once it has ended (and a write meanwhile
+    // refuses to replace the changed list).
+    if (!HasActiveProject() || IsJobRunning() || list->GetPath().IsEmpty())
+        return true;
+    switch (list->TakeOutsideChange()) {
+    case CSrcManager::kNoOutsideChange:
+        return true;
+    case CSrcManager::kBothChanged: {
+        if (!ask)
+            return true;
+        CString text;
+        text.Format(LoadText(IDS_SOURCE_LIST_CHANGED_ON_DISK), static_cast<const char*>(list->GetPath()));
+        const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, IDS_SOURCE_LIST_CHANGED_ON_DISK);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDNO) {
+            list->KeepOwnList();
+            return true;
+        }
+        list->TakeDiskList();
+        break;
+    }
+    case CSrcManager::kTaken:
+        break;
+    }
+    if (m_wndSolutionExplorer.GetSafeHwnd())
+        m_wndSolutionExplorer.RefillActiveProject();
+    RebuildClassView(FALSE);
+    return true;
 }
 
 void CMainFrame::UpdateAfterDecompile()

@@ -194,7 +194,10 @@ bool CMainFrame::WriteProjectFiles(BOOL bKeepSrcList, std::vector<UnsavedFile>& 
     }
     const size_t before = unsaved.size();
     CFileException error;
-    if (writeList && !pSrc->WriteSrcList(&error))
+    // A list changed on the disk meanwhile is taken, or the user chooses; Cancel leaves it there.
+    if (writeList && !SettleSourceListOnDisk(true))
+        unsaved.push_back({pSrc->GetPath(), CFileException::changedOnDisk, "", ""});
+    else if (writeList && !pSrc->WriteSrcList(&error))
         unsaved.push_back({pSrc->GetPath(), error.m_cause, error.m_strKeptOlderFileName, error.m_strKeptFileName});
     // The project file is written all the same: what it holds does not depend on the list.
     if (WriteExchangeFile(

@@ -23,6 +23,12 @@ bool PathNamesEntry(const CString& path, const CString& entry)
     return start == 0 || path[start - 1] == '\\' || path[start - 1] == '/';
 }
 
+// Empty lines and "//" lines (the header among them) are no entries.
+bool IsEntry(const CString& line)
+{
+    return !line.IsEmpty() && !(line.GetLength() >= 2 && line[0] == '/' && line[1] == '/');
+}
+
 }  // namespace
 
 CSrcManager::CSrcManager() : m_pFile(new CStdioFile) {}
@@ -35,6 +41,7 @@ CSrcManager::~CSrcManager()
 void CSrcManager::ReadSrcList()
 {
     m_arrFiles.RemoveAll();
+    m_onDisk.clear();
     CString folder;
     GetProjectFolder(folder);
     m_strPath = folder + g_solutionConfig.GetProjectName() + ".src";
@@ -50,9 +57,10 @@ void CSrcManager::ReadSrcList()
     try {
         CString line;
         while (m_pFile->ReadString(line)) {
-            if (line.IsEmpty() || (line.GetLength() >= 2 && line[0] == '/' && line[1] == '/'))
-                continue;
-            m_arrFiles.Add(line);
+            if (IsEntry(line)) {
+                m_arrFiles.Add(line);
+                m_onDisk.push_back(line);
+            }
         }
     } catch (CException* e) {
         // Half a list would be written back as the whole one: none is kept, and none written.
@@ -60,8 +68,64 @@ void CSrcManager::ReadSrcList()
         m_nReadFault = fileError ? fileError->m_cause : CFileException::genericException;
         e->Delete();
         m_arrFiles.RemoveAll();
+        m_onDisk.clear();
     }
     m_pFile->Abort();
+}
+
+bool CSrcManager::ReadDiskEntries(std::vector<CString>& entries)
+{
+    entries.clear();
+    CStdioFile file;
+    if (m_strPath.IsEmpty() || !file.Open(m_strPath, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    try {
+        CString line;
+        while (file.ReadString(line)) {
+            if (IsEntry(line))
+                entries.push_back(line);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+bool CSrcManager::EntriesAre(const std::vector<CString>& entries) const
+{
+    if (static_cast<int>(entries.size()) != m_arrFiles.GetSize())
+        return false;
+    for (int i = 0; i < m_arrFiles.GetSize(); ++i) {
+        if (m_arrFiles[i] != entries[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
+}
+
+CSrcManager::OutsideChange CSrcManager::TakeOutsideChange()
+{
+    std::vector<CString> disk;
+    // A list deleted outside has nothing to take: the next write makes it anew.
+    if (!ReadDiskEntries(disk) || disk == m_onDisk)
+        return kNoOutsideChange;
+    if (EntriesAre(disk)) {
+        m_onDisk = disk;
+        return kNoOutsideChange;
+    }
+    if (!EntriesAre(m_onDisk))
+        return kBothChanged;
+    ReadSrcList();
+    return kTaken;
+}
+
+void CSrcManager::KeepOwnList()
+{
+    std::vector<CString> disk;
+    if (ReadDiskEntries(disk))
+        m_onDisk = disk;
 }
 
 BOOL CSrcManager::WriteSrcList(CFileException* error)
@@ -82,7 +146,18 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         }
         return FALSE;
     }
-    return CFile::WriteReplacing(
+    std::vector<CString> disk;
+    if (ReadDiskEntries(disk) && disk != m_onDisk && !EntriesAre(disk)) {
+        // Another program or a script window changed it: written over, that change would be
+        // lost without a word.
+        if (error) {
+            error->m_cause = CFileException::changedOnDisk;
+            error->m_lOsError = -1;
+            error->m_strFileName = m_strPath;
+        }
+        return FALSE;
+    }
+    const BOOL written = CFile::WriteReplacing(
         *m_pFile, m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,
         [this](CFile&) {
             WriteSrcListHeader(m_pFile);
@@ -92,6 +167,12 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
             m_pFile->Flush();
         },
         error);
+    if (written) {
+        m_onDisk.clear();
+        for (int i = 0; i < m_arrFiles.GetSize(); ++i)
+            m_onDisk.push_back(m_arrFiles[i]);
+    }
+    return written;
 }
 
 void CSrcManager::WriteSrcListHeader(CStdioFile* file)

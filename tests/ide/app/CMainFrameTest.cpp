@@ -3,6 +3,7 @@
 // the find box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -901,17 +902,22 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
         const size_t at = xml.find(from);
         return at == std::string::npos ? std::string() : xml.replace(at, std::strlen(from), to);
     };
+    // Cut short, the file's fault is on its last line that holds text.
+    const std::string cut = saved.substr(0, saved.size() / 2);
+    const size_t cutLines = std::count(cut.begin(), cut.end(), '\n') + (cut.back() == '\n' ? 0 : 1);
     const struct {
         const char* what;
         std::string text;
         bool held;  // open in another program that shares neither reading nor writing
+        std::string cause;  // the cause the message gives where the file is not well-formed XML (then none of it is read)
     } unread[] = {
-        {"cut short", saved.substr(0, saved.size() / 2), false},
-        {"no XML at all", "\x01\x02 not a layout", false},
+        {"cut short", cut, false, "could not be read: line " + std::to_string(cutLines) + ": "},
+        {"no XML at all", "\x01\x02 not a layout", false,
+         "could not be read: line 1: the character 0x01, which XML does not allow.\n\n"},
         {"a control of a newer version's class", replaced("Class=\"CXTPControlButton\"", "Class=\"CXTPControlOfLater\""),
-         false},
-        {"a panes' arrangement of one element", replaced("<Summary Panes=\"9\"", "<Summary Panes=\"1\""), false},
-        {"held by another program", saved, true},
+         false, ""},
+        {"a panes' arrangement of one element", replaced("<Summary Panes=\"9\"", "<Summary Panes=\"1\""), false, ""},
+        {"held by another program", saved, true, ""},
     };
     std::vector<std::pair<std::string, std::string>> kept;  // each copy's path and what it must hold
     for (const auto& file : unread) {
@@ -928,6 +934,10 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
         EXPECT_EQ(app->m_nPrompts, 1);
         const std::string& text = app->m_strLastPrompt;
         EXPECT_EQ(text.find("The window layout in '" + LayoutFile("_en") + "' could not be read"), 0u) << text;
+        if (!file.cause.empty())
+            EXPECT_NE(text.find(file.cause), std::string::npos) << text;
+        if (file.text == cut)
+            EXPECT_NE(text.find("may have been cut short."), std::string::npos) << text;
         if (file.held) {
             EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ_NOT_KEPT));
             EXPECT_NE(text.find("could not be read: The file is in use by another program.\n\n"), std::string::npos)
@@ -935,7 +945,10 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
             EXPECT_NE(text.find("No copy of the file could be made"), std::string::npos) << text;
             EXPECT_EQ(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
         } else {
-            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_LAYOUT_NOT_READ));
+            // Only of a file that was read in part does the message say a part is in place.
+            EXPECT_EQ(app->m_nLastPrompt,
+                      static_cast<UINT>(file.cause.empty() ? IDS_LAYOUT_NOT_READ : IDS_LAYOUT_NOT_READ_AT_ALL));
+            EXPECT_EQ(text.find("What could be read is in place") != std::string::npos, file.cause.empty()) << text;
             EXPECT_NE(text.find("The file is kept unchanged as '" + copy + "'."), std::string::npos) << text;
             kept.emplace_back(copy, file.text);
         }

@@ -212,6 +212,161 @@ TEST_F(BuildCommandsTest, AListTheUserSavedInAScriptWindowIsTheOneTheNextBuildTa
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The list is the user's file too: changed on the disk by a script window while a job reads it, or
+// by another program, it is not written over by the next build; the project takes it.
+TEST_F(BuildCommandsTest, AListChangedOnTheDiskDuringAJobOrOutsideIsTheOneTheNextBuildTakes)
+{
+    const std::string header = "// Tavrelin workspace file\r\n// WARNING: DO NOT EDIT OR DELETE THIS FILE!\r\n\r\n";
+    enum How { kScriptWindowDuringAJob, kOtherProgramDuringAJob, kOtherProgram };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"saved in a script window while a job runs", kScriptWindowDuringAJob},
+        {"written by another program while a job runs", kOtherProgramDuringAJob},
+        {"written by another program", kOtherProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWithManyScripts();
+        WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
+        const std::string list = folder + "Varnok.src";
+        if (c.how != kOtherProgram) {
+            app->Frame()->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
+            ASSERT_NE(g_solutionConfig.BuildJobThread, 0u);
+        }
+        if (c.how == kScriptWindowDuringAJob) {
+            CTavrelinView* view = OpenView(list);
+            ASSERT_NE(view, nullptr);
+            view->Sci(SCI_DOCUMENTEND);
+            const std::string typed = "Second.d\r\n";
+            view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+            CDocument* doc = view->GetDocument();
+            ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+        } else {
+            WriteFileText(list, ReadFileText(list) + "Second.d\r\n");
+        }
+        if (c.how != kOtherProgram) {
+            ASSERT_TRUE(g_solutionConfig.IsBuildBusy()) << "the job ended before the list changed";
+            EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+            Run();
+            EXPECT_EQ(GetSrcManager()->GetCount(), 201) << "taken once the job has ended";
+        }
+        app->m_nPrompts = 0;
+        PressKey(VK_F7);
+        EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+        Run();
+        // Nothing to choose: the project's list had not changed. (The window showing the list
+        // may be asked about the write.)
+        EXPECT_EQ(app->m_strLastPrompt.find("The source list"), std::string::npos) << app->m_strLastPrompt;
+        EXPECT_EQ(GetSrcManager()->GetCount(), 201);
+        EXPECT_EQ(GetSrcManager()->GetCount() > 200 ? GetSrcManager()->GetAt(200) : CString(), CString("Second.d"));
+        const std::string written = ReadFileText(list);
+        EXPECT_EQ(written.rfind(header, 0), 0u);
+        EXPECT_NE(written.find("S199.d\r\nSecond.d\r\n"), std::string::npos) << "the line added stays";
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
+// Changed outside while the project's own list changed too, the list is neither taken nor written
+// over without asking; Cancel builds nothing and leaves both as they are.
+TEST_F(BuildCommandsTest, AListChangedOnBothSidesIsWrittenOnlyAsTheUserChooses)
+{
+    const struct {
+        const char* what;
+        int answer;
+        bool builds;
+        const char* kept;     // the line that stays in the list on the disk (the other one goes)
+        const char* dropped;
+    } cases[] = {
+        {"Yes takes the disk's", IDYES, true, "Second.d", "Third.d"},
+        {"No writes the project's", IDNO, true, "Third.d", "Second.d"},
+        {"Cancel changes nothing", IDCANCEL, false, "Second.d", "Third.d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWithSolution("Fine.d\r\n");
+        WriteFileText(folder + "Fine.d", kFineScript);
+        WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
+        WriteFileText(folder + "Third.d", "FUNC VOID THIRD_FUNC () { };\r\n");
+        const std::string list = folder + "Varnok.src";
+        // The project adds a script to its list; another program adds another to the file.
+        GetSrcManager()->InsertAt(1, CString("Third.d"));
+        const std::string outside = ReadFileText(list) + "Second.d\r\n";
+        WriteFileText(list, outside);
+        app->m_nPrompts = 0;
+        app->m_nAnswer = c.answer;
+        PressKey(VK_F7);
+        EXPECT_EQ(app->m_nPrompts, 1);
+        EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_SOURCE_LIST_CHANGED_ON_DISK));
+        EXPECT_EQ(app->m_strLastPrompt.find("The source list '" + list + "' was changed on the disk"), 0u)
+            << app->m_strLastPrompt;
+        if (c.builds) {
+            EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+        } else {
+            Idle();
+            EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+            EXPECT_EQ(ReadFileText(list), outside);
+            CListCtrlForFlatTab& build = app->Frame()->GetOutputPane()->GetBuildList();
+            ASSERT_EQ(build.GetItemCount(), 1);
+            EXPECT_EQ(std::string(build.GetItemText(0, 0)),
+                      "The build did not start. '" + list +
+                          "' was changed on the disk since the program read it, so it is left as it is.");
+        }
+        Run();
+        const std::string written = ReadFileText(list);
+        EXPECT_NE(written.find(c.kept), std::string::npos) << written;
+        EXPECT_EQ(written.find(c.dropped), std::string::npos) << written;
+        // The project's list is the one on the disk, or, cancelled, still its own.
+        const std::string projectHas = c.builds ? c.kept : "Third.d";
+        EXPECT_EQ(GetSrcManager()->GetCount(), 2);
+        EXPECT_EQ(GetSrcManager()->GetAt(1), CString(projectHas.c_str()));
+        app->m_nAnswer = IDNO;  // the close's question about the project's changes
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
+// Saving the project writes its list too: the same choice, and Cancel says the list was left.
+TEST_F(BuildCommandsTest, SaveAllOverAListChangedOnBothSidesWritesOnlyAsTheUserChooses)
+{
+    for (const int answer : {IDYES, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "Cancel");
+        StartWithSolution("Fine.d\r\n");
+        WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
+        const std::string list = folder + "Varnok.src";
+        GetSrcManager()->InsertAt(1, CString("Third.d"));
+        g_solutionConfig.ProjectModified = 1;
+        const std::string outside = ReadFileText(list) + "Second.d\r\n";
+        WriteFileText(list, outside);
+        app->m_nPrompts = 0;
+        app->m_nAnswer = answer;
+        app->Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
+        Run();
+        if (answer == IDYES) {
+            EXPECT_EQ(app->m_nPrompts, 1);
+            EXPECT_EQ(app->m_nLastPrompt, static_cast<UINT>(IDS_SOURCE_LIST_CHANGED_ON_DISK)) << app->m_strLastPrompt;
+            EXPECT_NE(ReadFileText(list).find("Fine.d\r\nSecond.d\r\n"), std::string::npos);
+            EXPECT_EQ(GetSrcManager()->GetCount(), 2);
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 0);
+        } else {
+            // The question, then the list named as not written, and why.
+            EXPECT_EQ(app->m_nPrompts, 2);
+            EXPECT_EQ(ReadFileText(list), outside);
+            EXPECT_EQ(app->m_strLastPrompt.find("The file '" + list + "' cannot be written."), 0u) << app->m_strLastPrompt;
+            EXPECT_NE(app->m_strLastPrompt.find("The file was changed on the disk since the program read it, so it is "
+                                                "left as it is."),
+                      std::string::npos)
+                << app->m_strLastPrompt;
+            EXPECT_EQ(g_solutionConfig.ProjectModified, 1) << "the project's own list is still unsaved";
+        }
+        app->m_nAnswer = IDNO;
+        ASSERT_EQ(CloseAndRun(), 0);
+        app.reset();
+    }
+}
+
 TEST_F(BuildCommandsTest, TheCommandsFollowTheProjectItsListItsDatAndTheJob)
 {
     StartWithSolution("");

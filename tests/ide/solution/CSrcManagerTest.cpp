@@ -176,6 +176,78 @@ TEST_F(SrcManagerTest, AListThatWasThereButNotReadIsNotWrittenOverByTheEmptyOne)
     EXPECT_EQ(ListBytes(), std::string(kHeader) + "A.d\r\nB.d\r\n");
 }
 
+// The list file is the user's too: what an editor or another program put there since the project
+// read or wrote it is taken, or left on the disk, never written over without a word.
+TEST_F(SrcManagerTest, AListChangedOnTheDiskIsTakenOrLeftNeverWrittenOver)
+{
+    const struct {
+        const char* what;
+        const char* outside;  // the file's bytes, changed outside after the read; null: deleted
+        bool ownChange;       // the project adds C.d to its list meanwhile
+        CSrcManager::OutsideChange change;
+        std::vector<std::string> entries;  // the project's list after TakeOutsideChange
+        bool writes;                      // WriteSrcList then replaces the file (else it keeps its bytes)
+    } cases[] = {
+        {"unchanged", "A.d\r\n", false, CSrcManager::kNoOutsideChange, {"A.d"}, true},
+        {"an entry added outside", "A.d\r\nB.d\r\n", false, CSrcManager::kTaken, {"A.d", "B.d"}, true},
+        {"emptied outside", "// nothing\r\n", false, CSrcManager::kTaken, {}, true},
+        {"a comment added outside", "// keep A first\r\nA.d\r\n", false, CSrcManager::kNoOutsideChange, {"A.d"},
+         true},
+        {"deleted outside", nullptr, false, CSrcManager::kNoOutsideChange, {"A.d"}, true},
+        {"changed outside to what the project now holds", "A.d\r\nC.d\r\n", true, CSrcManager::kNoOutsideChange,
+         {"A.d", "C.d"}, true},
+        {"changed on both sides", "A.d\r\nB.d\r\n", true, CSrcManager::kBothChanged, {"A.d", "C.d"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList("A.d\r\n");
+        src.ReadSrcList();
+        if (c.ownChange)
+            src.InsertAt(1, CString("C.d"));
+        if (c.outside)
+            WriteList(c.outside);
+        else
+            ::DeleteFileA((project + "Menu.src").c_str());
+        EXPECT_EQ(src.TakeOutsideChange(), c.change);
+        EXPECT_EQ(Entries(), c.entries);
+        CFileException error;
+        EXPECT_EQ(src.WriteSrcList(&error) != FALSE, c.writes);
+        if (c.writes) {
+            std::string golden = kHeader;
+            for (const std::string& entry : c.entries)
+                golden += entry + "\r\n";
+            EXPECT_EQ(ListBytes(), golden);
+        } else {
+            EXPECT_EQ(ListBytes(), c.outside);
+            EXPECT_EQ(std::string(error.GetErrorText()),
+                      "'" + project + "Menu.src' was changed on the disk since the program read it, so it is left as it is.");
+        }
+    }
+}
+
+TEST_F(SrcManagerTest, ChangedOnBothSidesTheUserChoosesWhichListStays)
+{
+    for (const bool takeDisk : {true, false}) {
+        SCOPED_TRACE(takeDisk ? "the disk's" : "the project's");
+        WriteList("A.d\r\n");
+        src.ReadSrcList();
+        src.InsertAt(1, CString("C.d"));
+        WriteList("A.d\r\nB.d\r\n");
+        ASSERT_EQ(src.TakeOutsideChange(), CSrcManager::kBothChanged);
+        if (takeDisk)
+            src.TakeDiskList();
+        else
+            src.KeepOwnList();
+        const std::vector<std::string> kept = takeDisk ? std::vector<std::string>{"A.d", "B.d"}
+                                                       : std::vector<std::string>{"A.d", "C.d"};
+        EXPECT_EQ(Entries(), kept);
+        ASSERT_TRUE(src.WriteSrcList());
+        EXPECT_EQ(ListBytes(), std::string(kHeader) + kept[0] + "\r\n" + kept[1] + "\r\n");
+        // What it wrote is what it knows: the next write asks nothing.
+        EXPECT_EQ(src.TakeOutsideChange(), CSrcManager::kNoOutsideChange);
+    }
+}
+
 TEST_F(SrcManagerTest, LookupsMatchWholeRelativePathsInAnyCase)
 {
     src.InsertAt(0, CString("BA.d"));

@@ -19,6 +19,7 @@
 #include "COleDateTime.h"
 #include "COleVariant.h"
 #include "XmlCodePageText.h"
+#include "XmlFaultFinder.h"
 
 IMPLEMENT_DYNAMIC(CXTPPropExchangeXMLNode, CXTPPropExchange)
 
@@ -317,6 +318,23 @@ HRESULT WriteBytes(const char* path, const std::string& bytes)
     if (!::CloseHandle(file) && error == ERROR_SUCCESS)
         error = ::GetLastError();
     return error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(error);
+}
+
+// The whole file; FALSE when it cannot be read or is longer than the limit.
+bool ReadBytes(const char* path, size_t limit, std::string& bytes)
+{
+    const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    DWORD read = 0;
+    bool ok = true;
+    while (bytes.size() < limit && (ok = ::ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read)
+        bytes.append(buffer, read);
+    ::CloseHandle(file);
+    return ok && bytes.size() < limit;
 }
 
 // One element a line, nested ones indented by a tab a level. Only the blanks
@@ -876,14 +894,28 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
         }
         CString why = reason.ToString();
         why.Trim();
+        // Some platforms' readers say no more than "error", at line 0: the place and the cause are
+        // found here, the same on every platform; the reader's own are left for what this pass does
+        // not look into (encodings). A file beyond the limit is no settings file of ours.
+        std::string bytes;
+        XmlFault fault;
+        if (ReadBytes(file, 16 * 1024 * 1024, bytes) && FindXmlFault(bytes, fault)) {
+            line = fault.line;
+            why = fault.reason.c_str();
+        }
+        CString bare = why;
+        if (bare.Trim("(). \t\r\n").CompareNoCase("error") == 0)
+            why.Empty();
         if (line > 0 && !why.IsEmpty())
             text.Format("%s, line %ld: %s", static_cast<const char*>(file), line, static_cast<const char*>(why));
         else if (!why.IsEmpty())
             text.Format("%s: the file is not valid XML (%s).", static_cast<const char*>(file),
                         static_cast<const char*>(why));
-        else
-            text.Format("%s: the file is not valid XML (0x%08lX).", static_cast<const char*>(file),
+        else if (FAILED(hr))
+            text.Format("%s: the file is not well-formed XML (0x%08lX).", static_cast<const char*>(file),
                         static_cast<unsigned long>(hr));
+        else
+            text.Format("%s: the file is not well-formed XML.", static_cast<const char*>(file));
         RecordError(text);
         // Without a document a root section makes an empty one, so every value takes its default.
         m_pDocument.Release();

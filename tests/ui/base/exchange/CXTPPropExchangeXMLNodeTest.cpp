@@ -631,21 +631,17 @@ TEST_F(XmlExchange, UnreadableFilesLeaveTheDefaultsAndSayWhy)
     } cases[] = {
         {Path("Missing.xml"), ": the file does not exist."},
         {m_dir, ": this is a folder, not a file."},
-        // The platform may or may not know the line of the fault.
-        {WriteFile("Cut.xml", "<?xml version=\"1.0\"?>\r\n<Config>\r\n\t<Bars Visible=\"0\">\r\n"), ""},
-        {WriteFile("Empty.xml", ""), ""},
+        // Whether or not the platform's reader names them, the line and the cause are told.
+        {WriteFile("Cut.xml", "<?xml version=\"1.0\"?>\r\n<Config>\r\n\t<Bars Visible=\"0\">\r\n"),
+         ", line 3: the file ends before the element <Bars> of line 3 is closed; it may have been cut short."},
+        {WriteFile("Empty.xml", ""), ", line 1: the file is empty."},
     };
     for (const auto& c : cases) {
         CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
         EXPECT_FALSE(px.LoadFromFile(c.path.c_str())) << c.path;
         CString error = px.GetErrorText();
         EXPECT_EQ(error.Left(static_cast<int>(c.path.size())), c.path.c_str());
-        if (*c.error)
-            EXPECT_EQ(error.Mid(static_cast<int>(c.path.size())), c.error);
-        else
-            EXPECT_TRUE(error.Find(": the file is not valid XML (") == static_cast<int>(c.path.size()) ||
-                        error.Find(", line ") == static_cast<int>(c.path.size()))
-                << static_cast<const char*>(error);
+        EXPECT_EQ(error.Mid(static_cast<int>(c.path.size())), c.error);
         // The exchange goes on over an empty document: every value takes its default.
         CXTPPropExchangeSection bars(px.GetSection("Bars"));
         BOOL visible = TRUE;
