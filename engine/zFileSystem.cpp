@@ -185,13 +185,15 @@ namespace {
 bool IsAbsolute(const std::string& path)
 {
     return (path.size() > 2 && path[1] == ':' && zJobEnd::IsSeparator(path[2])) ||
-           (path.size() > 1 && zJobEnd::IsSeparator(path[0]) && zJobEnd::IsSeparator(path[1])) || IsHostPath(zSTRING(path.c_str()));
+           (path.size() > 1 && zJobEnd::IsSeparator(path[0]) && zJobEnd::IsSeparator(path[1])) ||
+           IsHostPath(zSTRING(path.c_str()));
 }
 
 // The same place in another letter case, not another place (a link's target names another).
 bool SamePlace(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && (zJobEnd::FoldedUpper(a) == zJobEnd::FoldedUpper(b) || HostFoldName(a) == HostFoldName(b));
+    return a.size() == b.size() &&
+           (zJobEnd::FoldedUpper(a) == zJobEnd::FoldedUpper(b) || HostFoldName(a) == HostFoldName(b));
 }
 
 // The root directory is kept upper-cased, so a full path made from it names its folders in

@@ -17,13 +17,13 @@
 #include <share.h>
 #endif
 
+#include "DirectoryTools.h"
 #include "DiskRoom.h"
 #include "ErrorBoxCatcher.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "HostListingKeeper.h"
 #include "JobEndFiles.h"
-#include "DirectoryTools.h"
 #include "ReporterCapture.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
@@ -494,8 +494,8 @@ TEST_F(FileTest, AFileLineSpellsItsFoldersAsTheDiskDoes)
         errno = ENOSPC;
         ReportFileError(zFILE_OP_WRITE, c.given.c_str(), 3);
         EXPECT_EQ(errno, ENOSPC);
-        EXPECT_EQ(Texts(), (Strings{"Error: zDISK: No space left on device. Maybe your disk is full. (ENOSPC) in Write \"" +
-                                    c.named + "\""}))
+        EXPECT_EQ(Texts(), (Strings{"Error: zDISK: No space left on device. Maybe your disk is full. (ENOSPC) in "
+                                    "Write \"" + c.named + "\""}))
             << c.given;
     }
     zJobEnd::SetSpeller(nullptr);
