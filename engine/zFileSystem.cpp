@@ -11,6 +11,7 @@
 #endif
 
 #include "HostFileSystem.h"
+#include "JobEndFiles.h"
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zCBuffer.h"
@@ -179,6 +180,44 @@ zSTRING FileErrorMessage(int errorNumber)
     return MessageOf(FileErrorCode(errorNumber), errorNumber);
 }
 
+namespace {
+
+bool IsAbsolute(const std::string& path)
+{
+    return (path.size() > 2 && path[1] == ':' && zJobEnd::IsSeparator(path[2])) ||
+           (path.size() > 1 && zJobEnd::IsSeparator(path[0]) && zJobEnd::IsSeparator(path[1])) ||
+           IsHostPath(zSTRING(path.c_str()));
+}
+
+// The same place in another letter case, not another place (a link's target names another).
+bool SamePlace(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           (zJobEnd::FoldedUpper(a) == zJobEnd::FoldedUpper(b) || HostFoldName(a) == HostFoldName(b));
+}
+
+// The root directory is kept upper-cased, so a full path made from it names its folders in
+// capitals the user never typed: a line names them as the disk spells them, the file's own
+// name as given when it is not there (a write that failed).
+zSTRING SpelledForLine(const zSTRING& name)
+{
+    const std::string path(name.c_str());
+    if (!IsAbsolute(path))
+        return name;
+    const std::string spelled = zJobEnd::SpelledOnDisk(path);
+    if (spelled != path && SamePlace(spelled, path))
+        return zSTRING(spelled.c_str());
+    const std::string folder = zJobEnd::FolderOf(path);
+    if (folder.empty() || folder.size() >= path.size())
+        return name;
+    const std::string spelledFolder = zJobEnd::SpelledOnDisk(folder);
+    if (spelledFolder == folder || !SamePlace(spelledFolder, folder))
+        return name;
+    return zSTRING((spelledFolder + path.substr(folder.size())).c_str());
+}
+
+}  // namespace
+
 int ReportFileError(int operationWordId, const zSTRING& name, int level, const zSTRING& note)
 {
     const int errorNumber = errno;
@@ -192,8 +231,10 @@ int ReportFileError(int operationWordId, const zSTRING& name, int level, const z
     // The table's line break would split the line from the name that follows it.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (!name.empty())
-        text += zSTRING(" \"") + name + "\"";
+    if (!name.empty()) {
+        text += zSTRING(" \"") + SpelledForLine(name) + "\"";
+        errno = errorNumber;  // the caller may still read it
+    }
     // A note is a sentence of its own.
     if (!note.empty())
         text += zSTRING(". ") + note;

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "AfxIds.h"
 #include "CCmdUI.h"
@@ -46,6 +48,63 @@ CString CutTo(const CString& text, int nMax)
         p = next;
     }
     return text.Left(static_cast<int>(p - start));
+}
+
+// An entry's name ("File%d"): ASCII.
+std::wstring Widened(const CString& entry)
+{
+    std::wstring wide;
+    for (int i = 0; i < entry.GetLength(); ++i)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(entry[i]));
+    return wide;
+}
+
+// The entry as stored, in the system's own letters; empty when it is not a text.
+std::wstring ReadWide(CWinApp* app, const CString& section, const CString& entry)
+{
+    HKEY key = app->GetSectionKey(section);
+    if (!key)
+        return std::wstring();
+    const std::wstring wideEntry = Widened(entry);
+    DWORD type = 0, size = 0;
+    std::wstring value;
+    if (::RegQueryValueExW(key, wideEntry.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size >= sizeof(wchar_t)) {
+        value.resize(size / sizeof(wchar_t));
+        if (::RegQueryValueExW(key, wideEntry.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(&value[0]), &size) !=
+            ERROR_SUCCESS)
+            value.clear();
+        value.resize(std::wcslen(value.c_str()));
+    }
+    ::RegCloseKey(key);
+    return value;
+}
+
+// Whether the code page spells the text: it comes back from the code page as it was.
+bool Spelled(const std::wstring& text)
+{
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return false;
+    std::string narrow(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], bytes, nullptr, nullptr);
+    const int chars = ::MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, nullptr, 0);
+    if (chars <= 0)
+        return false;
+    std::wstring back(static_cast<std::size_t>(chars), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, &back[0], chars);
+    return std::wcscmp(back.c_str(), text.c_str()) == 0;
+}
+
+void WriteWide(CWinApp* app, const CString& section, const CString& entry, const std::wstring& value)
+{
+    HKEY key = app->GetSectionKey(section);
+    if (!key)
+        return;
+    const std::wstring wideEntry = Widened(entry);
+    ::RegSetValueExW(key, wideEntry.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
 }
 
 }  // namespace
@@ -185,6 +244,7 @@ void CRecentFileList::ReadList()
     CWinApp* app = AfxGetApp();
     for (int i = 0; i < m_nSize; ++i)
         m_arrNames[i].Empty();
+    m_arrUnspelled.clear();
     if (!app)
         return;
     // Empty and repeated entries (a hand-edited profile) are skipped, so the list has no holes.
@@ -192,6 +252,12 @@ void CRecentFileList::ReadList()
     for (int i = 0; i < m_nSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat, i + 1);
+        const std::wstring stored = ReadWide(app, m_strSectionName, entry);
+        if (!stored.empty() && !Spelled(stored)) {
+            if (std::find(m_arrUnspelled.begin(), m_arrUnspelled.end(), stored) == m_arrUnspelled.end())
+                m_arrUnspelled.push_back(stored);
+            continue;
+        }
         CString path = app->GetProfileString(m_strSectionName, entry);
         if (path.IsEmpty())
             continue;
@@ -210,11 +276,21 @@ void CRecentFileList::WriteList()
         return;
     // A fresh section, so no entry of a longer list from before is left behind.
     app->WriteProfileString(m_strSectionName, nullptr, nullptr);
+    int slot = 0;
     for (int i = 0; i < m_nSize; ++i) {
         if (m_arrNames[i].IsEmpty())
             continue;
         CString entry;
         entry.Format(m_strEntryFormat, i + 1);
         app->WriteProfileString(m_strSectionName, entry, m_arrNames[i]);
+        slot = i + 1;
+    }
+    // The list's own entries first: a full list lets the names it cannot offer fall off.
+    for (const std::wstring& stored : m_arrUnspelled) {
+        if (slot >= m_nSize)
+            break;
+        CString entry;
+        entry.Format(m_strEntryFormat, ++slot);
+        WriteWide(app, m_strSectionName, entry, stored);
     }
 }

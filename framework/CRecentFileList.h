@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "CArray.h"
 #include "CString.h"
 
@@ -44,7 +47,9 @@ public:
     virtual void UpdateMenu(CCmdUI* pCmdUI);
 
     // The entries from the application's profile, and back (into a section of their own, which
-    // is written afresh).
+    // is written afresh). A stored name the code page cannot spell (made under another one) is
+    // not offered, as no file would open by it, and is written back as it was stored, after
+    // the others.
     virtual void ReadList();
     virtual void WriteList();
 
@@ -55,4 +60,5 @@ public:
     UINT m_nStart;
     int m_nMaxDisplayLength;
     CString m_strOriginal;  // the menu item's own text, shown while the list is empty
+    std::vector<std::wstring> m_arrUnspelled;  // stored names the code page cannot spell
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,17 +273,28 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
     CString folder;
     GetProjectFolder(folder);
     CSrcManager* src = GetSrcManager();
-    BOOL check = TRUE;
+    CString lowerFolder = folder;
+    lowerFolder.MakeLower();
+    BOOL check = m_uncheckedFolders.count(static_cast<const char*>(lowerFolder)) == 0;
     bool removed = false;
+    std::set<std::string> dropped;  // answered Yes in this fill: a second line of the file goes too
     FillNode items;
     for (int i = 0; i < src->GetCount();) {
         const CString entry = src->GetAt(i);
-        if (check && !FileExists(folder + entry)) {
-            switch (AfxMessageBox(FormatText(IDS_EXPLORER_FILE_MISSING, entry), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        CString key = folder + entry;
+        key.MakeLower();
+        if (check && !m_keptMissing.count(static_cast<const char*>(key)) && !FileExists(folder + entry)) {
+            // No is the button Enter presses: a key meant for the window behind drops nothing.
+            const int answer = dropped.count(static_cast<const char*>(key))
+                                   ? IDYES
+                                   : AfxMessageBox(FormatText(IDS_EXPLORER_FILE_MISSING, entry),
+                                                   MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+            switch (answer) {
             case IDYES: {
                 const int before = src->GetCount();
                 src->RemoveFile(entry);
                 if (src->GetCount() < before) {
+                    dropped.insert(static_cast<const char*>(key));
                     removed = true;
                     continue;  // the next entry moved into this place
                 }
@@ -290,8 +302,10 @@ void CSolutionExplorerPane::FillProjectItem(HTREEITEM project)
             }
             case IDCANCEL:
                 check = FALSE;
+                m_uncheckedFolders.insert(static_cast<const char*>(lowerFolder));
                 break;
             default:
+                m_keptMissing.insert(static_cast<const char*>(key));
                 break;
             }
         }
@@ -411,6 +425,9 @@ void CSolutionExplorerPane::ClearActiveProject()
 void CSolutionExplorerPane::ClearTree()
 {
     RunOnPaneThread([&] { m_wndTree.DeleteAllItems(); });
+    // The next load of a project asks about its missing files again.
+    m_keptMissing.clear();
+    m_uncheckedFolders.clear();
 }
 
 void CSolutionExplorerPane::UpdateTexts()

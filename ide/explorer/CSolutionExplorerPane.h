@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "BuildCommandIds.h"
 #include "CDockPaneWnd.h"
@@ -67,6 +69,11 @@ public:
     static void ShowLastError();
     // Checking entries for their files; Cancel to 32908 switches it off for the fill.
     BOOL m_bCheckFiles = TRUE;
+    // Missing files the user chose to keep (full paths, lower case), and the project folders
+    // where he stopped the checking: a fill made again in the same load (a project that failed
+    // to load, a list saved in a window) does not ask again. Emptied with the tree.
+    std::set<std::string> m_keptMissing;
+    std::set<std::string> m_uncheckedFolders;
 
     CTreeSolution& GetTree() { return m_wndTree; }
     CXTPToolBar& GetToolBar() { return m_wndToolBar; }

@@ -17,11 +17,13 @@
 #include <share.h>
 #endif
 
+#include "DirectoryTools.h"
 #include "DiskRoom.h"
 #include "ErrorBoxCatcher.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
 #include "HostListingKeeper.h"
+#include "JobEndFiles.h"
 #include "ReporterCapture.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
@@ -451,6 +453,52 @@ TEST_F(FileTest, ErrorCodesAndReportForm)
                            "Warning: zDISK: Cross-device link. An attempt was made to move a file to a different "
                            "device. (EXDEV) in Remove file \"y\"",
                        }));
+}
+
+// The root is kept upper-cased, so a full path made from it names its folders in capitals: a
+// file's line spells them as the disk does (the file's own name as given, when it is not there, or
+// is a link the disk would name by its target), and leaves a relative name as it stands.
+TEST_F(FileTest, AFileLineSpellsItsFoldersAsTheDiskDoes)
+{
+#ifdef _WIN32
+    const std::string slash = "\\";
+#else
+    const std::string slash = "/";
+#endif
+    static std::string s_folder;
+    s_folder = box.Root() + slash + "PrjVarnok";
+    box.MakeDir("PrjVarnok");
+    zJobEnd::SetSpeller([](const std::string& path) {
+        if (zJobEnd::FoldedUpper(path) == zJobEnd::FoldedUpper(s_folder))
+            return s_folder;
+        // A link: the disk names the place it leads to.
+        if (zJobEnd::FoldedUpper(path) == zJobEnd::FoldedUpper(s_folder + "/LINK.DAT") ||
+            zJobEnd::FoldedUpper(path) == zJobEnd::FoldedUpper(s_folder + "\\LINK.DAT"))
+            return std::string("elsewhere");
+        return path;
+    });
+    const std::string upper = std::string(SetRootDirectory(s_folder).c_str());
+    ASSERT_NE(upper, s_folder);
+    struct Case {
+        std::string given;
+        std::string named;
+    };
+    const Case cases[] = {
+        {upper + slash + "Varnok.dat", s_folder + slash + "Varnok.dat"},
+        {upper, s_folder},
+        {upper + slash + "Link.dat", s_folder + slash + "Link.dat"},
+        {"Varnok.dat", "Varnok.dat"},
+    };
+    for (const Case& c : cases) {
+        host.Clear();
+        errno = ENOSPC;
+        ReportFileError(zFILE_OP_WRITE, c.given.c_str(), 3);
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(Texts(), (Strings{"Error: zDISK: No space left on device. Maybe your disk is full. (ENOSPC) in "
+                                    "Write \"" + c.named + "\""}))
+            << c.given;
+    }
+    zJobEnd::SetSpeller(nullptr);
 }
 
 // What a failed write reports: a reason no write can have (the runtime's stale one of an

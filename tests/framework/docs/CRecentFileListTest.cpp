@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "AfxIds.h"
 #include "CCmdUI.h"
@@ -90,6 +91,48 @@ TEST(CRecentFileListTest, HandEditedProfileGivesAListWithoutHolesOrRepeats)
     EXPECT_STREQ(list[1], "C:\\y.d");
     EXPECT_STREQ(list[2], "");
     app.reset();
+    DeleteTestKey();
+}
+
+// A name stored under another code page that this one cannot spell would read as "Gr?e.d", a
+// file that is not there, and be written back so: it is not offered, and stays as it was stored.
+TEST(CRecentFileListTest, ANameTheCodePageCannotSpellIsKeptAsStored)
+{
+    DeleteTestKey();
+    const std::wstring foreign = L"C:\\\u0417\u0430\u0434\u0430\u043d\u0438\u044f\\Gr\u00f6\u00dfe.d";
+    const std::wstring section = L"Software\\" + std::wstring(kKey, kKey + std::strlen(kKey)) +
+                                 L"\\RecentFiles\\Recent File List";
+    auto writeValue = [&](const wchar_t* name, const std::wstring& value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, section.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                    nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(key);
+    };
+    auto readValue = [&](const wchar_t* name) {
+        wchar_t text[MAX_PATH] = {};
+        DWORD size = sizeof text;
+        ::RegGetValueW(HKEY_CURRENT_USER, section.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size);
+        return std::wstring(text);
+    };
+    writeValue(L"File1", L"C:\\a.d");
+    writeValue(L"File2", foreign);
+    writeValue(L"File3", L"C:\\b.d");
+    {
+        auto app = StartApp(4);
+        CRecentFileList& list = *app->m_pRecentFileList;
+        EXPECT_STREQ(list[0], "C:\\a.d");
+        EXPECT_STREQ(list[1], "C:\\b.d");
+        EXPECT_STREQ(list[2], "");
+        app->AddToRecentFileList("C:\\c.d");
+        app->ExitInstance();
+    }
+    EXPECT_EQ(readValue(L"File1"), L"C:\\c.d");
+    EXPECT_EQ(readValue(L"File2"), L"C:\\a.d");
+    EXPECT_EQ(readValue(L"File3"), L"C:\\b.d");
+    EXPECT_EQ(readValue(L"File4"), foreign);
     DeleteTestKey();
 }
 

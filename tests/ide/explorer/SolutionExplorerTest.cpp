@@ -34,14 +34,16 @@ namespace {
 class ExplorerApp : public TestApp {
 public:
     using TestApp::TestApp;
-    int DoMessageBox(const char* prompt, UINT, UINT) override
+    int DoMessageBox(const char* prompt, UINT type, UINT) override
     {
         prompts.push_back(prompt);
+        types.push_back(type);
         promptThreads.push_back(::GetCurrentThreadId());
         return TakeAnswer(answers);
     }
     std::deque<int> answers;
     std::vector<std::string> prompts;
+    std::vector<UINT> types;
     std::vector<DWORD> promptThreads;
 };
 
@@ -308,6 +310,48 @@ TEST_F(ExplorerTest, MissingFilesAreAskedForYesRemovesNoKeepsCancelStopsAsking)
     EXPECT_EQ(written.find("M1.d"), std::string::npos);
     EXPECT_NE(written.find("M2.d"), std::string::npos);
     EXPECT_EQ(Dump(Tree(), ItemAt("Project 'Varnok'")), "Project 'Varnok'{E.d<E.d> M2.d<M2.d> M3.d<M3.d> M4.d<M4.d>}");
+}
+
+// A file is asked about once per load: a project that fails to load fills its tree again, and a
+// list may name a file twice. The answer holds for every line of the file, Enter keeps it, and
+// only a Yes takes a line out of the list file.
+TEST_F(ExplorerTest, AMissingFileIsAskedAboutOncePerLoadAndOnlyAYesDropsIt)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        std::vector<std::string> entries;  // what stays, in memory and in the file
+    };
+    const Case cases[] = {
+        {"No", IDNO, {"M.d", "E.d", "m.d"}},
+        {"Cancel", IDCANCEL, {"M.d", "E.d", "m.d"}},
+        {"Yes", IDYES, {"E.d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane->ClearTree();
+        const std::string folder = MakeProject("Varnok", {"M.d", "E.d", "m.d"}, {"E.d"});
+        explorerApp->prompts.clear();
+        explorerApp->types.clear();
+        explorerApp->answers = {c.answer, IDYES, IDYES, IDYES};
+        Activate("Varnok");
+        pane->BuildTreesForLoading();  // as a project file that cannot be read makes it
+        pane->EndLoading();
+        ASSERT_EQ(explorerApp->prompts.size(), 1u);
+        EXPECT_EQ(explorerApp->types[0] & MB_DEFMASK, UINT(MB_DEFBUTTON2));
+        EXPECT_EQ(Entries(), c.entries);
+        std::string written = "// Tavrelin workspace file\r\n// WARNING: DO NOT EDIT OR DELETE THIS FILE!\r\n\r\n";
+        for (const std::string& entry : c.entries)
+            written += entry + "\r\n";
+        EXPECT_EQ(ReadFileText(folder + "Varnok.src"), c.answer == IDYES ? written : "M.d\r\nE.d\r\nm.d\r\n");
+    }
+    // The next load asks again.
+    pane->ClearTree();
+    MakeProject("Varnok", {"M.d"}, {});
+    explorerApp->prompts.clear();
+    explorerApp->answers = {IDNO};
+    Activate("Varnok");
+    EXPECT_EQ(explorerApp->prompts.size(), 1u);
 }
 
 // A list that cannot take the dropped files is named with its cause, once for all of them, in
