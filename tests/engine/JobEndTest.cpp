@@ -782,6 +782,93 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
 }
 
 #ifndef _WIN32
+// Every name the end relies on is on the disk before the step that relies on it: a file system
+// without a journal of its entries keeps them after a power cut in no order of their making. The
+// program's list in its folder and the record in its own before anything moves; each end folder
+// (with the folder it lies in) holding every older file before the first rename; each target's
+// folder with its renames and removal before the committed mark.
+TEST_F(JobEndTest, EveryFolderIsOnTheDiskBeforeTheStepThatReliesOnIt)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    box.Write("a.d", "older a");
+    box.Write("b.d", "older b");
+    box.Write("Sub/x.d", "older x");
+    box.Write("Sub/gone.d", "gone");
+    const Names targets{"a.d", "b.d", "Sub/x.d"};
+    // What the disk shows when a folder is flushed.
+    struct Seen {
+        std::string folder;
+        int aside = 0;    // older files in the end folders
+        int renamed = 0;  // targets holding their new bytes
+        bool gone = false;
+        bool recordHasEnd = false;
+        bool committed = false;
+        bool listInPlace = false;
+    };
+    std::vector<Seen> seen;
+    static std::function<void(const std::string&)> onFlushed;
+    onFlushed = [&](const std::string& folder) {
+        Seen now;
+        now.folder = std::filesystem::weakly_canonical(folder).string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(box.Root())) {
+            if (entry.is_regular_file() &&
+                zCJobChange::IsEndFolderName(entry.path().parent_path().filename().string()))
+                ++now.aside;
+        }
+        for (const std::string& target : targets)
+            now.renamed += box.Read(target).rfind("new", 0) == 0 ? 1 : 0;
+        now.gone = !std::filesystem::exists(box.Path("Sub/gone.d"));
+        const std::string bytes = RecordBytes();
+        zTJobRecordContents contents;
+        if (zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents)) {
+            now.recordHasEnd = contents.hasEnd;
+            now.committed = contents.committed;
+        }
+        now.listInPlace = std::filesystem::exists(known.Path("places.lst")) && known.Names("").size() == 1;
+        seen.push_back(now);
+    };
+    const zTHostFlushObserver saved = HostSetFolderFlushObserver([](const std::string& folder) { onFlushed(folder); });
+    bool finished = false;
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\Sub\\x.d", "new x");
+        ASSERT_TRUE(HostRemoveFile(Host("Sub/gone.d")));
+        finished = change.Finish();
+    }
+    HostSetFolderFlushObserver(saved);
+    onFlushed = nullptr;
+    ASSERT_TRUE(finished);
+    // The end folders are gone by now: told apart by their spellings, as they were when flushed.
+    const auto same = [](const std::string& flushed, const std::filesystem::path& folder) {
+        return flushed == std::filesystem::weakly_canonical(folder).string();
+    };
+    const auto flushedWhen = [&](const std::filesystem::path& folder, const std::function<bool(const Seen&)>& rule) {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const Seen& now) { return same(now.folder, folder) && rule(now); });
+    };
+    const auto beforeAnythingMoves = [](const Seen& now) { return now.aside == 0 && now.renamed == 0; };
+    EXPECT_TRUE(flushedWhen(known.Root(), [&](const Seen& now) { return now.listInPlace && beforeAnythingMoves(now); }));
+    EXPECT_TRUE(flushedWhen(records.Root(), [&](const Seen& now) { return now.recordHasEnd && beforeAnythingMoves(now); }));
+    for (const std::string& place : {std::string(), std::string("Sub")}) {
+        SCOPED_TRACE("in '" + place + "'");
+        const std::filesystem::path folder = place.empty() ? box.Path(".") : box.Path(place);
+        // Each end folder holding every older file, the renames not begun.
+        const auto endFolderFlushed = [&](const Seen& now) {
+            const std::filesystem::path flushed(now.folder);
+            return now.aside == 4 && now.renamed == 0 && now.gone && same(flushed.parent_path().string(), folder) &&
+                   zCJobChange::IsEndFolderName(flushed.filename().string());
+        };
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), endFolderFlushed));
+        EXPECT_TRUE(flushedWhen(folder, [](const Seen& now) { return now.aside == 4 && now.renamed == 0; }));
+        EXPECT_TRUE(flushedWhen(folder, [](const Seen& now) { return now.renamed == 3 && now.gone && !now.committed; }));
+    }
+}
+#endif
+
+#ifndef _WIN32
 // A record folder on a full disk: the record is made but one of its writes fails (a scratch
 // file's note during the job, or, from any step of the end on, the end's folders, the end
 // itself or the committed mark). The end is made without a record, as where none can be made:
