@@ -237,6 +237,23 @@ protected:
         });
     }
 
+    // Runs a job in a child process killed as the file of the name in the project's folder is about
+    // to take its place: every second name made, the files before it in their places.
+    int KilledAtRenameOf(const std::string& name, const std::function<void()>& job) const
+    {
+        const std::string target = box.Native(name);
+        return InChild([&]() -> int {
+            zCJobChange::SetEndStepPathHook([&target](const std::string& path) {
+                if (path == target)
+                    _exit(3);
+                return true;
+            });
+            zCJobChange change;
+            job();
+            _exit(change.Finish() ? 0 : 1);
+        });
+    }
+
     // Runs the body in a child process; how it ended: the code it exited with (the body's
     // result when it returns), 128 + the signal that ended it, -1 when no child ran. A body
     // leaves by _exit where the job change must not tidy up behind it, as a kill would not.
@@ -2393,8 +2410,8 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         });
         if (test.how == kKilled) {
 #ifndef _WIN32
-            // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
-            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
+            // Killed at c.d's rename, a.d and b.d in their places, r.d set aside.
+            ASSERT_EQ(KilledAtRenameOf("c.d", job), 3);
             ASSERT_FALSE(box.Exists("r.d"));
 #endif
         } else {
@@ -2547,8 +2564,8 @@ TEST_F(JobEndTest, AKeptRecordOfAnUndoInPartLostIsNeverTakenForAMadeEnd)
         });
         if (test.killed) {
 #ifndef _WIN32
-            // Killed at the first step for c.d, a.d and b.d in their places.
-            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
+            // Killed at c.d's rename, a.d and b.d in their places.
+            ASSERT_EQ(KilledAtRenameOf("c.d", job), 3);
             zCJobChange::RecoverInterrupted();
 #endif
         } else {
