@@ -222,21 +222,6 @@ protected:
         });
     }
 
-    // Runs a job in a child process killed at the first step of its end for a file of the name.
-    static int KilledAtFirstStepFor(const std::string& name, const std::function<void()>& job)
-    {
-        return InChild([&]() -> int {
-            zCJobChange::SetEndStepPathHook([&name](const std::string& path) {
-                if (std::filesystem::path(path).filename() == name)
-                    _exit(3);
-                return true;
-            });
-            zCJobChange change;
-            job();
-            _exit(change.Finish() ? 0 : 1);
-        });
-    }
-
     // Runs a job in a child process killed as the file of the name in the project's folder is about
     // to take its place: every second name made, the files before it in their places.
     int KilledAtRenameOf(const std::string& name, const std::function<void()>& job) const
@@ -3726,11 +3711,11 @@ TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
         box.Write("Project/p.d", "older p");
         std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("OtherLink"));
         std::filesystem::create_symlink(box.Path("Other/a.d"), box.Path("Project/a-link.d"));
-        ASSERT_EQ(KilledAtFirstStepFor("b.d",
-                                       [] {
-                                           WriteFile("\\Other\\a.d", "earlier a");
-                                           WriteFile("\\Other\\b.d", "earlier b");
-                                       }),
+        ASSERT_EQ(KilledAtRenameOf("Other/b.d",
+                                   [] {
+                                       WriteFile("\\Other\\a.d", "earlier a");
+                                       WriteFile("\\Other\\b.d", "earlier b");
+                                   }),
                   3);
         ASSERT_EQ(box.Read("Other/a.d"), "earlier a");
         const Names earlier = Records();
