@@ -387,6 +387,7 @@ std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
 std::atomic<zTHostFolderIdReader> g_folderIdReader{nullptr};
 std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
 std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
+std::atomic<zTHostFlushObserver> g_folderFlushObserver{nullptr};
 std::atomic<zTHostFlushingRename> g_flushingRename{nullptr};
 
 // Guards the names of the files beside their targets that this process holds, from the
@@ -987,6 +988,54 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
 {
     return g_flushObserver.exchange(observer);
+}
+
+zTHostFlushObserver HostSetFolderFlushObserver(zTHostFlushObserver observer)
+{
+    return g_folderFlushObserver.exchange(observer);
+}
+
+bool HostFlushesFolders()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& failed)
+{
+#ifdef _WIN32
+    (void)hostDirs;
+    (void)failed;
+    return true;
+#else
+    const zTHostFlushObserver observer = g_folderFlushObserver.load();
+    std::set<std::string> done;
+    for (const std::string& dir : hostDirs) {
+        if (!done.insert(dir).second)
+            continue;
+        const int folder = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool synced = folder != -1 && fsync(folder) == 0;
+        int error = errno;
+        // A file system that offers no flush of a folder (some network ones) has nothing to wait for.
+        if (folder != -1 && !synced && (error == EINVAL || error == ENOTSUP)) {
+            synced = true;
+            error = 0;
+        }
+        if (folder != -1)
+            close(folder);
+        if (!synced) {
+            failed = dir;
+            errno = error;
+            return false;
+        }
+        if (observer)
+            observer(dir);
+    }
+    return true;
+#endif
 }
 
 bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHostPath, bool replace)

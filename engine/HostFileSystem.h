@@ -183,6 +183,16 @@ bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& fail
 // and returns the previous one.
 using zTHostFlushObserver = void (*)(const std::string& hostPath);
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
+// The same for each folder HostFlushFolders flushed.
+zTHostFlushObserver HostSetFolderFlushObserver(zTHostFlushObserver observer);
+// Puts on the disk the entries of each folder (the names made, linked, renamed or removed in it),
+// once each, so that a later step may rely on them: a file system without a journal of its entries
+// keeps them after a power cut in no order of their making. Under Windows the file system journals
+// its entries in their order, and this does nothing. False with errno set and the folder refused
+// in failed.
+bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& failed);
+// Whether HostFlushFolders puts anything on the disk here.
+bool HostFlushesFolders();
 // A written file's bytes put on the disk and the file put in its place, through one open: onto
 // the name, replacing the file there, or else to a name that must be new (EEXIST when taken).
 // The observer is told between the flush and the rename. Only the program has a handler (under

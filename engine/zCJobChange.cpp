@@ -1062,7 +1062,8 @@ bool zCJobChange::Commit()
         OpenRecordForEnd(end);
         // The stamps first: the file of places, written before the end folders are made, notes them.
         StampWhatIsLeft(end) && MakeEndFolders(end) && CopyAsideInPlace(end) && FlushNewFiles(end) &&
-            RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) && MarkEnd(end);
+            RecordEnd(end) && SetRemovedAside(end) && LinkAndRename(end) && CopyInPlace(end) &&
+            FlushPlacedFolders(end) && MarkEnd(end);
     }
     if (end.Refused()) {
         UndoRefused(end);
@@ -1354,33 +1355,49 @@ bool zCJobChange::LinkAndRename(End& end)
 {
     // An older file keeps its name and gets a second one, so that the new file goes in by one
     // rename onto a name that exists (cheap under Wine, where a new name costs a look through
-    // the folder); where the file system has no hard links it moves aside instead. A file's two
-    // steps go together: under Wine one file's flush then waits on the disk while another's
-    // link waits on the emulation, where all links first and all renames after waited on each
-    // in turn (51 files: 45 ms against 34).
-    std::vector<char> asideRefused(end.files.size(), 0);
-    int stepError = 0;
-    const std::size_t failed = HostEachAtOnce(end.files.size(), kEndStepsPerThread, [&](std::size_t i) {
+    // the folder); where the file system has no hard links it moves aside instead. Where folders
+    // are flushed, every second name is on the disk before the first rename: a power cut that
+    // kept a rename and lost its target's second name would leave the older file with none. Under
+    // Windows (no folder to flush) a file's two steps go together: under Wine one file's flush
+    // then waits on the disk while another's link waits on the emulation, where all links first
+    // and all renames after waited on each in turn (51 files: 45 ms against 34).
+    const std::size_t count = end.files.size();
+    std::vector<char> asideRefused(count, 0);
+    std::vector<char> linked(count, 0);
+    const auto setAside = [&](std::size_t i) {
+        const zTJobEndFile& entry = end.plan.files[i];
+        if (entry.inPlace || entry.aside.empty())
+            return true;
+        if (!Step(entry.aside)) {
+            asideRefused[i] = 1;
+            return false;
+        }
+        linked[i] = HostLinkFile(entry.target, entry.aside) ? 1 : 0;
+        return linked[i] != 0 || Move(entry.target, entry.aside) || errno == ENOENT;
+    };
+    const auto rename = [&](std::size_t i) {
         const zTJobEndFile& entry = end.plan.files[i];
         if (entry.inPlace)
             return true;
-        bool linked = false;
-        if (!entry.aside.empty()) {
-            if (!Step(entry.aside)) {
-                asideRefused[i] = 1;
-                return false;
-            }
-            linked = HostLinkFile(entry.target, entry.aside);
-            if (!linked && !Move(entry.target, entry.aside) && errno != ENOENT)
-                return false;
-        }
         if (!Step(entry.target))
             return false;
         if (end.renamesFlush)
-            return FlushAndMove(entry.scratch, entry.target, linked);
-        return linked ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
-    }, stepError);
-    if (failed >= end.files.size())
+            return FlushAndMove(entry.scratch, entry.target, linked[i] != 0);
+        return linked[i] ? HostRenameReplacing(entry.scratch, entry.target) : Move(entry.scratch, entry.target);
+    };
+    int stepError = 0;
+    std::size_t failed = count;
+    if (HostFlushesFolders()) {
+        failed = HostEachAtOnce(count, kEndStepsPerThread, setAside, stepError);
+        if (failed >= count && !FlushEndFolders(end))
+            return false;
+        if (failed >= count)
+            failed = HostEachAtOnce(count, kEndStepsPerThread, rename, stepError);
+    } else {
+        failed = HostEachAtOnce(count, kEndStepsPerThread, [&](std::size_t i) { return setAside(i) && rename(i); },
+                                stepError);
+    }
+    if (failed >= count)
         return true;
     errno = stepError;
     if (asideRefused[failed])
@@ -1389,6 +1406,40 @@ bool zCJobChange::LinkAndRename(End& end)
     if (stepError == EEXIST && !end.files[failed]->existed)
         return end.ChangedMeanwhile(end.files[failed]->target);
     return end.NotInPlace(end.files[failed]->target);
+}
+
+bool zCJobChange::FlushEndFolders(End& end)
+{
+    // The end folders' entries (the second names, the older files moved aside, the copies of
+    // those written in place) and the folders they lie in, before anything takes a target's
+    // place. Refused as a flush of the new files is.
+    std::vector<std::string> folders;
+    for (const std::string& folder : end.endFolders) {
+        folders.push_back(folder);
+        folders.push_back(FolderOf(folder));
+    }
+    std::string unflushed;
+    if (HostFlushFolders(folders, unflushed))
+        return true;
+    return end.RefuseWrite(unflushed, unflushed);
+}
+
+bool zCJobChange::FlushPlacedFolders(End& end)
+{
+    // The renames and removals on the disk before the mark vouches for them: a power cut that
+    // kept the mark and lost a rename would have the next start take that target for one
+    // changed after the job left it.
+    std::vector<std::string> folders;
+    for (const zTJobEndFile& entry : end.plan.files) {
+        if (!entry.inPlace)
+            folders.push_back(FolderOf(entry.target));
+    }
+    for (const zTJobEndRemoval& removal : end.plan.removed)
+        folders.push_back(FolderOf(removal.path));
+    std::string unflushed;
+    if (HostFlushFolders(folders, unflushed))
+        return true;
+    return end.RefuseWrite(unflushed, unflushed);
 }
 
 bool zCJobChange::CopyInPlace(End& end)

@@ -174,6 +174,8 @@ private:
     bool RecordEnd(End& end);
     bool SetRemovedAside(End& end);
     bool LinkAndRename(End& end);
+    bool FlushEndFolders(End& end);
+    bool FlushPlacedFolders(End& end);
     bool CopyInPlace(End& end);
     bool MarkEnd(End& end);
     void UndoRefused(End& end);

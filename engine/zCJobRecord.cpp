@@ -951,7 +951,11 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end, bool withCopy)
     for (const std::string& folder : end.madeFolders)
         PutString(payload, folder);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
-    return WritePlacesNoted() && Append(kEnd, payload, true, withCopy);
+    // The record's folder too: the record, its copy and the file of places made there are on the
+    // disk by name before the end relies on them.
+    std::string unflushed;
+    return WritePlacesNoted() && Append(kEnd, payload, true, withCopy) &&
+           HostFlushFolders({zJobEnd::FolderOf(path)}, unflushed);
 }
 
 bool zCJobRecord::MarkCommitted()
@@ -1275,7 +1279,8 @@ bool WriteKnown(KnownPlaces& known)
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     written = std::fclose(file) == 0 && written;
     std::string failed;
-    written = written && HostFlushFiles({beside}, failed) && PutInPlace(beside, known.path);
+    written = written && HostFlushFiles({beside}, failed) && PutInPlace(beside, known.path) &&
+              HostFlushFolders({zJobEnd::FolderOf(known.path)}, failed);
     if (!written)
         HostRemoveFile(beside);
     HostForgetListingOf(known.path);

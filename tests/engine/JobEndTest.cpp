@@ -222,12 +222,14 @@ protected:
         });
     }
 
-    // Runs a job in a child process killed at the first step of its end for a file of the name.
-    static int KilledAtFirstStepFor(const std::string& name, const std::function<void()>& job)
+    // Runs a job in a child process killed as the file of the name in the project's folder is about
+    // to take its place: every second name made, the files before it in their places.
+    int KilledAtRenameOf(const std::string& name, const std::function<void()>& job) const
     {
+        const std::string target = box.Native(name);
         return InChild([&]() -> int {
-            zCJobChange::SetEndStepPathHook([&name](const std::string& path) {
-                if (std::filesystem::path(path).filename() == name)
+            zCJobChange::SetEndStepPathHook([&target](const std::string& path) {
+                if (path == target)
                     _exit(3);
                 return true;
             });
@@ -780,6 +782,93 @@ TEST_F(JobEndTest, EveryNewFileIsFlushedBeforeItTakesItsPlace)
     EXPECT_EQ(targets(atFirstRename.first), moved);
     EXPECT_GE(atFirstRename.second, 1);
 }
+
+#ifndef _WIN32
+// Every name the end relies on is on the disk before the step that relies on it: a file system
+// without a journal of its entries keeps them after a power cut in no order of their making. The
+// program's list in its folder and the record in its own before anything moves; each end folder
+// (with the folder it lies in) holding every older file before the first rename; each target's
+// folder with its renames and removal before the committed mark.
+TEST_F(JobEndTest, EveryFolderIsOnTheDiskBeforeTheStepThatReliesOnIt)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    box.Write("a.d", "older a");
+    box.Write("b.d", "older b");
+    box.Write("Sub/x.d", "older x");
+    box.Write("Sub/gone.d", "gone");
+    const Names targets{"a.d", "b.d", "Sub/x.d"};
+    // What the disk shows when a folder is flushed.
+    struct Seen {
+        std::string folder;
+        int aside = 0;    // older files in the end folders
+        int renamed = 0;  // targets holding their new bytes
+        bool gone = false;
+        bool recordHasEnd = false;
+        bool committed = false;
+        bool listInPlace = false;
+    };
+    std::vector<Seen> seen;
+    static std::function<void(const std::string&)> onFlushed;
+    onFlushed = [&](const std::string& folder) {
+        Seen now;
+        now.folder = std::filesystem::weakly_canonical(folder).string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(box.Root())) {
+            if (entry.is_regular_file() &&
+                zCJobChange::IsEndFolderName(entry.path().parent_path().filename().string()))
+                ++now.aside;
+        }
+        for (const std::string& target : targets)
+            now.renamed += box.Read(target).rfind("new", 0) == 0 ? 1 : 0;
+        now.gone = !std::filesystem::exists(box.Path("Sub/gone.d"));
+        const std::string bytes = RecordBytes();
+        zTJobRecordContents contents;
+        if (zCJobRecord::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), contents)) {
+            now.recordHasEnd = contents.hasEnd;
+            now.committed = contents.committed;
+        }
+        now.listInPlace = std::filesystem::exists(known.Path("places.lst")) && known.Names("").size() == 1;
+        seen.push_back(now);
+    };
+    const zTHostFlushObserver saved = HostSetFolderFlushObserver([](const std::string& folder) { onFlushed(folder); });
+    bool finished = false;
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\Sub\\x.d", "new x");
+        ASSERT_TRUE(HostRemoveFile(Host("Sub/gone.d")));
+        finished = change.Finish();
+    }
+    HostSetFolderFlushObserver(saved);
+    onFlushed = nullptr;
+    ASSERT_TRUE(finished);
+    // The end folders are gone by now: told apart by their spellings, as they were when flushed.
+    const auto same = [](const std::string& flushed, const std::filesystem::path& folder) {
+        return flushed == std::filesystem::weakly_canonical(folder).string();
+    };
+    const auto flushedWhen = [&](const std::filesystem::path& folder, const std::function<bool(const Seen&)>& rule) {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const Seen& now) { return same(now.folder, folder) && rule(now); });
+    };
+    const auto beforeAnythingMoves = [](const Seen& now) { return now.aside == 0 && now.renamed == 0; };
+    EXPECT_TRUE(flushedWhen(known.Root(), [&](const Seen& now) { return now.listInPlace && beforeAnythingMoves(now); }));
+    EXPECT_TRUE(flushedWhen(records.Root(), [&](const Seen& now) { return now.recordHasEnd && beforeAnythingMoves(now); }));
+    for (const std::string& place : {std::string(), std::string("Sub")}) {
+        SCOPED_TRACE("in '" + place + "'");
+        const std::filesystem::path folder = place.empty() ? box.Path(".") : box.Path(place);
+        // Each end folder holding every older file, the renames not begun.
+        const auto endFolderFlushed = [&](const Seen& now) {
+            const std::filesystem::path flushed(now.folder);
+            return now.aside == 4 && now.renamed == 0 && now.gone && same(flushed.parent_path().string(), folder) &&
+                   zCJobChange::IsEndFolderName(flushed.filename().string());
+        };
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), endFolderFlushed));
+        EXPECT_TRUE(flushedWhen(folder, [](const Seen& now) { return now.aside == 4 && now.renamed == 0; }));
+        EXPECT_TRUE(flushedWhen(folder, [](const Seen& now) { return now.renamed == 3 && now.gone && !now.committed; }));
+    }
+}
+#endif
 
 #ifndef _WIN32
 // A record folder on a full disk: the record is made but one of its writes fails (a scratch
@@ -2499,8 +2588,8 @@ TEST_F(JobEndTest, AnUndoKeptForAnotherTryIsNeverTakenForAMadeEnd)
         });
         if (test.how == kKilled) {
 #ifndef _WIN32
-            // Killed at the first step for c.d, a.d and b.d in their places, r.d set aside.
-            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
+            // Killed at c.d's rename, a.d and b.d in their places, r.d set aside.
+            ASSERT_EQ(KilledAtRenameOf("c.d", job), 3);
             ASSERT_FALSE(box.Exists("r.d"));
 #endif
         } else {
@@ -2653,8 +2742,8 @@ TEST_F(JobEndTest, AKeptRecordOfAnUndoInPartLostIsNeverTakenForAMadeEnd)
         });
         if (test.killed) {
 #ifndef _WIN32
-            // Killed at the first step for c.d, a.d and b.d in their places.
-            ASSERT_EQ(KilledAtFirstStepFor("c.d", job), 3);
+            // Killed at c.d's rename, a.d and b.d in their places.
+            ASSERT_EQ(KilledAtRenameOf("c.d", job), 3);
             zCJobChange::RecoverInterrupted();
 #endif
         } else {
@@ -3833,11 +3922,11 @@ TEST_F(JobEndTest, AJobSettlesOnlyTheEarlierEndsOverTheFoldersItReaches)
         box.Write("Project/p.d", "older p");
         std::filesystem::create_directory_symlink(box.Path("Other"), box.Path("OtherLink"));
         std::filesystem::create_symlink(box.Path("Other/a.d"), box.Path("Project/a-link.d"));
-        ASSERT_EQ(KilledAtFirstStepFor("b.d",
-                                       [] {
-                                           WriteFile("\\Other\\a.d", "earlier a");
-                                           WriteFile("\\Other\\b.d", "earlier b");
-                                       }),
+        ASSERT_EQ(KilledAtRenameOf("Other/b.d",
+                                   [] {
+                                       WriteFile("\\Other\\a.d", "earlier a");
+                                       WriteFile("\\Other\\b.d", "earlier b");
+                                   }),
                   3);
         ASSERT_EQ(box.Read("Other/a.d"), "earlier a");
         const Names earlier = Records();
