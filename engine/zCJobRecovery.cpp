@@ -20,7 +20,8 @@
 // every record there; a job's start only reads them, and settles each as the job first reaches a
 // folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
 // covers no folder it can tell (nothing readable, its file of places lost) is left to the
-// program's start.
+// program's start. Before any row, a record that covers a folder out of reach (OutOfReach: a drive
+// not mounted) is left as it is, unsaid, for a start that reaches it.
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
