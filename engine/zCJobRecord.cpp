@@ -1384,34 +1384,22 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
         known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
                                         [&](const std::string& tag) { return !foundAnywhere(tag); }),
                          known.tags.end());
-    const bool someUnfound = std::any_of(known.tags.begin(), known.tags.end(),
-                                         [&](const std::string& tag) { return !foundAnywhere(tag); });
-    // A place stays while names said may wait there: where they were found, or out of reach while
-    // some were not found. Only one that holds none may go: at once when gone, else the oldest
-    // first beyond the most, as every start looks through them all.
+    // A place stays while names said may wait there, and while it is out of reach (a drive away for
+    // one start): what it holds nobody can tell, names of a job whose record is gone among them, not
+    // said yet. Only one looked through that holds none may go, the oldest first beyond the most,
+    // as every start looks through them all.
     std::unordered_set<std::string> mayGo;
-    std::unordered_set<std::string> gone;
     for (const zTKnownPlaceLook& look : looks) {
-        const bool maySaid = look.seen ? std::any_of(known.tags.begin(), known.tags.end(),
-                                                     [&look](const std::string& tag) { return look.tags.count(tag) != 0; })
-                                       : someUnfound;
-        if (maySaid)
+        if (!look.seen || std::any_of(known.tags.begin(), known.tags.end(),
+                                      [&look](const std::string& tag) { return look.tags.count(tag) != 0; }))
             continue;
         mayGo.insert(zJobEnd::PathKey(look.place));
-        if (look.gone)
-            gone.insert(zJobEnd::PathKey(look.place));
     }
     const std::size_t places = known.places.size();
-    std::size_t over = 0;
-    for (const std::string& place : known.places)
-        over += gone.count(zJobEnd::PathKey(place)) == 0 ? 1 : 0;
-    over = over > kMostKnownPlaces ? over - kMostKnownPlaces : 0;
+    std::size_t over = places > kMostKnownPlaces ? places - kMostKnownPlaces : 0;
     std::vector<std::string> kept;
     for (const std::string& place : known.places) {
-        const std::string key = zJobEnd::PathKey(place);
-        if (gone.count(key) != 0)
-            continue;
-        if (over > 0 && mayGo.count(key) != 0) {
+        if (over > 0 && mayGo.count(zJobEnd::PathKey(place)) != 0) {
             --over;
             continue;
         }

@@ -238,7 +238,6 @@ private:
 struct zTKnownPlaceLook {
     std::string place;
     bool seen = false;  // looked through: tags are those of the job's names there
-    bool gone = false;  // not there at all
     std::unordered_set<std::string> tags;
 };
 

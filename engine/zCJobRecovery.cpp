@@ -20,7 +20,8 @@
 // every record there; a job's start only reads them, and settles each as the job first reaches a
 // folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
 // covers no folder it can tell (nothing readable, its file of places lost) is left to the
-// program's start.
+// program's start. Before any row, a record that covers a folder out of reach (OutOfReach: a drive
+// not mounted) is left as it is, unsaid, for a start that reaches it.
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
@@ -466,6 +467,24 @@ bool Holds(const std::string& folder, const std::string& other)
     const std::string otherKey = PathKey(other);
     return otherKey.compare(0, key.size(), key) == 0 &&
            (otherKey.size() == key.size() || key.back() == '/' || otherKey[key.size()] == '/');
+}
+
+// Whether a folder the job wrote in is not there, nor any folder it wrote in that holds it: a drive
+// not mounted, a share away. Every file of the job there is missing alike, which no row can tell
+// from a rename not made or a file gone, so nothing found says what the end left: the record waits,
+// as it is, for a start that reaches the folder. One in a folder that is there was made or removed
+// by the job, or by the user since, which the rows tell.
+bool OutOfReach(const zTJobRecordContents& contents)
+{
+    const std::vector<std::string> folders = FoldersCovered(contents);
+    std::vector<std::string> there;
+    std::vector<std::string> missing;
+    for (const std::string& folder : folders)
+        (Exists(folder) ? there : missing).push_back(folder);
+    return std::any_of(missing.begin(), missing.end(), [&there](const std::string& folder) {
+        return std::none_of(there.begin(), there.end(),
+                            [&folder](const std::string& holder) { return Holds(holder, folder); });
+    });
 }
 
 // The places a job's files lie in, each quoted and spelled as on the disk: "'C:\\Varnok
@@ -1408,8 +1427,8 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
     }
     int handled = 0;
     for (std::size_t i = 0; i < taken.size(); ++i) {
-        // Another job's to reach: left as it is.
-        if (only && only->count(PathKey(taken[i]->GetPath())) == 0) {
+        // Another job's to reach, or where it wrote out of reach: left as it is.
+        if ((only && only->count(PathKey(taken[i]->GetPath())) == 0) || OutOfReach(contents[i])) {
             taken[i].reset();
             continue;
         }
@@ -1479,10 +1498,8 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
         look.place = place;
         std::vector<zTHostDirEntry> entries;
         look.seen = HostListDirectory(place, entries);
-        if (!look.seen) {
-            look.gone = !Exists(place);
+        if (!look.seen)
             continue;
-        }
         for (const zTHostDirEntry& entry : entries) {
             const std::string path = HostJoinPath(place, entry.name);
             std::string stem;

@@ -375,6 +375,8 @@ struct Start {
     std::uintmax_t recordBefore = 0;
     std::uintmax_t recordAfter = 0;
     bool held = false;
+    // The project folder was out of reach through it: it could tell nothing of what was there.
+    bool away = false;
     // Names that are one file after it (a target and its second name): a line that names one
     // names the file.
     std::vector<std::set<std::string>> oneFile;
@@ -524,7 +526,7 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             }
             return namedAs(path);
         };
-        const bool unlooked = meanwhile.recordGone && one.what == "the later job's start";
+        const bool unlooked = (meanwhile.recordGone && one.what == "the later job's start") || one.away;
         // Every older file in its target or named where it waits.
         if (!allNew && !unlooked) {
             for (const Target& target : kTargets) {
@@ -577,8 +579,12 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         // A start after another with the same holds says nothing again: what waits is said once. A
         // later job killed between them left an end of its own to tell of, maybe in the same words:
         // a line that names nothing but its folder and the later job's files.
-        const bool laterEndBetween = !meanwhile.laterKilled.empty() && s > 0 &&
-                                     starts[s - 1].what == "the later job's start";
+        // A start that could not reach the project folder told nothing of it: the one after it tells.
+        std::size_t looked = s;
+        while (looked > 0 && starts[looked - 1].away)
+            --looked;
+        const bool laterEndBetween = !meanwhile.laterKilled.empty() && looked > 0 &&
+                                     starts[looked - 1].what == "the later job's start";
         const auto ofLaterFiles = [&](const std::string& line) {
             const std::vector<std::string> paths = Relative(line, relative);
             return laterEndBetween && std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {

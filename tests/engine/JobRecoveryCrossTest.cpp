@@ -11,8 +11,8 @@
 // - nothing of the job is left beside what is named.
 // Each crossing is made around one state of the program's list of the places its jobs write in
 // (as the job left it, cut, capped, absent, or holding the project folder under a second spelling)
-// or with the user's files named like a job's beside its targets; a later job may draw the killed
-// job's tag.
+// or with the user's files named like a job's beside its targets, or with the project folder out of
+// reach for the first start (a drive not mounted); a later job may draw the killed job's tag.
 // A sample of the cross runs in the test command; TAVRELIN_CROSS_ALL=1 runs all of it (with
 // TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named; with TAVRELIN_CROSS_DAMAGE=<a
 // damage's whole name>, only that damage; with TAVRELIN_CROSS_AROUND=<part of a name>, only the
@@ -141,6 +141,8 @@ struct Around {
     const char* spelling = nullptr;
     // The user's files named like a job's beside its targets.
     bool userFiles = false;
+    // The project folder out of reach for the first start (a drive not mounted), back for the next.
+    bool away = false;
 };
 
 const std::vector<Around> kArounds = {
@@ -155,6 +157,7 @@ const std::vector<Around> kArounds = {
     {"the project folder in the list as 'game/..' too", List::AlsoSpelled, nullptr, "game/.."},
     {"the job run through a link to the project folder in the list", List::JobThroughLink, nullptr, "link"},
     {"the user's files named like a job's beside its targets", List::AsLeft, nullptr, nullptr, true},
+    {"the project folder away for the first start", List::AsLeft, nullptr, nullptr, false, true},
 };
 
 // Named like a job's scratch files, kept files and end folder, beside its targets; no job made them.
@@ -596,10 +599,18 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
     if (other)
         written["x.d"] = {"instance x", false};
-    start("the first start", [] { zCJobChange::RecoverInterrupted(); });
+    start("the first start", [this, &around] {
+        const std::string away = box.Root() + ".away";
+        if (around.away)
+            std::filesystem::rename(box.Root(), away);
+        zCJobChange::RecoverInterrupted();
+        if (around.away)
+            std::filesystem::rename(away, box.Root());
+    });
+    starts.back().away = around.away;
     hold(false);
     start("the second start", [] { zCJobChange::RecoverInterrupted(); });
-    if (after.held)
+    if (after.held || around.away)
         start("the third start", [] { zCJobChange::RecoverInterrupted(); });
     const std::size_t whileOtherRuns = starts.size();
     if (other) {
@@ -720,6 +731,10 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     {10, "both emptied, the file of places lost", "nothing"},
     // Killed while it wrote: its waiting files, of a wide tag, are said where they are.
     {-1, "all three lost", "a save into a linked target, the same size"},
+    // The project folder out of reach for the first start: the record waits for the start that
+    // reaches it, and so does the place in the list where nothing but names tell of the job.
+    {8, "whole", "nothing", "the project folder away for the first start"},
+    {8, "all three lost", "nothing", "the project folder away for the first start"},
 };
 
 template <typename Row>
@@ -791,7 +806,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
                 damages.push_back((turn * 5 + i) % kDamages.size());
             // By the step alone, so that the kills of the end alone meet every after and state around.
             const std::size_t a = (turn / 2 * 3 + turn % 2) % kAfters.size();
-            const std::size_t r = (turn / 2 * 4 + turn % 2) % kArounds.size();
+            const std::size_t r = (turn / 2 * 5 + turn % 2) % kArounds.size();
             if (!cross({endStep, startStep}, damages, a, r) && startStep < 0)
                 break;
             if (endStep < 0)
