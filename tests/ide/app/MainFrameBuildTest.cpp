@@ -74,6 +74,12 @@ protected:
         auto* script = dynamic_cast<CScintillaDoc*>(doc);
         return script ? dynamic_cast<CTavrelinView*>(script->GetView()) : nullptr;
     }
+    // The user types at the end of the window's text.
+    static void TypeAtEnd(CTavrelinView* view, const std::string& typed)
+    {
+        view->Sci(SCI_DOCUMENTEND);
+        view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+    }
     int OpenDocumentCount()
     {
         int count = 0;
@@ -95,9 +101,7 @@ TEST_F(BuildCommandsTest, F7SavesWritesTheListShowsProgressAndItsErrorLeadsToThe
     CTavrelinView* view = OpenView(folder + "Bad.d");
     ASSERT_NE(view, nullptr);
     // The user breaks the script and builds without saving first.
-    view->Sci(SCI_DOCUMENTEND);
-    const std::string typed = "\r\nBROKEN;\r\n";
-    view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+    TypeAtEnd(view, "\r\nBROKEN;\r\n");
     ASSERT_TRUE(view->GetDocument()->IsModified());
     Idle();
 
@@ -197,9 +201,7 @@ TEST_F(BuildCommandsTest, AListTheUserSavedInAScriptWindowIsTheOneTheNextBuildTa
     // The user opens the project's list, adds a line and saves it.
     CTavrelinView* view = OpenView(folder + "Varnok.src");
     ASSERT_NE(view, nullptr);
-    view->Sci(SCI_DOCUMENTEND);
-    const std::string typed = "Second.d\r\n";
-    view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+    TypeAtEnd(view, "Second.d\r\n");
     CDocument* doc = view->GetDocument();
     ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
     Idle();
@@ -211,6 +213,49 @@ TEST_F(BuildCommandsTest, AListTheUserSavedInAScriptWindowIsTheOneTheNextBuildTa
     EXPECT_NE(ReadFileText(folder + "Varnok.src").find("Second.d"), std::string::npos) << "the saved line stays";
     EXPECT_FALSE(doc->IsModified());
 }
+
+namespace {
+
+// Stands in for the frame's progress bar: holds the job at its first step until released.
+class HoldAtFirstStep : public CBuildFrameTarget {
+public:
+    HANDLE reached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> held{false};
+
+    // Also when the test failed part way: the job goes on without it.
+    ~HoldAtFirstStep() override
+    {
+        GetTavrelinIdeServices().SetFrameTarget(nullptr);
+        ::SetEvent(release);
+        ::CloseHandle(reached);
+        ::CloseHandle(release);
+    }
+    void SetProgressStep(int) override {}
+    void StepProgress() override
+    {
+        if (held.exchange(true))
+            return;
+        ::SetEvent(reached);
+        ::WaitForSingleObject(release, 20000);
+    }
+    void SetProgressPos(int) override {}
+    void UpdateAfterDecompile() override {}
+};
+
+// Holds the job once it is done with the project's files, before its end is taken: a change made
+// then comes while the job runs, after it read (and let go of) the list.
+class HoldWhenDone : public HoldAtFirstStep {
+public:
+    void StepProgress() override {}
+    void JobDone() override
+    {
+        ::SetEvent(reached);
+        ::WaitForSingleObject(release, 20000);
+    }
+};
+
+}  // namespace
 
 // The list is the user's file too: changed on the disk by a script window while a job reads it, or
 // by another program, it is not written over by the next build; the project takes it.
@@ -231,24 +276,27 @@ TEST_F(BuildCommandsTest, AListChangedOnTheDiskDuringAJobOrOutsideIsTheOneTheNex
         StartWithManyScripts();
         WriteFileText(folder + "Second.d", "FUNC VOID SECOND_FUNC () { };\r\n");
         const std::string list = folder + "Varnok.src";
+        // However fast the machine, the change comes while the job runs.
+        HoldWhenDone job;
         if (c.how != kOtherProgram) {
+            GetTavrelinIdeServices().SetFrameTarget(&job);
             app->Frame()->SendMessage(WM_COMMAND, ID_BUILD_COMPILE);
-            ASSERT_NE(g_solutionConfig.BuildJobThread, 0u);
+            ASSERT_EQ(::WaitForSingleObject(job.reached, 20000), WAIT_OBJECT_0);
         }
         if (c.how == kScriptWindowDuringAJob) {
             CTavrelinView* view = OpenView(list);
             ASSERT_NE(view, nullptr);
-            view->Sci(SCI_DOCUMENTEND);
-            const std::string typed = "Second.d\r\n";
-            view->Sci(SCI_ADDTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.c_str()));
+            TypeAtEnd(view, "Second.d\r\n");
             CDocument* doc = view->GetDocument();
-            ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));
+            ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName())) << app->m_strLastPrompt;
         } else {
             WriteFileText(list, ReadFileText(list) + "Second.d\r\n");
         }
         if (c.how != kOtherProgram) {
-            ASSERT_TRUE(g_solutionConfig.IsBuildBusy()) << "the job ended before the list changed";
+            ASSERT_TRUE(g_solutionConfig.IsBuildBusy());
+            ::SetEvent(job.release);
             EXPECT_EQ(WaitForSummary(), "0 error(s), 0 warning(s)");
+            GetTavrelinIdeServices().SetFrameTarget(nullptr);
             Run();
             EXPECT_EQ(GetSrcManager()->GetCount(), 201) << "taken once the job has ended";
         }
@@ -423,36 +471,6 @@ TEST_F(BuildCommandsTest, StopBuildEndsTheJobWithTheBreakSummary)
     EXPECT_FALSE(HasProgressPane());
 }
 
-namespace {
-
-// Stands in for the frame's progress bar: holds the job at its first step until released.
-class HoldAtFirstStep : public CBuildFrameTarget {
-public:
-    HANDLE reached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<bool> held{false};
-
-    // Also when the test failed part way: the job goes on without it.
-    ~HoldAtFirstStep() override
-    {
-        GetTavrelinIdeServices().SetFrameTarget(nullptr);
-        ::SetEvent(release);
-        ::CloseHandle(reached);
-        ::CloseHandle(release);
-    }
-    void SetProgressStep(int) override {}
-    void StepProgress() override
-    {
-        if (held.exchange(true))
-            return;
-        ::SetEvent(reached);
-        ::WaitForSingleObject(release, 20000);
-    }
-    void SetProgressPos(int) override {}
-    void UpdateAfterDecompile() override {}
-};
-
-}  // namespace
 
 namespace {
 
