@@ -351,7 +351,7 @@ void CMainFrame::LoadLayout(LANGID nLanguage)
         CXTPPropExchangeSection section(px.GetSection("DockingPane"));
         const BOOL bPanes = pLayout->DoPropExchange(section);
         if (!bPanes && strUnread.IsEmpty())
-            strUnread = "the arrangement of the panes (\"DockingPane\") is damaged.";
+            strUnread = LoadText(IDS_XML_LAYOUT_PANES_DAMAGED);
         if (bPanes) {
             // Our panes are titled in the language in force, whatever the file says: it may
             // have been written in another language or code page.

@@ -964,6 +964,22 @@ TEST_F(AppTest, ALayoutFileThatCannotBeReadWholeIsKeptBesideAndTheUserToldBefore
     }
 }
 
+// The cause of a layout that is no well-formed XML is told in the user's language, as the
+// sentence around it is.
+TEST_F(AppTest, TheCauseOfAnUnreadLayoutIsInTheInterfacesLanguage)
+{
+    WriteFileText(LayoutFile("_de"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Config>\r\n"
+                                     "\t<DockingPane>\r\n\t\t<Pane-3 Id=\"1\"");
+    Start(1031);
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->m_strLastPrompt,
+              "Das Fensterlayout in '" + LayoutFile("_de") +
+                  "' konnte nicht gelesen werden: Zeile 4: das Start-Tag <Pane-3> ist nicht geschlossen; die Datei "
+                  "wurde m\xf6glicherweise abgeschnitten.\n\nDie Fenster sind wie beim ersten Start. Die Datei bleibt "
+                  "unver\xe4ndert als '" + root + "\\Ide\\Tavrelin_de.unread.xml' erhalten.");
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
 TEST_F(AppTest, ALayoutSaveRefusedByAReadOnlyFileOrAFullDiskKeepsTheSavedOneAndNamesTheCause)
 {
     Start();

@@ -18,12 +18,21 @@
 #include "CFile.h"
 #include "COleDateTime.h"
 #include "COleVariant.h"
+#include "ResourceIds.h"
 #include "XmlCodePageText.h"
 #include "XmlFaultFinder.h"
 
 IMPLEMENT_DYNAMIC(CXTPPropExchangeXMLNode, CXTPPropExchange)
 
 namespace {
+
+// A text the user reads, in the interface language.
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 
 POSITION ToPosition(DWORD_PTR index)
 {
@@ -578,7 +587,7 @@ BOOL CXTPPropExchangeXMLNode::PrepareSection()
                     root = XmlDom::GetRootElement(m_pDocument.Get());
                 if (root) {
                     CString text;
-                    text.Format("The XML document's root element is \"%s\", not \"%s\".",
+                    text.Format(LoadText(IDS_XML_OTHER_ROOT),
                                 static_cast<const char*>(XmlWideToString(XmlDom::GetName(root.Get()))),
                                 static_cast<const char*>(m_strSectionName));
                     RecordError(text);
@@ -825,7 +834,7 @@ DWORD CXTPPropExchangeXMLNode::CheckLoadedCount(DWORD count)
         if (count <= elements)
             return count;
         CString text;
-        text.Format("XML section \"%s\" holds %lu elements but claims %lu items.",
+        text.Format(LoadText(IDS_XML_COUNT_TOO_HIGH),
                     static_cast<const char*>(m_strSectionName), static_cast<unsigned long>(elements),
                     static_cast<unsigned long>(count));
         RecordError(text);
@@ -846,11 +855,15 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
     CString file = path;
     DWORD attributes = GetFileAttributesA(file);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        RecordError(file + ": the file does not exist.");
+        CString text;
+        text.Format(LoadText(IDS_XML_FILE_MISSING), static_cast<const char*>(file));
+        RecordError(text);
         return FALSE;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RecordError(file + ": this is a folder, not a file.");
+        CString text;
+        text.Format(LoadText(IDS_XML_FILE_IS_FOLDER), static_cast<const char*>(file));
+        RecordError(text);
         return FALSE;
     }
     // Of a file it may not open (held by another program, access denied) the platform's reader
@@ -901,21 +914,22 @@ BOOL CXTPPropExchangeXMLNode::LoadFromFile(const char* path)
         XmlFault fault;
         if (ReadBytes(file, 16 * 1024 * 1024, bytes) && FindXmlFault(bytes, fault)) {
             line = fault.line;
-            why = fault.reason.c_str();
+            why = XmlFaultReason(fault);
         }
         CString bare = why;
         if (bare.Trim("(). \t\r\n").CompareNoCase("error") == 0)
             why.Empty();
         if (line > 0 && !why.IsEmpty())
-            text.Format("%s, line %ld: %s", static_cast<const char*>(file), line, static_cast<const char*>(why));
+            text.Format(LoadText(IDS_XML_FAULT_AT_LINE), static_cast<const char*>(file), line,
+                        static_cast<const char*>(why));
         else if (!why.IsEmpty())
-            text.Format("%s: the file is not valid XML (%s).", static_cast<const char*>(file),
+            text.Format(LoadText(IDS_XML_NOT_VALID), static_cast<const char*>(file),
                         static_cast<const char*>(why));
         else if (FAILED(hr))
-            text.Format("%s: the file is not well-formed XML (0x%08lX).", static_cast<const char*>(file),
+            text.Format(LoadText(IDS_XML_NOT_WELL_FORMED_CODE), static_cast<const char*>(file),
                         static_cast<unsigned long>(hr));
         else
-            text.Format("%s: the file is not well-formed XML.", static_cast<const char*>(file));
+            text.Format(LoadText(IDS_XML_NOT_WELL_FORMED), static_cast<const char*>(file));
         RecordError(text);
         // Without a document a root section makes an empty one, so every value takes its default.
         m_pDocument.Release();

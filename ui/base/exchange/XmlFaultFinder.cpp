@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ResourceIds.h"
+
 namespace {
 
 class Scanner {
@@ -36,25 +38,25 @@ public:
                 if (!SkipText())
                     break;
                 if (m_open.empty() && !IsBlankRun(at, m_pos))
-                    Fail(line, rootSeen ? "text after the root element's end." : "text before the root element.");
+                    Fail(line, rootSeen ? XmlFaultKind::TextAfterRoot : XmlFaultKind::TextBeforeRoot);
                 continue;
             }
             if (Starts("<?")) {
-                SkipUntil("?>", "the processing instruction is not closed with \"?>\".");
+                SkipUntil("?>", XmlFaultKind::ProcessingInstructionNotClosed);
             } else if (Starts("<!--")) {
-                SkipUntil("-->", "the comment is not closed with \"-->\".");
+                SkipUntil("-->", XmlFaultKind::CommentNotClosed);
             } else if (Starts("<![CDATA[")) {
                 if (m_open.empty())
-                    Fail(m_line, "a CDATA section outside the root element.");
+                    Fail(m_line, XmlFaultKind::CdataOutsideRoot);
                 else
-                    SkipUntil("]]>", "the CDATA section is not closed with \"]]>\".");
+                    SkipUntil("]]>", XmlFaultKind::CdataNotClosed);
             } else if (Starts("<!DOCTYPE")) {
                 SkipDoctype();
             } else if (Starts("</")) {
                 EndTag();
             } else {
                 if (m_open.empty() && rootSeen) {
-                    Fail(m_line, "a second root element; a file holds one.");
+                    Fail(m_line, XmlFaultKind::SecondRoot);
                     break;
                 }
                 StartTag();
@@ -64,10 +66,11 @@ public:
         // The end of a file that ends with a line end is on its last line, not on the empty one after.
         const long last = m_line > 1 && m_pos > 0 && (m_text.back() == '\n' || m_text.back() == '\r') ? m_line - 1 : m_line;
         if (!m_failed && !m_open.empty()) {
-            Fail(last, "the file ends before the element <" + m_open.back().first + "> of line " +
-                             std::to_string(m_open.back().second) + " is closed; it may have been cut short.");
+            XmlFault& open = Fail(last, XmlFaultKind::ElementNotClosedAtEnd);
+            open.element = m_open.back().first;
+            open.elementLine = m_open.back().second;
         } else if (!m_failed && !rootSeen) {
-            Fail(last, m_text.empty() ? "the file is empty." : "the file holds no element.");
+            Fail(last, m_text.empty() ? XmlFaultKind::Empty : XmlFaultKind::NoElement);
         }
         if (m_failed)
             fault = m_fault;
@@ -78,13 +81,17 @@ private:
     bool AtEnd() const { return m_pos >= m_text.size(); }
     bool Starts(const char* what) const { return m_text.compare(m_pos, std::strlen(what), what) == 0; }
 
-    void Fail(long line, const std::string& reason)
+    // The first fault is kept; the names a later one would be given go to a scrap.
+    XmlFault& Fail(long line, XmlFaultKind kind)
     {
-        if (m_failed)
-            return;
+        if (m_failed) {
+            m_scrap = XmlFault();
+            return m_scrap;
+        }
         m_failed = true;
         m_fault.line = line;
-        m_fault.reason = reason;
+        m_fault.kind = kind;
+        return m_fault;
     }
 
     // Moves one character on, counting lines (a carriage return with or without a line feed).
@@ -117,9 +124,7 @@ private:
         const auto u = static_cast<unsigned char>(m_text[m_pos]);
         if (u >= 0x20 || u == '\t' || u == '\r' || u == '\n')
             return true;
-        char text[64];
-        std::snprintf(text, sizeof text, "the character 0x%02X, which XML does not allow.", u);
-        Fail(m_line, text);
+        Fail(m_line, XmlFaultKind::ForbiddenCharacter).character = u;
         return false;
     }
 
@@ -158,11 +163,11 @@ private:
             }
         }
         if (!sound && end == std::string::npos && m_text.size() - m_pos <= 12) {
-            Fail(m_line, "the file ends inside a reference; it may have been cut short.");
+            Fail(m_line, XmlFaultKind::ReferenceCut);
             return false;
         }
         if (!sound) {
-            Fail(m_line, "an \"&\" that starts no reference (write \"&amp;\" for the sign itself).");
+            Fail(m_line, XmlFaultKind::BareAmpersand);
             return false;
         }
         m_pos = end + 1;
@@ -181,7 +186,7 @@ private:
                 continue;
             }
             if (Starts("]]>")) {
-                Fail(m_line, "\"]]>\" outside a CDATA section.");
+                Fail(m_line, XmlFaultKind::CdataEndOutsideCdata);
                 return false;
             }
             Step();
@@ -189,7 +194,7 @@ private:
         return true;
     }
 
-    void SkipUntil(const char* end, const char* unclosed)
+    void SkipUntil(const char* end, XmlFaultKind unclosed)
     {
         const long line = m_line;
         const size_t at = m_text.find(end, m_pos);
@@ -224,7 +229,7 @@ private:
                 return;
             }
         }
-        Fail(line, "the document type declaration is not closed.");
+        Fail(line, XmlFaultKind::DoctypeNotClosed);
     }
 
     void EndTag()
@@ -233,28 +238,30 @@ private:
         m_pos += 2;
         const std::string name = Name();
         if (AtEnd()) {
-            Fail(line, "the file ends inside an end tag; it may have been cut short.");
+            Fail(line, XmlFaultKind::EndTagCut);
             return;
         }
         if (name.empty()) {
-            Fail(line, "a name must follow \"</\".");
+            Fail(line, XmlFaultKind::EndTagWithoutName);
             return;
         }
         SkipBlanks();
         if (AtEnd()) {
-            Fail(line, "the end tag </" + name + "> is not closed; the file may have been cut short.");
+            Fail(line, XmlFaultKind::EndTagNotClosed).endTag = name;
             return;
         }
         if (m_text[m_pos] != '>') {
-            Fail(line, "the end tag </" + name + "> is not closed with \">\".");
+            Fail(line, XmlFaultKind::EndTagWithoutGreaterThan).endTag = name;
             return;
         }
         ++m_pos;
         if (m_open.empty()) {
-            Fail(line, "the end tag </" + name + "> closes no element.");
+            Fail(line, XmlFaultKind::EndTagClosesNothing).endTag = name;
         } else if (m_open.back().first != name) {
-            Fail(line, "the end tag </" + name + "> does not match the start tag <" + m_open.back().first +
-                           "> of line " + std::to_string(m_open.back().second) + ".");
+            XmlFault& mismatch = Fail(line, XmlFaultKind::EndTagMismatch);
+            mismatch.endTag = name;
+            mismatch.element = m_open.back().first;
+            mismatch.elementLine = m_open.back().second;
         } else {
             m_open.pop_back();
         }
@@ -266,11 +273,11 @@ private:
         ++m_pos;
         const std::string name = Name();
         if (name.empty() && AtEnd()) {
-            Fail(line, "the file ends inside a start tag; it may have been cut short.");
+            Fail(line, XmlFaultKind::StartTagCut);
             return;
         }
         if (name.empty()) {
-            Fail(line, "a name must follow \"<\" (write \"&lt;\" for the sign itself).");
+            Fail(line, XmlFaultKind::StartTagWithoutName);
             return;
         }
         std::set<std::string> attributes;
@@ -294,19 +301,23 @@ private:
             if (AtEnd())
                 break;
             if (attribute.empty() || !separated) {
-                Fail(m_line, attribute.empty() ? "an attribute name or the end of the tag <" + name + "> was expected."
-                                               : "blanks must separate the attributes of <" + name + ">.");
+                Fail(m_line, attribute.empty() ? XmlFaultKind::AttributeExpected : XmlFaultKind::AttributesNotSeparated)
+                    .element = name;
                 return;
             }
             if (!attributes.insert(attribute).second) {
-                Fail(attributeLine, "the attribute " + attribute + " is given twice in <" + name + ">.");
+                XmlFault& twice = Fail(attributeLine, XmlFaultKind::AttributeTwice);
+                twice.attribute = attribute;
+                twice.element = name;
                 return;
             }
             SkipBlanks();
             if (AtEnd())
                 break;
             if (m_text[m_pos] != '=') {
-                Fail(m_line, "\"=\" must follow the attribute " + attribute + " of <" + name + ">.");
+                XmlFault& equals = Fail(m_line, XmlFaultKind::EqualsExpected);
+                equals.attribute = attribute;
+                equals.element = name;
                 return;
             }
             ++m_pos;
@@ -315,7 +326,7 @@ private:
                 break;
             const char quote = m_text[m_pos];
             if (quote != '"' && quote != '\'') {
-                Fail(m_line, "the value of the attribute " + attribute + " is not in quotes.");
+                Fail(m_line, XmlFaultKind::ValueNotQuoted).attribute = attribute;
                 return;
             }
             const long valueLine = m_line;
@@ -324,7 +335,7 @@ private:
                 if (!CheckCharacter())
                     return;
                 if (m_text[m_pos] == '<') {
-                    Fail(m_line, "a \"<\" in the value of the attribute " + attribute + " (write \"&lt;\").");
+                    Fail(m_line, XmlFaultKind::LessThanInValue).attribute = attribute;
                     return;
                 }
                 if (m_text[m_pos] == '&') {
@@ -335,12 +346,12 @@ private:
                 Step();
             }
             if (m_pos >= m_text.size()) {
-                Fail(valueLine, "the value of the attribute " + attribute + " is not closed; the file may have been cut short.");
+                Fail(valueLine, XmlFaultKind::ValueNotClosed).attribute = attribute;
                 return;
             }
             ++m_pos;
         }
-        Fail(line, "the start tag <" + name + "> is not closed; the file may have been cut short.");
+        Fail(line, XmlFaultKind::StartTagNotClosed).element = name;
     }
 
     const std::string& m_text;
@@ -348,6 +359,7 @@ private:
     long m_line = 1;
     bool m_failed = false;
     XmlFault m_fault;
+    XmlFault m_scrap;
     std::vector<std::pair<std::string, long>> m_open;  // element names and their lines, outermost first
 };
 
@@ -356,4 +368,93 @@ private:
 bool FindXmlFault(const std::string& text, XmlFault& fault)
 {
     return Scanner(text).Run(fault);
+}
+
+CString XmlFaultReason(const XmlFault& fault)
+{
+    // The reason's text in the interface language, and the names and lines it gives, by the kind.
+    struct Reason {
+        XmlFaultKind kind;
+        unsigned int id;
+    };
+    static const Reason kReasons[] = {
+        {XmlFaultKind::TextBeforeRoot, IDS_XML_TEXT_BEFORE_ROOT},
+        {XmlFaultKind::TextAfterRoot, IDS_XML_TEXT_AFTER_ROOT},
+        {XmlFaultKind::ProcessingInstructionNotClosed, IDS_XML_PI_NOT_CLOSED},
+        {XmlFaultKind::CommentNotClosed, IDS_XML_COMMENT_NOT_CLOSED},
+        {XmlFaultKind::CdataOutsideRoot, IDS_XML_CDATA_OUTSIDE_ROOT},
+        {XmlFaultKind::CdataNotClosed, IDS_XML_CDATA_NOT_CLOSED},
+        {XmlFaultKind::SecondRoot, IDS_XML_SECOND_ROOT},
+        {XmlFaultKind::ElementNotClosedAtEnd, IDS_XML_ELEMENT_NOT_CLOSED_AT_END},
+        {XmlFaultKind::Empty, IDS_XML_FILE_EMPTY},
+        {XmlFaultKind::NoElement, IDS_XML_NO_ELEMENT},
+        {XmlFaultKind::ForbiddenCharacter, IDS_XML_FORBIDDEN_CHARACTER},
+        {XmlFaultKind::ReferenceCut, IDS_XML_REFERENCE_CUT},
+        {XmlFaultKind::BareAmpersand, IDS_XML_BARE_AMPERSAND},
+        {XmlFaultKind::CdataEndOutsideCdata, IDS_XML_CDATA_END_OUTSIDE},
+        {XmlFaultKind::DoctypeNotClosed, IDS_XML_DOCTYPE_NOT_CLOSED},
+        {XmlFaultKind::EndTagCut, IDS_XML_END_TAG_CUT},
+        {XmlFaultKind::EndTagWithoutName, IDS_XML_END_TAG_WITHOUT_NAME},
+        {XmlFaultKind::EndTagNotClosed, IDS_XML_END_TAG_NOT_CLOSED},
+        {XmlFaultKind::EndTagWithoutGreaterThan, IDS_XML_END_TAG_WITHOUT_GT},
+        {XmlFaultKind::EndTagClosesNothing, IDS_XML_END_TAG_CLOSES_NOTHING},
+        {XmlFaultKind::EndTagMismatch, IDS_XML_END_TAG_MISMATCH},
+        {XmlFaultKind::StartTagCut, IDS_XML_START_TAG_CUT},
+        {XmlFaultKind::StartTagWithoutName, IDS_XML_START_TAG_WITHOUT_NAME},
+        {XmlFaultKind::AttributeExpected, IDS_XML_ATTRIBUTE_EXPECTED},
+        {XmlFaultKind::AttributesNotSeparated, IDS_XML_ATTRIBUTES_NOT_SEPARATED},
+        {XmlFaultKind::AttributeTwice, IDS_XML_ATTRIBUTE_TWICE},
+        {XmlFaultKind::EqualsExpected, IDS_XML_EQUALS_EXPECTED},
+        {XmlFaultKind::ValueNotQuoted, IDS_XML_VALUE_NOT_QUOTED},
+        {XmlFaultKind::LessThanInValue, IDS_XML_LESS_THAN_IN_VALUE},
+        {XmlFaultKind::ValueNotClosed, IDS_XML_VALUE_NOT_CLOSED},
+        {XmlFaultKind::StartTagNotClosed, IDS_XML_START_TAG_NOT_CLOSED},
+    };
+    CString format;
+    for (const Reason& reason : kReasons) {
+        if (reason.kind == fault.kind)
+            format.LoadString(reason.id);
+    }
+    const char* element = fault.element.c_str();
+    const char* attribute = fault.attribute.c_str();
+    CString text;
+    switch (fault.kind) {
+    case XmlFaultKind::None:
+        break;
+    case XmlFaultKind::ElementNotClosedAtEnd:
+        text.Format(format, element, fault.elementLine);
+        break;
+    case XmlFaultKind::ForbiddenCharacter: {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(fault.character));
+        text.Format(format, code);
+        break;
+    }
+    case XmlFaultKind::EndTagNotClosed:
+    case XmlFaultKind::EndTagWithoutGreaterThan:
+    case XmlFaultKind::EndTagClosesNothing:
+        text.Format(format, fault.endTag.c_str());
+        break;
+    case XmlFaultKind::EndTagMismatch:
+        text.Format(format, fault.endTag.c_str(), element, fault.elementLine);
+        break;
+    case XmlFaultKind::AttributeExpected:
+    case XmlFaultKind::AttributesNotSeparated:
+    case XmlFaultKind::StartTagNotClosed:
+        text.Format(format, element);
+        break;
+    case XmlFaultKind::AttributeTwice:
+    case XmlFaultKind::EqualsExpected:
+        text.Format(format, attribute, element);
+        break;
+    case XmlFaultKind::ValueNotQuoted:
+    case XmlFaultKind::LessThanInValue:
+    case XmlFaultKind::ValueNotClosed:
+        text.Format(format, attribute);
+        break;
+    default:
+        text = format;
+        break;
+    }
+    return text;
 }

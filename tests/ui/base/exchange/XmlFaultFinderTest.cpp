@@ -57,7 +57,7 @@ TEST(XmlFaultFinder, NamesTheLineAndTheCauseOfTheFirstFault)
         XmlFault fault;
         ASSERT_TRUE(FindXmlFault(c.text, fault));
         EXPECT_EQ(fault.line, c.line);
-        EXPECT_EQ(fault.reason, c.reason);
+        EXPECT_STREQ(XmlFaultReason(fault), c.reason);
     }
 }
 
@@ -71,6 +71,7 @@ TEST(XmlFaultFinder, FindsNothingInSoundText)
     };
     for (const char* text : sound) {
         XmlFault fault;
-        EXPECT_FALSE(FindXmlFault(text, fault)) << text << "\n" << fault.line << ": " << fault.reason;
+        EXPECT_FALSE(FindXmlFault(text, fault)) << text << "\n"
+                                                << fault.line << ": " << static_cast<const char*>(XmlFaultReason(fault));
     }
 }
