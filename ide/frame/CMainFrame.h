@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CClassViewPane.h"
@@ -269,4 +270,8 @@ protected:
     CXTPStatusBar m_wndStatusBar;
     HWND m_hWndFocus = nullptr;  // the focus when the frame was last deactivated
     std::unique_ptr<CRecentProjectList> m_pRecentProjects;
+    // The solution file as this program last read or wrote it: one another program (a second
+    // instance) changed since is not written over.
+    CString m_solutionFileSeen;
+    std::string m_solutionBytesSeen;
 };

@@ -67,6 +67,23 @@ DWORD MissingFolderError(const CString& folder)
     return ::GetLastError();
 }
 
+// The whole file, or false when it cannot be read (not there, say).
+bool ReadFileBytes(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[4096];
+    DWORD read = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read > 0)
+        bytes.append(buffer, read);
+    ::CloseHandle(file);
+    return ok;
+}
+
 }  // namespace
 
 void CMainFrame::LoadRecentProjects()
@@ -99,6 +116,9 @@ HRESULT CMainFrame::LoadSolution(const CString& chosen)
     g_solutionConfig.ProjectsRoot = ProjectsRootFromSolutionPath(path);
     CopySolutionInfo(loaded, g_solutionConfig);
     g_solutionConfig.SolutionModified = 0;
+    m_solutionFileSeen = path;
+    if (!ReadFileBytes(path, m_solutionBytesSeen))
+        m_solutionFileSeen.Empty();
     if (m_pRecentProjects)
         m_pRecentProjects->Add(path);
     return S_OK;
@@ -158,6 +178,16 @@ bool CMainFrame::WriteSolutionFile(std::vector<UnsavedFile>& unsaved)
         unsaved.push_back({path, CFileException::OsErrorToException(static_cast<LONG>(folderError)), "", ""});
         return false;
     }
+    // Another instance saved the solution since this one read it (a project added there, say):
+    // without a change of its own this one leaves that file be; with one it says so, and the
+    // other's change is not dropped without a word.
+    std::string disk;
+    if (m_solutionFileSeen.CompareNoCase(path) == 0 && ReadFileBytes(path, disk) && disk != m_solutionBytesSeen) {
+        if (!g_solutionConfig.SolutionModified)
+            return true;
+        unsaved.push_back({path, CFileException::changedOnDisk, "", ""});
+        return false;
+    }
     CFileException error;
     if (WriteExchangeFile(path, [](CXTPPropExchange* px) { ExchangeSolutionFile(px, g_solutionConfig); }, &error) !=
         SolutionFileResult::ok) {
@@ -165,6 +195,9 @@ bool CMainFrame::WriteSolutionFile(std::vector<UnsavedFile>& unsaved)
         return false;
     }
     g_solutionConfig.SolutionModified = 0;
+    m_solutionFileSeen = path;
+    if (!ReadFileBytes(path, m_solutionBytesSeen))
+        m_solutionFileSeen.Empty();
     return true;
 }
 

@@ -161,8 +161,13 @@ BOOL CSrcManager::WriteSrcList(CFileException* error)
         *m_pFile, m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, 0,
         [this](CFile&) {
             WriteSrcListHeader(m_pFile);
-            for (int i = 0; i < m_arrFiles.GetSize(); ++i)
-                m_pFile->WriteString(m_arrFiles[i] + "\n");
+            for (int i = 0; i < m_arrFiles.GetSize(); ++i) {
+                // By its length: a NUL in a damaged line would end it there and run the next
+                // entry into it.
+                const CString& entry = m_arrFiles[i];
+                m_pFile->Write(static_cast<const char*>(entry), static_cast<UINT>(entry.GetLength()));
+                m_pFile->WriteString("\n");
+            }
             // On the disk before it replaces the list: a power cut must not leave an empty one.
             m_pFile->Flush();
         },

@@ -705,6 +705,52 @@ TEST_F(SolutionFilesTest, AFileNotWrittenIsNamedWithItsCause)
     }
 }
 
+// A second instance saved the solution (a project added there) while this one held it open: the
+// project's own files are saved all the same; the solution file is written over only once the
+// user was told, never without a word.
+TEST_F(SolutionFilesTest, ASolutionSavedMeanwhileByAnotherInstanceIsNotWrittenOverSilently)
+{
+    StartApp();
+    WriteFixture("Mod");
+    Open("Mod");
+    const std::string tvs = SolutionFile("Mod"), tvp = ProjectFolder("Mod", "A") + "A.tvp";
+    CSolutionConfig other;
+    for (const char* project : {"A", "B", "C"})
+        other.Projects.Add(project);
+    other.SolutionName = "Mod";
+    other.ProjectName = "C";
+    ASSERT_EQ(WriteExchangeFile(tvs.c_str(), [&](CXTPPropExchange* px) { ExchangeSolutionFile(px, other); }),
+              SolutionFileResult::ok);
+    const std::string theirs = ReadFileText(tvs), tvpBefore = ReadFileText(tvp);
+
+    // Only the project changed here: its files are written, the other's solution stays.
+    g_solutionConfig.ProjectModified = 1;
+    prompts->asked.clear();
+    Command(145);
+    EXPECT_TRUE(prompts->asked.empty());
+    EXPECT_EQ(ReadFileText(tvs), theirs);
+    EXPECT_NE(ReadFileText(tvp), tvpBefore);
+    EXPECT_EQ(g_solutionConfig.ProjectModified, 0);
+
+    // A change of the solution's own here: not written, and said so.
+    g_solutionConfig.SolutionModified = 1;
+    prompts->texts.clear();
+    prompts->answers.assign({IDOK});
+    Command(145);
+    ASSERT_EQ(prompts->texts.size(), 1u);
+    EXPECT_EQ(prompts->texts[0], "The file '" + tvs +
+                                     "' cannot be written. Your changes have not been saved.\n\n"
+                                     "The file was changed on the disk since the program read it, so it is left "
+                                     "as it is.");
+    EXPECT_EQ(ReadFileText(tvs), theirs);
+    EXPECT_EQ(g_solutionConfig.SolutionModified, 1);
+
+    prompts->answers.assign({IDOK, IDYES});
+    Command(143);
+    EXPECT_TRUE(Frame()->m_bCanClose);
+    EXPECT_EQ(ReadFileText(tvs), theirs);
+}
+
 // The solution's folder is not there when Save All comes: a drive refused it when the solution
 // was made, or it was removed meanwhile. Each file names why the folder could not be made (the
 // system says of a write into a missing folder only that the path is invalid); a folder that can

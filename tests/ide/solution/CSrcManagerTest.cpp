@@ -113,6 +113,27 @@ TEST_F(SrcManagerTest, WritingPutsTheHeaderFirstAndSurvivesRoundsUnchanged)
     EXPECT_EQ(ListBytes(), golden);
 }
 
+// A damaged list goes back as it was read: no line is cut short, none runs into the next.
+TEST_F(SrcManagerTest, EveryEntryIsWrittenBackByteForByteWhateverItHolds)
+{
+    const std::string entries[] = {
+        std::string("\0junk\x9f\xff", 7),             // binary, NUL first
+        std::string("Story\\Bad\0Name.d", 16),        // NUL inside
+        "Story\\Missing.d",                           // the entry after it
+        "Items\\Gr\xf6\xdf" "e.d",                    // code page 1252
+        "Old\rMac.d",                                 // a lone CR
+        "Long\\" + std::string(5000, 'y') + ".d",
+    };
+    std::string lines;
+    for (const std::string& entry : entries)
+        lines += entry + "\r\n";
+    WriteList(kHeader + lines);
+    src.ReadSrcList();
+    ASSERT_EQ(src.GetCount(), 6);
+    ASSERT_TRUE(src.WriteSrcList());
+    EXPECT_EQ(ListBytes(), kHeader + lines);
+}
+
 TEST_F(SrcManagerTest, AMissingListReadsEmptyAndIsMadeByTheNextWrite)
 {
     src.ReadSrcList();
