@@ -995,11 +995,9 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
                 damage.m_cause = CFileException::genericException;
             CString text;
             if (lacking)
-                text.Format("%s: the file could not be written: a name in it holds the letter U+%04X, which its "
-                            "encoding (code page %u) lacks.",
-                            static_cast<const char*>(file), static_cast<unsigned>(lacking), codePage);
+                text.Format(LoadText(IDS_XML_NOT_WRITTEN_LETTER), static_cast<const char*>(file), static_cast<unsigned>(lacking), codePage);
             else
-                text.Format("%s: the file could not be written (0x%08lX).", static_cast<const char*>(file),
+                text.Format(LoadText(IDS_XML_NOT_WRITTEN_CODE), static_cast<const char*>(file),
                             static_cast<unsigned long>(hr));
             if (!damage.m_strKeptOlderFileName.IsEmpty())
                 text += " " + damage.GetErrorText();

@@ -77,6 +77,14 @@ CString ExceptionText(CException* e)
     return szText;
 }
 
+// A text the user reads, in the interface language.
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 // ---- Saving ----
 
 class CSaveWalk {
@@ -258,7 +266,9 @@ BOOL CXTPCommandBars::LoadLayout(CXTPPropExchange* pPX, const CXTPCommandBarsExc
         ExchangeImagesAndOptions(pPX, param);
     } catch (CException* e) {
         // The bars stand merged; what the file lacks past them stays as it was.
-        pPX->RecordError("The saved layout is damaged: " + ExceptionText(e));
+        CString text;
+        text.Format(LoadText(IDS_LAYOUT_BARS_DAMAGED), static_cast<const char*>(ExceptionText(e)));
+        pPX->RecordError(text);
         e->Delete();
         m_pOptions->m_bDirty = FALSE;
         return FALSE;
@@ -290,7 +300,7 @@ BOOL CXTPCommandBars::LoadBars(CXTPPropExchange* pPX, CXTPCommandBarList& loaded
             CObject* pObject = nullptr;
             if (!barSection->ExchangeObjectInstance(pObject, RUNTIME_CLASS(CXTPCommandBar))) {
                 CString strError;
-                strError.Format("The saved layout's bar %d is of a class that cannot be made here.", i);
+                strError.Format(LoadText(IDS_LAYOUT_BAR_CLASS_UNKNOWN), i);
                 pPX->RecordError(strError);
                 return FALSE;
             }
@@ -300,7 +310,9 @@ BOOL CXTPCommandBars::LoadBars(CXTPPropExchange* pPX, CXTPCommandBarList& loaded
         }
     } catch (CException* e) {
         // A control that cannot be made, a cut-off archive: the file cannot give these bars.
-        pPX->RecordError("The saved layout's bars cannot be read: " + ExceptionText(e));
+        CString text;
+        text.Format(LoadText(IDS_LAYOUT_BARS_NOT_READ), static_cast<const char*>(ExceptionText(e)));
+        pPX->RecordError(text);
         e->Delete();
         return FALSE;
     }
