@@ -260,7 +260,8 @@ void zCJobChange::Drop()
     }
     if (!scratchStays.empty())
         g_errorReporter.Report(zERR_MESSAGE,
-                               FormatResString(IDS_JOB_SCRATCH_STAYS, static_cast<int>(scratchStays.size()),
+                               FormatResString(scratchRecorded ? IDS_JOB_SCRATCH_STAYS : IDS_JOB_SCRATCH_STAYS_UNRECORDED,
+                                               static_cast<int>(scratchStays.size()),
                                                zSTRING(SpelledOnDisk(scratchStays.front()).c_str())));
     if (!damagedFile.empty())
         g_errorReporter.Report(zERR_MESSAGE,
@@ -1577,13 +1578,16 @@ void zCJobChange::Rollback(bool keepRecord)
     folders.clear();
     madeFolders.clear();
     // One that could not go (its folder made read-only meanwhile, say) stays in the record as a
-    // leftover, so that the next start removes it; the closing lines name it.
+    // leftover, so that the next start removes it; the closing lines name it, and promise that only
+    // where a record stays.
     scratchStays.clear();
     for (const std::string& scratch : scratches) {
         if (Exists(scratch))
             scratchStays.push_back(scratch);
     }
-    if (keepRecord || (!scratchStays.empty() && record.IsOpen() && record.NoteLeftovers(scratchStays)))
+    scratchRecorded = record.IsOpen() &&
+                      (keepRecord || (!scratchStays.empty() && record.NoteLeftovers(scratchStays)));
+    if (keepRecord || scratchRecorded)
         record.Close();
     else
         record.Remove();

@@ -600,18 +600,24 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
 // read-only meanwhile, or the file held): its closing lines name what stays, its record keeps it,
 // and the next start removes it, so that nothing of the job is left unnamed. Also a file the job
 // was still writing when it failed (a model's binary script, written along the whole job), which
-// the file layer drops as the failure unwinds, before the job's end.
-TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesIt)
+// the file layer drops as the failure unwinds, before the job's end. A job that could keep no
+// record promises no start that removes it: none will.
+TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesItWithARecord)
 {
     const struct {
         const char* what;
         bool stillWriting;
-    } cases[] = {{"a file written whole", false}, {"a file still being written as the job failed", true}};
+        bool recorded;
+    } cases[] = {{"a file written whole", false, true},
+                 {"a file still being written as the job failed", true, true},
+                 {"a file written whole, no record kept", false, false}};
+    records.Write("file", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
             std::filesystem::remove_all(entry.path());
         box.Write("a.d", "older a");
+        zCJobChange::SetRecordFolder(c.recorded ? records.Root() : records.Native("file/records"));
         const Tree before = box.Tree();
         host.Clear();
         {
@@ -642,17 +648,28 @@ TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAnd
         }
         EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '"))
             << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(HasLine("could not be removed: they stay, and the next start removes them."));
+        EXPECT_EQ(HasLine("could not be removed: they stay, and the next start removes them."), c.recorded)
+            << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine("could not be removed: they stay, and as the job could keep no record, no later start is "
+                          "sure to remove them."),
+                  !c.recorded);
         EXPECT_EQ(box.Names("").size(), before.size() + 1) << ::testing::PrintToString(box.Names(""));
+        const Tree left = box.Tree();
         host.Clear();
         zCJobChange::RecoverInterrupted();
+        if (!c.recorded) {
+            EXPECT_TRUE(box.Tree() == left) << FileSandbox::Differences(left, box.Tree());
+            EXPECT_EQ(records.Names(""), (Names{"file"}));
+            continue;
+        }
         EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
         EXPECT_TRUE(HasLine("has been removed")) << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
         host.Clear();
         zCJobChange::RecoverInterrupted();
         EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
     }
+    zCJobChange::SetRecordFolder(records.Root());
 }
 #endif
 
