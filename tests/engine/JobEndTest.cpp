@@ -3917,6 +3917,54 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
 }
 
 #ifndef _WIN32
+// A job killed in its end over a folder then out of reach (a drive not mounted, or the folder moved
+// or removed, which no start can tell apart): its record waits, untouched, for a start that reaches
+// the folder. The program's start says so once, naming the folder; the starts of the program after
+// it, finding it so still, say nothing. Once the folder is back, the start settles the record.
+TEST_F(JobEndTest, ARecordWaitingForAFolderOutOfReachIsSaidOnceAndSettledOnceItIsBack)
+{
+    FileSandbox known;
+    const std::string list = known.Native("places.lst");
+    zCJobChange::SetKnownPlacesFile(list);
+    box.Write("Project/a.d", "older a");
+    box.Write("Project/b.d", "older b");
+    ASSERT_EQ(KilledAtRenameOf("Project/b.d",
+                               [] {
+                                   WriteFile("\\Project\\a.d", "new a");
+                                   WriteFile("\\Project\\b.d", "new b");
+                               }),
+              3);
+    const Names killed = Records();
+    ASSERT_EQ(killed.size(), 1u);
+    std::filesystem::rename(box.Path("Project"), box.Path("Away"));
+    const Tree away = box.Tree();
+    const std::string waits = "A job in '" + box.Native("Project") +
+                              "' was interrupted, and its record waits until that folder can be reached again";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        // Each start a program of its own, with the list on the disk.
+        zCJobChange::SetKnownPlacesFile(list);
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(Texts().size(), start == 0 ? 1u : 0u) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine(waits), start == 0) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records(), killed);
+        EXPECT_TRUE(box.Tree() == away) << FileSandbox::Differences(away, box.Tree());
+    }
+    std::filesystem::rename(box.Path("Away"), box.Path("Project"));
+    zCJobChange::SetKnownPlacesFile(list);
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine(waits));
+    EXPECT_TRUE(Records().empty());
+    const Tree before = {{"Project/", ""}, {"Project/a.d", "older a"}, {"Project/b.d", "older b"}};
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+#endif
+
+#ifndef _WIN32
 // An earlier job killed in its end over one folder, its record left (as another instance's killed
 // job leaves it while this one runs): a later job over another folder ends well, says nothing of it
 // and leaves it as it is; a later job that reaches its folder, by its name, through a link to it or
