@@ -1579,16 +1579,20 @@ void zCJobChange::Rollback(bool keepRecord)
     madeFolders.clear();
     // One that could not go (its folder made read-only meanwhile, say) stays in the record as a
     // leftover, so that the next start removes it; the closing lines name it, and promise that only
-    // where a record stays.
-    scratchStays.clear();
+    // where a record stays. The close rolls back once more after the undo of a refused end, with
+    // nothing left to remove: what stayed then is still said.
+    std::vector<std::string> stays;
     for (const std::string& scratch : scratches) {
         if (Exists(scratch))
-            scratchStays.push_back(scratch);
+            stays.push_back(scratch);
     }
-    scratchRecorded = record.IsOpen() &&
-                      (keepRecord || (!scratchStays.empty() && record.NoteLeftovers(scratchStays)));
-    if (keepRecord || scratchRecorded)
+    const bool noted = record.IsOpen() && (keepRecord || (!stays.empty() && record.NoteLeftovers(stays)));
+    if (keepRecord || noted)
         record.Close();
     else
         record.Remove();
+    if (!stays.empty()) {
+        scratchRecorded = (scratchStays.empty() || scratchRecorded) && noted;
+        scratchStays.insert(scratchStays.end(), stays.begin(), stays.end());
+    }
 }

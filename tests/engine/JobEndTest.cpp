@@ -600,17 +600,20 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
 // read-only meanwhile, or the file held): its closing lines name what stays, its record keeps it,
 // and the next start removes it, so that nothing of the job is left unnamed. Also a file the job
 // was still writing when it failed (a model's binary script, written along the whole job), which
-// the file layer drops as the failure unwinds, before the job's end. A job that could keep no
-// record promises no start that removes it: none will.
+// the file layer drops as the failure unwinds, before the job's end; and one an end refused at its
+// rename leaves as its undo ends. A job that could keep no record promises no start that removes
+// it: none will.
 TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesItWithARecord)
 {
     const struct {
         const char* what;
         bool stillWriting;
         bool recorded;
+        bool refused = false;  // the job's end refused at the file's rename, not the job failed
     } cases[] = {{"a file written whole", false, true},
                  {"a file still being written as the job failed", true, true},
-                 {"a file written whole, no record kept", false, false}};
+                 {"a file written whole, no record kept", false, false},
+                 {"a file whose rename the end was refused", false, true, true}};
     records.Write("file", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,7 +647,16 @@ TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAnd
             }
             WriteFile("\\b.d", "new b");
             ASSERT_TRUE(pin && pin->Held());
-            g_errorReporter.Report(zERR_ERROR, "the job failed");
+            if (c.refused) {
+                zCJobChange::SetEndStepPathHook([this](const std::string& path) {
+                    errno = EACCES;
+                    return path != box.Native("a.d");
+                });
+                EXPECT_FALSE(change.Finish());
+                zCJobChange::SetEndStepPathHook(nullptr);
+            } else {
+                g_errorReporter.Report(zERR_ERROR, "the job failed");
+            }
         }
         EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '"))
             << ::testing::PrintToString(Texts());
