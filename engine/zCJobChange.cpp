@@ -260,7 +260,8 @@ void zCJobChange::Drop()
     }
     if (!scratchStays.empty())
         g_errorReporter.Report(zERR_MESSAGE,
-                               FormatResString(IDS_JOB_SCRATCH_STAYS, static_cast<int>(scratchStays.size()),
+                               FormatResString(scratchRecorded ? IDS_JOB_SCRATCH_STAYS : IDS_JOB_SCRATCH_STAYS_UNRECORDED,
+                                               static_cast<int>(scratchStays.size()),
                                                zSTRING(SpelledOnDisk(scratchStays.front()).c_str())));
     if (!damagedFile.empty())
         g_errorReporter.Report(zERR_MESSAGE,
@@ -1577,14 +1578,21 @@ void zCJobChange::Rollback(bool keepRecord)
     folders.clear();
     madeFolders.clear();
     // One that could not go (its folder made read-only meanwhile, say) stays in the record as a
-    // leftover, so that the next start removes it; the closing lines name it.
-    scratchStays.clear();
+    // leftover, so that the next start removes it; the closing lines name it, and promise that only
+    // where a record stays. The close rolls back once more after the undo of a refused end, with
+    // nothing left to remove: what stayed then is still said.
+    std::vector<std::string> stays;
     for (const std::string& scratch : scratches) {
         if (Exists(scratch))
-            scratchStays.push_back(scratch);
+            stays.push_back(scratch);
     }
-    if (keepRecord || (!scratchStays.empty() && record.IsOpen() && record.NoteLeftovers(scratchStays)))
+    const bool noted = record.IsOpen() && (keepRecord || (!stays.empty() && record.NoteLeftovers(stays)));
+    if (keepRecord || noted)
         record.Close();
     else
         record.Remove();
+    if (!stays.empty()) {
+        scratchRecorded = (scratchStays.empty() || scratchRecorded) && noted;
+        scratchStays.insert(scratchStays.end(), stays.begin(), stays.end());
+    }
 }

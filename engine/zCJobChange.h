@@ -219,6 +219,7 @@ private:
     std::vector<zTJobWaiting> holdingNew;  // targets an undo left with the new bytes
     std::vector<std::string> madeNew;  // new files of the job an undo could not take away
     std::vector<std::string> scratchStays;  // files written beside targets that a rollback could not remove
+    bool scratchRecorded = false;           // ...and a record kept for a start to remove them
     bool finished = false;
     bool recordTried = false;
     // The tag for names in the folder: drawn with it looked at, or the folder looked at for names

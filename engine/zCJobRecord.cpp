@@ -1149,6 +1149,14 @@ const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
 const char kKnownWritingEnding[] = ".lst";
 // The oldest places go first beyond this: every job's start looks through them all.
 const std::size_t kMostKnownPlaces = 1024;
+// Before a record's tag among the tags said: its record waits for a folder out of reach, and that
+// was said. No tag begins so.
+const char kWaitingMark[] = "waits:";
+
+bool IsWaitingMark(const std::string& tag)
+{
+    return tag.compare(0, sizeof kWaitingMark - 1, kWaitingMark) == 0;
+}
 
 struct KnownPlaces {
     std::mutex lock;
@@ -1364,6 +1372,40 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
         WriteKnown(known);
 }
 
+std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std::string>& waiting,
+                                                          const std::unordered_set<std::string>& held)
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty())
+        return waiting;
+    ReadKnown(known);
+    std::unordered_set<std::string> marks;
+    for (const std::string& tag : waiting)
+        marks.insert(kWaitingMark + tag);
+    for (const std::string& tag : held)
+        marks.insert(kWaitingMark + tag);
+    const std::size_t tags = known.tags.size();
+    known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
+                                    [&marks](const std::string& tag) {
+                                        return IsWaitingMark(tag) && marks.count(tag) == 0;
+                                    }),
+                     known.tags.end());
+    bool changed = known.tags.size() != tags;
+    std::vector<std::string> unsaid;
+    for (const std::string& tag : waiting) {
+        const std::string mark = kWaitingMark + tag;
+        if (std::find(known.tags.begin(), known.tags.end(), mark) != known.tags.end())
+            continue;
+        known.tags.push_back(mark);
+        unsaid.push_back(tag);
+        changed = true;
+    }
+    if (changed)
+        WriteKnown(known);
+    return unsaid;
+}
+
 void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 {
     KnownPlaces& known = Known();
@@ -1380,9 +1422,12 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
                            [&tag](const zTKnownPlaceLook& look) { return look.tags.count(tag) != 0; });
     };
     const std::size_t tags = known.tags.size();
+    // A record's mark that it waits is its own: no name carries it.
     if (allSeen)
         known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
-                                        [&](const std::string& tag) { return !foundAnywhere(tag); }),
+                                        [&](const std::string& tag) {
+                                            return !IsWaitingMark(tag) && !foundAnywhere(tag);
+                                        }),
                          known.tags.end());
     // A place stays while names said may wait there, and while it is out of reach (a drive away for
     // one start): what it holds nobody can tell, names of a job whose record is gone among them, not

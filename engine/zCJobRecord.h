@@ -231,7 +231,8 @@ private:
 // Where a job's record and its file of places are both lost, a start still knows where to look
 // for the names the job left; what a start said of names whose record is gone is not said by every
 // start after it, so neither such a tag nor a place where its names may wait is forgotten while
-// they may be there. Written beside and put in its place whole, on the disk, each time it
+// they may be there; nor is a record that waits for a folder out of reach said at each start (its
+// tag kept among them, marked). Written beside and put in its place whole, on the disk, each time it
 // changes: a list that cannot be written leaves the one there as it was. Little-endian: the magic
 // 'TVJK', a count and that many places (strings: a 32-bit length and the bytes), a count and that
 // many tags, and a checksum of all before it.
@@ -255,6 +256,12 @@ public:
     // The tags of names whose record is gone that were said and left.
     static bool WasSaid(const std::string& tag);
     static void NoteSaid(const std::vector<std::string>& tags);
+    // At the program's start, which looked at every record: the tags of the records that wait for
+    // a folder out of reach. Which of them were not said yet; only these stay said, so that one
+    // settled since, and out of reach again later, is said again. A record held (a job of another
+    // instance that runs) keeps its own.
+    static std::vector<std::string> WaitingNotSaid(const std::vector<std::string>& waiting,
+                                                   const std::unordered_set<std::string>& held);
     // After a look through every place, what it found in each: forgets the tags said whose names
     // are nowhere, and the places where none of them may wait that are gone, or the oldest beyond
     // the most.

@@ -21,7 +21,10 @@
 // folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
 // covers no folder it can tell (nothing readable, its file of places lost) is left to the
 // program's start. Before any row, a record that covers a folder out of reach (OutOfReach: a drive
-// not mounted) is left as it is, unsaid, for a start that reaches it.
+// not mounted, or the folder removed, which no start can tell apart) is left as it is for a start
+// that reaches it; the program's start says so once ("A job in '…' was interrupted, and its record
+// waits until that folder can be reached again…"), not again while it still waits (its mark kept
+// in the list of places).
 //
 //  the record holds              | on the disk                            | the step, and the line it says
 //  ------------------------------+----------------------------------------+-------------------------------------------
@@ -473,18 +476,23 @@ bool Holds(const std::string& folder, const std::string& other)
 // not mounted, a share away. Every file of the job there is missing alike, which no row can tell
 // from a rename not made or a file gone, so nothing found says what the end left: the record waits,
 // as it is, for a start that reaches the folder. One in a folder that is there was made or removed
-// by the job, or by the user since, which the rows tell.
-bool OutOfReach(const zTJobRecordContents& contents)
+// by the job, or by the user since, which the rows tell. The folders out of reach; none: the record
+// is settled.
+std::vector<std::string> OutOfReach(const zTJobRecordContents& contents)
 {
     const std::vector<std::string> folders = FoldersCovered(contents);
     std::vector<std::string> there;
     std::vector<std::string> missing;
     for (const std::string& folder : folders)
         (Exists(folder) ? there : missing).push_back(folder);
-    return std::any_of(missing.begin(), missing.end(), [&there](const std::string& folder) {
-        return std::none_of(there.begin(), there.end(),
-                            [&folder](const std::string& holder) { return Holds(holder, folder); });
-    });
+    missing.erase(std::remove_if(missing.begin(), missing.end(),
+                                 [&there](const std::string& folder) {
+                                     return std::any_of(there.begin(), there.end(), [&folder](const std::string& holder) {
+                                         return Holds(holder, folder);
+                                     });
+                                 }),
+                  missing.end());
+    return missing;
 }
 
 // The places a job's files lie in, each quoted and spelled as on the disk: "'C:\\Varnok
@@ -1412,6 +1420,8 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
     std::vector<zTJobRecordContents> contents;
     std::unordered_map<std::string, int> named;
     const auto keys = std::make_shared<FileKeys>();
+    // Held records are jobs that run, or another start's: what they waited for stays said.
+    std::unordered_set<std::string> held = tags;
     for (const zTHostDirEntry& entry : entries) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
             continue;
@@ -1420,15 +1430,28 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
         // Held: a job of another instance still runs.
         if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
             continue;
+        held.erase(zCJobRecord::TagOf(entry.name));
         for (const std::string& key : NamesOf(read, *keys))
             ++named[key];
         taken.push_back(std::move(record));
         contents.push_back(std::move(read));
     }
     int handled = 0;
+    // The program's start says once what waits out of reach, not each start after it.
+    const bool looksAtAll = !only && !t_beforeJob;
+    std::vector<std::string> waitingTags;
+    std::unordered_map<std::string, std::string> waitingFor;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         // Another job's to reach, or where it wrote out of reach: left as it is.
-        if ((only && only->count(PathKey(taken[i]->GetPath())) == 0) || OutOfReach(contents[i])) {
+        if (only && only->count(PathKey(taken[i]->GetPath())) == 0) {
+            taken[i].reset();
+            continue;
+        }
+        const std::vector<std::string> away = OutOfReach(contents[i]);
+        if (!away.empty()) {
+            const std::string tag = zCJobRecord::TagOf(taken[i]->GetPath());
+            if (looksAtAll && waitingFor.emplace(tag, NamedPlaces(away)).second)
+                waitingTags.push_back(tag);
             taken[i].reset();
             continue;
         }
@@ -1458,6 +1481,12 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
             ++handled;
         taken[i].reset();
         SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
+    }
+    if (looksAtAll) {
+        for (const std::string& tag : zCJobKnownPlaces::WaitingNotSaid(waitingTags, held)) {
+            Say(FormatResString(IDS_JOB_RECORD_WAITS_FOR_FOLDER, zSTRING(waitingFor[tag].c_str())));
+            ++handled;
+        }
     }
     return handled;
 }

@@ -110,8 +110,9 @@ public:
     // Finishes or undoes what every job a killed program left in the record folder made, one
     // line a job in the output; records of jobs still running stay. The records handled. What an
     // end kept for another try still waits for is not said again by a later start of this program
-    // that finds it as it was. Names of jobs whose record is gone, in the places the program's
-    // jobs write in, are said once and left.
+    // that finds it as it was. A record over a folder out of reach waits for a start that reaches
+    // it, said once. Names of jobs whose record is gone, in the places the program's jobs write
+    // in, are said once and left.
     static int RecoverInterrupted();
     // The records of jobs not running, read as a job begins and left as they are: each with the
     // folders its end covers. One with nothing readable whose file of places is lost too names no

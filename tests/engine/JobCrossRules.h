@@ -215,6 +215,7 @@ inline const char kLeftUnnamed[] = "something of the job is left beside, unnamed
 inline const char kSilentChange[] = "a start changes the disk and says nothing";
 inline const char kLaterJobFailed[] = "a later job over files no one holds fails";
 inline const char kOthersTouched[] = "a file that is not the job's changed";
+inline const char kWaitUnsaid[] = "a record that waits for a folder out of reach is not said";
 
 // Crossings known to fail today, by the rule they break, the record's damage (as named; "" any) and
 // what came after (a part of its name; "" any), whatever the kill: a crossing's fault that matches
@@ -576,6 +577,19 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                                    " bytes");
         if (one.lines.empty() && one.after != one.before)
             fault(kSilentChange, at + FileSandbox::Differences(one.before, one.after));
+        // A record left as it was by a start that could not reach the project folder waits for it:
+        // the first such start says so. Another instance's record while its job runs is its own.
+        const auto saysWait = [](const std::string& line) {
+            return line.find("its record waits until that folder can be reached again") != std::string::npos;
+        };
+        const bool otherRuns = meanwhile.instance && s < whileOtherRuns;
+        const bool waitSaid = std::any_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(s) + 1,
+                                          [&saysWait](const Start& start) {
+                                              return std::any_of(start.lines.begin(), start.lines.end(), saysWait);
+                                          });
+        if (one.away && one.recordBefore > 0 && one.recordAfter == one.recordBefore && !meanwhile.recordGone &&
+            !otherRuns && !waitSaid)
+            fault(kWaitUnsaid, at + std::to_string(one.recordBefore) + " bytes of records left unsaid");
         // A start after another with the same holds says nothing again: what waits is said once. A
         // later job killed between them left an end of its own to tell of, maybe in the same words:
         // a line that names nothing but its folder and the later job's files.
@@ -752,6 +766,12 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                     untrue("the start changed " + FileSandbox::Differences(one.before, one.after));
                 if (meanwhile.recordBytes == 0 && s + 1 == starts.size())
                     untrue("no record is kept");
+            } else if (saysWait(line)) {
+                // Only of the project folder, by a start that could not reach it and changed nothing.
+                if (!one.away || rel.size() != 1 || rel[0] != ".")
+                    untrue("the project folder was there");
+                if (one.after != one.before || one.recordAfter != one.recordBefore)
+                    untrue("the start changed " + FileSandbox::Differences(one.before, one.after));
             } else if (line.find("is damaged: its bytes from") != std::string::npos) {
                 if (paths.empty() || !damagedFiles.count(relative(paths[0])))
                     untrue("it was not damaged");

@@ -600,18 +600,27 @@ TEST_F(JobEndTest, TheUndoTakesBackANewFileWhoseTargetWasTakenAway)
 // read-only meanwhile, or the file held): its closing lines name what stays, its record keeps it,
 // and the next start removes it, so that nothing of the job is left unnamed. Also a file the job
 // was still writing when it failed (a model's binary script, written along the whole job), which
-// the file layer drops as the failure unwinds, before the job's end.
-TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesIt)
+// the file layer drops as the failure unwinds, before the job's end; and one an end refused at its
+// rename leaves as its undo ends. A job that could keep no record promises no start that removes
+// it: none will.
+TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAndTheNextStartRemovesItWithARecord)
 {
     const struct {
         const char* what;
         bool stillWriting;
-    } cases[] = {{"a file written whole", false}, {"a file still being written as the job failed", true}};
+        bool recorded;
+        bool refused = false;  // the job's end refused at the file's rename, not the job failed
+    } cases[] = {{"a file written whole", false, true},
+                 {"a file still being written as the job failed", true, true},
+                 {"a file written whole, no record kept", false, false},
+                 {"a file whose rename the end was refused", false, true, true}};
+    records.Write("file", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
             std::filesystem::remove_all(entry.path());
         box.Write("a.d", "older a");
+        zCJobChange::SetRecordFolder(c.recorded ? records.Root() : records.Native("file/records"));
         const Tree before = box.Tree();
         host.Clear();
         {
@@ -638,21 +647,41 @@ TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAnd
             }
             WriteFile("\\b.d", "new b");
             ASSERT_TRUE(pin && pin->Held());
-            g_errorReporter.Report(zERR_ERROR, "the job failed");
+            if (c.refused) {
+                zCJobChange::SetEndStepPathHook([this](const std::string& path) {
+                    errno = EACCES;
+                    return path != box.Native("a.d");
+                });
+                EXPECT_FALSE(change.Finish());
+                zCJobChange::SetEndStepPathHook(nullptr);
+            } else {
+                g_errorReporter.Report(zERR_ERROR, "the job failed");
+            }
         }
         EXPECT_TRUE(HasLine("1 file(s) the job wrote beside its targets, such as '"))
             << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(HasLine("could not be removed: they stay, and the next start removes them."));
+        EXPECT_EQ(HasLine("could not be removed: they stay, and the next start removes them."), c.recorded)
+            << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine("could not be removed: they stay, and as the job could keep no record, no later start is "
+                          "sure to remove them."),
+                  !c.recorded);
         EXPECT_EQ(box.Names("").size(), before.size() + 1) << ::testing::PrintToString(box.Names(""));
+        const Tree left = box.Tree();
         host.Clear();
         zCJobChange::RecoverInterrupted();
+        if (!c.recorded) {
+            EXPECT_TRUE(box.Tree() == left) << FileSandbox::Differences(left, box.Tree());
+            EXPECT_EQ(records.Names(""), (Names{"file"}));
+            continue;
+        }
         EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
         EXPECT_TRUE(HasLine("has been removed")) << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
+        EXPECT_EQ(records.Names(""), (Names{"file"}));
         host.Clear();
         zCJobChange::RecoverInterrupted();
         EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
     }
+    zCJobChange::SetRecordFolder(records.Root());
 }
 #endif
 
@@ -3898,6 +3927,54 @@ TEST_F(JobEndTest, AJobsStartCostsNoMoreForManyKnownPlacesFullOfFiles)
     EXPECT_TRUE(box.Exists(lost));
     zCJobChange::SetKnownPlacesFile(std::string());
 }
+
+#ifndef _WIN32
+// A job killed in its end over a folder then out of reach (a drive not mounted, or the folder moved
+// or removed, which no start can tell apart): its record waits, untouched, for a start that reaches
+// the folder. The program's start says so once, naming the folder; the starts of the program after
+// it, finding it so still, say nothing. Once the folder is back, the start settles the record.
+TEST_F(JobEndTest, ARecordWaitingForAFolderOutOfReachIsSaidOnceAndSettledOnceItIsBack)
+{
+    FileSandbox known;
+    const std::string list = known.Native("places.lst");
+    zCJobChange::SetKnownPlacesFile(list);
+    box.Write("Project/a.d", "older a");
+    box.Write("Project/b.d", "older b");
+    ASSERT_EQ(KilledAtRenameOf("Project/b.d",
+                               [] {
+                                   WriteFile("\\Project\\a.d", "new a");
+                                   WriteFile("\\Project\\b.d", "new b");
+                               }),
+              3);
+    const Names killed = Records();
+    ASSERT_EQ(killed.size(), 1u);
+    std::filesystem::rename(box.Path("Project"), box.Path("Away"));
+    const Tree away = box.Tree();
+    const std::string waits = "A job in '" + box.Native("Project") +
+                              "' was interrupted, and its record waits until that folder can be reached again";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        // Each start a program of its own, with the list on the disk.
+        zCJobChange::SetKnownPlacesFile(list);
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        EXPECT_EQ(Texts().size(), start == 0 ? 1u : 0u) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(HasLine(waits), start == 0) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records(), killed);
+        EXPECT_TRUE(box.Tree() == away) << FileSandbox::Differences(away, box.Tree());
+    }
+    std::filesystem::rename(box.Path("Away"), box.Path("Project"));
+    zCJobChange::SetKnownPlacesFile(list);
+    host.Clear();
+    zCJobChange::RecoverInterrupted();
+    EXPECT_TRUE(HasLine("has been undone: all of its files are the older ones")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(HasLine(waits));
+    EXPECT_TRUE(Records().empty());
+    const Tree before = {{"Project/", ""}, {"Project/a.d", "older a"}, {"Project/b.d", "older b"}};
+    EXPECT_TRUE(box.Tree() == before) << FileSandbox::Differences(before, box.Tree());
+    zCJobChange::SetKnownPlacesFile(std::string());
+}
+#endif
 
 #ifndef _WIN32
 // An earlier job killed in its end over one folder, its record left (as another instance's killed
