@@ -251,7 +251,15 @@ void CMainFrame::OnBuildCompile()
 {
     if (!HasActiveProject() || GetSrcManager()->GetCount() == 0 || WaitsForJob(ID_BUILD_COMPILE))
         return;
-    SaveModifiedDocuments();
+    // The compiler reads the scripts from disk: with one unsaved it would build, and put into the
+    // game, the text the window no longer shows.
+    CString unsaved;
+    if (!SaveModifiedDocuments(&unsaved)) {
+        CString cause;
+        cause.Format(LoadText(AFX_IDP_FAILED_TO_SAVE_DOC), static_cast<const char*>(unsaved));
+        ReportBuildNotStarted(cause);
+        return;
+    }
     // The compiler reads the list from disk: an old one would build what the user removed.
     CFileException error;
     if (!SettleSourceListOnDisk(true)) {

@@ -27,13 +27,18 @@ void ForEachOpenDocument(const std::function<void(CDocument*)>& what)
         what(doc);
 }
 
-void SaveModifiedDocuments()
+bool SaveModifiedDocuments(CString* unsaved)
 {
-    ForEachOpenDocument([](CDocument* doc) {
+    bool all = true;
+    ForEachOpenDocument([&](CDocument* doc) {
         // A document without a path has no file of its own to go to.
-        if (doc->IsModified() && !doc->GetPathName().IsEmpty())
-            doc->OnSaveDocument(doc->GetPathName());
+        if (!doc->IsModified() || doc->GetPathName().IsEmpty() || doc->OnSaveDocument(doc->GetPathName()))
+            return;
+        if (all && unsaved)
+            *unsaved = doc->GetPathName();
+        all = false;
     });
+    return all;
 }
 
 void AutoSaveModifiedDocuments()

@@ -4,12 +4,15 @@
 
 #include <functional>
 
+#include "CString.h"
+
 class CDocument;
 
 void ForEachOpenDocument(const std::function<void(CDocument*)>& what);
 // Every modified document with a path is saved to it (before a build, by project commands); a
-// script whose file changed outside asks first (CTavrelinDoc::OnSaveDocument).
-void SaveModifiedDocuments();
+// script whose file changed outside asks first (CTavrelinDoc::OnSaveDocument). False when one
+// stays unsaved; the path of the first such goes to unsaved when given.
+bool SaveModifiedDocuments(CString* unsaved = nullptr);
 // The same for the autosave, which leaves a script whose file changed outside unanswered.
 void AutoSaveModifiedDocuments();
 // Every document whose path is exactly oldPath takes newPath (a script renamed).

@@ -193,6 +193,36 @@ TEST_F(BuildCommandsTest, F7ThatCannotWriteTheListLeavesNoStaleResult)
     }
 }
 
+// F7 over an edited script whose file cannot be written builds nothing: the older text on the
+// disk would be compiled, summed up as a good build and put into the game, while the window
+// shows the new one.
+TEST_F(BuildCommandsTest, F7WithAScriptThatCannotBeSavedBuildsNothing)
+{
+    StartWithSolution("Fine.d\r\n");
+    WriteFileText(folder + "Fine.d", kFineScript);
+    CTavrelinView* view = OpenView(folder + "Fine.d");
+    ASSERT_NE(view, nullptr);
+    TypeAtEnd(view, "\r\nFUNC VOID ADDED () { };\r\n");
+    Idle();
+    const std::string path = static_cast<const char*>(view->GetDocument()->GetPathName());
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    app->m_nPrompts = 0;
+    PressKey(VK_F7);
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(app->m_nPrompts, 1) << "the save's own message, once";
+    EXPECT_EQ(g_solutionConfig.BuildJobThread, 0u);
+    CListCtrlForFlatTab& build = app->Frame()->GetOutputPane()->GetBuildList();
+    ASSERT_EQ(build.GetItemCount(), 1);
+    EXPECT_EQ(std::string(build.GetItemText(0, 0)),
+              "The build did not start. The document '" + path + "' could not be saved.");
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    EXPECT_EQ(ReadFileText(path), kFineScript);
+    EXPECT_EQ(::GetFileAttributesA((folder + "Varnok.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    Idle();
+    EXPECT_FALSE(HasProgressPane());
+}
+
 TEST_F(BuildCommandsTest, AListTheUserSavedInAScriptWindowIsTheOneTheNextBuildTakes)
 {
     StartWithSolution("Fine.d\r\n");
