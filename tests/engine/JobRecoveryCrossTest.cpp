@@ -782,7 +782,7 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
                 continue;
             // The kills of the start too for the list as the job left it, or for the states named.
             const bool startKills = r == 0 || aroundNamed;
-            for (int startStep = -1; (endStep >= 0 && startKills) || startStep < 0; ++startStep) {
+            for (int startStep = -1; startKills || startStep < 0; ++startStep) {
                 const Kill kill{endStep, startStep};
                 // Whether the start is killed at this step at all.
                 if (startStep >= 0) {
