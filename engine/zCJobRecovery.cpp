@@ -1073,6 +1073,11 @@ public:
     // Each older file in the job's own end folders, a row of the look's table.
     void SettleOlderFiles()
     {
+        // Undone, a file the job removed goes back only once the new files have gone out under
+        // waiting names of the job's: put back first, it left a start after a kill nothing but the
+        // waiting files the look found to tell the undo by, which a save since may silence.
+        if (settled.undone)
+            std::stable_partition(older.begin(), older.end(), [](const Older& file) { return Exists(file.target); });
         for (const Older& file : older) {
             bool done = false;
             if (!Exists(file.target)) {
