@@ -105,10 +105,10 @@
 //                  |  bytes                                         |
 //  undone          | what it held when the older file was copied    | the older file goes (a copy the kill
 //                  |  aside, the record holding no end              |  may have cut: nothing was copied in)
-//  undone          | what the end left, by the file of places, or   | the older file goes back in one replacing
-//                  |  with that lost a file of one name written     |  rename
-//                  |  before its end folder last changed; no        |
-//                  |  waiting file of it                            |
+//  undone          | what the end left, by the file of places, or   | the new file goes out under a waiting
+//                  |  with that lost a file of one name written     |  name of the job's, then the older file
+//                  |  before its end folder last changed; no        |  goes back (a kill between or after
+//                  |  waiting file of it                            |  leaves the job undone by that name)
 //  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
 //                  |                                                |  file of several names)
 //  undone          | anything else (a save since)                   | it stays; its older file waits, said
@@ -1081,6 +1081,11 @@ public:
     // Each older file in the job's own end folders, a row of the look's table.
     void SettleOlderFiles()
     {
+        // Undone, a file the job removed goes back only once the new files have gone out under
+        // waiting names of the job's: put back first, it left a start after a kill nothing but the
+        // waiting files the look found to tell the undo by, which a save since may silence.
+        if (settled.undone)
+            std::stable_partition(older.begin(), older.end(), [](const Older& file) { return Exists(file.target); });
         for (const Older& file : older) {
             bool done = false;
             if (!Exists(file.target)) {
@@ -1090,7 +1095,7 @@ public:
                        CopiedBeforeTheEnd(file)) {
                 done = RemoveOlder(file.path);
             } else if ((NotedHoldsLeft(file.target) || RenamedBeforeKill(file)) && !ScratchOf(file.target)) {
-                done = UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
+                done = PutBackOverNew(file);
                 settled.putBack = settled.putBack || done;
             } else if (const std::string* scratch = ScratchOf(file.target)) {
                 // Put back only over the job's own bytes: the waiting file they were copied from. What
@@ -1191,6 +1196,28 @@ private:
         zTHostFileStamp endFolder;  // of its end's folder, before this start changed anything
     };
 
+    // An older file back over its target's new file, which goes out under a waiting name of the
+    // job's first: a start after a kill in between, or after it, still finds the job undone by that
+    // name. Put back by one replacing rename, the new file gone, the undo's only evidence could be
+    // the waiting file of a target written into in place, which a save since leaves telling
+    // nothing: that start would finish the job over the older files already back, a mixture, and
+    // remove the older files still waiting.
+    bool PutBackOverNew(const Older& file)
+    {
+        if (names.tag.empty())
+            return UndoStep(file.target) && HostRenameReplacing(file.path, file.target);
+        const std::string scratch = HostNameBeside(file.target, ".tmp", names.tag);
+        if (!(UndoStep(file.target) && Move(file.target, scratch)))
+            return false;
+        scratches.emplace_back(scratch, file.target);
+        if (UndoStep(file.target) && Move(file.path, file.target))
+            return true;
+        // Refused: the new file back in its place, its older file waiting, as before.
+        const int error = errno;
+        Move(scratch, file.target);
+        errno = error;
+        return false;
+    }
     const std::string* OlderOf(const std::string& target)
     {
         for (const Older& file : older) {

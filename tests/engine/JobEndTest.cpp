@@ -1206,6 +1206,71 @@ TEST_F(JobEndTest, AKillDuringTheStartIsFinishedOrUndoneByTheStartAfterIt)
     }
 }
 
+// A start that undoes by its names a job whose record was emptied, killed at each of its steps, then
+// a save into the target the job writes into in place, whose waiting file then tells nothing: the
+// start after them leaves the job's files all older or all new, the save kept. (An older file put
+// back over a new one by a replacing rename, or a removed file put back before the new files went
+// out, left nothing to tell the undo by, and the job was finished over the files already back.)
+TEST_F(JobEndTest, AStartKilledAsItUndoesByNamesLeavesNoMixtureAfterASave)
+{
+    const std::string save = "the user's save";
+    const Tree older = {{"a.d", "older a"}, {"b.d", "older b"}, {"c.d", "older c"}, {"game/", ""},
+                        {"game/linked.dat", save}, {"linked.dat", save}};
+    const Tree made = {{"b.d", "new b"}, {"c.d", "new c"}, {"game/", ""}, {"game/linked.dat", save}, {"linked.dat", save}};
+    for (int startKilledAt = 0;; ++startKilledAt) {
+        SCOPED_TRACE("the start killed at step " + std::to_string(startKilledAt));
+        for (const FileSandbox* sandbox : {&box, &records}) {
+            for (const auto& entry : std::filesystem::directory_iterator(sandbox->Root()))
+                std::filesystem::remove_all(entry.path());
+        }
+        box.Write("a.d", "older a");
+        box.Write("b.d", "older b");
+        box.Write("c.d", "older c");
+        box.Write("game/linked.dat", "older linked");
+        std::filesystem::create_hard_link(box.Path("game/linked.dat"), box.Path("linked.dat"));
+        // Killed once b.d and c.d are new, the copy into linked.dat not begun.
+        ASSERT_EQ(KilledWhen([this] { return box.Read("b.d") == "new b" && box.Read("c.d") == "new c"; },
+                             [this] {
+                                 WriteFile("\\b.d", "new b");
+                                 WriteFile("\\c.d", "new c");
+                                 WriteFile("\\linked.dat", "new linked, longer than before");
+                                 ASSERT_TRUE(HostRemoveFile(Host("a.d")));
+                             }),
+                  3);
+        EmptyRecords(records);
+        const int started = InChild([startKilledAt]() -> int {
+            int steps = 0;
+            zCJobChange::SetEndStepPathHook([&steps, startKilledAt](const std::string&) -> bool {
+                if (steps++ == startKilledAt)
+                    _exit(3);
+                return true;
+            });
+            zCJobChange::RecoverInterrupted();
+            return 0;
+        });
+        ASSERT_NE(started, -1);
+        {
+            std::ofstream out(box.Path("game/linked.dat"), std::ios::binary | std::ios::trunc);
+            out << save;
+        }
+        host.Clear();
+        zCJobChange::RecoverInterrupted();
+        // The older copy of linked.dat may wait beside the save, said.
+        Tree left = box.Tree();
+        for (auto file = left.begin(); file != left.end();) {
+            const bool waiting = file->first.rfind("end.~", 0) == 0 &&
+                                 (file->first.back() == '/' || file->second == "older linked");
+            file = waiting ? left.erase(file) : std::next(file);
+        }
+        EXPECT_TRUE(left == older || left == made)
+            << "against the older files:" << FileSandbox::Differences(older, left)
+            << "against the new files:" << FileSandbox::Differences(made, left) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(std::filesystem::hard_link_count(box.Path("linked.dat")), 2u);
+        if (started != 3)
+            break;
+    }
+}
+
 // Wherever the end meets a second failure, the next start leaves every file old or new, takes
 // out no file that is the only copy, and says what waits where:
 // - the end refused for one file (held by another program) and its undo refused for another

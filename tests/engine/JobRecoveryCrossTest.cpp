@@ -17,8 +17,9 @@
 // TAVRELIN_CROSS_AFTER=<part of a name>, only the afters so named; with TAVRELIN_CROSS_DAMAGE=<a
 // damage's whole name>, only that damage; with TAVRELIN_CROSS_AROUND=<part of a name>, only the
 // states around so named, each with the kills of the start too, which without it only the list as
-// the job left it takes), and TAVRELIN_CROSS_REPORT=<file> writes every crossing there, and each
-// fault, one a line.
+// the job left it takes; with TAVRELIN_CROSS_START_OVER_DAMAGE=1, the start is killed over the record
+// as damaged and the list as harmed, not before they were), and TAVRELIN_CROSS_REPORT=<file> writes
+// every crossing there, and each fault, one a line.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -64,10 +65,12 @@ std::string DrawTagOnce()
 }
 
 // Where a kill falls: at a step of the end (-1: while the job wrote, before its end), then, if
-// not -1, at a step of the start after it.
+// not -1, at a step of the start after it, which reads the record whole and the list as the job
+// left it, or, overDamage, both as damaged.
 struct Kill {
     int end = -1;
     int start = -1;
+    bool overDamage = false;
 };
 
 std::string Describe(const Kill& kill)
@@ -76,6 +79,8 @@ std::string Describe(const Kill& kill)
         kill.end < 0 ? std::string("killed while writing") : "end killed at step " + std::to_string(kill.end);
     if (kill.start >= 0)
         text += ", the start after it killed at step " + std::to_string(kill.start);
+    if (kill.start >= 0 && kill.overDamage)
+        text += " over the damaged record";
     return text;
 }
 
@@ -462,7 +467,8 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
                 otherFiles.insert(file.first);
         }
     }
-    if (KillJob(kill.end, around) != 3 || (kill.start >= 0 && KillStart(kill.start) != 3))
+    const bool killStartFirst = kill.start >= 0 && !kill.overDamage;
+    if (KillJob(kill.end, around) != 3 || (killStartFirst && KillStart(kill.start) != 3))
         return faults;
     RecordFiles files;
     std::string stem;
@@ -484,6 +490,10 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
             damagedFiles.insert(zCJobRecord::CopyPathOf(records.Native(stem)));
     }
     WriteRecord(records, files, stem);
+    if (kill.start >= 0 && kill.overDamage && KillStart(kill.start) != 3) {
+        damaged.reset();
+        return faults;
+    }
 
     // Path -> bytes written since the kill by the user or a later job, and whether the path held
     // its older file just before.
@@ -678,6 +688,13 @@ bool DamageWanted(const Damage& damage)
     return !wanted || std::string(damage.what) == wanted;
 }
 
+// TAVRELIN_CROSS_START_OVER_DAMAGE=1: the kills of the start fall over the damaged record.
+bool StartOverDamage()
+{
+    const char* over = std::getenv("TAVRELIN_CROSS_START_OVER_DAMAGE");
+    return over && std::string(over) == "1";
+}
+
 // TAVRELIN_CROSS_AROUND=<part of a name> keeps the whole cross to the states around so named.
 bool AroundWanted(const Around& around)
 {
@@ -694,6 +711,8 @@ struct SampleCrossing {
     const char* damage;
     const char* after;
     const char* around = "the list as the job left it";
+    // The start after it killed at this step (-1: none), over the damaged record.
+    int start = -1;
 };
 
 const std::vector<SampleCrossing> kSampleCrossings = {
@@ -735,6 +754,9 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // reaches it, and so does the place in the list where nothing but names tell of the job.
     {8, "whole", "nothing", "the project folder away for the first start"},
     {8, "all three lost", "nothing", "the project folder away for the first start"},
+    // Killed once a.d and b.d are new, linked.dat's copy into it not begun; the start undoing it by
+    // its names, killed once a.d is back, then linked.dat saved: its waiting file tells nothing.
+    {10, "both emptied", "a save into a linked target, the same size", "the list as the job left it", 1},
 };
 
 template <typename Row>
@@ -777,25 +799,30 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
     };
     if (all) {
         const bool aroundNamed = std::getenv("TAVRELIN_CROSS_AROUND") != nullptr;
+        const bool overDamage = StartOverDamage();
         for (std::size_t r = 0; r < kArounds.size(); ++r) {
             if (!AroundWanted(kArounds[r]))
                 continue;
             // The kills of the start too for the list as the job left it, or for the states named.
             const bool startKills = r == 0 || aroundNamed;
-            for (int startStep = -1; (endStep >= 0 && startKills) || startStep < 0; ++startStep) {
-                const Kill kill{endStep, startStep};
-                // Whether the start is killed at this step at all.
-                if (startStep >= 0) {
+            for (int startStep = -1; startKills || startStep < 0; ++startStep) {
+                const Kill kill{endStep, startStep, overDamage};
+                // Whether the start is killed at this step at all: over a damaged record, whether it
+                // was for some damage.
+                if (startStep >= 0 && !overDamage) {
                     MakeProject(kArounds[r]);
                     if (KillJob(endStep, kArounds[r]) != 3 || KillStart(startStep) != 3)
                         break;
                 }
+                bool any = false;
                 for (std::size_t d = 0; d < kDamages.size(); ++d) {
                     for (std::size_t a = 0; a < kAfters.size(); ++a) {
                         if (AfterWanted(kAfters[a]) && DamageWanted(kDamages[d]))
-                            cross(kill, {d}, a, r);
+                            any = cross(kill, {d}, a, r) || any;
                     }
                 }
+                if (startStep >= 0 && overDamage && !any)
+                    break;
             }
         }
     } else {
@@ -818,9 +845,10 @@ TEST_P(JobRecoveryCrossTest, WhatMustAlwaysHoldAfterEveryFaultCrossed)
             const std::size_t r = IndexOf(kArounds, sample.around);
             ASSERT_TRUE(d < kDamages.size() && a < kAfters.size() && r < kArounds.size())
                 << sample.damage << "; " << sample.after << "; " << sample.around;
-            if (sample.end == endStep)
-                EXPECT_TRUE(cross({endStep, -1}, {d}, a, r)) << sample.damage << "; " << sample.after << "; "
-                                                             << sample.around;
+            if (sample.end == endStep) {
+                EXPECT_TRUE(cross({endStep, sample.start, true}, {d}, a, r))
+                    << sample.damage << "; " << sample.after << "; " << sample.around;
+            }
         }
     }
     if (crossed == 0)
