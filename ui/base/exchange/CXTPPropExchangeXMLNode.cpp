@@ -995,7 +995,8 @@ HRESULT CXTPPropExchangeXMLNode::SaveToFile(const char* path, BOOL formatted, CF
                 damage.m_cause = CFileException::genericException;
             CString text;
             if (lacking)
-                text.Format(LoadText(IDS_XML_NOT_WRITTEN_LETTER), static_cast<const char*>(file), static_cast<unsigned>(lacking), codePage);
+                text.Format(LoadText(IDS_XML_NOT_WRITTEN_LETTER), static_cast<const char*>(file),
+                            static_cast<unsigned>(lacking), codePage);
             else
                 text.Format(LoadText(IDS_XML_NOT_WRITTEN_CODE), static_cast<const char*>(file),
                             static_cast<unsigned long>(hr));
