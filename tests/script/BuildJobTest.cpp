@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ArchiverFixture.h"
 #include "BuildJob.h"
 #include "DecompileFolders.h"
 #include "DirectoryTools.h"
@@ -209,14 +210,12 @@ TEST_F(BuildJobTest, CompileOnItsOwnThreadWritesTheDatAndTheOutputUnits)
     EXPECT_EQ(g_parser->GetRedefinitions().GetVariables().GetNum(), 1);
     EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
 
-    // The second build starts from the stored library: unchanged scripts leave it as it is.
-    const std::string units = project.Read("ou.bin");
+    // The second build makes the library again from the scripts.
     host.Clear();
     host.inserted.clear();
     EXPECT_EQ(RunJobOnThread(), 0);
     EXPECT_TRUE(EndsWithSummary("", 0));
-    EXPECT_EQ(CountLines("Creating binary version"), 0);
-    EXPECT_TRUE(project.Read("ou.bin") == units);
+    EXPECT_EQ(CountLines("Creating binary version"), 1);
     EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
 }
 
@@ -295,19 +294,124 @@ TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummar
     zCJobChange::SetRecordFolder(std::string());
 }
 
-// A project without a dialogue line gets its library too, on the first build only.
-TEST_F(BuildJobTest, TheFirstBuildMakesTheLibraryOfANewProject)
+// A project without a dialogue line gets its library too, an empty one, at every build.
+TEST_F(BuildJobTest, EveryBuildMakesTheLibraryOfAProjectWithoutDialogueLines)
 {
     project.Write("Varnok.src", "Quiet.d\r\n");
     project.Write("Quiet.d", "FUNC VOID Quiet() { };\n");
-    EXPECT_EQ(RunJobHere(), 0);
-    EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(project.Exists("ou.bin"));
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
+        EXPECT_EQ(CountLines("Creating binary version"), 1);
+        EXPECT_TRUE(project.Exists("ou.bin"));
+    }
+}
 
-    host.Clear();
-    EXPECT_EQ(RunJobHere(), 0);
-    EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
-    EXPECT_EQ(CountLines("Creating binary version"), 0);
+// The library is the compile's output: whatever "ou.bin" the project held, whole or damaged, a
+// compile that ends well puts in its place the library a new project of the same scripts gets.
+TEST_F(BuildJobTest, ACompileMakesTheLibraryAnewWhateverWasThere)
+{
+    FixedStamp stamp;
+    zCArchiveStampSource* const savedStamp = zSetArchiveStampSource(&stamp);
+    using Scripts = std::vector<std::pair<std::string, std::string>>;
+    const std::string farewell = "FUNC VOID Farewell ()\r\n{\r\n\tAI_Output (self, other, \"DIA_Bye_15_02\"); //Bye.\r\n};\r\n";
+    const std::string silent = "FUNC VOID Farewell ()\r\n{\r\n};\r\n";
+    // Beside the fixture's one line, Info_Greet_15_01.
+    const Scripts twoLines = {{"Farewell.d", farewell}};
+    const Scripts oneLine = {{"Farewell.d", silent}};
+    const Scripts noLine = {};  // without the fixture: no line at all
+    const auto place = [&](const FileSandbox& folder, const Scripts& scripts) {
+        std::string list;
+        if (&scripts != &noLine) {
+            CopyLinkerFixture(folder);
+            list = folder.Read("Varnok.src");
+        } else {
+            folder.Write("Quiet.d", "FUNC VOID Quiet ()\r\n{\r\n};\r\n");
+            list = "Quiet.d\r\n";
+        }
+        for (const auto& [name, text] : scripts) {
+            folder.Write(name, text);
+            list += name + "\r\n";
+        }
+        folder.Write("Varnok.src", list);
+    };
+    // "ou.bin" of the first build of these scripts in a project of their own.
+    const auto firstBuild = [&](const Scripts& scripts) {
+        FileSandbox folder;
+        UseProject(folder);
+        place(folder, scripts);
+        EXPECT_EQ(RunJobHere(), 0);
+        UseProject(project);
+        return folder.Read("ou.bin");
+    };
+    const std::string ofTwo = firstBuild(twoLines);
+    const std::string ofOne = firstBuild(oneLine);
+    const std::string ofNone = firstBuild(noLine);
+    ASSERT_NE(ofTwo.find("DIA_Bye_15_02"), std::string::npos);
+    ASSERT_EQ(ofOne.find("DIA_Bye_15_02"), std::string::npos);
+    ASSERT_NE(ofOne.find("Info_Greet_15_01"), std::string::npos);
+    ASSERT_EQ(ofNone.find("Info_Greet_15_01"), std::string::npos);
+    // The library's count raised above its units: read as far as it goes, and said.
+    std::string overCounted = ofTwo;
+    const std::string twoUnits = std::string("\x12\0\0\0\0\x02\x02\0\0\0", 10);
+    ASSERT_NE(overCounted.find(twoUnits), std::string::npos);
+    overCounted.replace(overCounted.find(twoUnits), twoUnits.size(), std::string("\x12\0\0\0\0\x02\x05\0\0\0", 10));
+    const std::string textLibrary = "Tolvan Archive\nver 1\nzCArchiverGeneric\nASCII\nsaveGame 0\nEND\nobjects 4\nEND\n\n"
+                                    "[% zCCSLib 0 0]\n\tNumOfItems=int:1\n\t[% zCCSBlock 0 1]\n\t\tblockName=string:DIA_CSL\n"
+                                    "\t\tnumOfBlocks=int:1\n\t\tsubBlock0=float:0\n\t\t[% zCCSAtomicBlock 0 2]\n"
+                                    "\t\t\t[% oCMsgConversation:oCNpcMessage:zCEventMessage 0 3]\n\t\t\t\tsubType=enum:0\n"
+                                    "\t\t\t\ttext=string:From the text library.\n\t\t\t\tname=string:DIA_CSL.WAV\n"
+                                    "\t\t\t[]\n\t\t[]\n\t[]\n[]\n";
+
+    const struct {
+        const char* what;
+        std::string olderBinary;  // empty: none
+        std::string olderText;    // "ou.csl", empty: none
+        bool decompiledFirst;     // a decompile read the older library before the compile
+        const Scripts& scripts;
+        const std::string& library;
+    } cases[] = {
+        {"a line removed from the scripts", ofTwo, "", false, oneLine, ofOne},
+        {"every line removed from the scripts", ofTwo, "", false, noLine, ofNone},
+        {"an unchanged build", ofTwo, "", false, twoLines, ofTwo},
+        {"an ou.bin that is no archive", "no library\r\n", "", false, twoLines, ofTwo},
+        {"an ou.bin cut short", ofTwo.substr(0, ofTwo.size() / 2), "", false, oneLine, ofOne},
+        {"an ou.bin counting more units than it holds", overCounted, "", false, oneLine, ofOne},
+        {"the same, read by a decompile before", overCounted, "", true, oneLine, ofOne},
+        {"an older ou.csl alone", "", textLibrary, false, oneLine, ofOne},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSandbox folder;
+        UseProject(folder);
+        place(folder, c.scripts);
+        if (c.decompiledFirst) {
+            ASSERT_EQ(RunJobHere(), 0);  // the .dat it decompiles
+        }
+        if (!c.olderBinary.empty())
+            folder.Write("ou.bin", c.olderBinary);
+        if (!c.olderText.empty())
+            folder.Write("ou.csl", c.olderText);
+        if (c.decompiledFirst) {
+            host.GetSettings().BuildMode = zJOB_DECOMPILE_DAT;
+            RunJobHere();
+            host.GetSettings().BuildMode = zJOB_COMPILE_SCRIPTS;
+            ASSERT_TRUE(HasLine("ou.bin' not found or corrupted")) << ::testing::PrintToString(Texts());
+            ASSERT_EQ(folder.Read("ou.bin"), c.olderBinary);
+        }
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(folder.Read("ou.bin") == c.library);
+        EXPECT_TRUE(folder.Exists("Varnok.dat"));
+        if (!c.olderText.empty()) {
+            EXPECT_EQ(folder.Read("ou.csl"), c.olderText);
+        }
+    }
+    UseProject(project);
+    zSetArchiveStampSource(savedStamp);
 }
 
 TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
