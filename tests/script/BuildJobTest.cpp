@@ -547,6 +547,49 @@ TEST_F(BuildJobTest, TheDumpOptionWritesTheSymbolsOnTheSecondGamesOffsets)
     EXPECT_EQ(g_parser->GetSymbol("C_NPC")->GetContent(), 288);
 }
 
+// The other options each set their one flag, kept for the rest of the run, and the job follows it:
+// parse trees dumped beside the scripts, the project's ".dat" saved again in place of a compile,
+// the name base written to the tool's System folder.
+TEST_F(BuildJobTest, DumpOptionsTwoToFourEachSetTheirFlagForGoodAndTheJobFollowsIt)
+{
+    const struct {
+        int option;
+        int flags[4];  // symbols, parse trees, resave ".dat", name base
+        const char* written;  // in the project folder, or with "System/" in the tool's
+    } rows[] = {
+        {2, {0, 1, 0, 0}, "Classes.trt"},
+        {3, {0, 0, 1, 0}, "MY_VARNOK_MOD.dat"},
+        {4, {0, 0, 0, 1}, "System/NamesVarnok1.dsc"},
+    };
+    const auto flags = [] { return std::vector<int>{g_dumpSymbols, g_dumpParseTrees, g_resaveDat, g_saveNameBase}; };
+    zTBuildSettings& settings = host.GetSettings();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
+        g_dumpSymbols = g_dumpParseTrees = g_resaveDat = g_saveNameBase = 0;
+        FileSandbox folder;
+        UseProject(folder);
+        CopyLinkerFixture(folder);
+        settings.DumpOnBuild = 0;
+        ASSERT_EQ(RunJobHere(), 0);
+        // The ".dat" a resave reads is named by the project; no compile is to write one.
+        std::filesystem::rename(folder.Path("Varnok.dat"), folder.Path("MY_VARNOK_MOD.dat"));
+
+        settings.DumpOnBuild = row.option;
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(flags(), std::vector<int>(row.flags, row.flags + 4));
+        const std::string written = row.written;
+        EXPECT_TRUE(written.rfind("System/", 0) == 0 ? tool.Exists(written) : folder.Exists(written)) << written;
+        EXPECT_EQ(folder.Exists("Varnok.dat"), row.option != 3);
+
+        settings.DumpOnBuild = 0;
+        CopyBuildSettings();
+        EXPECT_EQ(flags(), std::vector<int>(row.flags, row.flags + 4));
+    }
+    UseProject(project);
+}
+
 TEST_F(BuildJobTest, TheFirstKeywordInTheFixedOrderPicksTheDriver)
 {
     const struct {
@@ -582,6 +625,65 @@ TEST_F(BuildJobTest, TheFirstKeywordInTheFixedOrderPicksTheDriver)
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(HasLine(std::string("Source-File '") + c.sourceList + "' not found."));
         EXPECT_EQ(g_decompileFolders, GetDecompileFolders(c.keyword, 0));
+    }
+}
+
+// After the link each kind checks its classes against the engine's sizes: a class of the engine's
+// size passes, one a word larger is named with both sizes.
+TEST_F(BuildJobTest, EachKindChecksItsClassesAgainstTheEnginesSizes)
+{
+    const struct {
+        const char* project;
+        const char* list;
+        const char* className;
+        int engineSize;
+    } rows[] = {
+        {"Mod_Music", "Music.src", "C_MUSICSYS_CFG", 24}, {"Mod_Music", "Music.src", "C_MUSICTHEME", 44},
+        {"Mod_Music", "Music.src", "C_MUSICJINGLE", 32},  {"Mod_Sfx", "SFX.src", "C_SFX", 68},
+        {"Mod_Sfx", "SFX.src", "C_SNDSYS_CFG", 40},       {"Mod_Camera", "Camera.src", "CCAMSYS", 92},
+    };
+    for (const auto& row : rows) {
+        for (const int size : {row.engineSize, row.engineSize + 4}) {
+            SCOPED_TRACE(std::string(row.className) + " " + std::to_string(size));
+            FileSandbox folder;
+            UseProject(folder);
+            host.GetSettings().ProjectName = row.project;
+            folder.Write(row.list, "Classes.d\r\n");
+            folder.Write("Classes.d", std::string("CLASS ") + row.className + "\r\n{\r\n\tVAR INT words[" +
+                                          std::to_string(size / 4) + "];\r\n};\r\n");
+            host.Clear();
+            RunJobHere();
+            if (size == row.engineSize) {
+                EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+            } else {
+                EXPECT_TRUE(HasLine(std::string("Error: Class - size not compatible: ") + row.className +
+                                    "( CPP - size: " + std::to_string(row.engineSize) +
+                                    ", Script - size: " + std::to_string(size) + " )"))
+                    << ::testing::PrintToString(Texts());
+                EXPECT_EQ(CountLines("1 error(s), "), 1) << ::testing::PrintToString(Texts());
+            }
+        }
+    }
+    UseProject(project);
+}
+
+// The menu scripts call the engine's menu functions, which their driver knows before anything
+// else: a test of one file knows them too.
+TEST_F(BuildJobTest, MenuScriptsKnowTheMenuFunctions)
+{
+    zTBuildSettings& settings = host.GetSettings();
+    settings.ProjectName = "Mod_Menu";
+    settings.TestFile = "Options.d";
+    project.Write("Menu.src", "Options.d\r\n");
+    project.Write("Options.d", "FUNC VOID Options ()\r\n{\r\n\tUpdate_ChoiceBox (\"MENUITEM_VIDEO\");\r\n"
+                               "\tApply_Options_Video ();\r\n};\r\n");
+    for (const int testOfOneFile : {1, 0}) {
+        SCOPED_TRACE(testOfOneFile);
+        settings.TestScript = testOfOneFile;
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(project.Exists("Menu.dat"), testOfOneFile == 0);
     }
 }
 
