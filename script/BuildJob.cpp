@@ -358,11 +358,6 @@ int BuildMainScripts()
     if (RunTestOfOneFile())
         return parser.GetErrorFlag();
 
-    // The compile adds to the library as it stands: the units of scripts outside the
-    // project survive the store, and an unchanged build leaves "ou.bin" as it was. A
-    // new project has no library yet; the store makes it.
-    if (g_jobMode == zJOB_COMPILE_SCRIPTS)
-        g_csManager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY | zCCSManager::zLIB_NEW);
     CompileKindList(kMainList);
     const int base = g_platform == zPLATFORM_FIRST_GAME ? kClassBaseFirstGame : kClassBaseSecondGame;
     parser.BindClassOffset("C_NPC", base);
@@ -377,6 +372,9 @@ int BuildMainScripts()
     }
 
     if (g_jobMode == zJOB_COMPILE_SCRIPTS) {
+        // The library is this compile's output: stored without a line too, so that no older
+        // one outlives the scripts that no longer say its lines.
+        g_csManager->GetLibrary()->MarkChanged();
         g_csManager->LibStore(zCCSManager::zLIB_BINARY);
         zCIdeServices* host = zGetIdeServices();
         if (host && host->GetSettings().InsertInGame) {

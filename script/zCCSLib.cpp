@@ -57,17 +57,6 @@ int zCCSLib::Insert(zCCSBlock* unit)
     return units.GetNum();
 }
 
-void zCCSLib::Replace(int index, zCCSBlock* unit)
-{
-    if (!unit)
-        return;
-    zCCSBlock* old = units[index];
-    unit->AddRef();
-    units[index] = unit;
-    old->Release();
-    changed = 1;
-}
-
 zCCSBlock* zCCSLib::GetItem(int index) const
 {
     if (index < 0 || index >= units.GetNum())
@@ -90,6 +79,7 @@ void zCCSLib::DeleteAll()
     forceStore = 0;
     changed = 0;
     readComplete = false;
+    readDamaged = false;
 }
 
 void zCCSLib::Archive(zCArchiver& archiver)

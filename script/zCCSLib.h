@@ -24,27 +24,28 @@ public:
     int Add(zCCSBlock* unit);
     // As Add, at the unit's place in name order (behind units of the same name).
     int Insert(zCCSBlock* unit);
-    // Puts the unit in place of the one at the index, which is released; marks the
-    // library changed. The unit must keep the name order.
-    void Replace(int index, zCCSBlock* unit);
     // Null outside 0..GetNum()-1.
     zCCSBlock* GetItem(int index) const;
     int GetNum() const { return units.GetNum(); }
     // Binary search by name: the index of the first unit of that name, or -1.
     int Find(const zSTRING& name);
-    // Releases every unit; the library is unchanged afterwards.
+    // Releases every unit; the library is unchanged afterwards and holds no damaged read.
     void DeleteAll();
 
-    // A library that is to be written though no unit changed (one not yet on disk).
+    // A library that is to be written though no unit changed (a compile's, even empty).
     void MarkChanged() { changed = 1; }
     // True when a store has something to write.
     bool NeedsStore() const { return forceStore != 0 || changed != 0; }
     // True when a read since the library was emptied found as many units as its count
     // gave; false for a damaged archive.
     bool WasReadComplete() const { return readComplete; }
+    // Units read from a damaged archive, which a store must not put in its place.
+    void MarkReadDamaged() { readDamaged = true; }
+    bool HoldsDamagedRead() const { return readDamaged; }
 
 private:
     bool readComplete = false;
+    bool readDamaged = false;
     // Never set by the toolchain; a store writes when it is set.
     int forceStore = 0;
     int changed = 0;

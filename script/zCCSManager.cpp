@@ -47,21 +47,6 @@ T* Create()
     return static_cast<T*>(T::CreateClassInstance());
 }
 
-// True when the unit holds just the line the message would give it, the sound file name
-// spelt alike: a library's other spelling gives way to the scripts', as a build without
-// that library would write it.
-bool HoldsLine(zCCSBlock* unit, zCEventMessage* message)
-{
-    if (unit->GetNumChildren() != 1 || unit->GetChildPosition(0) != 0.0f)
-        return false;
-    const auto* atomic = dynamic_cast<zCCSAtomicBlock*>(unit->GetChild(0));
-    const auto* held = atomic ? dynamic_cast<oCMsgConversation*>(atomic->GetMessage()) : nullptr;
-    const auto* wanted = dynamic_cast<oCMsgConversation*>(message);
-    if (!held || !wanted || held->GetSubType() != wanted->GetSubType())
-        return false;
-    return held->GetName() == wanted->GetName() && held->GetText() == wanted->GetText();
-}
-
 } // namespace
 
 zCLASS_DEFINITION(zCCSManager, zCObject, 0, 0);
@@ -121,20 +106,13 @@ void zCCSManager::AddOutputUnit(const zSTRING& name, const zSTRING& text)
         return;
     message->SetByScriptLine(name + "#" + text);
 
-    const int index = library->Find(name);
-    if (index >= 0 && HoldsLine(library->GetItem(index), message.get()))
-        return;
-
     Ref<zCCSBlock> unit(Create<zCCSBlock>());
     Ref<zCCSAtomicBlock> atomic(Create<zCCSAtomicBlock>());
     atomic->SetMessage(message.get());
     unit->InsertBlock(atomic.get(), 0.0f);
     unit->SetName(name);
-    // In place, so that the library stays in name order for the next search.
-    if (index >= 0)
-        library->Replace(index, unit.get());
-    else
-        library->Insert(unit.get());
+    // In name order, so that the lines compiled so far can be searched.
+    library->Insert(unit.get());
 }
 
 zSTRING zCCSManager::FindOutputUnit(const zSTRING& name)
@@ -153,17 +131,12 @@ zSTRING zCCSManager::FindOutputUnit(const zSTRING& name)
 void zCCSManager::LibLoad(int flags)
 {
     library->DeleteAll();
-    damagedFile.clear();
     bool loaded = false;
     if (flags & zLIB_BINARY)
         loaded = LoadFrom(kBinaryFile, IDS_LOADING_BINARY);
     if (!loaded && (flags & zLIB_ASCII))
         loaded = LoadFrom(kAsciiFile, IDS_LOADING_ASCII);
-    if (loaded)
-        return;
-    if (flags & zLIB_NEW)
-        library->MarkChanged();  // the store makes the library, dialogue lines or none
-    else
+    if (!loaded)
         g_errorReporter.Report(zERR_ERROR, LoadResString(IDS_LIBRARY_NOT_FOUND));
 }
 
@@ -185,6 +158,7 @@ bool zCCSManager::LoadFrom(const char* fileName, int messageId)
     if (!library->WasReadComplete()) {
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, file->GetFullPath()));
         damagedFile = file->GetFullPath();
+        library->MarkReadDamaged();
     }
     archiver->Close();
     file->Close();
@@ -198,7 +172,7 @@ void zCCSManager::LibStore(int flags)
     if (!(flags & zLIB_BINARY) || !library->NeedsStore())
         return;
     // Storing now would replace the damaged file by the units that could be read.
-    if (!damagedFile.empty()) {
+    if (library->HoldsDamagedRead()) {
         g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_DAMAGED_LIBRARY_KEPT, damagedFile));
         return;
     }

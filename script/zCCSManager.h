@@ -18,7 +18,6 @@ public:
     enum : int {
         zLIB_ASCII = 1 << 0,   // "ou.csl"
         zLIB_BINARY = 1 << 1,  // "ou.bin"
-        zLIB_NEW = 1 << 2,     // LibLoad: no library yet is no fault (a compile makes one)
     };
 
     zCCSManager();
@@ -33,13 +32,13 @@ public:
     // Appends the unit to the library.
     virtual int AddToLib(zCCSBlock* block);
     // Empties the library and reads "ou.bin" (zLIB_BINARY), or else "ou.csl" (zLIB_ASCII);
-    // finding neither is an error, or with zLIB_NEW marks the library to be stored.
+    // finding neither is an error.
     virtual void LibLoad(int flags);
-    // Writes "ou.bin" (zLIB_BINARY) when the library changed; "ou.csl" is only read.
+    // Writes "ou.bin" (zLIB_BINARY) when the library changed, unless it holds a damaged
+    // read; "ou.csl" is only read.
     virtual void LibStore(int flags);
 
-    // Creates the unit of that name, or updates it when its line differs, so that
-    // building unchanged scripts leaves the library unchanged.
+    // Adds a unit of that name holding the line; a name given again gets a unit of its own.
     void AddOutputUnit(const zSTRING& name, const zSTRING& text);
     // The unit's dialogue text; empty (and reported) when there is no such unit.
     zSTRING FindOutputUnit(const zSTRING& name);
@@ -52,7 +51,7 @@ private:
     void StoreBinary();
 
     zCCSLib* library;
-    zSTRING damagedFile;  // the library file whose last load was incomplete
+    zSTRING damagedFile;  // the library file whose last incomplete load the library holds
 };
 
 // The one manager of the build driver, the compiler and the decompiler, made at

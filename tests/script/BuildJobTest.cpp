@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ArchiverFixture.h"
 #include "BuildJob.h"
 #include "DecompileFolders.h"
 #include "DirectoryTools.h"
@@ -209,14 +210,12 @@ TEST_F(BuildJobTest, CompileOnItsOwnThreadWritesTheDatAndTheOutputUnits)
     EXPECT_EQ(g_parser->GetRedefinitions().GetVariables().GetNum(), 1);
     EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
 
-    // The second build starts from the stored library: unchanged scripts leave it as it is.
-    const std::string units = project.Read("ou.bin");
+    // The second build makes the library again from the scripts.
     host.Clear();
     host.inserted.clear();
     EXPECT_EQ(RunJobOnThread(), 0);
     EXPECT_TRUE(EndsWithSummary("", 0));
-    EXPECT_EQ(CountLines("Creating binary version"), 0);
-    EXPECT_TRUE(project.Read("ou.bin") == units);
+    EXPECT_EQ(CountLines("Creating binary version"), 1);
     EXPECT_EQ(host.inserted, (std::vector<std::string>{"0 Varnok.dat", "1 ou.bin"}));
 }
 
@@ -295,19 +294,124 @@ TEST_F(BuildJobTest, AnOlderFileThatStaysAfterTheSummaryIsCountedByASecondSummar
     zCJobChange::SetRecordFolder(std::string());
 }
 
-// A project without a dialogue line gets its library too, on the first build only.
-TEST_F(BuildJobTest, TheFirstBuildMakesTheLibraryOfANewProject)
+// A project without a dialogue line gets its library too, an empty one, at every build.
+TEST_F(BuildJobTest, EveryBuildMakesTheLibraryOfAProjectWithoutDialogueLines)
 {
     project.Write("Varnok.src", "Quiet.d\r\n");
     project.Write("Quiet.d", "FUNC VOID Quiet() { };\n");
-    EXPECT_EQ(RunJobHere(), 0);
-    EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(project.Exists("ou.bin"));
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
+        EXPECT_EQ(CountLines("Creating binary version"), 1);
+        EXPECT_TRUE(project.Exists("ou.bin"));
+    }
+}
 
-    host.Clear();
-    EXPECT_EQ(RunJobHere(), 0);
-    EXPECT_EQ(Texts().back(), "0 error(s), 0 warning(s)") << ::testing::PrintToString(Texts());
-    EXPECT_EQ(CountLines("Creating binary version"), 0);
+// The library is the compile's output: whatever "ou.bin" the project held, whole or damaged, a
+// compile that ends well puts in its place the library a new project of the same scripts gets.
+TEST_F(BuildJobTest, ACompileMakesTheLibraryAnewWhateverWasThere)
+{
+    FixedStamp stamp;
+    zCArchiveStampSource* const savedStamp = zSetArchiveStampSource(&stamp);
+    using Scripts = std::vector<std::pair<std::string, std::string>>;
+    const std::string farewell = "FUNC VOID Farewell ()\r\n{\r\n\tAI_Output (self, other, \"DIA_Bye_15_02\"); //Bye.\r\n};\r\n";
+    const std::string silent = "FUNC VOID Farewell ()\r\n{\r\n};\r\n";
+    // Beside the fixture's one line, Info_Greet_15_01.
+    const Scripts twoLines = {{"Farewell.d", farewell}};
+    const Scripts oneLine = {{"Farewell.d", silent}};
+    const Scripts noLine = {};  // without the fixture: no line at all
+    const auto place = [&](const FileSandbox& folder, const Scripts& scripts) {
+        std::string list;
+        if (&scripts != &noLine) {
+            CopyLinkerFixture(folder);
+            list = folder.Read("Varnok.src");
+        } else {
+            folder.Write("Quiet.d", "FUNC VOID Quiet ()\r\n{\r\n};\r\n");
+            list = "Quiet.d\r\n";
+        }
+        for (const auto& [name, text] : scripts) {
+            folder.Write(name, text);
+            list += name + "\r\n";
+        }
+        folder.Write("Varnok.src", list);
+    };
+    // "ou.bin" of the first build of these scripts in a project of their own.
+    const auto firstBuild = [&](const Scripts& scripts) {
+        FileSandbox folder;
+        UseProject(folder);
+        place(folder, scripts);
+        EXPECT_EQ(RunJobHere(), 0);
+        UseProject(project);
+        return folder.Read("ou.bin");
+    };
+    const std::string ofTwo = firstBuild(twoLines);
+    const std::string ofOne = firstBuild(oneLine);
+    const std::string ofNone = firstBuild(noLine);
+    ASSERT_NE(ofTwo.find("DIA_Bye_15_02"), std::string::npos);
+    ASSERT_EQ(ofOne.find("DIA_Bye_15_02"), std::string::npos);
+    ASSERT_NE(ofOne.find("Info_Greet_15_01"), std::string::npos);
+    ASSERT_EQ(ofNone.find("Info_Greet_15_01"), std::string::npos);
+    // The library's count raised above its units: read as far as it goes, and said.
+    std::string overCounted = ofTwo;
+    const std::string twoUnits = std::string("\x12\0\0\0\0\x02\x02\0\0\0", 10);
+    ASSERT_NE(overCounted.find(twoUnits), std::string::npos);
+    overCounted.replace(overCounted.find(twoUnits), twoUnits.size(), std::string("\x12\0\0\0\0\x02\x05\0\0\0", 10));
+    const std::string textLibrary = "Tolvan Archive\nver 1\nzCArchiverGeneric\nASCII\nsaveGame 0\nEND\nobjects 4\nEND\n\n"
+                                    "[% zCCSLib 0 0]\n\tNumOfItems=int:1\n\t[% zCCSBlock 0 1]\n\t\tblockName=string:DIA_CSL\n"
+                                    "\t\tnumOfBlocks=int:1\n\t\tsubBlock0=float:0\n\t\t[% zCCSAtomicBlock 0 2]\n"
+                                    "\t\t\t[% oCMsgConversation:oCNpcMessage:zCEventMessage 0 3]\n\t\t\t\tsubType=enum:0\n"
+                                    "\t\t\t\ttext=string:From the text library.\n\t\t\t\tname=string:DIA_CSL.WAV\n"
+                                    "\t\t\t[]\n\t\t[]\n\t[]\n[]\n";
+
+    const struct {
+        const char* what;
+        std::string olderBinary;  // empty: none
+        std::string olderText;    // "ou.csl", empty: none
+        bool decompiledFirst;     // a decompile read the older library before the compile
+        const Scripts& scripts;
+        const std::string& library;
+    } cases[] = {
+        {"a line removed from the scripts", ofTwo, "", false, oneLine, ofOne},
+        {"every line removed from the scripts", ofTwo, "", false, noLine, ofNone},
+        {"an unchanged build", ofTwo, "", false, twoLines, ofTwo},
+        {"an ou.bin that is no archive", "no library\r\n", "", false, twoLines, ofTwo},
+        {"an ou.bin cut short", ofTwo.substr(0, ofTwo.size() / 2), "", false, oneLine, ofOne},
+        {"an ou.bin counting more units than it holds", overCounted, "", false, oneLine, ofOne},
+        {"the same, read by a decompile before", overCounted, "", true, oneLine, ofOne},
+        {"an older ou.csl alone", "", textLibrary, false, oneLine, ofOne},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSandbox folder;
+        UseProject(folder);
+        place(folder, c.scripts);
+        if (c.decompiledFirst) {
+            ASSERT_EQ(RunJobHere(), 0);  // the .dat it decompiles
+        }
+        if (!c.olderBinary.empty())
+            folder.Write("ou.bin", c.olderBinary);
+        if (!c.olderText.empty())
+            folder.Write("ou.csl", c.olderText);
+        if (c.decompiledFirst) {
+            host.GetSettings().BuildMode = zJOB_DECOMPILE_DAT;
+            RunJobHere();
+            host.GetSettings().BuildMode = zJOB_COMPILE_SCRIPTS;
+            ASSERT_TRUE(HasLine("ou.bin' not found or corrupted")) << ::testing::PrintToString(Texts());
+            ASSERT_EQ(folder.Read("ou.bin"), c.olderBinary);
+        }
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(folder.Read("ou.bin") == c.library);
+        EXPECT_TRUE(folder.Exists("Varnok.dat"));
+        if (!c.olderText.empty()) {
+            EXPECT_EQ(folder.Read("ou.csl"), c.olderText);
+        }
+    }
+    UseProject(project);
+    zSetArchiveStampSource(savedStamp);
 }
 
 TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
@@ -443,6 +547,49 @@ TEST_F(BuildJobTest, TheDumpOptionWritesTheSymbolsOnTheSecondGamesOffsets)
     EXPECT_EQ(g_parser->GetSymbol("C_NPC")->GetContent(), 288);
 }
 
+// The other options each set their one flag, kept for the rest of the run, and the job follows it:
+// parse trees dumped beside the scripts, the project's ".dat" saved again in place of a compile,
+// the name base written to the tool's System folder.
+TEST_F(BuildJobTest, DumpOptionsTwoToFourEachSetTheirFlagForGoodAndTheJobFollowsIt)
+{
+    const struct {
+        int option;
+        int flags[4];  // symbols, parse trees, resave ".dat", name base
+        const char* written;  // in the project folder, or with "System/" in the tool's
+    } rows[] = {
+        {2, {0, 1, 0, 0}, "Classes.trt"},
+        {3, {0, 0, 1, 0}, "MY_VARNOK_MOD.dat"},
+        {4, {0, 0, 0, 1}, "System/NamesVarnok1.dsc"},
+    };
+    const auto flags = [] { return std::vector<int>{g_dumpSymbols, g_dumpParseTrees, g_resaveDat, g_saveNameBase}; };
+    zTBuildSettings& settings = host.GetSettings();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
+        g_dumpSymbols = g_dumpParseTrees = g_resaveDat = g_saveNameBase = 0;
+        FileSandbox folder;
+        UseProject(folder);
+        CopyLinkerFixture(folder);
+        settings.DumpOnBuild = 0;
+        ASSERT_EQ(RunJobHere(), 0);
+        // The ".dat" a resave reads is named by the project; no compile is to write one.
+        std::filesystem::rename(folder.Path("Varnok.dat"), folder.Path("MY_VARNOK_MOD.dat"));
+
+        settings.DumpOnBuild = row.option;
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(flags(), std::vector<int>(row.flags, row.flags + 4));
+        const std::string written = row.written;
+        EXPECT_TRUE(written.rfind("System/", 0) == 0 ? tool.Exists(written) : folder.Exists(written)) << written;
+        EXPECT_EQ(folder.Exists("Varnok.dat"), row.option != 3);
+
+        settings.DumpOnBuild = 0;
+        CopyBuildSettings();
+        EXPECT_EQ(flags(), std::vector<int>(row.flags, row.flags + 4));
+    }
+    UseProject(project);
+}
+
 TEST_F(BuildJobTest, TheFirstKeywordInTheFixedOrderPicksTheDriver)
 {
     const struct {
@@ -478,6 +625,65 @@ TEST_F(BuildJobTest, TheFirstKeywordInTheFixedOrderPicksTheDriver)
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(HasLine(std::string("Source-File '") + c.sourceList + "' not found."));
         EXPECT_EQ(g_decompileFolders, GetDecompileFolders(c.keyword, 0));
+    }
+}
+
+// After the link each kind checks its classes against the engine's sizes: a class of the engine's
+// size passes, one a word larger is named with both sizes.
+TEST_F(BuildJobTest, EachKindChecksItsClassesAgainstTheEnginesSizes)
+{
+    const struct {
+        const char* project;
+        const char* list;
+        const char* className;
+        int engineSize;
+    } rows[] = {
+        {"Mod_Music", "Music.src", "C_MUSICSYS_CFG", 24}, {"Mod_Music", "Music.src", "C_MUSICTHEME", 44},
+        {"Mod_Music", "Music.src", "C_MUSICJINGLE", 32},  {"Mod_Sfx", "SFX.src", "C_SFX", 68},
+        {"Mod_Sfx", "SFX.src", "C_SNDSYS_CFG", 40},       {"Mod_Camera", "Camera.src", "CCAMSYS", 92},
+    };
+    for (const auto& row : rows) {
+        for (const int size : {row.engineSize, row.engineSize + 4}) {
+            SCOPED_TRACE(std::string(row.className) + " " + std::to_string(size));
+            FileSandbox folder;
+            UseProject(folder);
+            host.GetSettings().ProjectName = row.project;
+            folder.Write(row.list, "Classes.d\r\n");
+            folder.Write("Classes.d", std::string("CLASS ") + row.className + "\r\n{\r\n\tVAR INT words[" +
+                                          std::to_string(size / 4) + "];\r\n};\r\n");
+            host.Clear();
+            RunJobHere();
+            if (size == row.engineSize) {
+                EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+            } else {
+                EXPECT_TRUE(HasLine(std::string("Error: Class - size not compatible: ") + row.className +
+                                    "( CPP - size: " + std::to_string(row.engineSize) +
+                                    ", Script - size: " + std::to_string(size) + " )"))
+                    << ::testing::PrintToString(Texts());
+                EXPECT_EQ(CountLines("1 error(s), "), 1) << ::testing::PrintToString(Texts());
+            }
+        }
+    }
+    UseProject(project);
+}
+
+// The menu scripts call the engine's menu functions, which their driver knows before anything
+// else: a test of one file knows them too.
+TEST_F(BuildJobTest, MenuScriptsKnowTheMenuFunctions)
+{
+    zTBuildSettings& settings = host.GetSettings();
+    settings.ProjectName = "Mod_Menu";
+    settings.TestFile = "Options.d";
+    project.Write("Menu.src", "Options.d\r\n");
+    project.Write("Options.d", "FUNC VOID Options ()\r\n{\r\n\tUpdate_ChoiceBox (\"MENUITEM_VIDEO\");\r\n"
+                               "\tApply_Options_Video ();\r\n};\r\n");
+    for (const int testOfOneFile : {1, 0}) {
+        SCOPED_TRACE(testOfOneFile);
+        settings.TestScript = testOfOneFile;
+        host.Clear();
+        EXPECT_EQ(RunJobHere(), 0);
+        EXPECT_TRUE(EndsWithSummary("", 0)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(project.Exists("Menu.dat"), testOfOneFile == 0);
     }
 }
 

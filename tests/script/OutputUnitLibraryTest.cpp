@@ -1,5 +1,5 @@
-// The output-unit library: units in name order, found by name, created or updated by
-// name, and loaded from and stored to "ou.bin" / "ou.csl" in the current folder.
+// The output-unit library: units in name order, found by name, one made for each line
+// given, and loaded from and stored to "ou.bin" / "ou.csl" in the current folder.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,6 +8,7 @@
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -315,13 +316,21 @@ TEST_F(OutputUnitLibraryTest, UnitWithoutALineGivesAnEmptyText)
     EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(OutputUnitLibraryTest, AddingANameAgainUpdatesItsUnit)
+TEST_F(OutputUnitLibraryTest, ANameGivenAgainGetsAUnitOfItsOwnAndTheStoreHoldsBoth)
 {
     AddGoldenUnits(*manager);
     manager->AddOutputUnit("DIA_AB", "Who are you, stranger?");
-    manager->AddOutputUnit("DIA_A", "Hello.");
-    EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_B"}));
-    EXPECT_EQ(manager->FindOutputUnit("DIA_AB"), "Who are you, stranger?");
+    EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_AB", "DIA_B"}));
+    EXPECT_EQ(manager->FindOutputUnit("DIA_AB"), "Who are you?");
+    manager->LibStore(zCCSManager::zLIB_BINARY);
+
+    Renew();
+    manager->LibLoad(zCCSManager::zLIB_BINARY);
+    ASSERT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_AB", "DIA_B"}));
+    std::set<std::string> texts;
+    for (int i : {1, 2})
+        texts.insert(static_cast<zCCSAtomicBlock*>(Lib().GetItem(i)->GetChild(0))->GetMessage()->GetInfoText());
+    EXPECT_EQ(texts, (std::set<std::string>{"Who are you?", "Who are you, stranger?"}));
 }
 
 TEST_F(OutputUnitLibraryTest, AddToLibAppendsAndCounts)
@@ -441,86 +450,15 @@ TEST_F(OutputUnitLibraryTest, MissingFilesLeaveTheLibraryEmpty)
     manager->LibLoad(zCCSManager::zLIB_BINARY);
     EXPECT_EQ(Lib().GetNum(), 0);
     EXPECT_EQ(Texts(), (Strings{"Error: File for output-units not found: 'ou.bin' or 'ou.csl'"}));
-
-    // A compile that is to make the library finds none without a fault.
-    host.Clear();
-    manager->AddOutputUnit("DIA_OLD", "Gone after loading.");
-    manager->LibLoad(zCCSManager::zLIB_BINARY | zCCSManager::zLIB_NEW);
-    EXPECT_EQ(Lib().GetNum(), 0);
-    EXPECT_TRUE(Texts().empty());
-    // ... and stores it, though empty, so that the next load finds one.
-    manager->LibStore(zCCSManager::zLIB_BINARY);
-    EXPECT_TRUE(box.Exists("ou.bin"));
 }
 
-TEST_F(OutputUnitLibraryTest, StoreAfterAnUnchangedBuildWritesNothing)
-{
-    // A mixed-case sound file name read back counts as unchanged.
-    for (int build = 0; build < 2; ++build) {
-        Renew();
-        manager->LibLoad(3);
-        AddGoldenUnits(*manager);
-        manager->AddOutputUnit("DIA_Mixed_01", "Case kept.");
-        if (build == 1)
-            box.Write("ou.bin", "placeholder");
-        manager->LibStore(zCCSManager::zLIB_BINARY);
-    }
-    EXPECT_EQ(box.Read("ou.bin"), "placeholder");
-}
-
-TEST_F(OutputUnitLibraryTest, RebuildingUpdatesUnitsInsteadOfAppending)
+TEST_F(OutputUnitLibraryTest, StoreAfterALoadWithoutAdditionsWritesNothing)
 {
     box.Write("ou.bin", GoldenLibrary());
-    for (int build = 0; build < 2; ++build) {
-        Renew();
-        manager->LibLoad(3);
-        AddGoldenUnits(*manager);
-        manager->AddOutputUnit("DIA_AB", "Who are you, stranger?");
-        manager->AddOutputUnit("DIA_C", "New.");
-        manager->LibStore(zCCSManager::zLIB_BINARY);
-    }
-    Renew();
-    manager->LibLoad(3);
-    EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_B", "DIA_C"}));
-    EXPECT_EQ(manager->FindOutputUnit("DIA_AB"), "Who are you, stranger?");
-    EXPECT_EQ(manager->FindOutputUnit("DIA_C"), "New.");
-}
-
-TEST_F(OutputUnitLibraryTest, TheSameScriptsGiveTheSameLibraryWhateverWasStoredBefore)
-{
-    // A build as the main-script driver runs it, of the lines of the project's scripts.
-    using Lines = std::vector<std::pair<std::string, std::string>>;
-    const auto build = [&](const Lines& lines) {
-        Renew();
-        manager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY | zCCSManager::zLIB_NEW);
-        for (const auto& [name, text] : lines)
-            manager->AddOutputUnit(name.c_str(), text.c_str());
-        manager->LibStore(zCCSManager::zLIB_BINARY);
-        return box.Read("ou.bin");
-    };
-    // The library with a sound file name spelt in upper case (same length, same place).
-    const auto upperCased = [](std::string library, const std::string& name) {
-        const std::size_t at = library.find(name);
-        EXPECT_NE(at, std::string::npos) << name;
-        for (std::size_t i = at; at != std::string::npos && i < at + name.size(); ++i)
-            library[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(library[i])));
-        return library;
-    };
-    const Lines first = {{"DIA_Hero_Hello_01", "Hello."}, {"DIA_Hero_Bye_01", "Bye."}};
-    const Lines edited = {{"DIA_Hero_Hello_01", "Hello."}, {"DIA_Hero_Bye_01", "Goodbye."}};
-    // The unit of a script outside the project, which every build keeps as it was stored.
-    const std::string other = build({{"DIA_Other_Line_01", "From elsewhere."}});
-
-    build(first);
-    const std::string rebuilt = build(edited);
-    box.Write("ou.bin", other);
-    EXPECT_EQ(build(edited), rebuilt);
-    EXPECT_NE(rebuilt.find("DIA_Hero_Hello_01.WAV"), std::string::npos);
-    EXPECT_NE(rebuilt.find("DIA_Other_Line_01.WAV"), std::string::npos);
-
-    // An older library's spelling of the scripts' own lines gives way to the scripts'.
-    box.Write("ou.bin", upperCased(upperCased(rebuilt, "DIA_Hero_Hello_01.WAV"), "DIA_Other_Line_01.WAV"));
-    EXPECT_EQ(build(edited), upperCased(rebuilt, "DIA_Other_Line_01.WAV"));
+    manager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY);
+    box.Write("ou.bin", "placeholder");
+    manager->LibStore(zCCSManager::zLIB_BINARY);
+    EXPECT_EQ(box.Read("ou.bin"), "placeholder");
 }
 
 TEST_F(OutputUnitLibraryTest, TextLibraryIsNeverWritten)
