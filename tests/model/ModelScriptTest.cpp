@@ -277,7 +277,8 @@ TEST_F(ModelScriptTest, LimitsEndTheJobWithTheirLine)
 
 // A damaged script reads on, but what it cannot hold is named with its line: a byte no text
 // holds, or an end before the model block's "}" (a cut file), either of which would leave a
-// statement out without a word. Tabs, line ends and an old end-of-text mark are text.
+// statement out without a word. Tabs, line ends and an old end-of-text mark are text, and
+// a remark line is skipped whole, whatever it holds, in every block.
 TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
 {
     const std::string head = "MODEL\r\n{\r\naniEnum\r\n{\r\n\taniBlend (\"A\" \"\" 0 0)\r\n";
@@ -287,6 +288,9 @@ TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
         const char* error;  // nullptr: none
     } cases[] = {
         {"sound", head + "\taniBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n\x1a", nullptr},
+        {"remarks", "// note \x07\r\nMODEL\r\n{\r\n\t// } \x07 the block goes on\r\naniEnum\r\n{\r\n\t// \x01\r\n"
+                    "\taniBlend (\"A\" \"\" 0 0)\r\n\t{\r\n\t\t// \x02 *eventSFX (1 \"S\")\r\n\t}\r\n}\r\n}\r\n",
+         nullptr},
         {"garbage", head + "\t\x01\x7f\xc3(\x02niBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n",
          "HUMANS.MDS(6):   Error: the line holds the control byte 1 at column 2, which no script text holds: the "
          "file is damaged"},
