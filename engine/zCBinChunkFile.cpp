@@ -219,7 +219,9 @@ void zCBinChunkFile::SkipToNextChunk()
 {
     if (!file || !file->IsOpened() || nextChunk < 0)
         return;
-    if (nextChunk < file->Size())
+    // The end of the file is where a last chunk's successor would start: a reader
+    // that skips that chunk unread is left there, not inside its body.
+    if (nextChunk <= file->Size())
         file->Seek(nextChunk);
 }
 

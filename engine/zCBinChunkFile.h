@@ -49,7 +49,7 @@ public:
     // its length does not fit the file, which is reported. After any failure the next
     // chunk lies at the end of the file, so a loop "while next chunk < size" ends.
     int ReadChunkHeader(std::uint16_t& id, std::uint32_t& length);
-    // Seeks to the next chunk when it lies inside the file.
+    // Seeks to the next chunk when it lies inside the file or at its end.
     void SkipToNextChunk();
     long GetNextChunkPos() const { return nextChunk; }
     void SetNextChunkPos(long position) { nextChunk = position; }

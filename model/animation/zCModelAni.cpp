@@ -510,8 +510,7 @@ int zCModelAni::LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const 
     bool haveData = false;
     std::uint16_t id = 0;
     std::uint32_t length = 0;
-    // Driven by where the next chunk starts: a skipped chunk that ends the file leaves
-    // the position inside it.
+    // Driven by where the next chunk starts, as every chunked model file is read.
     const long size = file.GetFile()->Size();
     while (file.GetNextChunkPos() < size && file.ReadChunkHeader(id, length)) {
         switch (id) {

@@ -9,7 +9,8 @@
 bool MdsWritesBinary();
 
 // The next line of g_mdsFile, upper-cased, counted in g_mdsLineNumber; false at the
-// end of the file, on a read error and without an open file.
+// end of the file, on a read error and without an open file. A control byte on a line
+// that is no remark is reported as damage.
 bool ReadMdsLine(zSTRING& line);
 
 // Keeps only the text between the first and the second double quote; without a

@@ -96,10 +96,12 @@ void zCModelPrototype::LoadMeshAndTree(const zSTRING& name, int noMesh)
     LoadAsc(nullptr, meshAndTreeFile, zSTRING(), 0, 0, 6, -1.0f);
     SaveMdh();
     if (!noMesh) {
-        // Named after the model: a library a fatal report left behind would take the
-        // name from the next compile's.
+        // Held: one a fatal report left alive would keep its name from the next compile's.
         zTObjectRef<zCModelMeshLib> lib(zCModelMeshLib::Create());
         lib->BuildFromPrototype(this);
+        // Named after the line's ASC, not the model: that name is where every reader of
+        // the statement looks for it, and the source its stamp names.
+        lib->SetObjectName(name);
         lib->SaveMdm(this);
     }
 }

@@ -194,6 +194,31 @@ TEST_F(ChunkFile, FieldsRoundTripLittleEndianAndChunksAreSkipped)
     EXPECT_TRUE(host.GetLines().empty());
 }
 
+// A reader skips a chunk it does not know without reading it; when that chunk ends the
+// file, the skip goes to the end, and no header is read from its body.
+TEST_F(ChunkFile, AnUnreadLastChunkIsSkippedToTheEndOfTheFile)
+{
+    for (const int body : {0, 3, 6, 7}) {
+        SCOPED_TRACE(body);
+        host.Clear();
+        const std::string bytes = Bytes({0x00, 0xA0, 0x01, 0x00, 0x00, 0x00, 0x2A, 0x77, 0xA0}) +
+                                  Bytes({body, 0x00, 0x00, 0x00}) + std::string(static_cast<std::size_t>(body), '\0');
+        zCBinChunkFile file;
+        OpenBytes(file, "last" + std::to_string(body) + ".bin", bytes);
+        std::vector<std::uint16_t> ids;
+        std::uint16_t id;
+        std::uint32_t length;
+        while (file.ReadChunkHeader(id, length) && ids.size() < 5) {
+            ids.push_back(id);
+            file.SkipToNextChunk();
+        }
+        EXPECT_EQ(ids, (std::vector<std::uint16_t>{0xA000, 0xA077}));
+        EXPECT_EQ(file.GetFile()->Pos(), static_cast<long>(bytes.size()));
+        EXPECT_FALSE(file.IsDamaged());
+        EXPECT_TRUE(host.GetLines().empty()) << ::testing::PrintToString(Texts());
+    }
+}
+
 TEST_F(ChunkFile, DamagedFileIsReportedOnceAndReadingStops)
 {
     struct Case {

@@ -496,12 +496,19 @@ protected:
 
 } // namespace
 
+// The body's ASC is named apart from the model: its library bears the line's name, which
+// the compile writes, the decompile reads, and the compile again writes once more.
 TEST_F(DecompileModelScriptTest, AScriptDecompilesIntoAscFilesThatCompileBackToTheSameModel)
 {
+    std::string bodyScript = kHeroScript;
+    bodyScript.replace(bodyScript.find("Hero.asc"), 8, "Hero_Body.asc");
     // The first game decompiles the text script, the second the binary one.
     for (const int platform : {zPLATFORM_FIRST_GAME, zPLATFORM_SECOND_GAME}) {
         SCOPED_TRACE(platform);
         WriteSources();
+        std::filesystem::remove(box.Path("DATA/ANIMS/HERO.ASC"));
+        box.Write("DATA/ANIMS/HERO_BODY.ASC", HeroAsc());
+        box.Write("DATA/ANIMS/HERO.MDS", bodyScript);
         for (const char* folder : {"DATA/ANIMS/_compiled", "OUT"})
             std::filesystem::remove_all(box.Path(folder));
         for (const char* folder : {"DATA/ANIMS/_compiled", "OUT/_compiled"})
@@ -511,9 +518,10 @@ TEST_F(DecompileModelScriptTest, AScriptDecompilesIntoAscFilesThatCompileBackToT
         const std::vector<std::vector<Pose>> original = Poses();
         const int nodes = proto->nodeList.GetNum();
         const std::uint32_t checksum = proto->nodeChecksum;
-        const std::string heroMdm = box.Read("DATA/ANIMS/_compiled/HERO.MDM");
+        const std::string heroMdm = box.Read("DATA/ANIMS/_compiled/HERO_BODY.MDM");
         const std::string helmetMdm = box.Read("DATA/ANIMS/_compiled/HELMET.MDM");
         ASSERT_NE(heroMdm.find(U16(zMDM_CHUNK_SOFT_SKINS)), std::string::npos);
+        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MDM"));
         proto->Release();
         proto = new zCModelPrototype();
 
@@ -526,20 +534,21 @@ TEST_F(DecompileModelScriptTest, AScriptDecompilesIntoAscFilesThatCompileBackToT
         // The script as text, one file per mesh and one for both animations of the
         // walk, frames 5 to 25.
         zSTRING script(box.Read("OUT/HERO.MDS").c_str());
+        EXPECT_NE(script.Upper().find("MESHANDTREE (\"HERO_BODY.ASC\")"), std::string::npos);
         EXPECT_NE(script.Upper().find("REGISTERMESH (\"HELMET.ASC\")"), std::string::npos);
-        ASSERT_TRUE(box.Exists("OUT/HERO.ASC"));
+        ASSERT_TRUE(box.Exists("OUT/HERO_BODY.ASC"));
         ASSERT_TRUE(box.Exists("OUT/HELMET.ASC"));
         ASSERT_TRUE(box.Exists("OUT/WALK.ASC"));
         EXPECT_EQ(Count("OUT/WALK.ASC", "*SCENE_FIRSTFRAME 5\r\n"), 1);
         EXPECT_EQ(Count("OUT/WALK.ASC", "*SCENE_LASTFRAME 25\r\n"), 1);
         EXPECT_EQ(Count("OUT/WALK.ASC", "*MESH {"), 0);
         // Each mesh file holds its own meshes: the body's skin once, and not in the helmet.
-        EXPECT_EQ(Count("OUT/HERO.ASC", "*MESH_SOFTSKINVERTS"), 1);
+        EXPECT_EQ(Count("OUT/HERO_BODY.ASC", "*MESH_SOFTSKINVERTS"), 1);
         EXPECT_EQ(Count("OUT/HELMET.ASC", "*MESH_SOFTSKIN"), 0);
         EXPECT_EQ(Count("OUT/HELMET.ASC", "*MESH {"), 1);
 
         // Compiled again from the decompiled files alone.
-        for (const char* file : {"HERO.ASC", "HELMET.ASC", "WALK.ASC"})
+        for (const char* file : {"HERO.MDS", "HERO_BODY.ASC", "HELMET.ASC", "WALK.ASC"})
             box.Write(std::string("DATA/ANIMS/") + file, box.Read(std::string("OUT/") + file));
         std::filesystem::remove_all(box.Path("DATA/ANIMS/_compiled"));
         box.MakeDir("DATA/ANIMS/_compiled");
@@ -549,7 +558,8 @@ TEST_F(DecompileModelScriptTest, AScriptDecompilesIntoAscFilesThatCompileBackToT
         EXPECT_EQ(proto->nodeList.GetNum(), nodes);
         EXPECT_EQ(proto->nodeChecksum, checksum);
         // The same meshes in the same libraries.
-        for (const auto& [file, before] : {std::pair{"HERO.MDM", heroMdm}, std::pair{"HELMET.MDM", helmetMdm}}) {
+        EXPECT_FALSE(box.Exists("DATA/ANIMS/_compiled/HERO.MDM"));
+        for (const auto& [file, before] : {std::pair{"HERO_BODY.MDM", heroMdm}, std::pair{"HELMET.MDM", helmetMdm}}) {
             SCOPED_TRACE(file);
             zTObjectRef<zCModelMeshLib> a(ReadLib(before));
             zTObjectRef<zCModelMeshLib> b(ReadLib(box.Read(std::string("DATA/ANIMS/_compiled/") + file)));

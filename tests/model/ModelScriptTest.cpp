@@ -3,6 +3,7 @@
 // messages, animation boxes and the resolution of the animation list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,6 +253,20 @@ TEST_F(ModelScriptTest, BlockEndsAndKeywordCase)
     EXPECT_EQ(std::string(proto->meshAndTreeFile), "HUM.ASC");
 }
 
+TEST_F(ModelScriptTest, ARegisteredMeshIsNamedAsAnAscFileAndASoundTakesItsKindsRange)
+{
+    ASSERT_TRUE(ReadScript("MODEL\n{\nregisterMesh (\"hum.head.old.mds\")\nregisterMesh (\"Helmet\")\naniEnum\n{\n"
+                           "aniBlend (\"B\" \"\" 0 0)\n{\n*eventSFX (1 \"S\")\n*eventSFXGrnd (2 \"S\")\n}\n}\n}\n",
+                           zJOB_CONVERT_MODELS));
+    ASSERT_EQ(g_registeredMeshNames.GetNum(), 2);
+    EXPECT_EQ(std::string(g_registeredMeshNames[0]), "HUM.ASC");
+    EXPECT_EQ(std::string(g_registeredMeshNames[1]), "HELMET.ASC");
+    ASSERT_NE(Ani("B"), nullptr);
+    ASSERT_EQ(Ani("B")->GetNumEvents(), 2);
+    EXPECT_EQ((*Ani("B")->aniEvents)[0].floatValues[0], 2500.0f);
+    EXPECT_EQ((*Ani("B")->aniEvents)[1].floatValues[0], 1000.0f);
+}
+
 TEST_F(ModelScriptTest, LimitsEndTheJobWithTheirLine)
 {
     const struct {
@@ -277,7 +292,8 @@ TEST_F(ModelScriptTest, LimitsEndTheJobWithTheirLine)
 
 // A damaged script reads on, but what it cannot hold is named with its line: a byte no text
 // holds, or an end before the model block's "}" (a cut file), either of which would leave a
-// statement out without a word. Tabs, line ends and an old end-of-text mark are text.
+// statement out without a word. Tabs, line ends and an old end-of-text mark are text, and
+// a remark line is skipped whole, whatever it holds, in every block.
 TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
 {
     const std::string head = "MODEL\r\n{\r\naniEnum\r\n{\r\n\taniBlend (\"A\" \"\" 0 0)\r\n";
@@ -287,6 +303,9 @@ TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
         const char* error;  // nullptr: none
     } cases[] = {
         {"sound", head + "\taniBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n\x1a", nullptr},
+        {"remarks", "// note \x07\r\nMODEL\r\n{\r\n\t// } \x07 the block goes on\r\naniEnum\r\n{\r\n\t// \x01\r\n"
+                    "\taniBlend (\"A\" \"\" 0 0)\r\n\t{\r\n\t\t// \x02 *eventSFX (1 \"S\")\r\n\t}\r\n}\r\n}\r\n",
+         nullptr},
         {"garbage", head + "\t\x01\x7f\xc3(\x02niBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n",
          "HUMANS.MDS(6):   Error: the line holds the control byte 1 at column 2, which no script text holds: the "
          "file is damaged"},
@@ -467,6 +486,51 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     ASSERT_TRUE(ReadScript("MODEL\n{\nmeshAndTree (\"HUMANS.ASC\")\n}\n", zJOB_DECOMPILE_MODELS));
     EXPECT_EQ(g_modelLoadError, 1);
     EXPECT_EQ(std::string(g_lastModelFile), "HUMANS.MDM");
+}
+
+// Where the hierarchy and its mesh library come from: compiled from the ASC, or the
+// compiled files, and which missing file is named.
+TEST_F(ModelScriptTest, TheHierarchyIsCompiledOrLoadedAsTheJobAndItsLineSay)
+{
+    WriteHumansAsc(box);
+    ASSERT_TRUE(ReadScript("MODEL\n{\nmeshAndTree (\"HUMANS.ASC\")\n}\n", zJOB_COMPILE_MODELS));
+    ASSERT_TRUE(box.Exists("DATA/ANIMS/_compiled/HUMANS.MDH"));
+    std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HUMANS.MDM"));
+    const std::string parsing = "Parsing Model Hierarchy  'HUMANS.ASC'";
+    const struct {
+        const char* what;
+        const char* statements;
+        int jobMode;
+        int partialCompile;
+        int filterLevel;
+        bool parsed;  // compiled from the ASC, said at level 1
+        const char* missing;
+    } cases[] = {
+        {"compile", "meshAndTree (\"HUMANS.ASC\")", zJOB_COMPILE_MODELS, 0, 9, true, ""},
+        {"compile, quiet", "meshAndTree (\"HUMANS.ASC\")", zJOB_COMPILE_MODELS, 0, 8, false, ""},
+        {"partial compile", "meshAndTree (\"HUMANS.ASC\")", zJOB_COMPILE_MODELS, 1, 9, false, ""},
+        {"no mesh", "meshAndTree (\"HUMANS.ASC\" DONT_USE_MESH)", zJOB_DECOMPILE_MODELS, 0, 8, false, ""},
+        {"two missing", "meshAndTree (\"A.ASC\")\nmeshAndTree (\"B.ASC\")", zJOB_DECOMPILE_MODELS, 0, 8, false, "A.MDM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Clear();
+        proto->Clear();
+        proto->Init();
+        g_modelLoadError = 0;
+        g_lastModelFile = "";
+        g_partialCompile = c.partialCompile;
+        g_errorReporter.SetFilterLevel(c.filterLevel);
+        ASSERT_TRUE(ReadScript(std::string("MODEL\n{\n") + c.statements + "\n}\n", c.jobMode));
+        const std::vector<std::string> texts = Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), parsing), c.parsed ? 1 : 0) << ::testing::PrintToString(texts);
+        EXPECT_EQ(HasLine("Parsing Model Hierarchy"), c.parsed);
+        EXPECT_EQ(std::string(g_lastModelFile), c.missing);
+        EXPECT_EQ(g_modelLoadError, *c.missing ? 1 : 0);
+        // The compile with the mesh made the library again.
+        std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HUMANS.MDM"));
+    }
+    g_partialCompile = 0;
 }
 
 zCModelAni* NewAni(const char* name, const char* next, int type = zANI_TYPE_NORMAL)
