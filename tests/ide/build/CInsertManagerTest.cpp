@@ -23,6 +23,7 @@
 #include "CInsertManager.h"
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
+#include "CWinApp.h"
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "ImportStandIn.h"
@@ -599,8 +600,13 @@ TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSays
 }
 
 // A worker asks for the missing folder; the dialog must come up on this (the making) thread.
+// The folder chosen is the one the next start reads.
 TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
 {
+    const char kKey[] = "Tavrelin insert tests";
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kKey).c_str());
+    CWinApp app("InsertTests");
+    app.SetRegistryKey(kKey);
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         g_solutionConfig.Platform = zPLATFORM_SECOND_GAME;
@@ -621,7 +627,10 @@ TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
         const bool copied = Exists(game1 + "_work\\data\\Scripts\\_compiled\\Menu.dat");
         EXPECT_EQ(copied, ok);
         EXPECT_EQ(std::string(g_solutionConfig.PathVarnok2), ok ? game1 : root + "Gone\\");
+        // Cancel writes nothing: the registry keeps the folder OK stored.
+        EXPECT_EQ(std::string(app.GetProfileString("Automatic", "PathVarnok2", "(none)")), game1);
     }
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kKey).c_str());
 }
 
 TEST(InsertManager, FindsTheFirstNameContainingTheText)
@@ -663,6 +672,9 @@ TEST(InsertManager, AbbreviatesAMissingFolderToTheLimit)
         {"", 5, ""},
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 4, ""},                // not even the last part
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 15, "Varnok"},         // no room for the head
+        // Shorter than the head, "\...\" and the last part together (19): the last part alone.
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 18, "Varnok"},
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 19, "D:\\Games\\...\\Varnok"},
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 29, "D:\\Games\\...\\Folder\\Varnok"},
         {"\\\\srv\\share\\Games\\Some\\Deep\\Varnok", 33, "\\\\srv\\share\\Games\\...\\Deep\\Varnok"},
         // A game folder as stored, with its trailing backslash: its own name is the last part.
