@@ -71,7 +71,7 @@ namespace {
 // The files a job handed to the game, by kind in the order first handed.
 struct zTWaitingInsert {
     zCIdeServices* host = nullptr;
-    std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
+    zTGameFiles kinds;
 };
 
 // Lives as long as the job's change keeps the action that would insert it.
@@ -79,8 +79,11 @@ thread_local std::weak_ptr<zTWaitingInsert> t_waiting;
 
 void InsertNow(zTWaitingInsert& waiting)
 {
-    std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
+    zTGameFiles kinds;
     kinds.swap(waiting.kinds);
+    // Every question before the first copy: a cancel there leaves nothing of the job half in.
+    if (kinds.empty() || !waiting.host->ChooseFilesForGame(kinds))
+        return;
     // A kind refused leaves the others out too: a ".dat" without its "ou.bin" is no pair.
     for (auto& kind : kinds) {
         waiting.host->GetInsertFileList() = std::move(kind.second);

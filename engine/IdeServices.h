@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobGlobals.h"
@@ -45,6 +46,10 @@ struct zTBuildSettings {
     bool IsBuildBusy() const { return BuildJobThread != 0 || BuildThreadLive != 0; }
 };
 
+// The names of a job's files for the game, by kind (as InsertFilesInGame takes them), in the
+// order handed.
+using zTGameFiles = std::vector<std::pair<int, std::vector<zSTRING>>>;
+
 // Kinds of output lines, as the output pane counts and colours them.
 enum zTBuildMessageKind { zMSG_PLAIN = 0, zMSG_WARNING = 1, zMSG_ERROR = 2 };
 
@@ -68,6 +73,10 @@ public:
     // nothing more of the job is to go to the game: the question for its folder was cancelled,
     // or a file could not go in (said in the output).
     virtual bool InsertFilesInGame(int kind) = 0;
+    // Before the first of them is copied, what the user decides of a job's files for the game:
+    // the names kept out are dropped. False when none is to go (said in the output). A host that
+    // asks nothing keeps them all.
+    virtual bool ChooseFilesForGame(zTGameFiles&) { return true; }
 
     // Source-list manager: the number of entries of the active project's list.
     virtual int GetSourceListEntryCount() = 0;

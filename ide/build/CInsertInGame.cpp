@@ -28,7 +28,10 @@ void CInsertInGame::DoDataExchange(CDataExchange* pDX)
 
 BOOL CInsertInGame::OnInitDialog()
 {
+    // Filling the first edit sends its change before the second is filled: taking the controls'
+    // values then would empty the second folder.
     CDialog::OnInitDialog();
+    m_bFilled = true;
     m_editVarnok.SubclassDlgItem(IDC_INSERT_VARNOK, this);
     m_editVarnok.Initialize(this, BES_XT_CHOOSEDIR);
     m_editVarnok2.SubclassDlgItem(IDC_INSERT_VARNOK2, this);
@@ -49,8 +52,8 @@ void CInsertInGame::UpdateOkButton()
 BOOL CInsertInGame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    if ((id == IDC_INSERT_SWITCH && code == BN_CLICKED) ||
-        ((id == IDC_INSERT_VARNOK || id == IDC_INSERT_VARNOK2) && code == EN_CHANGE))
+    if (m_bFilled && ((id == IDC_INSERT_SWITCH && code == BN_CLICKED) ||
+                      ((id == IDC_INSERT_VARNOK || id == IDC_INSERT_VARNOK2) && code == EN_CHANGE)))
         UpdateOkButton();
     return CDialog::OnCommand(wParam, lParam);
 }

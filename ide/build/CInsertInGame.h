@@ -24,4 +24,7 @@ public:
     int m_bInsert;
     CString m_strVarnok;
     CString m_strVarnok2;
+
+private:
+    bool m_bFilled = false;  // the controls hold the members' values
 };

@@ -1,10 +1,12 @@
 // Insert in game: the list of built files and their copy into the game's working folders.
 #include "CInsertManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "BuildOptions.h"
 #include "CPathInGame.h"
@@ -15,6 +17,7 @@
 #include "HostFileSystem.h"
 #include "JobGlobals.h"
 #include "ResourceIds.h"
+#include "YesToAllMessageBox.h"
 #include "zCJobChange.h"
 #include "zERROR.h"
 #include "zFileSystem.h"
@@ -22,6 +25,7 @@
 namespace {
 const char kAskClass[] = "TavrelinInsertAsk";
 const UINT WM_ASK_GAME_FOLDER = WM_APP + 1;
+const UINT WM_ASK_REPLACE = WM_APP + 2;
 
 struct AskRequest {
     CInsertManager* manager;
@@ -117,6 +121,50 @@ bool CopyIntoGame(const std::string& from, const std::string& to)
 bool FolderExists(const CString& folder)
 {
     return !folder.IsEmpty() && ::GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Whether the copy would replace a game file: a file stands at the target, in the job's view,
+// with other bytes than the built one. The job's own file there, or the built file itself, has
+// its bytes; a built file that cannot be read is the copy's error to name.
+bool WouldReplace(const std::string& from, const std::string& to)
+{
+    zTHostFileInfo target, source;
+    if (!HostGetInfo(to, target) || target.isDirectory || !HostGetInfo(from, source) || source.isDirectory)
+        return false;
+    if (target.size != source.size)
+        return true;
+    std::FILE* built = HostOpenFile(from, "rb");
+    if (!built)
+        return false;
+    std::FILE* game = HostOpenFile(to, "rb");
+    bool differ = game == nullptr;
+    std::vector<char> builtBlock(65536), gameBlock(builtBlock.size());
+    while (!differ) {
+        const std::size_t got = std::fread(builtBlock.data(), 1, builtBlock.size(), built);
+        differ = std::fread(gameBlock.data(), 1, gameBlock.size(), game) != got ||
+                 std::memcmp(builtBlock.data(), gameBlock.data(), got) != 0;
+        if (got < builtBlock.size())
+            break;
+    }
+    std::fclose(built);
+    if (game)
+        std::fclose(game);
+    return differ;
+}
+
+CString SourceFolder(int kind)
+{
+    CString source;
+    if (kind == 0 || kind == 1)
+        GetProjectFolder(source);
+    else if (kind == 2)
+        source = g_solutionConfig.Destination.c_str();
+    return source;
+}
+
+void SayPlain(const CString& text)
+{
+    GetTavrelinIdeServices().AddBuildMessage(zMSG_PLAIN, nullptr, zSTRING(static_cast<const char*>(text)), -1, false);
 }
 }  // namespace
 
@@ -255,6 +303,13 @@ LRESULT CALLBACK CInsertManager::AskWndProc(HWND hWnd, UINT message, WPARAM wPar
             request->chosen = dialog.m_strNewFolder;
         return 0;
     }
+    if (message == WM_ASK_REPLACE) {
+        CString format, text, label;
+        XTPResourceManager()->LoadString(&format, IDS_INSERT_REPLACE_QUESTION);
+        XTPResourceManager()->LoadString(&label, IDS_INSERT_YES_TO_ALL);
+        text.Format(format, reinterpret_cast<const char*>(lParam));
+        return YesToAllMessageBox(text, label);
+    }
     return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
@@ -271,27 +326,85 @@ BOOL CInsertManager::AskGameFolder(int game, const CString& oldFolder, CString& 
     return TRUE;
 }
 
+int CInsertManager::AskReplace(const CString& gameFile)
+{
+    // Sent, as the folder's question: the box belongs to the main window's thread.
+    return static_cast<int>(::SendMessageA(m_hWndAsk, WM_ASK_REPLACE, 0,
+                                           reinterpret_cast<LPARAM>(static_cast<const char*>(gameFile))));
+}
+
+bool CInsertManager::GameFolder(CString& folder)
+{
+    const int game = GameForInsert(g_solutionConfig.Platform, g_solutionConfig.BuildMode);
+    folder = game == zPLATFORM_SECOND_GAME ? g_solutionConfig.PathVarnok2 : g_solutionConfig.PathVarnok;
+    if (FolderExists(folder) || AskGameFolder(game, folder, folder))
+        return true;
+    m_arrFiles.RemoveAll();
+    CString text;
+    XTPResourceManager()->LoadString(&text, IDS_INSERT_CANCELLED);
+    SayPlain(text);
+    return false;
+}
+
+bool CInsertManager::ChooseFilesForGame(zTGameFiles& kinds)
+{
+    const auto dropAll = [&kinds] {
+        for (auto& kind : kinds)
+            kind.second.clear();
+    };
+    if (std::all_of(kinds.begin(), kinds.end(), [](const auto& kind) { return kind.second.empty(); }))
+        return true;
+    CString gameFolder;
+    if (!GameFolder(gameFolder)) {
+        dropAll();
+        return false;
+    }
+    bool replaceAll = false;
+    std::vector<CString> kept;
+    for (auto& kind : kinds) {
+        const CString source = SourceFolder(kind.first), target = gameFolder + TargetSubfolder(kind.first);
+        std::vector<zSTRING> chosen;
+        for (const zSTRING& name : kind.second) {
+            const CString gameFile = target + name.c_str();
+            const int answer = replaceAll || !WouldReplace(static_cast<const char*>(source + name.c_str()),
+                                                           static_cast<const char*>(gameFile))
+                                   ? IDYES
+                                   : AskReplace(gameFile);
+            if (answer == IDCANCEL) {
+                dropAll();
+                CString text;
+                XTPResourceManager()->LoadString(&text, IDS_INSERT_CANCELLED);
+                SayPlain(text);
+                return false;
+            }
+            if (answer == IDNO) {
+                kept.push_back(gameFile);
+                continue;
+            }
+            replaceAll = replaceAll || answer == IDC_INSERT_YES_TO_ALL;
+            chosen.push_back(name);
+        }
+        kind.second.swap(chosen);
+    }
+    CString format, text;
+    XTPResourceManager()->LoadString(&format, IDS_INSERT_KEPT);
+    for (const CString& gameFile : kept) {
+        text.Format(format, static_cast<const char*>(gameFile));
+        SayPlain(text);
+    }
+    return true;
+}
+
 bool CInsertManager::InsertFilesInGame(int kind)
 {
     if (m_arrFiles.GetSize() == 0)
         return true;
-    const int game = GameForInsert(g_solutionConfig.Platform, g_solutionConfig.BuildMode);
-    CString gameFolder = game == zPLATFORM_SECOND_GAME ? g_solutionConfig.PathVarnok2 : g_solutionConfig.PathVarnok;
-    if (!FolderExists(gameFolder) && !AskGameFolder(game, gameFolder, gameFolder)) {
-        m_arrFiles.RemoveAll();
-        CString text;
-        XTPResourceManager()->LoadString(&text, IDS_INSERT_CANCELLED);
-        GetTavrelinIdeServices().AddBuildMessage(zMSG_PLAIN, nullptr, zSTRING(static_cast<const char*>(text)), -1,
-                                                 false);
+    CString gameFolder;
+    if (!GameFolder(gameFolder))
         return false;
-    }
 
     const CString target = gameFolder + TargetSubfolder(kind);
-    CString source;
-    if (kind == 0 || kind == 1)
-        GetProjectFolder(source);
-    else if (kind == 2)
-        source = g_solutionConfig.Destination.c_str();
+    const CString source = SourceFolder(kind);
 
     const std::string from = BuildPathList(source, m_arrFiles);
     const std::string to = BuildPathList(target, m_arrFiles);

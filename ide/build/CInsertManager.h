@@ -9,6 +9,7 @@
 #include "CArray.h"
 #include "CObject.h"
 #include "CString.h"
+#include "IdeServices.h"
 
 class CInsertManager : public CObject {
 public:
@@ -30,6 +31,11 @@ public:
     // cannot be copied is an error naming it and why. False then, and when the question was
     // cancelled (said in the output): nothing more of the job is to go to the game.
     bool InsertFilesInGame(int kind);
+    // Before any of a job's files is copied: the game's folder asked for where missing, then,
+    // a file at a time, whether a game file a copy would replace (one with other bytes) is to
+    // be replaced: Yes, Yes to all, No (that name dropped, its game file kept, said once all are
+    // asked) or Cancel (every name dropped, said). False when none is to go.
+    bool ChooseFilesForGame(zTGameFiles& kinds);
 
     // The game (a zTPlatform) whose folder receives the files: Platform, the other game when
     // converting models.
@@ -53,6 +59,12 @@ private:
     // On the user-interface thread: CPathInGame for the game; the chosen folder stored and
     // saved. FALSE on Cancel.
     BOOL AskGameFolder(int game, const CString& oldFolder, CString& chosen);
+    // The folder of the game that receives the files, asked for where missing; false (the list
+    // emptied, said) when the question was cancelled.
+    bool GameFolder(CString& folder);
+    // On the user-interface thread: the question whether the game file is to be replaced.
+    // IDYES, IDC_INSERT_YES_TO_ALL, IDNO or IDCANCEL.
+    int AskReplace(const CString& gameFile);
     static LRESULT CALLBACK AskWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWndAsk = nullptr;  // message-only window of the user-interface thread

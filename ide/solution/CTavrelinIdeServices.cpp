@@ -82,6 +82,11 @@ bool CTavrelinIdeServices::InsertFilesInGame(int kind)
     return manager.InsertFilesInGame(kind);
 }
 
+bool CTavrelinIdeServices::ChooseFilesForGame(zTGameFiles& kinds)
+{
+    return GetInsertManager().ChooseFilesForGame(kinds);
+}
+
 int CTavrelinIdeServices::GetSourceListEntryCount()
 {
     return GetSrcManager()->GetCount();

@@ -44,6 +44,8 @@ public:
     std::vector<zSTRING>& GetInsertFileList() override { return m_insertFiles; }
     // Hands the waiting names to the insert manager, which copies them into the game.
     bool InsertFilesInGame(int kind) override;
+    // The insert manager's questions before the copies.
+    bool ChooseFilesForGame(zTGameFiles& kinds) override;
 
     int GetSourceListEntryCount() override;
 

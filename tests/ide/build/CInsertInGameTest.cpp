@@ -76,6 +76,48 @@ TEST_F(InsertDialogTest, TheOptionsKeepOkOffOnlyWhileTheSwitchIsOnWithoutAnyGame
     EXPECT_EQ(std::string(dialog.m_strVarnok2), game + "\\");
 }
 
+// Opened with the folders set before: both are shown, OK untouched keeps both, and OK is off
+// at the start only while the switch is on and neither folder exists.
+TEST_F(InsertDialogTest, TheOptionsOpenWithBothFoldersAndOkUntouchedKeepsThem)
+{
+    const std::string folder = game + "\\";
+    const std::string missing = "Q:\\No\\Such\\Game\\";
+    const struct {
+        const char* what;
+        std::string first, second;
+        bool okAtStart;
+    } cases[] = {
+        {"both exist", folder, folder, true},
+        {"only the first exists", folder, missing, true},
+        {"only the second exists", missing, folder, true},
+        {"neither exists", missing, missing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_solutionConfig.InsertInGame = 1;
+        g_solutionConfig.PathVarnok = c.first.c_str();
+        g_solutionConfig.PathVarnok2 = c.second.c_str();
+        CInsertInGame dialog(nullptr);
+        std::string shownFirst, shownSecond;
+        bool okAtStart = !c.okAtStart;
+        const INT_PTR result = PlayModal(dialog, [&](HWND hWnd) {
+            shownFirst = ItemText(hWnd, IDC_INSERT_VARNOK);
+            shownSecond = ItemText(hWnd, IDC_INSERT_VARNOK2);
+            okAtStart = OkEnabled(hWnd);
+            if (okAtStart)
+                Click(hWnd, IDOK);
+            else
+                Click(hWnd, IDCANCEL);
+        });
+        EXPECT_EQ(shownFirst, c.first);
+        EXPECT_EQ(shownSecond, c.second);
+        EXPECT_EQ(okAtStart, c.okAtStart);
+        EXPECT_EQ(result, c.okAtStart ? IDOK : IDCANCEL);
+        EXPECT_EQ(std::string(dialog.m_strVarnok), c.first);
+        EXPECT_EQ(std::string(dialog.m_strVarnok2), c.second);
+    }
+}
+
 TEST_F(InsertDialogTest, TheMissingFolderQuestionNamesTheFolderAndTakesOnlyAnExistingOne)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include <io.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,9 +24,11 @@
 #include "CInsertManager.h"
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
+#include "CWinApp.h"
 #include "HostFileSystem.h"
 #include "IdeServices.h"
 #include "ImportStandIn.h"
+#include "ResourceIds.h"
 #include "TestChildProcess.h"
 #include "UiTestProbes.h"
 #include "zCJobChange.h"
@@ -82,6 +85,75 @@ std::vector<std::string> AnswerFolderQuestions(const std::vector<FolderAnswer>& 
     ::KillTimer(nullptr, timer);
     return titles;
 }
+
+// Answers the questions whether a game file is replaced, on this thread, as the user clicks:
+// one answer a question (IDYES, IDC_INSERT_YES_TO_ALL, IDNO, IDCANCEL), Cancel beyond them. Keeps
+// each question's text, its buttons' labels from left to right, and what was asked of it before.
+class ReplaceAnswers {
+public:
+    explicit ReplaceAnswers(std::vector<int> given) : answers(std::move(given)), outer(current)
+    {
+        current = this;
+        timer = ::SetTimer(nullptr, 0, 20, &Answer);
+    }
+    ~ReplaceAnswers()
+    {
+        ::KillTimer(nullptr, timer);
+        current = outer;
+    }
+    ReplaceAnswers(const ReplaceAnswers&) = delete;
+    ReplaceAnswers& operator=(const ReplaceAnswers&) = delete;
+
+    std::vector<std::string> asked;
+    std::vector<std::vector<std::string>> buttons;
+    // Called as each question comes up.
+    std::function<void()> onQuestion;
+
+private:
+    static void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND box, LPARAM) -> BOOL {
+            if (!::GetDlgItem(box, IDC_INSERT_YES_TO_ALL) || !::IsWindowVisible(box) || !current)
+                return TRUE;
+            ReplaceAnswers& self = *current;
+            self.asked.push_back(ItemText(box, 0xFFFF));  // a message box's text
+            std::map<LONG, std::pair<LONG, std::string>> labels;  // by left: right, label
+            for (const int id : {IDYES, IDC_INSERT_YES_TO_ALL, IDNO, IDCANCEL}) {
+                RECT rect = {};
+                ::GetWindowRect(::GetDlgItem(box, id), &rect);
+                labels[rect.left] = {rect.right, ItemText(box, id)};
+            }
+            // A button partly under the next one is noted: the user would click the other.
+            std::vector<std::string> row;
+            LONG right = LONG_MIN;
+            for (const auto& label : labels) {
+                if (label.first < right)
+                    row.push_back("(overlapped)");
+                row.push_back(label.second.second);
+                right = label.second.first;
+            }
+            self.buttons.push_back(row);
+            if (self.onQuestion)
+                self.onQuestion();
+            const std::size_t index = self.asked.size() - 1;
+            const int answer = index < self.answers.size() ? self.answers[index] : IDCANCEL;
+            ::SendMessageA(::GetDlgItem(box, answer), BM_CLICK, 0, 0);
+            return FALSE;
+        }, 0);
+    }
+    static std::string ItemText(HWND box, int id)
+    {
+        char text[1024] = {};
+        ::GetDlgItemTextA(box, id, text, sizeof text);
+        return text;
+    }
+
+    std::vector<int> answers;
+    ReplaceAnswers* outer;
+    UINT_PTR timer = 0;
+    static ReplaceAnswers* current;
+};
+ReplaceAnswers* ReplaceAnswers::current = nullptr;
 
 // The rows the build would show.
 struct RowCatcher : CBuildOutputTarget {
@@ -282,6 +354,7 @@ protected:
 TEST_F(InsertInJobTest, ANormalInsertCopiesBothFilesAndLeavesNothingBeside)
 {
     const HostOutput output;
+    const ReplaceAnswers replace({IDC_INSERT_YES_TO_ALL});
     for (const bool gameHasFolders : {false, true}) {
         SCOPED_TRACE(gameHasFolders ? "into the game's files" : "into a game without its folders");
         if (gameHasFolders)
@@ -302,6 +375,7 @@ TEST_F(InsertInJobTest, ANormalInsertCopiesBothFilesAndLeavesNothingBeside)
 TEST_F(InsertInJobTest, AGameFileHeldByAnotherProgramLeavesEveryFileAsItWasAndIsAnError)
 {
     const HostOutput output;
+    const ReplaceAnswers replace({IDC_INSERT_YES_TO_ALL});
     MakeGame();
     const Tree gameBefore = ReadTree(game1);
     const Tree projectBefore = ReadTree(project);
@@ -341,6 +415,7 @@ TEST_F(InsertInJobTest, ADiskWithoutRoomForEitherFileOfThePairRefusesTheEnd)
     } cases[] = {{"Varnok.dat", compiled()}, {"ou.bin", cutscene()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("no room for ") + c.file);
+        const ReplaceAnswers replace({IDC_INSERT_YES_TO_ALL});
         rows.rows.clear();
         MakeGame();
         ASSERT_TRUE(::DeleteFileA((c.folder + c.file).c_str()));
@@ -381,6 +456,7 @@ TEST_F(InsertInJobTest, AGameCopyWhoseLastBlockTheDiskRefusesIsAnErrorAndNothing
         }
     };
     const HostOutput output;
+    const ReplaceAnswers replace({IDC_INSERT_YES_TO_ALL});
     MakeGame();
     const Tree gameBefore = ReadTree(game1);
     const Tree projectBefore = ReadTree(project);
@@ -416,6 +492,77 @@ TEST_F(InsertInJobTest, AGameFolderQuestionCancelledOnceInsertsNothingOfTheJob)
     EXPECT_TRUE(ReadTree(records).empty());
     EXPECT_EQ(rows.rows, (std::vector<std::pair<int, std::string>>{
                              {zMSG_PLAIN, "Insert in game was cancelled: no file of this job was copied into the game."}}));
+}
+
+// A game file the job's copy would replace is asked for, a file at a time, before the job's end
+// starts: No keeps that game file and says so, Yes to all asks no more, Cancel copies none of
+// the job's files into the game. The project's files take their places whatever the answers. A
+// game file with the built file's bytes, or none, is not asked for.
+TEST_F(InsertInJobTest, EachGameFileTheCopyWouldReplaceIsAskedForBeforeTheEnd)
+{
+    const HostOutput output;
+    const std::string older = "older game dat", olderOu = "older game ou.bin", built = "new dat",
+                      builtOu = "new ou.bin, longer";
+    const std::string question = "The game already has the file '" + compiled() +
+                                 "Varnok.dat'.\n\nDo you want to replace it with the file this build made?";
+    const std::string kept = "'" + compiled() + "Varnok.dat' was kept in the game: the file this build made was "
+                                                "not copied over it.";
+    const std::string cancelled = "Insert in game was cancelled: no file of this job was copied into the game.";
+    const struct {
+        const char* what;
+        std::vector<int> answers;
+        std::size_t asked;
+        std::string gameDat, gameOu;
+        std::vector<std::string> lines;
+        bool gameHasBuiltDat = false;
+    } cases[] = {
+        {"Yes, Yes", {IDYES, IDYES}, 2, built, builtOu, {}},
+        {"No, Yes", {IDNO, IDYES}, 2, older, builtOu, {kept}},
+        {"Yes to all", {IDC_INSERT_YES_TO_ALL}, 1, built, builtOu, {}},
+        {"Cancel", {IDCANCEL}, 1, older, olderOu, {cancelled}},
+        {"Yes, Cancel", {IDYES, IDCANCEL}, 2, older, olderOu, {cancelled}},
+        {"the game's .dat is the built one", {IDNO}, 1, built, olderOu, {"'" + cutscene() + "ou.bin' was kept in the game: the file this build made was not copied over it."}, true},
+    };
+    static std::atomic<int> endSteps;
+    zCJobChange::SetEndStepHook([] {
+        ++endSteps;
+        return true;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.rows.clear();
+        std::ofstream(project + "Varnok.dat") << "old dat";
+        std::ofstream(project + "ou.bin") << "old ou.bin";
+        MakeGame();
+        if (c.gameHasBuiltDat)
+            std::ofstream(compiled() + "Varnok.dat") << built;
+        endSteps = 0;
+        std::vector<int> stepsAtQuestions;
+        ReplaceAnswers replace(c.answers);
+        replace.onQuestion = [&] { stepsAtQuestions.push_back(endSteps); };
+        bool finished = false;
+        // The job on a worker, as the build's: the questions come up on this thread.
+        AnswerFolderQuestions({}, [&] { finished = RunCompileJob(project, records); });
+        EXPECT_TRUE(finished);
+        ASSERT_EQ(replace.asked.size(), c.asked) << ::testing::PrintToString(replace.asked);
+        EXPECT_EQ(stepsAtQuestions, std::vector<int>(c.asked, 0));
+        if (!c.gameHasBuiltDat)
+            EXPECT_EQ(replace.asked[0], question);
+        EXPECT_EQ(replace.buttons[0], (std::vector<std::string>{"&Yes", "Yes to &all", "&No", "Cancel"}));
+        EXPECT_EQ(Pairs(), (std::vector<std::string>{built, builtOu, c.gameDat, c.gameOu}));
+        EXPECT_EQ(Rows(zMSG_PLAIN), c.lines);
+        EXPECT_TRUE(Rows(zMSG_ERROR).empty()) << ::testing::PrintToString(rows.rows);
+        EXPECT_EQ(ReadTree(game1).size(), 8u) << ::testing::PrintToString(ReadTree(game1));
+    }
+    // Neither game file there: nothing to ask.
+    rows.rows.clear();
+    ::DeleteFileA((compiled() + "Varnok.dat").c_str());
+    ::DeleteFileA((cutscene() + "ou.bin").c_str());
+    ReplaceAnswers replace({});
+    AnswerFolderQuestions({}, [&] { EXPECT_TRUE(RunCompileJob(project, records)); });
+    EXPECT_TRUE(replace.asked.empty()) << ::testing::PrintToString(replace.asked);
+    EXPECT_EQ(Pairs(), (std::vector<std::string>{built, builtOu, built, builtOu}));
+    EXPECT_TRUE(rows.rows.empty()) << ::testing::PrintToString(rows.rows);
 }
 
 // Killed at each step of the end (a child process of this test): the next start finishes or
@@ -470,6 +617,7 @@ TEST(InsertInJobChild, KilledAtAStepOfTheEnd)
     g_solutionConfig.PathVarnok = (root + "Game1\\").c_str();
     g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
     g_solutionConfig.BuildMode = zJOB_COMPILE_SCRIPTS;
+    const ReplaceAnswers replace({IDC_INSERT_YES_TO_ALL});
     int steps = 0;
     zCJobChange::SetEndStepHook([&steps, killAt] {
         if (steps++ == killAt)
@@ -599,8 +747,13 @@ TEST_F(InsertManagerTest, ADiskWithoutRoomForTheFilesGetsNoneOfThemAndTheRowSays
 }
 
 // A worker asks for the missing folder; the dialog must come up on this (the making) thread.
+// The folder chosen is the one the next start reads.
 TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
 {
+    const char kKey[] = "Tavrelin insert tests";
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kKey).c_str());
+    CWinApp app("InsertTests");
+    app.SetRegistryKey(kKey);
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         g_solutionConfig.Platform = zPLATFORM_SECOND_GAME;
@@ -621,7 +774,10 @@ TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
         const bool copied = Exists(game1 + "_work\\data\\Scripts\\_compiled\\Menu.dat");
         EXPECT_EQ(copied, ok);
         EXPECT_EQ(std::string(g_solutionConfig.PathVarnok2), ok ? game1 : root + "Gone\\");
+        // Cancel writes nothing: the registry keeps the folder OK stored.
+        EXPECT_EQ(std::string(app.GetProfileString("Automatic", "PathVarnok2", "(none)")), game1);
     }
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kKey).c_str());
 }
 
 TEST(InsertManager, FindsTheFirstNameContainingTheText)
@@ -663,6 +819,9 @@ TEST(InsertManager, AbbreviatesAMissingFolderToTheLimit)
         {"", 5, ""},
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 4, ""},                // not even the last part
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 15, "Varnok"},         // no room for the head
+        // Shorter than the head, "\...\" and the last part together (19): the last part alone.
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 18, "Varnok"},
+        {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 19, "D:\\Games\\...\\Varnok"},
         {"D:\\Games\\Some\\Deep\\Folder\\Varnok", 29, "D:\\Games\\...\\Folder\\Varnok"},
         {"\\\\srv\\share\\Games\\Some\\Deep\\Varnok", 33, "\\\\srv\\share\\Games\\...\\Deep\\Varnok"},
         // A game folder as stored, with its trailing backslash: its own name is the last part.
