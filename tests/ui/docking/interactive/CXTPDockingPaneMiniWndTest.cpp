@@ -1,7 +1,8 @@
 // The floating mini frame on a real manager: its title and the groups' captions, Close
-// greyed when nothing may close, double clicks that dock back or unroll, the roll-up in
-// eight heights, a drop that moves it and a drop above the screen, its saved form, a group
-// floated whole and docked back by double clicks, and frames kept above the site frame.
+// greyed when nothing may close, a cancelled press on a caption button, double clicks that
+// dock back or unroll, the roll-up in eight heights, a drop that moves it and a drop above the
+// screen, its saved form, a group floated whole and docked back by double clicks, and frames
+// kept above the site frame.
 #include "CXTPDockingPaneMiniWnd.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,45 @@ TEST(DockingPaneMiniWnd, CloseIsGreyedWhenNoPaneMayClose)
         EXPECT_TRUE(::IsWindow(pFrame->GetSafeHwnd()));
         EXPECT_EQ(site.output->IsClosed(), dwOptions == 0) << dwOptions;
         EXPECT_EQ(site.frame.Count(DPA_CLOSED), dwOptions == 0 ? 1 : 0);
+    }
+}
+
+// A press on a caption button that ends without a click (released elsewhere, Escape, the right
+// button) leaves the button as the pointer now finds it: not hot once the pointer is off it.
+TEST(DockingPaneMiniWnd, ACancelledPressOnACaptionButtonTestsItsHotStateAgain)
+{
+    struct Case {
+        const char* how;
+        UINT msg;
+        WPARAM wParam;
+    } const cases[] = {
+        {"released elsewhere", WM_LBUTTONUP, 0},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE},
+        {"right button", WM_RBUTTONDOWN, 0},
+    };
+    ManagerSite site;
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 460));
+    ASSERT_NE(pFrame, nullptr);
+    CXTPDockingPaneCaptionButton* pClose = pFrame->FindCaptionButton(XTP_IDS_DOCKINGPANE_CLOSE);
+    ASSERT_FALSE(pClose->GetRect().IsRectEmpty());
+    CRect rcWindow;
+    pFrame->GetWindowRect(&rcWindow);
+    const CPoint ptButton = pClose->GetRect().CenterPoint() + rcWindow.TopLeft();
+    const CPoint ptAway = rcWindow.CenterPoint() + CSize(0, 40);
+    for (const Case& c : cases) {
+        pFrame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(ptButton.x, ptButton.y));
+        pFrame->KillTimer(CXTPDockingPaneMiniWnd::kTimerHot);  // no late clearing by the timer
+        ASSERT_TRUE(pClose->IsSelected()) << c.how << ": hot under the pointer";
+        // Pressed there, then off the button, then the end of the press.
+        ::SetCursorPos(ptAway.x, ptAway.y);
+        pFrame->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, 0);
+        pFrame->PostMessage(c.msg, c.wParam, 0);
+        pFrame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptButton.x, ptButton.y));
+        EXPECT_FALSE(pClose->IsPressed()) << c.how;
+        EXPECT_FALSE(pClose->IsSelected()) << c.how;
+        EXPECT_EQ(::GetCapture(), nullptr) << c.how;
+        Pump();
+        EXPECT_FALSE(site.output->IsClosed()) << c.how;
     }
 }
 
