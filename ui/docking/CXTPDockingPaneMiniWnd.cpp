@@ -424,6 +424,9 @@ BOOL CXTPDockingPaneMiniWnd::ClickButton(CXTPDockingPaneCaptionButton* pButton, 
     if (!::IsWindow(hWnd))
         return bClick;
     pButton->m_bPressed = FALSE;
+    // The pointer may have left the button, or come to another, while the press held it.
+    if (CheckHotButtons(pt))
+        SetTimer(kTimerHot, 100, nullptr);
     SendMessage(WM_NCPAINT, 0, 0);
     return bClick;
 }
@@ -443,10 +446,8 @@ LRESULT CXTPDockingPaneMiniWnd::WindowProc(UINT message, WPARAM wParam, LPARAM l
             for (CXTPDockingPaneCaptionButton* pButton : m_arrCaptionButtons) {
                 if (!pButton->IsVisible() || !pButton->GetRect().PtInRect(pt))
                     continue;
-                if (ClickButton(pButton, pt) && ::IsWindow(m_hWnd)) {
-                    CheckHotButtons(pt);
+                if (ClickButton(pButton, pt) && ::IsWindow(m_hWnd))
                     OnCaptionButtonClick(pButton);
-                }
                 return 0;
             }
         }

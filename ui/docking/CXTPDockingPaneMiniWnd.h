@@ -79,7 +79,8 @@ protected:
 private:
     int CaptionHeight() const;
     void OnTimer(UINT_PTR nIDEvent);
-    // The press loop of a themed caption button (window coordinates); TRUE when released on it.
+    // The press loop of a themed caption button (window coordinates), ending with the buttons' hot
+    // state tested where the pointer is; TRUE when released on it.
     BOOL ClickButton(CXTPDockingPaneCaptionButton* pButton, CPoint pt);
     // Updates the buttons' hot state; TRUE when one became hot.
     BOOL CheckHotButtons(CPoint pt);

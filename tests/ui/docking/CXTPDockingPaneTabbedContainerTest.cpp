@@ -1,6 +1,6 @@
-// Tab groups: tab row visibility, selection after a close, the close button's notifications,
-// caption-button presses, reordering and tearing out tabs, hit tests, attach points, double
-// and right clicks, and windows only in the manager's own layout.
+// Tab groups: tab row visibility, size limits, selection after a close, the close button's
+// notifications, caption-button presses, reordering and tearing out tabs, hit tests, attach
+// points, double and right clicks, and windows only in the manager's own layout.
 #include "CXTPDockingPaneTabbedContainer.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,28 @@ TEST(TabbedContainer, PaneWindowLandsInsideAGroupMovedInTheSameDeferredBatch)
     EXPECT_EQ(rcPane.right, rcGroup.right);
     EXPECT_GT(rcPane.top, rcGroup.top);
     EXPECT_EQ(rcPane.bottom, rcGroup.bottom);
+}
+
+// The group can be no smaller than its largest pane's minimum and no larger than its smallest
+// pane's maximum, each with what its caption and tabs take beside the pane.
+TEST(TabbedContainer, LimitsAreItsPanesTightestPlusCaptionAndTabs)
+{
+    TestOwner owner;
+    Group g(owner, 3);
+    g.panes[0]->SetMinTrackSize({30, 40});
+    g.panes[0]->SetMaxTrackSize({300, 400});
+    g.panes[1]->SetMinTrackSize({50, 20});
+    g.panes[1]->SetMaxTrackSize({200, 500});
+    CRect rcPane;
+    ::GetWindowRect(g.group->GetSelectedPane()->GetChild(), &rcPane);
+    const CSize szAround(300 - rcPane.Width(), 200 - rcPane.Height());
+    ASSERT_GT(szAround.cy, 0) << "caption and tabs";
+    MINMAXINFO mmi = {};
+    g.group->GetMinMaxInfo(&mmi);
+    EXPECT_EQ(mmi.ptMinTrackSize.x, 50 + szAround.cx);
+    EXPECT_EQ(mmi.ptMinTrackSize.y, 40 + szAround.cy);
+    EXPECT_EQ(mmi.ptMaxTrackSize.x, 200 + szAround.cx);
+    EXPECT_EQ(mmi.ptMaxTrackSize.y, 400 + szAround.cy);
 }
 
 TEST(TabbedContainer, ClosingTheSelectedPaneSelectsTheLast)

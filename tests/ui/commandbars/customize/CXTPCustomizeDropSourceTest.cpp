@@ -1,9 +1,11 @@
 // Customize drags between two bars: move, copy with Ctrl, cursors, Escape and right click, a
-// drop outside the bars, a drop onto the control's own place, and bars that go away meanwhile.
+// drop outside the bars, a drop onto the control's own place, bars that go away meanwhile, and
+// an open submenu over a bar.
 #include "CXTPCustomizeDropSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../CommandBarsFixture.h"
@@ -257,6 +259,62 @@ TEST_F(CustomizeDrag, ACopyOnlyDragOfAControlWithoutABarCopiesIntoTheTarget)
     EXPECT_EQ((std::vector<int>{ID_B1, ID_B2, ID_PLAIN}), Ids(barB));
     EXPECT_EQ(1, pList->GetCount()) << "the list keeps its command";
     EXPECT_NE(pCommand, barB->GetControl(2));
+    pList->InternalRelease();
+}
+
+// The bars are searched from the last registered: a submenu opened during the drag lies over
+// the toolbar below its menu and takes what is dropped there.
+TEST_F(CustomizeDrag, AnOpenSubmenuOverAToolbarTakesTheDrop)
+{
+    CXTPControl* pMenu = barA->GetControls()->Add(xtpControlPopup, 0);
+    pMenu->SetCaption("Menu");
+    CXTPCommandBar* pPopup = pMenu->GetCommandBar();
+    ASSERT_NE(nullptr, pPopup);
+    for (int id = ID_B1 + 10; id < ID_B1 + 16; id++)
+        pPopup->GetControls()->Add(xtpControlButton, id);
+    barA->OnRecalcLayout();
+    CXTPControls* pList = new CXTPControls;
+    pList->SetCommandBars(frame->Bars());
+    CXTPControl* pCommand = pList->Add(xtpControlButton, ID_PLAIN);
+
+    // Over the menu, which opens; then where its submenu covers B.
+    const CPoint ptMenu = barA->Centre(pMenu->GetIndex(), TRUE);
+    CPoint ptDrop(-1, -1);
+    SendButton(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONDOWN);
+    DWORD dwEffect = 0;
+    {
+        InputSteps run(std::vector<InputSteps::Step>{
+            [&] {
+                SendMouse(ptMenu, {});
+                return true;
+            },
+            [&] {
+                if (!pPopup->GetSafeHwnd() || !pPopup->IsVisible())
+                    return false;
+                CRect rcPopup, rcB, rcBoth;
+                pPopup->GetWindowRect(&rcPopup);
+                barB->GetWindowRect(&rcB);
+                if (rcBoth.IntersectRect(&rcPopup, &rcB))
+                    ptDrop = rcBoth.CenterPoint();
+                SendMouse(ptDrop, {});
+                return true;
+            },
+            [&] {
+                SendMouse(ptDrop, {MOUSEEVENTF_LEFTUP});
+                return true;
+            },
+        });
+        dwEffect = frame->Bars()->GetDropSource()->DoDragDrop(pCommand, TRUE);
+    }
+    SendButton(MOUSEEVENTF_LEFTUP, WM_LBUTTONUP);
+    ASSERT_NE(CPoint(-1, -1), ptDrop) << "the submenu reaches over B";
+    EXPECT_EQ(1u, dwEffect);
+    EXPECT_EQ((std::vector<int>{ID_B1, ID_B2}), Ids(barB)) << "B lies beneath the submenu";
+    std::vector<int> ids;
+    for (int i = 0; i < pPopup->GetControlCount(); i++)
+        ids.push_back(pPopup->GetControl(i)->GetID());
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), int(ID_PLAIN))) << "the submenu took it";
+    barA->SetTrackingMode(FALSE);
     pList->InternalRelease();
 }
 

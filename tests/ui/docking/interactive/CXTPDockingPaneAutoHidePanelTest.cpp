@@ -2,7 +2,8 @@
 // two rows per side, hover against click, the slide back reversed by a return, the limits of
 // the resized edge, the ghost resize, a quit message taken during a live resize, OLE data
 // dragged over tabs, docking a slid-out group back by real clicks (not one whose pane may not
-// hide), one pane of it docked back, and the slide-out's size, also after the user resized it.
+// hide), one pane of it docked back, the slide-out's size, also after the user resized it, and
+// the group's pin docked, floating and slid out.
 #include "CXTPDockingPaneAutoHidePanel.h"
 
 #include <gtest/gtest.h>
@@ -640,4 +641,40 @@ TEST(DockingPaneAutoHidePanel, AResizedSlideOutDocksAndSlidesOutAgainAtItsNewWid
     EXPECT_EQ(WidthOf(pWnd), nResized) << "slid out after a reload";
     ASSERT_TRUE(ClickPin(site, pExplorer));
     EXPECT_EQ(ManagerSite::GroupOf(pExplorer)->GetScreenRect().Width(), nResized) << "docked after a reload";
+}
+
+// Where a group is laid out decides its pin: upright when docked, none in a floating frame, lying
+// on its side when slid out of its panel.
+TEST(DockingPaneAutoHidePanel, TheLayoutPassSetsTheGroupsPinForWhereItIs)
+{
+    struct Case {
+        const char* where;
+        void (*place)(ManagerSite& site);
+        DWORD dwState;
+        BOOL bVisible;
+    } const cases[] = {
+        {"docked", [](ManagerSite&) {}, 1, TRUE},
+        {"floating",
+         [](ManagerSite& s) {
+             s.manager.FloatPane(ManagerSite::GroupOf(s.classView), CRect(300, 300, 500, 500));
+             // The floating frame's idle step lays it out.
+             ManagerSite::GroupOf(s.classView)->m_pDockingSite->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+         },
+         0, FALSE},
+        {"slid out",
+         [](ManagerSite& s) {
+             s.manager.ToggleAutoHide(s.classView);
+             s.Layout();
+             SlideOutLeft(s, s.classView);
+         },
+         1 | xtpPaneStateAutoHidden, TRUE},
+    };
+    for (const Case& c : cases) {
+        ManagerSite site;
+        c.place(site);
+        CXTPDockingPaneCaptionButton* pPin =
+            ManagerSite::GroupOf(site.classView)->FindCaptionButton(XTP_IDS_DOCKINGPANE_AUTOHIDE);
+        EXPECT_EQ(pPin->GetState(), c.dwState) << c.where;
+        EXPECT_EQ(pPin->IsVisible(), c.bVisible) << c.where;
+    }
 }

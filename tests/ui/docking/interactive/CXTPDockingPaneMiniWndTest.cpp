@@ -1,7 +1,9 @@
 // The floating mini frame on a real manager: its title and the groups' captions, Close
-// greyed when nothing may close, double clicks that dock back or unroll, the roll-up in
-// eight heights, a drop that moves it and a drop above the screen, its saved form, a group
-// floated whole and docked back by double clicks, and frames kept above the site frame.
+// greyed when nothing may close, a vetoed close, a rectangle off the work area moved in, the
+// themed caption's hit test, its size kept within its contents' limits, a cancelled press on a
+// caption button, double clicks that dock back or unroll, the roll-up in eight heights, a drop
+// that moves it and a drop above the screen, its saved form, a group floated whole and docked
+// back by double clicks, and frames kept above the site frame.
 #include "CXTPDockingPaneMiniWnd.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,161 @@ TEST(DockingPaneMiniWnd, CloseIsGreyedWhenNoPaneMayClose)
         EXPECT_TRUE(::IsWindow(pFrame->GetSafeHwnd()));
         EXPECT_EQ(site.output->IsClosed(), dwOptions == 0) << dwOptions;
         EXPECT_EQ(site.frame.Count(DPA_CLOSED), dwOptions == 0 ? 1 : 0);
+    }
+}
+
+// The close button closes every pane that may close; a pane whose closing is vetoed stays, and
+// the panes after it still close.
+TEST(DockingPaneMiniWnd, AVetoedCloseKeepsThatPaneAndClosesTheOthers)
+{
+    ManagerSite site;
+    site.manager.FloatPane(ManagerSite::GroupOf(site.classView), CRect(300, 300, 500, 500));
+    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.classView);
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_EQ(ManagerSite::GroupOf(site.classView)->m_lstPanes.front(), site.classView) << "the first in order";
+    site.frame.kept = {site.classView};
+    site.frame.notices.clear();
+    pFrame->OnCaptionButtonClick(pFrame->FindCaptionButton(XTP_IDS_DOCKINGPANE_CLOSE));
+    EXPECT_FALSE(site.classView->IsClosed());
+    EXPECT_TRUE(site.explorer->IsClosed());
+    EXPECT_EQ(site.frame.Count(DPA_CLOSING), 2);
+    ASSERT_EQ(site.frame.Count(DPA_CLOSED), 1);
+    for (const Notice& notice : site.frame.notices) {
+        if (notice.action == DPA_CLOSED) {
+            EXPECT_EQ(notice.pPane, site.explorer);
+        }
+    }
+    EXPECT_EQ(FloatingFrameOf(site.classView), pFrame) << "the kept pane floats on";
+}
+
+// A frame given a rectangle wholly off the work area is moved just into it, at its size; one
+// that touches the area stays where it was put.
+TEST(DockingPaneMiniWnd, AFrameWhollyOffTheWorkAreaIsMovedIntoIt)
+{
+    CRect rcWork;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0));
+    const int l = rcWork.left, t = rcWork.top, r = rcWork.right, b = rcWork.bottom;
+    struct Case {
+        const char* where;
+        CRect rc;
+        CPoint ptExpected;
+    } const cases[] = {
+        {"left of it", CRect(l - 400, 300, l - 200, 420), CPoint(l, 300)},
+        {"ending at its left edge", CRect(l - 200, 300, l, 420), CPoint(l, 300)},
+        {"right of it", CRect(r + 100, 300, r + 300, 420), CPoint(r - 200, 300)},
+        {"above it", CRect(300, t - 500, 500, t - 380), CPoint(300, t)},
+        {"below it", CRect(300, b + 50, 500, b + 170), CPoint(300, b - 120)},
+        {"above and left of it", CRect(l - 400, t - 500, l - 200, t - 380), CPoint(l, t)},
+        {"partly on it", CRect(l - 100, 300, l + 100, 420), CPoint(l - 100, 300)},
+    };
+    ManagerSite site;
+    for (const Case& c : cases) {
+        auto* pFrame = dynamic_cast<CXTPDockingPaneMiniWnd*>(
+            site.manager.CreatePaneOfType(DPT_MINIWND, site.manager.m_pLayout));
+        ASSERT_NE(pFrame, nullptr);
+        ASSERT_TRUE(pFrame->Create(c.rc)) << c.where;
+        CRect rc;
+        pFrame->GetWindowRect(&rc);
+        EXPECT_EQ(rc.left, c.ptExpected.x) << c.where;
+        EXPECT_EQ(rc.top, c.ptExpected.y) << c.where;
+        EXPECT_EQ(rc.Size(), c.rc.Size()) << c.where;
+    }
+}
+
+// Drawing its own caption, the frame answers the band its caption takes as the caption, so that
+// it is dragged and double-clicked from there.
+TEST(DockingPaneMiniWnd, TheThemedCaptionBandHitsAsTheCaption)
+{
+    ManagerSite site;
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 420));
+    ASSERT_NE(pFrame, nullptr);
+    const int nCaption = site.manager.GetPaintManager()->GetCaptionHeight();
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    struct Row {
+        const char* what;
+        int dy;  // below the window's top
+        LRESULT nHit;
+    } const rows[] = {
+        {"the caption's middle", nCaption / 2, HTCAPTION},
+        {"the band's last row", nCaption + 3, HTCAPTION},
+        {"below the band", nCaption + 4, HTNOWHERE},
+        {"the client area", 60, HTCLIENT},
+    };
+    for (const Row& row : rows) {
+        const LRESULT nHit = pFrame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.CenterPoint().x, rc.top + row.dy));
+        EXPECT_EQ(nHit, row.nHit) << row.what;
+    }
+}
+
+// Sized by the user or the program, the frame stays within what its contents allow, with its
+// borders and caption around them, in either look.
+TEST(DockingPaneMiniWnd, ItsSizeStaysWithinItsContentsLimitsPlusItsFrame)
+{
+    ManagerSite site;
+    site.output->SetMinTrackSize({260, 180});
+    site.output->SetMaxTrackSize({400, 300});
+    site.manager.FloatPane(site.output, CRect(300, 300, 600, 560));
+    CXTPDockingPaneMiniWnd* pFrame = FloatingFrameOf(site.output);
+    ASSERT_NE(pFrame, nullptr);
+    for (BOOL bThemed : {FALSE, TRUE}) {
+        site.manager.SetThemedMiniFrames(bThemed);
+        MINMAXINFO content = {};
+        pFrame->GetTopContainer()->GetMinMaxInfo(&content);
+        CRect rcWindow, rcClient;
+        pFrame->GetWindowRect(&rcWindow);
+        pFrame->GetClientRect(&rcClient);
+        const CSize szFrame = rcWindow.Size() - rcClient.Size();
+        ASSERT_GE(content.ptMinTrackSize.x, 260) << bThemed;
+
+        CRect rc;
+        pFrame->SetWindowPos(nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pFrame->GetWindowRect(&rc);
+        EXPECT_EQ(rc.Width(), content.ptMinTrackSize.x + szFrame.cx) << bThemed;
+        EXPECT_EQ(rc.Height(), content.ptMinTrackSize.y + szFrame.cy) << bThemed;
+        pFrame->SetWindowPos(nullptr, 0, 0, 900, 800, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pFrame->GetWindowRect(&rc);
+        EXPECT_EQ(rc.Width(), content.ptMaxTrackSize.x + szFrame.cx) << bThemed;
+        EXPECT_EQ(rc.Height(), content.ptMaxTrackSize.y + szFrame.cy) << bThemed;
+    }
+}
+
+// A press on a caption button that ends without a click (released elsewhere, Escape, the right
+// button) leaves the button as the pointer now finds it: not hot once the pointer is off it.
+TEST(DockingPaneMiniWnd, ACancelledPressOnACaptionButtonTestsItsHotStateAgain)
+{
+    struct Case {
+        const char* how;
+        UINT msg;
+        WPARAM wParam;
+    } const cases[] = {
+        {"released elsewhere", WM_LBUTTONUP, 0},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE},
+        {"right button", WM_RBUTTONDOWN, 0},
+    };
+    ManagerSite site;
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 460));
+    ASSERT_NE(pFrame, nullptr);
+    CXTPDockingPaneCaptionButton* pClose = pFrame->FindCaptionButton(XTP_IDS_DOCKINGPANE_CLOSE);
+    ASSERT_FALSE(pClose->GetRect().IsRectEmpty());
+    CRect rcWindow;
+    pFrame->GetWindowRect(&rcWindow);
+    const CPoint ptButton = pClose->GetRect().CenterPoint() + rcWindow.TopLeft();
+    const CPoint ptAway = rcWindow.CenterPoint() + CSize(0, 40);
+    for (const Case& c : cases) {
+        pFrame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(ptButton.x, ptButton.y));
+        pFrame->KillTimer(CXTPDockingPaneMiniWnd::kTimerHot);  // no late clearing by the timer
+        ASSERT_TRUE(pClose->IsSelected()) << c.how << ": hot under the pointer";
+        // Pressed there, then off the button, then the end of the press.
+        ::SetCursorPos(ptAway.x, ptAway.y);
+        pFrame->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, 0);
+        pFrame->PostMessage(c.msg, c.wParam, 0);
+        pFrame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptButton.x, ptButton.y));
+        EXPECT_FALSE(pClose->IsPressed()) << c.how;
+        EXPECT_FALSE(pClose->IsSelected()) << c.how;
+        EXPECT_EQ(::GetCapture(), nullptr) << c.how;
+        Pump();
+        EXPECT_FALSE(site.output->IsClosed()) << c.how;
     }
 }
 

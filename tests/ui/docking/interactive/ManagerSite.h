@@ -1,5 +1,6 @@
 // A shown frame with a real pane manager in the main frame's start-up arrangement; the frame
-// records every notification, answers window requests with STATIC windows and can veto.
+// records every notification, answers window requests with STATIC windows and can veto
+// actions, or the closing of chosen panes.
 // Helpers post the mouse messages a drag reads and hold the Ctrl key.
 #pragma once
 
@@ -36,6 +37,8 @@ public:
             notices.push_back({wParam, pAction->nAction, pAction->pPane});
             for (int vetoed : vetoes)
                 pAction->bCancel |= vetoed == pAction->nAction;
+            for (CXTPDockingPane* pKept : kept)
+                pAction->bCancel |= pAction->nAction == DPA_CLOSING && pAction->pPane == pKept;
         } else {
             notices.push_back({wParam, -1, nullptr});
         }
@@ -58,6 +61,7 @@ public:
     void PostNcDestroy() override {}
     std::vector<Notice> notices;
     std::vector<int> vetoes;
+    std::vector<CXTPDockingPane*> kept;  // panes whose closing is vetoed
 };
 
 inline void Pump()
