@@ -65,7 +65,8 @@ public:
     // result. One that counts an error drops what it wrote, removed and handed to the game, and its
     // deferred actions; the job's end then puts the other files in their places, as one end, and
     // says after the summary which files stayed out. A fatal error or a stop still ends the whole
-    // job. Without a change on the thread it does nothing.
+    // job, and so does a failed file that changed what an earlier one of the batch left (they can
+    // no longer be told apart). Without a change on the thread it does nothing.
     class BatchFile {
     public:
         explicit BatchFile(const std::string& name);
@@ -230,7 +231,8 @@ private:
     // Notes a change of an entry the job recorded as order: one of a file before the batch's in
     // work ties the two together.
     void Touch(std::uint64_t order);
-    // Errors counted by batch files dropped alone, and the files.
+    // Errors counted by batch files dropped alone, and the files; -1 once a batch file's end failed
+    // itself, so that no later one is told from the rest either.
     int errorsKeptOut = 0;
     std::vector<std::string> keptOut;
     Batch batch;
