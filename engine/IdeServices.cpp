@@ -126,6 +126,28 @@ void InsertWaitingFilesInGame()
         InsertNow(*waiting);
 }
 
+zTInsertSnapshot TakeInsertSnapshot()
+{
+    zTInsertSnapshot snapshot;
+    if (zCIdeServices* host = zGetIdeServices())
+        snapshot.list = host->GetInsertFileList();
+    if (const std::shared_ptr<zTWaitingInsert> waiting = t_waiting.lock()) {
+        snapshot.waiting = waiting;
+        snapshot.kinds = waiting->kinds;
+    }
+    return snapshot;
+}
+
+void RestoreInsertSnapshot(const zTInsertSnapshot& snapshot)
+{
+    if (zCIdeServices* host = zGetIdeServices())
+        host->GetInsertFileList() = snapshot.list;
+    // Made since, the waiting files go with the action that would have inserted them.
+    const std::shared_ptr<zTWaitingInsert> waiting = t_waiting.lock();
+    if (waiting && waiting == snapshot.waiting.lock())
+        waiting->kinds = snapshot.kinds;
+}
+
 zSTRING zCHeadlessIde::GetProjectFolder()
 {
     return zSTRING(projectFolder.c_str());

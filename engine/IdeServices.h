@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -99,6 +100,16 @@ void InsertFilesInGameAtCommit(zCIdeServices& host, int kind);
 // Called in a job that ends well, just before its change is finished: the waiting files are
 // copied into the game inside that change, each kind once.
 void InsertWaitingFilesInGame();
+
+// What the thread's job has handed to the game so far: the host's list and the files waiting for
+// the job's end. A batch's file that fails takes back what it added.
+struct zTInsertSnapshot {
+    std::vector<zSTRING> list;
+    std::weak_ptr<void> waiting;
+    std::vector<std::pair<int, std::vector<zSTRING>>> kinds;
+};
+zTInsertSnapshot TakeInsertSnapshot();
+void RestoreInsertSnapshot(const zTInsertSnapshot& snapshot);
 
 // The host, or null while there is none (messages are then dropped).
 zCIdeServices* zGetIdeServices();

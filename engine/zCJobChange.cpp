@@ -134,7 +134,7 @@ zCJobChange* zCJobChange::Active()
 void zCJobChange::AtCommit(std::function<void()> action)
 {
     if (t_change)
-        t_change->atCommit.push_back(std::move(action));
+        t_change->atCommit.push_back({std::move(action), t_change->batch.number});
     else
         action();
 }
@@ -149,6 +149,114 @@ void zCJobChange::NoteWritingJob()
 {
     if (t_change)
         t_change->writingJob = true;
+}
+
+bool zCJobChange::EndsWell() const
+{
+    if (finished || stopped || std::uncaught_exceptions() > 0)
+        return false;
+    const int errors = g_errorReporter.GetErrorCount() - errorsAtStart;
+    // The errors of batch files dropped alone keep only their files out, while others' wait.
+    return errors == 0 || (errors == errorsKeptOut && HasPending());
+}
+
+zCJobChange::BatchFile::BatchFile(const std::string& name) : change(t_change), uncaught(std::uncaught_exceptions())
+{
+    if (change)
+        change->BeginBatchFile(name);
+}
+
+zCJobChange::BatchFile::~BatchFile()
+{
+    if (!change)
+        return;
+    // Unwound by a fatal error or a stop, the file ends the whole job: its end drops everything.
+    if (std::uncaught_exceptions() > uncaught) {
+        change->batch = Batch();
+        return;
+    }
+    try {
+        change->EndBatchFile();
+    } catch (...) {
+        // Nothing may leave a destructor; the job's end then drops everything.
+        change->batch = Batch();
+        change->errorsKeptOut = -1;
+    }
+}
+
+void zCJobChange::BeginBatchFile(const std::string& name)
+{
+    batch = Batch();
+    batch.name = name;
+    batch.number = ++batchFiles;
+    batch.errorsAtStart = g_errorReporter.GetErrorCount();
+    batch.firstOrder = nextOrder;
+    batch.madeFolders = madeFolders.size();
+    batch.inserts = TakeInsertSnapshot();
+}
+
+void zCJobChange::EndBatchFile()
+{
+    const int errors = g_errorReporter.GetErrorCount() - batch.errorsAtStart;
+    if (batch.number != 0 && errors > 0 && !stopped && errorsKeptOut >= 0 && DropBatchFile()) {
+        errorsKeptOut += errors;
+        keptOut.push_back(batch.name);
+    }
+    batch = Batch();
+}
+
+void zCJobChange::Touch(std::uint64_t order)
+{
+    if (batch.number != 0 && order < batch.firstOrder)
+        batch.touchedEarlier = true;
+}
+
+bool zCJobChange::DropBatchFile()
+{
+    // Its files are no longer its own alone: the job's end keeps the whole job out.
+    if (batch.touchedEarlier)
+        return false;
+    std::vector<std::pair<std::string, std::string>> written;  // folder key, name key
+    std::vector<std::string> scratches;
+    for (auto& folder : folders) {
+        for (const auto& entry : folder.second.written) {
+            if (entry.second.order >= batch.firstOrder) {
+                written.emplace_back(folder.first, entry.first);
+                scratches.push_back(entry.second.scratch);
+            }
+        }
+        auto& removed = folder.second.removed;
+        for (auto entry = removed.begin(); entry != removed.end();) {
+            if (entry->second.order >= batch.firstOrder)
+                entry = removed.erase(entry);
+            else
+                ++entry;
+        }
+    }
+    for (const auto& entry : written)
+        DropWritten(entry.first, entry.second, true);
+    {
+        const Bypass bypass;
+        for (const std::string& scratch : scratches) {
+            if (Exists(scratch))
+                droppedStays.push_back(scratch);
+        }
+        // The folders it made, while empty; one that is not stays the job's.
+        for (std::size_t i = madeFolders.size(); i > batch.madeFolders; --i) {
+            const std::string folder = madeFolders[i - 1];
+            if (HostRemoveDir(folder)) {
+                keys.Forget(folder);
+                madeFolders.erase(madeFolders.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            }
+        }
+    }
+    for (const std::string& key : batch.writableAsked)
+        writableAsked.erase(key);
+    atCommit.erase(std::remove_if(atCommit.begin(), atCommit.end(),
+                                  [this](const Deferred& deferred) { return deferred.batchFile == batch.number; }),
+                   atCommit.end());
+    RestoreInsertSnapshot(batch.inserts);
+    return true;
 }
 
 void zCJobChange::SetRecordFolder(const std::string& hostDir)
@@ -199,7 +307,7 @@ bool zCJobChange::FinishBeforeTidy()
         return false;
     finishTried = true;
     // Left to Drop, so that the note follows the job's summary as it does after a stop.
-    if (stopped || std::uncaught_exceptions() > 0 || g_errorReporter.GetErrorCount() != errorsAtStart)
+    if (!EndsWell())
         return false;
     Leave();
     if (!Commit()) {
@@ -207,10 +315,10 @@ bool zCJobChange::FinishBeforeTidy()
         return false;
     }
     finished = true;
-    std::vector<std::function<void()>> actions;
+    std::vector<Deferred> actions;
     actions.swap(atCommit);
-    for (const std::function<void()>& action : actions)
-        action();
+    for (const Deferred& deferred : actions)
+        deferred.action();
     return true;
 }
 
@@ -222,6 +330,9 @@ void zCJobChange::Tidy()
     const Bypass bypass;
     std::vector<std::string> leftovers;
     zCJobRecovery::FinishEnd(placed, leftovers, record.IsOpen());
+    // What a batch file that stayed out wrote and could not remove: the next start removes it.
+    leftovers.insert(leftovers.end(), droppedStays.begin(), droppedStays.end());
+    droppedStays.clear();
     if (!leftovers.empty() && record.IsOpen())
         record.NoteLeftovers(leftovers);
     if (leftovers.empty() && Step())
@@ -233,16 +344,22 @@ void zCJobChange::Tidy()
 
 void zCJobChange::Drop()
 {
-    if (finished)
+    if (finished) {
+        SayKeptOut();
         return;
+    }
     finished = true;
+    // Batch files that stayed out wrote files too: none takes a place now.
+    const bool keptOutAlone = !keptOut.empty();
+    keptOut.clear();
+    droppedStays.clear();
     Leave();
     // Also when it failed before anything was written, on a fatal error, a file it could not write
     // (a read-only list) or any error of a job that writes: the user reads that the older files are
     // as they were.
     const bool failed =
         g_errorReporter.GetErrorCount() != errorsAtStart && (!finishTried || writeRefused || writingJob);
-    const bool say = HasPending() || stopped || endRefused || failed;
+    const bool say = HasPending() || stopped || endRefused || failed || keptOutAlone;
     Rollback(false);
     atCommit.clear();
     if (!say)
@@ -270,6 +387,21 @@ void zCJobChange::Drop()
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_OTHERS_UNCHANGED));
     else
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_NOTHING_WRITTEN));
+}
+
+void zCJobChange::SayKeptOut()
+{
+    if (keptOut.empty())
+        return;
+    for (const std::string& name : keptOut)
+        g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_JOB_BATCH_FILE_OUT, zSTRING(name.c_str())));
+    keptOut.clear();
+    if (!droppedStays.empty())
+        g_errorReporter.Report(zERR_MESSAGE,
+                               FormatResString(record.IsOpen() ? IDS_JOB_SCRATCH_STAYS : IDS_JOB_SCRATCH_STAYS_UNRECORDED,
+                                               static_cast<int>(droppedStays.size()),
+                                               zSTRING(SpelledOnDisk(droppedStays.front()).c_str())));
+    g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_JOB_BATCH_OTHERS_PLACED));
 }
 
 bool zCJobChange::HasPending() const
@@ -459,13 +591,19 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
             return false;
         }
     }
+    if (before)
+        Touch(before->order);
     if (before && PathKey(before->scratch) != PathKey(scratchHostPath))
         DropWritten(folderKey, nameKey, true);
     else if (before)
         DropWritten(folderKey, nameKey, false);
     Folder& folder = folders[folderKey];
     // Written over, a removed file is replaced instead.
-    folder.removed.erase(nameKey);
+    const auto overRemoved = folder.removed.find(nameKey);
+    if (overRemoved != folder.removed.end()) {
+        Touch(overRemoved->second.order);
+        folder.removed.erase(overRemoved);
+    }
     Written& written = folder.written[nameKey];
     written.target = targetHostPath;
     written.name = name;
@@ -646,9 +784,14 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 {
     std::string folderKey, nameKey, name;
     Split(hostPath, folderKey, nameKey, name);
-    Removed& removed = folders[folderKey].removed[nameKey];
+    auto& inFolder = folders[folderKey].removed;
+    const auto before = inFolder.find(nameKey);
+    if (before != inFolder.end())
+        Touch(before->second.order);
+    Removed& removed = inFolder[nameKey];
     removed.path = hostPath;
     removed.isDirectory = isDirectory;
+    removed.order = nextOrder++;
     if (!isDirectory) {
         const Bypass bypass;
         removed.inspected = HostInspectTarget(hostPath, removed.looked) && removed.looked.exists;
@@ -662,10 +805,13 @@ void zCJobChange::RecordRemoved(const std::string& hostPath, bool isDirectory)
 std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
 {
     const Bypass bypass;
-    if (const Written* written = FindWritten(hostPath))
-        return HostOpenFile(written->scratch, mode);
-    const bool removed = IsRemoved(hostPath);
     const bool writes = mode[0] != 'r' || std::string(mode).find('+') != std::string::npos;
+    if (const Written* written = FindWritten(hostPath)) {
+        if (writes)
+            Touch(written->order);
+        return HostOpenFile(written->scratch, mode);
+    }
+    const bool removed = IsRemoved(hostPath);
     if (removed && mode[0] == 'r') {
         errno = ENOENT;
         return nullptr;
@@ -752,7 +898,8 @@ bool zCJobChange::RemoveFile(const std::string& hostPath)
 {
     std::string folderKey, nameKey, name;
     Split(hostPath, folderKey, nameKey, name);
-    if (FindWritten(hostPath)) {
+    if (const Written* written = FindWritten(hostPath)) {
+        Touch(written->order);
         DropWritten(folderKey, nameKey, true);
         const Bypass bypass;
         if (HostExists(hostPath))
@@ -784,6 +931,7 @@ bool zCJobChange::Rename(const std::string& fromHostPath, const std::string& toH
         errno = EXDEV;
         return false;
     }
+    Touch(written->order);
     if (ExistsInView(toHostPath)) {
         errno = EEXIST;
         return false;
@@ -833,6 +981,7 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
     if (folder != folders.end()) {
         const auto removed = folder->second.removed.find(nameKey);
         if (removed != folder->second.removed.end() && removed->second.isDirectory) {
+            Touch(removed->second.order);
             folder->second.removed.erase(removed);
             return true;
         }
@@ -902,13 +1051,16 @@ bool zCJobChange::RemoveDir(const std::string& hostPath)
 bool zCJobChange::MakeWritable(const std::string& hostPath)
 {
     if (const Written* written = FindWritten(hostPath)) {
+        Touch(written->order);
         const Bypass bypass;
         return HostMakeWritable(written->scratch);
     }
     // The attribute changes with the removal it prepares, if the job ends well.
     if (!ExistsInView(hostPath))
         return false;
-    writableAsked.insert(FileKeyOf(hostPath));
+    const std::string key = FileKeyOf(hostPath);
+    if (writableAsked.insert(key).second && batch.number != 0)
+        batch.writableAsked.push_back(key);
     return true;
 }
 

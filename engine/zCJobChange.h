@@ -3,7 +3,8 @@
 // While a change lives on a thread, the host functions of that thread write nothing in
 // place: a file written stays beside its target, a file or folder removed stays, and the
 // thread sees the disk as the job left it (pending files readable and listed, removed
-// ones gone). Finish makes the end when the job counted no error and was not stopped: it
+// ones gone). Finish makes the end when the job counted no error (but in batch files that
+// stayed out on their own, BatchFile) and was not stopped: it
 // writes the end's record, sets every older file aside, puts the new ones in their places,
 // marks the record committed, runs the actions deferred to the end, and only then removes
 // the older files and the folders. A step refused brings every older file back and
@@ -23,6 +24,7 @@
 
 #include "HostFileSystem.h"
 #include "HostJobView.h"
+#include "IdeServices.h"
 #include "JobEndFiles.h"
 #include "zCJobRecord.h"
 
@@ -56,6 +58,26 @@ public:
     // The job sets out to write files: an error it counts ends it on the line that the older files
     // are unchanged, also when it wrote none before it failed.
     static void NoteWritingJob();
+    // Whether Finish would make the end now (not whether a step of it would be refused).
+    bool EndsWell() const;
+
+    // One file of a batch (a tool run over every matching file) while it lives: its run is its own
+    // result. One that counts an error drops what it wrote, removed and handed to the game, and its
+    // deferred actions; the job's end then puts the other files in their places, as one end, and
+    // says after the summary which files stayed out. A fatal error or a stop still ends the whole
+    // job, and so does a failed file that changed what an earlier one of the batch left (they can
+    // no longer be told apart). Without a change on the thread it does nothing.
+    class BatchFile {
+    public:
+        explicit BatchFile(const std::string& name);
+        ~BatchFile();
+        BatchFile(const BatchFile&) = delete;
+        BatchFile& operator=(const BatchFile&) = delete;
+
+    private:
+        zCJobChange* change;
+        int uncaught;
+    };
 
     using Bypass = zCHostJobView::Bypass;
 
@@ -116,6 +138,7 @@ private:
     struct Removed {
         std::string path;
         bool isDirectory = false;
+        std::uint64_t order = 0;
         zTHostFileStamp seen;  // of a file, when the job removed it
         // What the file stood for when the job removed it: a job that writes the name again
         // (a decompile over its older scripts) needs no second look, under Wine an open.
@@ -187,6 +210,36 @@ private:
     // Leaves the thread to the change that was there before.
     void Leave();
 
+    // The batch's file in work, from its start.
+    struct Batch {
+        std::string name;
+        std::size_t number = 0;  // from 1; 0 outside a batch file
+        int errorsAtStart = 0;
+        std::uint64_t firstOrder = 0;
+        std::size_t madeFolders = 0;
+        std::vector<std::string> writableAsked;
+        bool touchedEarlier = false;  // it changed what an earlier file of the job left
+        zTInsertSnapshot inserts;
+    };
+    void BeginBatchFile(const std::string& name);
+    void EndBatchFile();
+    // After the summary of an end that was made: the batch files that stayed out, and that the
+    // others took their places.
+    void SayKeptOut();
+    // Drops what the batch's file in work left; false when it cannot be told from the files before it.
+    bool DropBatchFile();
+    // Notes a change of an entry the job recorded as order: one of a file before the batch's in
+    // work ties the two together.
+    void Touch(std::uint64_t order);
+    // Errors counted by batch files dropped alone, and the files; -1 once a batch file's end failed
+    // itself, so that no later one is told from the rest either.
+    int errorsKeptOut = 0;
+    std::vector<std::string> keptOut;
+    Batch batch;
+    std::size_t batchFiles = 0;
+    // Scratch files of dropped batch files that could not be removed: removed, or kept as leftovers, at Tidy.
+    std::vector<std::string> droppedStays;
+
     // By folder key (Split).
     std::unordered_map<std::string, Folder> folders;
     mutable zJobEnd::FileKeys keys;
@@ -203,7 +256,11 @@ private:
     std::vector<std::string> madeFolders;  // host paths, in the order made
     std::unordered_set<std::string> writableAsked;  // file keys (FileKeyOf) of what the job made writable
     std::unordered_map<std::string, zTHostTarget> lookedAt;  // by path key of the file a write began over
-    std::vector<std::function<void()>> atCommit;
+    struct Deferred {
+        std::function<void()> action;
+        std::size_t batchFile = 0;  // the batch file that deferred it, 0 for the job
+    };
+    std::vector<Deferred> atCommit;
     zCJobRecord record;
     // A finished end whose older files still wait for Tidy.
     zTJobEnd placed;

@@ -274,7 +274,6 @@ int BuildThread(void*)
     // counts a file that could not take it. An earlier job's end settled as the change
     // begins is that job's: its errors are not this one's.
     zCJobChange change;
-    const int errorsAtStart = g_errorReporter.GetErrorCount();
     const int result = zRunJobGuarded([&] {
         CopyBuildSettings();
         if (settings.Ready == 0)
@@ -287,7 +286,7 @@ int BuildThread(void*)
         if (CheckBuildStop(1))
             return 0;
         // The copies into the game take their places with the job's files or not at all.
-        if (g_errorReporter.GetErrorCount() == errorsAtStart)
+        if (change.EndsWell())
             InsertWaitingFilesInGame();
         change.FinishBeforeTidy();
         host->ReportBuildSummary(0);

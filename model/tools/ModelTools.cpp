@@ -139,7 +139,9 @@ void zCModelToolServices::ForEachFileInDir(int dirIndex, const zSTRING& mask, zT
     std::vector<zTHostDirEntry> found;
     if (!HostFindFiles(folder.GetFullPath() + mask, found))
         return;
+    // Each file's run is its own result: one that fails keeps only its own files out.
     for (const zTHostDirEntry& entry : found) {
+        const zCJobChange::BatchFile file(entry.name);
         zSTRING name = entry.name;
         tool(name);
     }

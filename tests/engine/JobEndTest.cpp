@@ -28,6 +28,8 @@
 #include "JobEndFiles.h"
 #include "KnownPlacesBytes.h"
 #include "LittleEndian.h"
+#include "ResString.h"
+#include "ResourceIds.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobRecord.h"
@@ -687,6 +689,150 @@ TEST_F(JobEndTest, AFileWrittenBesideATargetThatAFailedJobCannotRemoveIsNamedAnd
 
 // A record folder that takes no record (gone, or read-only where the program is installed)
 // does not stop the job: its end is made, and a warning says what a kill could have left.
+// A batch: each file's run is its own result. One that fails has what it wrote, made, removed and
+// left to the end dropped, and is named after the end; the others' files take their places as one
+// end. Whatever ties the failure to the rest of the job (an error outside the batch's files, a
+// file written again by the one that failed) keeps the whole job out, as does a batch where all fail.
+TEST_F(JobEndTest, ABatchFileThatFailsKeepsOnlyItsOwnFilesOut)
+{
+    MakeProject();
+    const Tree before = box.Tree();
+    int actionsA = 0;
+    int actionsB = 0;
+    const auto fail = [] { g_errorReporter.Report(zERR_ERROR, "it failed"); };
+    const auto fileA = [&] {
+        WriteFile("\\a.d", "new a");
+        zCJobChange::AtCommit([&actionsA] { ++actionsA; });
+    };
+    const auto fileB = [&](bool overA) {
+        WriteFile("\\b.d", "new b");
+        ASSERT_TRUE(HostMakeDir(Host("New")));
+        WriteFile("\\New\\c.d", "new c");
+        ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+        if (overA)
+            WriteFile("\\a.d", "a of b");
+        zCJobChange::AtCommit([&actionsB] { ++actionsB; });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> job;
+        bool aPlaced;  // else nothing takes a place
+    } cases[] = {
+        {"B fails", [&] {
+             { const zCJobChange::BatchFile a("A.MDL"); fileA(); }
+             { const zCJobChange::BatchFile b("B.MDL"); fileB(false); fail(); }
+         }, true},
+        {"B fails after writing over what A wrote", [&] {
+             { const zCJobChange::BatchFile a("A.MDL"); fileA(); }
+             { const zCJobChange::BatchFile b("B.MDL"); fileB(true); fail(); }
+         }, false},
+        {"an error after the batch", [&] {
+             { const zCJobChange::BatchFile a("A.MDL"); fileA(); }
+             { const zCJobChange::BatchFile b("B.MDL"); fileB(false); fail(); }
+             fail();
+         }, false},
+        {"both fail", [&] {
+             { const zCJobChange::BatchFile a("A.MDL"); fileA(); fail(); }
+             { const zCJobChange::BatchFile b("B.MDL"); fileB(false); fail(); }
+         }, false},
+        {"B fails outside a batch", [&] {
+             fileA();
+             fileB(false);
+             fail();
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(before);
+        host.Clear();
+        actionsA = actionsB = 0;
+        {
+            zCJobChange change;
+            c.job();
+            EXPECT_EQ(change.EndsWell(), c.aPlaced);
+            EXPECT_EQ(change.Finish(), c.aPlaced);
+        }
+        Tree expected = before;
+        if (c.aPlaced)
+            expected["a.d"] = "new a";
+        EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+        EXPECT_TRUE(Records().empty());
+        EXPECT_EQ(actionsA, c.aPlaced ? 1 : 0);
+        EXPECT_EQ(actionsB, 0);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_FALSE(texts.empty());
+        if (c.aPlaced) {
+            ASSERT_GE(texts.size(), 2u);
+            EXPECT_EQ(texts[texts.size() - 2], FormatResString(IDS_JOB_BATCH_FILE_OUT, zSTRING("B.MDL")));
+            EXPECT_EQ(texts.back(), LoadResString(IDS_JOB_BATCH_OTHERS_PLACED));
+        } else {
+            EXPECT_EQ(texts.back(), LoadResString(IDS_JOB_NOTHING_WRITTEN)) << ::testing::PrintToString(texts);
+            EXPECT_FALSE(HasLine("B.MDL")) << ::testing::PrintToString(texts);
+        }
+    }
+}
+
+#ifndef _WIN32
+// Killed at any step of the end of a batch whose second file failed, or while it ran: the next
+// start leaves the good file's target all new or all old, and what the failed file wrote, made and
+// removed as it was before, with no record and nothing beside.
+TEST_F(JobEndTest, AKillCutsTheEndOfABatchWithAFailedFileNowhere)
+{
+    MakeProject();
+    const Tree before = box.Tree();
+    Tree after = before;
+    after["a.d"] = "new a";
+    after["Out/"];
+    after["Out/d.d"] = "new d";
+    const auto job = [this] {
+        {
+            const zCJobChange::BatchFile a("A.MDL");
+            WriteFile("\\a.d", "new a");
+            ASSERT_TRUE(HostMakeDir(Host("Out")));
+        }
+        {
+            const zCJobChange::BatchFile b("B.MDL");
+            WriteFile("\\b.d", "new b");
+            ASSERT_TRUE(HostMakeDir(Host("New")));
+            WriteFile("\\New\\c.d", "new c");
+            ASSERT_TRUE(HostRemoveFile(Host("gone.d")));
+            g_errorReporter.Report(zERR_ERROR, "it failed");
+        }
+        const zCJobChange::BatchFile d("D.MDL");
+        WriteFile("\\Out\\d.d", "new d");
+    };
+    for (int killedAt = -1;; ++killedAt) {
+        SCOPED_TRACE(killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt));
+        host.Clear();
+        const int ended = InChild([&]() -> int {
+            OnStep(killedAt, []() -> bool { _exit(3); });
+            zCJobChange change;
+            job();
+            if (killedAt < 0)
+                _exit(3);
+            _exit(change.Finish() ? 0 : 1);
+        });
+        ASSERT_NE(ended, -1);
+        if (ended == 0) {
+            EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
+            EXPECT_TRUE(Records().empty());
+            break;
+        }
+        ASSERT_EQ(ended, 3);
+        EXPECT_GE(zCJobChange::RecoverInterrupted(), 1);
+        const Tree left = box.Tree();
+        Tree old = before;
+        // A folder the job made stays while a start cannot tell it from one made by hand.
+        if (left.count("Out/") && !left.count("Out/d.d"))
+            old["Out/"];
+        EXPECT_TRUE(left == after || left == old) << "against the older files:" << FileSandbox::Differences(old, left)
+                                                  << "against the new files:" << FileSandbox::Differences(after, left);
+        EXPECT_TRUE(Records().empty()) << ::testing::PrintToString(records.Names(""));
+        Restore(before);
+    }
+}
+#endif
+
 TEST_F(JobEndTest, AFolderThatTakesNoRecordWarnsAndTheEndIsMade)
 {
     MakeProject();

@@ -4,14 +4,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AscFixture.h"
 #include "ModelServices.h"
 #include "ModelTools.h"
+#include "ResourceIds.h"
+#include "ResString.h"
 #include "StaticModelFixture.h"
 #include "zCBinChunkFile.h"
+#include "zCJobChange.h"
 #include "zCMaterial.h"
 #include "zCMeshSoftSkin.h"
 #include "zCModelMeshLib.h"
@@ -154,6 +158,20 @@ protected:
         EXPECT_EQ(proto->ReadHierarchy(file), 1);
         EXPECT_EQ(zCModelMeshLib::ReadMdmChunks(file, proto, nullptr, nullptr), 1);
         return proto;
+    }
+
+    // As the worker runs a job: its end made before the summary, what it says of it after.
+    void RunAsWorker(const std::function<void()>& job)
+    {
+        host.Clear();
+        zCJobChange change;
+        RunJob([&] {
+            job();
+            change.FinishBeforeTidy();
+            host.ReportBuildSummary(0);
+        });
+        change.Drop();
+        change.Tidy();
     }
 
     void Decompile(const std::string& path)
@@ -303,6 +321,51 @@ TEST_F(DecompileMdlTest, BatchesDecompileAndConvertEveryCompiledModel)
     EXPECT_EQ(host.GetErrorCount(), 0) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(box.Exists("OUT/_compiled/HERO.MDL"));
     EXPECT_TRUE(box.Exists("OUT/_compiled/CHEST.MDL"));
+}
+
+// In a batch each model's run is its own result: a damaged model's files stay out and are
+// named after the summary, the good model's take their places in the same end. The same two
+// models run as one job of single files keep the single file's rule: an error, nothing replaced.
+TEST_F(DecompileMdlTest, ABatchKeepsOutOnlyTheFilesOfTheModelThatFailed)
+{
+    zCModelPrototype* proto = MakeFigure("HERO");
+    box.Write("DATA/ANIMS/_compiled/HERO.MDL", WriteMdl(proto));
+    proto->Release();
+    box.Write("DATA/ANIMS/_compiled/BROKEN.MDL", "damaged");
+    box.Write("OUT/HERO.ASC", "older hero");
+    box.Write("OUT/BROKEN.ASC", "older broken");
+    const auto older = box.Tree();
+    g_jobMode = zJOB_DECOMPILE_MODELS;
+    const std::string summary = "2 error(s), 0 warning(s)";
+
+    RunAsWorker([] { ForEachFileInDir(DIR_COMPILED_ANIMS, "*.MDL", &DecompileMdl); });
+    EXPECT_NE(box.Read("OUT/HERO.ASC").find("*3DSMAX_ASCIIEXPORT"), std::string::npos);
+    // Nothing else changed, and nothing waits beside.
+    auto expected = older;
+    expected["OUT/HERO.ASC"] = box.Read("OUT/HERO.ASC");
+    EXPECT_TRUE(box.Tree() == expected) << FileSandbox::Differences(expected, box.Tree());
+    const std::vector<std::string> texts = Texts();
+    EXPECT_TRUE(HasLine("File 'BROKEN.MDL' not compatible version.")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(HasLine("Model file 'HERO.MDL' decompiled OK")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(HasLine("none of its files took their places, and the older files")) << ::testing::PrintToString(texts);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[texts.size() - 3], summary) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[texts.size() - 2], FormatResString(IDS_JOB_BATCH_FILE_OUT, zSTRING("BROKEN.MDL")))
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.back(), LoadResString(IDS_JOB_BATCH_OTHERS_PLACED)) << ::testing::PrintToString(texts);
+
+    box.Restore(older);
+    RunAsWorker([] {
+        for (const char* name : {"HERO.MDL", "BROKEN.MDL"}) {
+            zSTRING file(name);
+            DecompileMdl(file);
+        }
+    });
+    EXPECT_TRUE(box.Tree() == older) << FileSandbox::Differences(older, box.Tree());
+    EXPECT_FALSE(HasLine("decompiled OK")) << ::testing::PrintToString(Texts());
+    ASSERT_GE(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[Texts().size() - 2], summary) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Texts().back(), LoadResString(IDS_JOB_NOTHING_WRITTEN)) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(DecompileMdlTest, StampsADecompileReadDoNotEndUpInTheNextConvertedFile)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,11 +28,14 @@
 #include "JobGlobalsSnapshot.h"
 #include "ModelServices.h"
 #include "ReporterCapture.h"
+#include "ResString.h"
+#include "ResourceIds.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
 #include "zCJobChange.h"
 #include "zCOption.h"
 #include "zCParser.h"
+#include "zFILE_VDFS.h"
 #include "zFileSystem.h"
 
 namespace {
@@ -970,6 +974,65 @@ TEST_F(BuildJobTest, ModelJobsRunTheirToolWithTheFoldersAndMasks)
                                                          "1 error(s), 0 warning(s)"}));
         }
     }
+    zSetModelServices(nullptr);
+}
+
+// A batch tool over two models, as the toolchain runs one: each file of the batch on its own.
+// A model's run writes its file and hands it to the game; BAD.MDL's then fails.
+class BatchModelServices : public zCModelServices {
+public:
+    void ConvertMdl(zSTRING& file) override
+    {
+        const std::string name = static_cast<const std::string&>(file);
+        const std::string written = name.substr(0, name.find('.')) + ".MDL";
+        zFILE_VDFS output(("\\Out\\" + written).c_str());
+        ASSERT_EQ(output.Create(), 0);
+        output.Write(zSTRING("new"));
+        ASSERT_EQ(output.Close(), 0);
+        zCIdeServices& host = *zGetIdeServices();
+        host.GetInsertFileList().push_back(zSTRING(("Out\\" + written).c_str()));
+        InsertFilesInGameAtCommit(host, 2);
+        if (name == "BAD.MDL")
+            g_errorReporter.Report(zERR_ERROR, "BAD.MDL is damaged");
+    }
+    void ForEachFileInDir(int, const zSTRING&, zTModelToolEntry tool) override
+    {
+        for (const char* name : {"GOOD.MDL", "BAD.MDL"}) {
+            const zCJobChange::BatchFile file(name);
+            zSTRING passed(name);
+            tool(passed);
+        }
+    }
+};
+
+// A batch whose one model failed: the others' files take their places and go into the game, the
+// failed one's do neither.
+TEST_F(BuildJobTest, ABatchHandsTheGameOnlyTheFilesOfItsModelsThatWentWell)
+{
+    BatchModelServices services;
+    zSetModelServices(&services);
+    zTBuildSettings& settings = host.GetSettings();
+    settings.BuildMode = zJOB_CONVERT_MODELS;
+    settings.ModelKind = zMODEL_STATIC;
+    settings.Source = "";
+    settings.InsertInGame = 1;
+    project.Write("Out/GOOD.MDL", "older good");
+    project.Write("Out/BAD.MDL", "older bad");
+    host.inserted.clear();
+    host.insertedInJob.clear();
+
+    EXPECT_EQ(RunJobHere(), 0);
+    EXPECT_EQ(project.Read("Out/GOOD.MDL"), "new");
+    EXPECT_EQ(project.Read("Out/BAD.MDL"), "older bad");
+    EXPECT_EQ(project.Names("Out"), (std::set<std::string>{"BAD.MDL", "GOOD.MDL"}));
+    EXPECT_EQ(host.inserted, std::vector<std::string>{"2 Out\\GOOD.MDL"});
+    // Inside the job's change, as the copies of any job that ends well.
+    EXPECT_EQ(host.insertedInJob, std::vector<bool>{true});
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[texts.size() - 3], "1 error(s), 0 warning(s)") << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[texts.size() - 2], FormatResString(IDS_JOB_BATCH_FILE_OUT, zSTRING("BAD.MDL")));
+    EXPECT_EQ(texts.back(), LoadResString(IDS_JOB_BATCH_OTHERS_PLACED));
     zSetModelServices(nullptr);
 }
 
