@@ -1,6 +1,11 @@
 // The text-style dialog: a style record edited by font, colour and case choices, shown on a read-only sample.
 #include "CStyleText.h"
 
+#include <cstring>
+
+#include <ILexer.h>
+#include <Lexilla.h>
+
 #include "CColorDialog.h"
 #include "CFontDialog.h"
 #include "ResourceIds.h"
@@ -61,6 +66,8 @@ BOOL CStyleText::OnInitDialog()
 
     HWND sample = ::GetDlgItem(m_hWnd, IDC_SAMPLE);
     if (sample) {
+        // The sample shows the style alone: no lexer colours parts of it otherwise.
+        ::SendMessageA(sample, SCI_SETILEXER, 0, reinterpret_cast<LPARAM>(CreateLexer("null")));
         for (int margin = 0; margin <= 2; ++margin)
             ::SendMessageA(sample, SCI_SETMARGINWIDTHN, margin, 0);
         ::SendMessageA(sample, SCI_SETHSCROLLBAR, 0, 0);
@@ -94,6 +101,8 @@ void CStyleText::OnFont()
     if (dialog.DoModal() != IDOK)
         return;
     dialog.GetCurrentFont(&font);
+    // The field is stored whole: nothing of a longer earlier name may stay after the new one.
+    std::memset(m_style.fontName, 0, sizeof m_style.fontName);
     lstrcpynA(m_style.fontName, font.lfFaceName, sizeof m_style.fontName);
     m_style.size = PointsOfFontHeight(font.lfHeight, pixelsPerInch);
     m_style.bold = font.lfWeight == FW_BOLD;

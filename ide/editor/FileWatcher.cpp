@@ -23,13 +23,22 @@ constexpr DWORD kPollMilliseconds = 1000;
 // they settle before the times are compared, so that one write asks once.
 constexpr DWORD kSettleMilliseconds = 100;
 
+// A file as the watch knows it: its last-write time and its size. A copy that keeps the time of
+// the file it replaces still differs in size. Of a folder, its listing (FolderListing) and 0.
+struct FileStamp {
+    unsigned long long time = 0;
+    unsigned long long size = 0;
+    bool operator==(const FileStamp& other) const { return time == other.time && size == other.size; }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
 struct FileWatchRecord {
     CString path;
     CString folder;
-    unsigned long long time = 0;  // as the watch last saw it; of a folder, its listing (FolderListing)
-    // The file's time as the document last read or wrote it, or as the user last answered about it:
-    // a save over any other time asks first.
-    unsigned long long known = 0;
+    FileStamp time;  // as the watch last saw it
+    // The file as the document last read or wrote it, or as the user last answered about it: a
+    // save over any other asks first.
+    FileStamp known;
     HWND window = nullptr;
     CTavrelinDoc* document = nullptr;
     bool paused = false;  // the program itself is writing the file
@@ -70,8 +79,9 @@ CString FolderOf(const char* path)
     return full.Left(full.ReverseFind('\\') + 1);
 }
 
-// High part shifted by 32 plus the low part; false when the file cannot be read.
-bool GetFileLastWriteTime(const char* path, unsigned long long& time)
+// The file's last-write time (high part shifted by 32 plus the low part) and size; false when it
+// cannot be read.
+bool GetFileStamp(const char* path, FileStamp& stamp)
 {
     const HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -82,8 +92,9 @@ bool GetFileLastWriteTime(const char* path, unsigned long long& time)
     ::CloseHandle(file);
     if (!ok)
         return false;
-    time = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-           info.ftLastWriteTime.dwLowDateTime;
+    stamp.time = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                 info.ftLastWriteTime.dwLowDateTime;
+    stamp.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return true;
 }
 
@@ -114,21 +125,20 @@ unsigned long long FolderListing(const CString& folder)
     return listing;
 }
 
-// Under the lock: every file of the folder whose time moved gets the new time and is reported to
-// the main window by its id; a watch of the folder itself is reported at every change the folder
-// reports. A poll is no change of its own: there only what the folder lists now counts.
+// Under the lock: every file of the folder whose time or size moved is reported to the main
+// window by its id; a watch of the folder itself is reported at every change the folder reports. A poll is no change of its own: there only what the folder lists now counts.
 void CheckFolder(Watcher& w, const CString& folder, bool polled)
 {
     for (auto& [id, record] : w.watches) {
         if (record.folder != folder || record.paused)
             continue;
         if (!EndsWithBackslash(record.path)) {
-            unsigned long long time = 0;
-            if (!GetFileLastWriteTime(record.path, time) || time == record.time)
+            FileStamp stamp;
+            if (!GetFileStamp(record.path, stamp) || stamp == record.time)
                 continue;
-            record.time = time;
+            record.time = stamp;
         } else {
-            const unsigned long long listing = FolderListing(record.path);
+            const FileStamp listing{FolderListing(record.path), 0};
             const bool same = listing == record.time;
             record.time = listing;
             if (polled && same)
@@ -232,8 +242,8 @@ unsigned AddFileWatch(const char* path, HWND window, CTavrelinDoc* document)
         record.path = path;
         record.folder = FolderOf(path);
         if (EndsWithBackslash(record.path))
-            record.time = FolderListing(record.path);
-        else if (!GetFileLastWriteTime(path, record.time))
+            record.time = FileStamp{FolderListing(record.path), 0};
+        else if (!GetFileStamp(path, record.time))
             return 0;
         record.known = record.time;
         record.window = window;
@@ -306,10 +316,10 @@ void ResumeFileWatch(unsigned id, BOOL written)
         return;
     FileWatchRecord& record = found->second;
     record.paused = false;
-    // Nothing written, the times stay: a write from outside meanwhile is still a change.
-    unsigned long long time = 0;
-    if (written && !EndsWithBackslash(record.path) && GetFileLastWriteTime(record.path, time))
-        record.time = record.known = time;
+    // Nothing written, the stamps stay: a write from outside meanwhile is still a change.
+    FileStamp stamp;
+    if (written && !EndsWithBackslash(record.path) && GetFileStamp(record.path, stamp))
+        record.time = record.known = stamp;
 }
 
 void FileWatchRead(unsigned id)
@@ -320,9 +330,9 @@ void FileWatchRead(unsigned id)
     if (found == w.watches.end() || EndsWithBackslash(found->second.path))
         return;
     FileWatchRecord& record = found->second;
-    unsigned long long time = 0;
-    if (GetFileLastWriteTime(record.path, time))
-        record.time = record.known = time;
+    FileStamp stamp;
+    if (GetFileStamp(record.path, stamp))
+        record.time = record.known = stamp;
 }
 
 // Called with the lock held or from the user-interface thread alone.
@@ -364,7 +374,7 @@ int AskAboutFileChange(unsigned id)
     CString path;
     HWND window = nullptr;
     CTavrelinDoc* document = nullptr;
-    unsigned long long asked = 0;  // the file's time the question is about
+    FileStamp asked;  // the file as the question is about it
     {
         std::lock_guard<std::mutex> hold(w.lock);
         const auto found = w.watches.find(id);
@@ -377,7 +387,7 @@ int AskAboutFileChange(unsigned id)
         document = record.document;
         asked = record.time;
         if (!EndsWithBackslash(path))
-            GetFileLastWriteTime(path, asked);
+            GetFileStamp(path, asked);
     }
     CString question;
     question.LoadString(IDS_EDITOR_RELOAD_CHANGED);
@@ -391,8 +401,8 @@ int AskAboutFileChange(unsigned id)
         record.questionOpen = false;
         record.asking = false;  // the next write asks again
         if (!EndsWithBackslash(record.path)) {
-            unsigned long long now = asked;
-            const bool readable = GetFileLastWriteTime(record.path, now);
+            FileStamp now = asked;
+            const bool readable = GetFileStamp(record.path, now);
             record.time = now;
             // No covers the file the user was asked about, not a write made after the question
             // came up: that one is asked about anew (Yes reads the file as it is by then).
@@ -443,8 +453,8 @@ BOOL IsFileChangedOutside(unsigned id)
         return TRUE;
     // Against what the document last read or wrote, not what the thread has seen so far: a write
     // it has not looked at yet counts. A file that is gone holds nothing to lose.
-    unsigned long long time = 0;
-    return GetFileLastWriteTime(record.path, time) && time != record.known;
+    FileStamp stamp;
+    return GetFileStamp(record.path, stamp) && stamp != record.known;
 }
 
 BOOL IsFileWatchThreadRunning()

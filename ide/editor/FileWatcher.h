@@ -33,8 +33,8 @@ void OnFileWatchChanged(unsigned id);
 // The answer; 0 when nothing was asked (no such watch, or its question is open already).
 int AskAboutFileChange(unsigned id);
 // The watched file was changed outside and the user has not answered yet: the change is reported
-// or being asked about, or the file's time now differs from the one the document last read or
-// wrote (or the user last answered about). Such a file is never saved over without the user's word.
+// or being asked about, or the file's time or size now differs from what the document last read
+// or wrote (or the user last answered about). Such a file is never saved over without the user's word.
 BOOL IsFileChangedOutside(unsigned id);
 // The message the thread posts to the main window.
 extern const UINT g_fileWatchChangedMessage;

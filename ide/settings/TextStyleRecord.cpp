@@ -20,7 +20,11 @@ uint32_t Get32(const uint8_t* at)
 
 void EncodeTextStyle(const TextStyle& style, uint8_t (&bytes)[kTextStyleBytes])
 {
-    std::memcpy(bytes, style.fontName, 32);
+    // The name up to its NUL, then NULs: what a record held past it is no part of the field.
+    const void* end = std::memchr(style.fontName, '\0', sizeof style.fontName);
+    const std::size_t name = end ? static_cast<std::size_t>(static_cast<const char*>(end) - style.fontName) : 31;
+    std::memset(bytes, 0, 32);
+    std::memcpy(bytes, style.fontName, name);
     const uint32_t fields[] = {uint32_t(style.size),      uint32_t(style.bold), uint32_t(style.italic),
                                uint32_t(style.underline), style.fore,           style.back,
                                uint32_t(style.caseMode)};

@@ -3,7 +3,8 @@
 // at the next change, a closed document is passed over, folders past the wait's limit are polled,
 // a folder's watch asks at every change (a polled one only when it changed). An outside change
 // not yet answered is never saved over without the user's word, a write made after the question
-// came up included, and a text whose file is gone or was not read back stays unsaved until saved.
+// came up and a copy that keeps the file's time included, and a text whose file is gone or was
+// not read back stays unsaved until saved.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -279,6 +280,32 @@ TEST_F(FileWatcherTest, ASaveTheUserAsksForOverAnOutsideChangeAsksFirst)
         EXPECT_EQ(WaitForQuestions(2, 1500), 1u) << c.name << ": the change is answered once";
         doc->OnCloseDocument();
     }
+}
+
+// A copy over the file that keeps the time of the one it replaces (a copy keeping times, say)
+// differs in size: it is an outside change all the same, asked about before the save.
+TEST_F(FileWatcherTest, AnOutsideCopyThatKeepsTheTimeIsAskedAboutBeforeASave)
+{
+    const std::string one = "one\r\n";
+    CTavrelinDoc* doc = Open("a.d", &one);
+    ASSERT_NE(doc, nullptr);
+    Type(doc, "mine\r\n");
+    const auto lastWrite = [&](FILETIME* time, bool set) {
+        HANDLE file = ::CreateFileA(Path("a.d").c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(set ? ::SetFileTime(file, nullptr, nullptr, time) : ::GetFileTime(file, nullptr, nullptr, time));
+        ::CloseHandle(file);
+    };
+    FILETIME kept{};
+    lastWrite(&kept, false);
+    WriteOutside(Path("a.d"), "outside, longer\r\n");
+    lastWrite(&kept, true);
+    app.answers = {IDNO};
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(app.prompts, std::vector<std::string>{Question("a.d")});
+    EXPECT_EQ(ReadFile(Path("a.d")), "one\r\nmine\r\n");
+    EXPECT_EQ(WaitForQuestions(2, 1500), 1u) << "the change is answered once";
 }
 
 TEST_F(FileWatcherTest, ATextWhoseFileIsGoneOrNotReadBackStaysUnsavedWhateverTheUndo)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "CChildFrame.h"
 #include "EditorSettings.h"
@@ -38,22 +39,41 @@ TEST_F(EditorSettingsTest, AnEmptyRegistryGivesTheDefaults)
     EXPECT_EQ(g_pTextStyles, nullptr);
     ASSERT_NE(NewScript(app), nullptr);
     ASSERT_NE(g_pTextStyles, nullptr);
+    const struct {
+        uint32_t fore;
+        int caseMode;
+    } records[kTextStyleCount] = {
+        {0x000000, 0}, {0x008000, 0}, {0x808000, 0}, {0xDC0000, 2}, {0x000080, 0},
+        {0x00C400, 0}, {0x008080, 0}, {0x000000, 0}, {0x00C4C4, 0}, {0x800080, 1},
+    };
     for (int i = 0; i < kTextStyleCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(g_pTextStyles[i].fontName, "Courier");
-        EXPECT_EQ(g_pTextStyles[i].size, 10);
-        EXPECT_EQ(g_pTextStyles[i].bold, 0);
-        EXPECT_EQ(g_pTextStyles[i].back, 0xFFFFFFu);
+        const TextStyle& style = g_pTextStyles[i];
+        EXPECT_EQ(std::string(style.fontName, sizeof style.fontName), "Courier" + std::string(25, '\0'));
+        EXPECT_EQ(style.size, 10);
+        EXPECT_EQ(style.bold, 0);
+        EXPECT_EQ(style.italic, 0);
+        EXPECT_EQ(style.underline, 0);
+        EXPECT_EQ(style.fore, records[i].fore);
+        EXPECT_EQ(style.back, 0xFFFFFFu);
+        EXPECT_EQ(style.caseMode, records[i].caseMode);
     }
-    EXPECT_EQ(g_pTextStyles[3].fore, 0xDC0000u);
-    EXPECT_EQ(g_pTextStyles[3].caseMode, 2);
-    EXPECT_EQ(g_pTextStyles[9].fore, 0x800080u);
-    EXPECT_EQ(g_pTextStyles[9].caseMode, 1);
-    EXPECT_EQ(g_editorOptions.indent, 4);
-    EXPECT_EQ(g_editorOptions.tab, 4);
-    EXPECT_EQ(g_editorOptions.dwellTime, 300);
-    EXPECT_EQ(g_editorOptions.savePeriod, 15);
-    EXPECT_EQ(g_editorOptions.lineNumber, 0);
+    const struct {
+        const char* name;
+        int value;
+        int expected;
+    } options[] = {
+        {"IndentGuide", g_editorOptions.indentGuide, 1}, {"LineNumber", g_editorOptions.lineNumber, 0},
+        {"Selection", g_editorOptions.selection, 1},     {"Folding", g_editorOptions.folding, 1},
+        {"Indent", g_editorOptions.indent, 4},           {"Tab", g_editorOptions.tab, 4},
+        {"DwellTime", g_editorOptions.dwellTime, 300},   {"CallTip", g_editorOptions.callTip, 1},
+        {"AutoComplete", g_editorOptions.autoComplete, 1}, {"AutoIndent", g_editorOptions.autoIndent, 1},
+        {"DeclareTip", g_editorOptions.declareTip, 1},   {"AutoSave", g_editorOptions.autoSave, 0},
+        {"SavePeriod", g_editorOptions.savePeriod, 15},  {"WrapLines", g_editorOptions.wrapLines, 0},
+        {"CheckBraces", g_editorOptions.checkBraces, 1},
+    };
+    for (const auto& o : options)
+        EXPECT_EQ(o.value, o.expected) << o.name;
     EXPECT_EQ(g_tabColors.foreign, 0x1000003u);
     EXPECT_EQ(g_tabColors.defaultColor, 0xC8C8C8u);
     EXPECT_EQ(g_tabColors.cycle, 0);

@@ -1,6 +1,10 @@
-// The settings dialogs run modally: the style dialog on its sample, the editor options reaching
-// every view through the frame, the go-to-line number and refused input.
+// The settings dialogs run modally: the style dialog on its sample with the font and colour
+// chosen, the editor options' controls and their values reaching every view through the frame,
+// the go-to-line number and refused input.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "CEditSetup.h"
 #include "CGotoLine.h"
@@ -20,13 +24,59 @@ LRESULT Sample(HWND dialog, UINT message, WPARAM wParam = 0)
 
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 
+// The system's dialog a click opens (font or colour): answer acts on it once it is up.
+std::function<void(HWND)> g_answer;
+
+void CALLBACK AnswerStep(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            char name[16] = {};
+            ::GetClassNameA(window, name, sizeof name);
+            // The dialog that opened it is disabled meanwhile.
+            if (std::strcmp(name, "#32770") != 0 || !::IsWindowVisible(window) || !::IsWindowEnabled(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (!found)
+        return;
+    ::KillTimer(nullptr, timer);
+    auto answer = std::move(g_answer);
+    g_answer = nullptr;
+    answer(found);
+}
+
+// Clicks the button of the dialog and answers the system dialog it opens.
+void ClickAndAnswer(HWND dialog, int id, std::function<void(HWND)> answer)
+{
+    g_answer = std::move(answer);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, AnswerStep);
+    Click(dialog, id);
+    ::KillTimer(nullptr, timer);
+    g_answer = nullptr;
+}
+
+// Chooses an item of a combo box of a system dialog by its text, as a click would.
+void SelectText(HWND dialog, int id, const char* text)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT index = ::SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_NE(index, CB_ERR) << text;
+    ::SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
 TEST_F(SettingsDialogsTest, StyleDialogShowsTheRecordOnItsSampleAndDefaultStyleGivesTheEditedOneBack)
 {
     ASSERT_NE(NewScript(app), nullptr);
     g_pTextStyles[9].fore = 0x112233;  // the user's own class colour
     CStyleText dialog("C_NPC self;", 19, main->GetActiveFrame()->GetActiveView());
     std::string title;
-    LRESULT shownCase = -1, shownFore = -1, readOnly = -1, marginWidth = -1;
+    LRESULT shownCase = -1, shownFore = -1, readOnly = -1, marginWidth = -1, lexer = -1;
     LRESULT editedCase = -1, defaultCase = -1, defaultFore = -1, backCase = -1, backFore = -1;
     bool disabledWithDefault = false, enabledAgain = false;
     const INT_PTR result = PlayModal(dialog, [&](HWND d) {
@@ -37,6 +87,7 @@ TEST_F(SettingsDialogsTest, StyleDialogShowsTheRecordOnItsSampleAndDefaultStyleG
         shownFore = Sample(d, SCI_STYLEGETFORE, 0);
         readOnly = Sample(d, SCI_GETREADONLY);
         marginWidth = Sample(d, SCI_GETMARGINWIDTHN, 1);
+        lexer = Sample(d, SCI_GETLEXER);
 
         SelectIndex(d, 1024, 2);  // lower case
         editedCase = Sample(d, SCI_STYLEGETCASE, 0);
@@ -61,6 +112,7 @@ TEST_F(SettingsDialogsTest, StyleDialogShowsTheRecordOnItsSampleAndDefaultStyleG
     EXPECT_EQ(shownFore, 0x112233);
     EXPECT_EQ(readOnly, 1);
     EXPECT_EQ(marginWidth, 0);
+    EXPECT_EQ(lexer, 1);  // none: the sample is drawn in the record's style alone
     EXPECT_EQ(editedCase, SC_CASE_LOWER);
     EXPECT_EQ(defaultCase, SC_CASE_UPPER);
     EXPECT_EQ(defaultFore, 0x800080);
@@ -71,6 +123,103 @@ TEST_F(SettingsDialogsTest, StyleDialogShowsTheRecordOnItsSampleAndDefaultStyleG
     EXPECT_EQ(dialog.GetRecord(), 9);
     EXPECT_EQ(dialog.GetStyle().caseMode, 2);
     EXPECT_EQ(g_pTextStyles[9].caseMode, 1);  // the caller takes the record over, not the dialog
+}
+
+// The font dialog's face and weight and the colour dialog's back colour reach the record and its
+// sample; the face takes the whole field, nothing of the longer name before it stays.
+TEST_F(SettingsDialogsTest, TheFontAndBackColourChosenReachTheRecord)
+{
+    ASSERT_NE(NewScript(app), nullptr);
+    TextStyle& keyword = g_pTextStyles[3];
+    std::memset(keyword.fontName, 0, sizeof keyword.fontName);
+    std::strcpy(keyword.fontName, "Lucida Sans Typewriter Cond");
+    CStyleText dialog("if (x) { return; };", 5, main->GetActiveFrame()->GetActiveView());
+    std::string face;
+    LRESULT sampleBold = -1, sampleBack = -1;
+    EXPECT_EQ(PlayModal(dialog,
+                        [&](HWND d) {
+                            ClickAndAnswer(d, 213, [&](HWND font) {
+                                // The shortest face the machine offers: fonts differ between machines.
+                                HWND faces = ::GetDlgItem(font, 1136);
+                                const auto count = static_cast<int>(::SendMessageA(faces, CB_GETCOUNT, 0, 0));
+                                for (int i = 0; i < count; ++i) {
+                                    char name[LF_FACESIZE] = {};
+                                    ::SendMessageA(faces, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(name));
+                                    if (name[0] != '@' && (face.empty() || std::strlen(name) < face.size()))
+                                        face = name;
+                                }
+                                SelectText(font, 1136, face.c_str());
+                                SelectText(font, 1137, "Bold");
+                                Click(font, IDOK);
+                            });
+                            ClickAndAnswer(d, 215, [](HWND color) {
+                                ::SetDlgItemTextA(color, 706, "10");
+                                ::SetDlgItemTextA(color, 707, "20");
+                                ::SetDlgItemTextA(color, 708, "30");
+                                Click(color, IDOK);
+                            });
+                            sampleBold = Sample(d, SCI_STYLEGETBOLD, 0);
+                            sampleBack = Sample(d, SCI_STYLEGETBACK, 0);
+                            Click(d, IDOK);
+                        }),
+              IDOK);
+    ASSERT_FALSE(face.empty());
+    ASSERT_LT(face.size(), std::strlen("Lucida Sans Typewriter Cond"));
+    const TextStyle& chosen = dialog.GetStyle();
+    EXPECT_EQ(std::string(chosen.fontName, sizeof chosen.fontName), face + std::string(32 - face.size(), '\0'));
+    EXPECT_EQ(chosen.bold, 1);
+    EXPECT_EQ(chosen.italic, 0);
+    EXPECT_EQ(chosen.back, RGB(10, 20, 30));
+    EXPECT_EQ(chosen.fore, 0xDC0000u);  // the text colour stays
+    EXPECT_EQ(sampleBold, 1);
+    EXPECT_EQ(sampleBack, RGB(10, 20, 30));
+}
+
+// Each of the fourteen controls shows its own value and gives it back, and no other.
+TEST_F(SettingsDialogsTest, EachEditorOptionsControlExchangesItsOwnValue)
+{
+    const struct {
+        int id;
+        int EditorOptions::*value;
+        bool check;
+    } controls[] = {
+        {1032, &EditorOptions::callTip, true},      {1033, &EditorOptions::autoComplete, true},
+        {1034, &EditorOptions::declareTip, true},   {1031, &EditorOptions::folding, true},
+        {1040, &EditorOptions::indentGuide, true},  {1039, &EditorOptions::autoIndent, true},
+        {1037, &EditorOptions::dwellTime, false},   {1036, &EditorOptions::indent, false},
+        {1035, &EditorOptions::tab, false},         {1044, &EditorOptions::autoSave, true},
+        {1043, &EditorOptions::savePeriod, false},  {1046, &EditorOptions::wrapLines, true},
+        {1078, &EditorOptions::lineNumber, true},   {1070, &EditorOptions::checkBraces, true},
+    };
+    const auto shown = [&](HWND d, const auto& c) {
+        return c.check ? int(::IsDlgButtonChecked(d, c.id)) : std::atoi(ItemText(d, c.id).c_str());
+    };
+    // Every value 0 or 11 but the one of the row, 1 or 700.
+    EditorOptions plain;
+    for (const auto& c : controls)
+        plain.*c.value = c.check ? 0 : 11;
+    CEditSetup dialog(nullptr);
+    ASSERT_TRUE(dialog.Create(IDD_EDIT_SETUP, main));
+    for (const auto& row : controls) {
+        SCOPED_TRACE(row.id);
+        const int changed = row.check ? 1 : 700;
+        dialog.m_options = plain;
+        dialog.m_options.*row.value = changed;
+        ASSERT_TRUE(dialog.UpdateData(FALSE));
+        for (const auto& c : controls)
+            EXPECT_EQ(shown(dialog.m_hWnd, c), c.id == row.id ? changed : plain.*c.value) << "shown in " << c.id;
+
+        dialog.m_options = plain;
+        ASSERT_TRUE(dialog.UpdateData(FALSE));
+        if (row.check)
+            ::CheckDlgButton(dialog.m_hWnd, row.id, BST_CHECKED);
+        else
+            ::SetDlgItemTextA(dialog.m_hWnd, row.id, "700");
+        ASSERT_TRUE(dialog.UpdateData(TRUE));
+        for (const auto& c : controls)
+            EXPECT_EQ(dialog.m_options.*c.value, c.id == row.id ? changed : plain.*c.value) << "taken into " << c.id;
+    }
+    dialog.DestroyWindow();
 }
 
 TEST_F(SettingsDialogsTest, EditorOptionsOnOkReachEveryViewAndTheProfileAndCancelChangesNothing)

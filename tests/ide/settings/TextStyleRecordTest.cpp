@@ -47,4 +47,25 @@ TEST(TextStyleRecord, IsSixtyLittleEndianBytesAndOnlyExactlySixtyAreRead)
     EXPECT_EQ(std::strlen(back.fontName), 31u);
 }
 
+// The face name's field holds the name and NULs only: a record that held a longer name before
+// (or 32 bytes without an end) stores none of what lies past its name.
+TEST(TextStyleRecord, TheFaceNameIsStoredNulPadded)
+{
+    const struct {
+        const char* held;  // the record's 32 bytes as memory holds them
+        const char* stored;
+    } cases[] = {
+        {"Fixedsys\0ns Condensed\0\0\0\0\0\0\0\0\0\0", "Fixedsys"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+    };
+    for (const auto& c : cases) {
+        TextStyle style{};
+        std::memcpy(style.fontName, c.held, 32);
+        uint8_t bytes[kTextStyleBytes];
+        EncodeTextStyle(style, bytes);
+        const std::string stored(c.stored);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 32), stored + std::string(32 - stored.size(), '\0'));
+    }
+}
+
 }  // namespace

@@ -50,6 +50,60 @@ const std::string kSolutionBytes = std::string("\x02\x00", 2) + "\x01" "A" "\x02
                                    + std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8)   // spaces, return value
                                    + std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8);  // upper case, correct
 
+// A fresh record: no solution, no project, no job, every number 0 and every text empty; the
+// engine side's own defaults (level 8, language 1033) are not the record's.
+TEST_F(SolutionConfigTest, AFreshRecordHoldsZerosAndEmptyTexts)
+{
+    const struct {
+        const char* field;
+        long long value;
+    } numbers[] = {
+        {"Platform", config.Platform},
+        {"Decompilate", config.Decompilate},
+        {"TypeProject", config.TypeProject},
+        {"WarningReturnValue", config.WarningReturnValue},
+        {"WarningUpperCase", config.WarningUpperCase},
+        {"CorrectUpperCase", config.CorrectUpperCase},
+        {"FindThread", static_cast<long long>(config.FindThread.load())},
+        {"FindOutput", config.FindOutput},
+        {"BuildJobThread", static_cast<long long>(config.BuildJobThread.load())},
+        {"BuildOutput", config.BuildOutput},
+        {"LevelMessage", config.LevelMessage},
+        {"BuildMode", config.BuildMode},
+        {"DumpOnBuild", config.DumpOnBuild},
+        {"InsertSpace", config.InsertSpace},
+        {"SolutionModified", config.SolutionModified},
+        {"ProjectModified", config.ProjectModified},
+        {"ViewStateModified", config.ViewStateModified},
+        {"ModelKind", config.ModelKind},
+        {"PartialCompile", config.PartialCompile},
+        {"Language", config.Language},
+        {"Ready", config.Ready.load()},
+        {"TestScript", config.TestScript},
+        {"InsertInGame", config.InsertInGame},
+        {"RemoveFromDisk", config.RemoveFromDisk},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.value, 0) << n.field;
+    const struct {
+        const char* field;
+        std::string value;
+    } texts[] = {
+        {"StartDirectory", static_cast<const char*>(config.StartDirectory)},
+        {"ProjectsRoot", static_cast<const char*>(config.ProjectsRoot)},
+        {"SolutionName", static_cast<const char*>(config.SolutionName)},
+        {"ProjectName", config.ProjectName},
+        {"Destination", config.Destination},
+        {"Source", config.Source},
+        {"TestFile", config.TestFile},
+        {"PathVarnok", static_cast<const char*>(config.PathVarnok)},
+        {"PathVarnok2", static_cast<const char*>(config.PathVarnok2)},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(t.value, "") << t.field;
+    EXPECT_EQ(config.Projects.GetSize(), 0);
+}
+
 TEST_F(SolutionConfigTest, SolutionSectionStoresItsValuesInKeyOrderAndLoadsThemBack)
 {
     config.Projects.Add("A");
