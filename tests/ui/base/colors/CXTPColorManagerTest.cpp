@@ -167,8 +167,12 @@ TEST(ColorManagerBlend, WeightsOutOf100And1000)
         COLORREF expected;
     } rows[] = {
         {0xFFFFFF, 0x000000, 50, 0x808080},
-        {0x123456, 0xABCDEF, 100, 0x123456},  // the first colour alone
+        {0x123456, 0xABCDEF, 99, 0x143658},   // out of 100
+        {0x123456, 0xABCDEF, 100, 0x9CBEE0},  // out of 1000 from 100 on
+        {0xFFFFFF, 0x000000, 100, 0x1A1A1A},
         {0x123456, 0xABCDEF, 0, 0xABCDEF},
+        {0x123456, 0xABCDEF, -5, 0xABCDEF},  // weights outside 0..1000 are clamped
+        {0x123456, 0xABCDEF, 1200, 0x123456},
         {0xFFFFFF, 0x000000, 165, 0x2A2A2A},  // out of 1000
         {0xFFFFFF, 0x000000, 1000, 0xFFFFFF},
     };
