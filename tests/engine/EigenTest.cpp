@@ -124,6 +124,29 @@ TEST_F(EigenReports, SizeBelowTwoIsRefused)
     }
 }
 
+// Subnormal entries keep few digits, and the iteration creeps: of these two the first needs 30
+// iterations for an eigenvalue, the most there may be, the second one more.
+TEST_F(EigenReports, ThirtyIterationsAreTheMost)
+{
+    const double unit = std::ldexp(1.0, -1074);  // the smallest subnormal
+    const struct {
+        int diagonal[3], offDiagonal[2];
+        bool solved;
+    } cases[] = {{{45, 79, -70}, {-43, -20}, true}, {{-148, -516, 437}, {-197, 55}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.solved ? "30 iterations" : "31 iterations");
+        host.Clear();
+        const double row0[3] = {c.diagonal[0] * unit, c.offDiagonal[0] * unit, 0};
+        const double row1[3] = {c.offDiagonal[0] * unit, c.diagonal[1] * unit, c.offDiagonal[1] * unit};
+        const double row2[3] = {0, c.offDiagonal[1] * unit, c.diagonal[2] * unit};
+        const double* rows[3] = {row0, row1, row2};
+        zEIGEN eigen(3);
+        eigen.SetMatrix(rows);
+        EXPECT_EQ(eigen.Solve(), c.solved);
+        EXPECT_EQ(Texts().empty(), c.solved);
+    }
+}
+
 // A NaN never converges: the solver stops after 30 iterations instead of looping.
 TEST_F(EigenReports, NoConvergenceStopsAfterThirtyIterations)
 {

@@ -243,8 +243,10 @@ TEST_F(TextureTest, NamesWithoutAnimationAreOneTexture)
     } cases[] = {
         {"SKY_A0", "SKY_A0", "SKY_A0.TGA", true},
         {"A_B_C_D_E0", "A_B_C_D_E0", "A_B_C_D_E0.TGA", true},
-        // A plain word after a channel word, six words, a digit first, no frame file.
+        // A plain word after a channel word (neither left out nor taken into the base name),
+        // six words, a digit first, no frame file.
         {"SKY_A0_NIGHT", "SKY_A0", "SKY_A0_NIGHT.TGA", false},
+        {"SKY_A0_NIGHT", "SKY_NIGHT_A0", "SKY_A0_NIGHT.TGA", false},
         {"A_B_C_D_E_F0", "A_B_C_D_E_F0", "A_B_C_D_E_F0.TGA", false},
         {"ROCK_0A", "ROCK_0A", "ROCK_0A.TGA", false},
         {"HUM_BODY_V0_C0", "HUM_BODY_V1_C0", "HUM_BODY_V0_C0.TGA", false},
@@ -286,6 +288,24 @@ TEST_F(TextureTest, RendererFormatsAndTheFallbackChain)
     for (const std::string& line : Texts())
         ADD_FAILURE() << line;
     texture->Release();
+}
+
+TEST_F(TextureTest, AlphaFlagFollowsTheFormatsAlphaBits)
+{
+    const struct {
+        int format;
+        bool alpha;
+    } cases[] = {{zTEX_FORMAT_DXT5, true}, {zTEX_FORMAT_RGB_565, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        WriteTex("FORMAT" + std::to_string(c.format) + "-C.TEX", c.format, 8, 8, 1, 8, 8);
+        zCTexture* texture = zCTexture::Load("FORMAT" + std::to_string(c.format), 0);
+        EXPECT_EQ(static_cast<zCTextureExchange*>(texture)->GetInfo().width, 8);
+        EXPECT_EQ((texture->texFlags & zTEX_FLAG_ALPHA) != 0, c.alpha);
+        texture->Release();
+    }
+    for (const std::string& line : Texts())
+        ADD_FAILURE() << line;
 }
 
 TEST_F(TextureTest, DataSizeAndCacheSettings)

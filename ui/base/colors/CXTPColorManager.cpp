@@ -176,8 +176,8 @@ COLORREF CXTPColorManager::SysColor(int nIndex) const
 
 COLORREF CXTPColorManager::BlendColors(COLORREF clrA, COLORREF clrB, int nWeight)
 {
-    // Weights out of 100 divide by 100 (100 itself included: the first colour alone).
-    const int divisor = nWeight <= 100 ? 100 : 1000;
+    // Weights below 100 are out of 100, the others out of 1000: 100 itself is a tenth.
+    const int divisor = nWeight < 100 ? 100 : 1000;
     const int weight = std::min(std::max(nWeight, 0), divisor);
     auto mix = [&](int a, int b) { return (a * weight + b * (divisor - weight) + divisor / 2) / divisor; };
     return RGB(mix(GetRValue(clrA), GetRValue(clrB)), mix(GetGValue(clrA), GetGValue(clrB)),

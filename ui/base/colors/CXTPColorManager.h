@@ -28,7 +28,8 @@ public:
     COLORREF GetStandardColor(int nIndex) const;
     // Rebuilds the table; with bOnlyIfNeeded, only when it has never been built.
     void RefreshColors(BOOL bOnlyIfNeeded = FALSE);
-    // Per channel (a × w + b × (D − w) + D / 2) / D, with D = 100 for weights up to 100, else 1000.
+    // Per channel (a × w + b × (D − w) + D / 2) / D, with D = 100 for weights below 100, else 1000;
+    // weights are clamped to 0..1000.
     static COLORREF BlendColors(COLORREF clrA, COLORREF clrB, int nWeight);
 
     BOOL IsLunaColorsDisabled() const { return m_bDisableLunaColors; }

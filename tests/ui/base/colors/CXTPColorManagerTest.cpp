@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <map>
 
 #include "CXTColorRef.h"
 
@@ -14,7 +15,8 @@ const COLORREF kClassic[28] = {0,        0x808000, 0x800000, 0x808080, 0xC0C0C0,
                                0,        0,        0xFFFFFF, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x800000,
                                0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0,        0xC0C0C0, 0xFFFFFF,
                                0,        0xDFDFDF, 0,        0xE1FFFF, 0,        0xFF0000, 0xF0CAA6};
-COLORREF g_face = 0xC0C0C0;
+// Colours a test puts in place of the classic ones.
+std::map<int, COLORREF> g_palette;
 int g_bits = 32;
 const wchar_t* g_themeFile = L"";
 const wchar_t* g_themeColor = L"";
@@ -22,7 +24,8 @@ COLORREF g_treeBorder = (COLORREF)-1;
 
 COLORREF Classic(int index)
 {
-    return index == COLOR_BTNFACE ? g_face : kClassic[index];
+    const auto it = g_palette.find(index);
+    return it != g_palette.end() ? it->second : kClassic[index];
 }
 int Bits()
 {
@@ -46,7 +49,7 @@ class ColorManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_face = 0xC0C0C0;
+        g_palette.clear();
         g_bits = 32;
         g_themeFile = g_themeColor = L"";
         g_treeBorder = (COLORREF)-1;
@@ -82,9 +85,54 @@ TEST_F(ColorManagerTest, ClassicSchemeGivesTheWorkedTable)
     EXPECT_EQ(0x808080u, (COLORREF)manager.GetGradient(2).clrDark);
 }
 
+// Palettes that take the other paths of the rules: a dark one, whose contrast rows push in the
+// inverted space, and a black face on a white window, which pulls the face blend and the grey
+// text back to their distances. Worked from the rules as the classic table.
+TEST_F(ColorManagerTest, DarkAndBlackFacePalettesGiveTheWorkedTables)
+{
+    struct Row {
+        const char* what;
+        std::map<int, COLORREF> palette;
+        COLORREF index22;
+        COLORREF derived[28];  // indexes 30..57
+        COLORREF gradients[4][2];
+    };
+    const Row rows[] = {
+        {"dark",
+         {{COLOR_WINDOW, 0x1E1E1E}, {COLOR_WINDOWTEXT, 0xDCDCDC}, {COLOR_BTNFACE, 0x2D2D30},
+          {COLOR_BTNSHADOW, 0x3F3F46}, {COLOR_BTNHIGHLIGHT, 0x505050}, {COLOR_HIGHLIGHT, 0x99773E},
+          {COLOR_HIGHLIGHTTEXT, 0xFFFFFF}, {COLOR_GRAYTEXT, 0x808080}, {COLOR_BTNTEXT, 0xF1F1F1},
+          {COLOR_MENUTEXT, 0xF1F1F1}},
+         0x3C3C3F,
+         {0x2B2B2D, 0x665D50, 0xAD9264, 0x5C4B2E, 0x4C453C, 0x717171, 0x302C28, 0xB8A079, 0x7C7C80, 0x5B5B5F,
+          0x77777C, 0x202021, 0x2F2F32, 0x636368, 0xDCDCDC, 0xF1F1F1, 0xF1F1F1, 0xFFFFFF, 0x4D4D53, 0x18181B,
+          0x99773E, 0x2D2D30, 0x3F3F46, 0x2B2B2D, 0x3F3F46, 0x2D2D30, 0x2D2D30, 0x3F3F46},
+         {{0x3F3F46, 0x3F3F46}, {0x2D2D30, 0x212122}, {0x2D2D30, 0x3F3F46}, {0x212122, 0x2D2D30}}},
+        {"black face",
+         {{COLOR_BTNFACE, 0x000000}, {COLOR_WINDOW, 0xFFFFFF}, {COLOR_GRAYTEXT, 0x000000}},
+         0x0F0F0F,
+         {0x282828, 0xD9B3B3, 0xC48888, 0xC08080, 0xA28686, 0x878787, 0x867A7A, 0x800000, 0xA0A0A0, 0xA6A6A6,
+          0x8D8D8D, 0xDBDBDB, 0x0D0D0D, 0x666666, 0x000000, 0x000000, 0xD8D8D8, 0xFFFFFF, 0x232323, 0x7F7F7F,
+          0x800000, 0x000000, 0x808080, 0x282828, 0x808080, 0x000000, 0x000000, 0x808080},
+         {{0x808080, 0x808080}, {0x000000, 0xCBCBCB}, {0x000000, 0x808080}, {0xCBCBCB, 0x000000}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        g_palette = row.palette;
+        manager.RefreshColors();
+        EXPECT_EQ(row.index22, manager.GetColor(22));
+        for (int i = 30; i < 58; ++i)
+            EXPECT_EQ(row.derived[i - 30], manager.GetColor(i)) << "index " << i;
+        for (int g = 0; g < 4; ++g) {
+            EXPECT_EQ(row.gradients[g][0], (COLORREF)manager.GetGradient(g).clrLight) << "gradient " << g;
+            EXPECT_EQ(row.gradients[g][1], (COLORREF)manager.GetGradient(g).clrDark) << "gradient " << g;
+        }
+    }
+}
+
 TEST_F(ColorManagerTest, BlackFaceGivesFixedHighlightAndShadow)
 {
-    g_face = 0;
+    g_palette = {{COLOR_BTNFACE, 0}};
     manager.RefreshColors();
     EXPECT_EQ(0x232323u, manager.GetColor(48));
     EXPECT_EQ(0x7F7F7Fu, manager.GetColor(49));
@@ -101,9 +149,11 @@ TEST_F(ColorManagerTest, OverridesAndLiteralColours)
     manager.SetColor(COLOR_BTNFACE, 0xFFFFFF);
     manager.RefreshColors();
     EXPECT_EQ(0xFFFFFFu, manager.GetColor(48));
-    manager.RefreshColors(TRUE);  // already built: nothing happens
     manager.SetColor(COLOR_BTNFACE, (COLORREF)-1);
+    manager.RefreshColors(TRUE);  // already built: nothing happens
     EXPECT_EQ(0xFFFFFFu, manager.GetColor(48));
+    manager.RefreshColors();
+    EXPECT_EQ(0xE3E3E3u, manager.GetColor(48));
 }
 
 TEST_F(ColorManagerTest, LowColourRunsOnlyTheGradientStep)
@@ -139,6 +189,8 @@ TEST_F(ColorManagerTest, LunaSchemesSelectTheirRows)
         {L"c:\\themes\\luna\\luna.msstyles", L"metallic", 3, 0x947C7C, 0xE5D7D7, 0xB59799},
         {L"c:\\themes\\luna\\luna.msstyles", L"Royale", 0, 0x808080, 0xC0C0C0, 0xC0C0C0},
         {L"c:\\themes\\light\\light.msstyles", L"NormalColor", 0, 0x808080, 0xC0C0C0, 0xC0C0C0},
+        {L"C:\\THEMES\\LUNA\\LUNA.MSSTYLES", L"NORMALCOLOR", 1, 0x962D00, 0xF5BE9E, 0xE2A981},
+        {L"c:\\themes\\luna\\royale.msstyles", L"NormalColor", 0, 0x808080, 0xC0C0C0, 0xC0C0C0},
         {L"", L"", 0, 0x808080, 0xC0C0C0, 0xC0C0C0},  // the query fails
     };
     for (const Row& row : rows) {
@@ -167,8 +219,12 @@ TEST(ColorManagerBlend, WeightsOutOf100And1000)
         COLORREF expected;
     } rows[] = {
         {0xFFFFFF, 0x000000, 50, 0x808080},
-        {0x123456, 0xABCDEF, 100, 0x123456},  // the first colour alone
+        {0x123456, 0xABCDEF, 99, 0x143658},   // out of 100
+        {0x123456, 0xABCDEF, 100, 0x9CBEE0},  // out of 1000 from 100 on
+        {0xFFFFFF, 0x000000, 100, 0x1A1A1A},
         {0x123456, 0xABCDEF, 0, 0xABCDEF},
+        {0x123456, 0xABCDEF, -5, 0xABCDEF},  // weights outside 0..1000 are clamped
+        {0x123456, 0xABCDEF, 1200, 0x123456},
         {0xFFFFFF, 0x000000, 165, 0x2A2A2A},  // out of 1000
         {0xFFFFFF, 0x000000, 1000, 0xFFFFFF},
     };
