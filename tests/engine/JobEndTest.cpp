@@ -241,6 +241,20 @@ protected:
         });
     }
 
+    // Runs a job in a child process killed at the end step counted so (from 0), or while it writes
+    // when the count is below 0; how the child ended, as KilledWhen tells it.
+    int KilledAtStep(int killedAt, const std::function<void()>& job)
+    {
+        return InChild([&]() -> int {
+            OnStep(killedAt, []() -> bool { _exit(3); });
+            zCJobChange change;
+            job();
+            if (killedAt < 0)
+                _exit(3);
+            _exit(change.Finish() ? 0 : 1);
+        });
+    }
+
     // Runs the body in a child process; how it ended: the code it exited with (the body's
     // result when it returns), 128 + the signal that ended it, -1 when no child ran. A body
     // leaves by _exit where the job change must not tidy up behind it, as a kill would not.
@@ -804,14 +818,7 @@ TEST_F(JobEndTest, AKillCutsTheEndOfABatchWithAFailedFileNowhere)
     for (int killedAt = -1;; ++killedAt) {
         SCOPED_TRACE(killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt));
         host.Clear();
-        const int ended = InChild([&]() -> int {
-            OnStep(killedAt, []() -> bool { _exit(3); });
-            zCJobChange change;
-            job();
-            if (killedAt < 0)
-                _exit(3);
-            _exit(change.Finish() ? 0 : 1);
-        });
+        const int ended = KilledAtStep(killedAt, job);
         ASSERT_NE(ended, -1);
         if (ended == 0) {
             EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
@@ -1211,14 +1218,7 @@ TEST_F(JobEndTest, AKillAtAnyStepOfTheEndIsFinishedOrUndoneAtTheNextStart)
             killedAt < 0 ? std::string("killed while writing") : "killed at step " + std::to_string(killedAt);
         SCOPED_TRACE(std::string(damage.what) + ", " + step);
         host.Clear();
-        const int ended = InChild([&]() -> int {
-            OnStep(killedAt, []() -> bool { _exit(3); });
-            zCJobChange change;
-            RunJob();
-            if (killedAt < 0)
-                _exit(3);
-            _exit(change.Finish() ? 0 : 1);
-        });
+        const int ended = KilledAtStep(killedAt, [&] { RunJob(); });
         ASSERT_NE(ended, -1);
         if (ended == 0) {
             EXPECT_TRUE(box.Tree() == after) << FileSandbox::Differences(after, box.Tree());
