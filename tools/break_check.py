@@ -48,7 +48,7 @@ def main():
                 print(f"{number}: DOES NOT BUILD  {fields[0]}: {old!r}")
                 continue
             run = subprocess.run([str(tree / args.exe), f"--gtest_filter={test_filter}"],
-                                 cwd=tree, capture_output=True, text=True, timeout=600)
+                                 cwd=tree, capture_output=True, text=True, errors="replace", timeout=600)
             failed = [l.split("]", 1)[1].strip().split(" ")[0] for l in run.stdout.splitlines()
                       if l.startswith("[  FAILED  ]") and "(" in l]
             if run.returncode == 0:
