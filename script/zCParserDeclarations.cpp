@@ -161,8 +161,9 @@ std::unique_ptr<zCPar_Symbol> zCParser::NewVarSymbol(int type, zCPar_Symbol* typ
         ReadWord(bracket);
         count = ReadInt();
         Match(']');
-        // The symbol keeps its count in 12 bits.
-        if (count < 1 || count > kMaxElementCount) {
+        // The symbol keeps its count in 12 bits, signed: a larger or negative one would
+        // come back from the file as another count. An empty array is the script's own affair.
+        if (count < 0 || count > kMaxElementCount) {
             CountedError(FormatResString(IDS_ARRAY_SIZE_OUT_OF_RANGE, count), 0, -1);
             count = 1;
         }

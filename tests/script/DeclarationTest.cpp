@@ -255,11 +255,12 @@ TEST_F(DeclarationTest, FaultyDeclarationsAreReported)
 TEST_F(DeclarationTest, ArraySizeMustFitTheSymbol)
 {
     // The count has twelve bits in the compiled file: a larger one is refused, not wrapped.
-    EXPECT_TRUE(Parse("VAR INT big[2048];\nVAR INT none[0];\nVAR INT most[2047];"));
-    EXPECT_TRUE(HasLine("(1):   Error: Array size 2048 out of range (1 to 2047)."));
-    EXPECT_TRUE(HasLine("(2):   Error: Array size 0 out of range (1 to 2047)."));
+    EXPECT_TRUE(Parse("VAR INT big[2048];\nVAR INT below[-1];\nVAR INT none[0];\nVAR INT most[2047];"));
+    EXPECT_TRUE(HasLine("(1):   Error: Array size 2048 out of range (0 to 2047)."));
+    EXPECT_TRUE(HasLine("(2):   Error: Array size -1 out of range (0 to 2047)."));
     EXPECT_EQ(parser.GetErrorCount(), 2);
     EXPECT_EQ(parser.GetSymbolTable().GetSymbol(zSTRING("BIG"))->GetElementCount(), 1);
+    EXPECT_EQ(parser.GetSymbolTable().GetSymbol(zSTRING("NONE"))->GetElementCount(), 0);
     EXPECT_EQ(parser.GetSymbolTable().GetSymbol(zSTRING("MOST"))->GetElementCount(), 2047);
 }
 

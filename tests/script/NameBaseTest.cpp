@@ -87,6 +87,14 @@ TEST_F(NameBaseTest, SaveWritesInsertionOrderAndLoadReadsItBack)
     EXPECT_EQ(*loaded.GetAt(2), "alpha");
     const std::vector<std::string> loadLines = {"Loading base of names...", "NBASE: Number of names: 3 loaded"};
     EXPECT_EQ(Texts(), loadLines);
+
+    // The count waits for filter level five.
+    host.Clear();
+    g_errorReporter.SetFilterLevel(4);
+    zCParNameBase quiet;
+    quiet.Load("\\system\\");
+    EXPECT_EQ(quiet.GetNum(), 3);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Loading base of names..."});
 }
 
 TEST_F(NameBaseTest, PlatformChoosesTheFile)

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "SymbolFileFixture.h"
@@ -44,6 +46,26 @@ TEST(ParseTreeNodeTest, NewNodesAndKindNames)
     EXPECT_EQ(zCPar_TreeNode::GetKindName(EXP_STRING), "EXP_STRING");
     EXPECT_EQ(zCPar_TreeNode::GetKindName(10), "10");
     EXPECT_EQ(zCPar_TreeNode::GetKindName(200), "200");
+
+    // The dump's name of every kind that has one.
+    const char* const names[] = {
+        "EXP_PLUS", "EXP_MINUS", "EXP_MULT", "EXP_DIV", "EXP_DIV_REMAIN", "EXP_OR", "EXP_AND", "EXP_BELOW",
+        "EXP_ABOWE", "EXP_LET", nullptr, "EXP_LOGIC_OR", "EXP_LOGIC_AND", "EXP_L_SHIFT", "EXP_R_SHIFT",
+        "EXP_BELOW_EQUAL", "EXP_EQUAL", "EXP_NOT_EQUAL", "EXP_ABOWE_EQUAL", "EXP_PLUS_EQUAL", "EXP_MINUS_EQUAL",
+        "EXP_MULT_EQUAL", "EXP_DIV_EQUAL"};
+    for (int kind = 0; kind < static_cast<int>(std::size(names)); ++kind)
+        EXPECT_EQ(zCPar_TreeNode::GetKindName(kind), names[kind] ? names[kind] : std::to_string(kind)) << kind;
+    const std::pair<int, const char*> further[] = {
+        {30, "EXP_OPERAND"}, {31, "EXP_XOR"}, {32, "EXP_EQUAL_NULL"}, {33, "EXP_NOT"}, {40, "EXP_OPEN_IF"},
+        {41, "EXP_CLOSE"}, {42, "EXP_SEMICOLON"}, {43, "EXP_COMMA"}, {44, "EXP_BLOCK"}, {45, "EXP_ERROR"},
+        {51, "EXP_DIGIT"}, {52, "EXP_COMPOUND"}, {60, "EXP_END_BLOCK"}, {61, "EXP_ENTRY_INSTANCE"},
+        {62, "EXP_EXT_FUNC"}, {64, "EXP_DATA"}, {65, "EXP_REFERENCE"}, {67, "EXP_INSTANCE"},
+        {68, "EXP_ASSIGN_FUNC"}, {70, "EXP_LET_STRING"}, {72, "EXP_LET_FUNC"}, {73, "EXP_LET_FLOAT"},
+        {74, "EXP_LET_INSTANCE"}, {75, "EXP_ELSE"}, {76, "EXP_IF"}, {80, "EXP_SET_INSTANCE"}, {90, "EXP_EMPTY"},
+        {91, "EXP_END_IF"}, {92, "EXP_FUNC"}, {93, "EXP_END_FUNC"}, {96, "EXP_PROTOTYPE"},
+        {97, "EXP_END_PROTOTYPE"}, {98, "EXP_STRING"}};
+    for (const auto& [kind, name] : further)
+        EXPECT_EQ(zCPar_TreeNode::GetKindName(kind), name) << kind;
 }
 
 TEST(ParseTreeNodeTest, InsertLinksBothWaysAndGetLastFindsTheEnd)

@@ -96,8 +96,11 @@ TEST_F(ParserDriverTest, SourceListTakesItsEntriesAsTheyStand)
     box.Write("sub/b.d", "");
     box.Write("sub/C.D", "");
     box.Write("sub/x.txt", "");
-    box.Write("nested/inner.src", "i.d\n");
+    // A nested list's own entries, nested lists too, lie beside it.
+    box.Write("nested/inner.src", "i.d\ndeeper.src\n");
+    box.Write("nested/deeper.src", "j.d\n");
     box.Write("nested/i.d", "");
+    box.Write("nested/j.d", "");
     box.Write("last.d", "");
     // No comments, no trimming; the last line has no line break and still counts.
     box.Write("Varnok.src", "a.d\r\nSUB\\*.d\r\n// x.d\r\nnotes.txt\r\n\r\nnested\\inner.src\r\na.d\r\nlast.d");
@@ -105,7 +108,7 @@ TEST_F(ParserDriverTest, SourceListTakesItsEntriesAsTheyStand)
 
     EXPECT_EQ(parser.Compile("Varnok.src"), 0);
 
-    EXPECT_EQ(ParsedNames(), (std::vector<std::string>{"a.d", "SUB\\b.d", "SUB\\C.D", "nested\\i.d", "last.d"}));
+    EXPECT_EQ(ParsedNames(), (std::vector<std::string>{"a.d", "SUB\\b.d", "SUB\\C.D", "nested\\i.d", "nested\\j.d", "last.d"}));
     // The slashes are part of a file name that does not exist.
     EXPECT_TRUE(HasLine("File '// x.d' not found."));
     EXPECT_TRUE(HasLine("Ignoring 'a.d' ( File already parsed )"));

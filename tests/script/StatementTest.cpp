@@ -418,6 +418,39 @@ TEST_F(StatementTest, UpperCaseArguments)
     host.GetSettings().WarningUpperCase = 0;
 }
 
+// Each listed function checks the one argument the game looks up by name, and no other.
+TEST_F(StatementTest, UpperCaseArgumentsOfEveryListedFunction)
+{
+    struct Row {
+        const char* function;
+        int argument;
+    };
+    const Row rows[] = {
+        {"AI_GotoWP", 1}, {"AI_LookAt", 1}, {"AI_PlayAni", 1}, {"AI_PlayAniBS", 1}, {"AI_PointAt", 1},
+        {"AI_Teleport", 1}, {"AI_TakeMob", 1}, {"AI_UseMob", 1}, {"AI_PlayCutscene", 1},
+        {"AI_OutputSVM", 2}, {"AI_OutputSVM_Overlay", 2}, {"AI_StartState", 3}, {"AI_Snd_Play", 1},
+        {"AI_Snd_Play3D", 2}, {"AI_PlayFX", 2}, {"AI_StopFX", 1}, {"Mdl_ApplyRandomFaceAni", 1},
+        {"Mdl_StartFaceAni", 1}, {"Mob_CreateItems", 0}, {"Mob_HasItems", 0}, {"Npc_GetDistToWP", 1},
+        {"Npc_IsOnFP", 1}, {"Npc_PlayAni", 1}, {"Npc_StopAni", 1}, {"TA", 4}, {"TA_Min", 6},
+        {"Wld_InsertItem", 1}, {"Wld_InsertNpc", 1}, {"Wld_InsertNpcAndRespawn", 1}, {"Wld_SendTrigger", 0},
+        {"Wld_SendUnTrigger", 0}, {"Wld_GetMobState", 1}, {"Wld_InsertObject", 1},
+        {"Wld_SetObjectRoutine", 2}, {"Wld_SetMobRoutine", 2}, {"Wld_ExchangeGuildAttitudes", 0},
+        {"Wld_StopEffect", 0},
+    };
+    host.GetSettings().CorrectUpperCase = 0;
+    host.GetSettings().WarningUpperCase = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.function);
+        const zSTRING name = UpperCopy(row.function);
+        for (int argument = 0; argument <= 7; ++argument) {
+            zCPar_TreeNode literal(EXP_STRING, "lower", 0, 1);
+            host.Clear();
+            parser.CheckUpperCaseArg(name, &literal, argument);
+            EXPECT_EQ(host.GetWarningCount(), argument == row.argument ? 1 : 0) << argument;
+        }
+    }
+}
+
 TEST_F(StatementTest, OutputUnitFunctionsAddDialogueLines)
 {
     parser.SetOutputUnitFunctions({zSTRING("AI_Output")});

@@ -137,6 +137,9 @@ TEST_F(TreeCheckTest, EachFaultIsCountedWithItsText)
     cases.push_back({"assignment as a condition",
                      {Op(EXP_LET, Name("I"), Digit(1)), new zCPar_TreeNode(EXP_IF, 0, 1)},
                      "Cannot assignment in 'if' expression"});
+    cases.push_back({"typed assignment as a condition",
+                     {Text("x"), Name("S"), new zCPar_TreeNode(EXP_LET_STRING, 0, 1), new zCPar_TreeNode(EXP_IF, 0, 1)},
+                     "Cannot assignment in 'if' expression"});
     cases.push_back({"string call as a condition", {Call("GETNAME", {}), new zCPar_TreeNode(EXP_IF, 0, 1)},
                      "Function GETNAME in 'if' expression should return type INT"});
     cases.push_back({"not of a string", {Op(EXP_LET, Name("I"), Op(EXP_NOT, nullptr, Name("S")))},
