@@ -51,10 +51,10 @@ void oCMsgConversation::Unarchive(zCArchiver& archiver)
     oCNpcMessage::Unarchive(archiver);
     if (Carries(kWithText, subType))
         archiver.ReadString("text", text);
-    // The name as it was stored: a library read and stored again holds it as it was,
-    // and a line compiled again in the same spelling is no change.
-    if (Carries(kWithName, subType))
+    if (Carries(kWithName, subType)) {
         archiver.ReadString("name", name);
+        name.Upper();
+    }
     if (Carries(kWithTargetVobName, subType)) {
         archiver.ReadString("targetVobName", targetVobName);
         targetVobNameCopy = targetVobName;

@@ -164,7 +164,7 @@ TEST(ConversationMessageTest, PropertiesArchivesAddTheFlagsAfterTheSubType)
     message->Release();
 }
 
-TEST(ConversationMessageTest, ReadingRestoresTheFieldsAndKeepsTheNameAsStored)
+TEST(ConversationMessageTest, ReadingRestoresTheFieldsAndUpperCasesTheName)
 {
     auto* message = new oCMsgConversation();
     RecordingArchiver archiver(false);
@@ -173,7 +173,7 @@ TEST(ConversationMessageTest, ReadingRestoresTheFieldsAndKeepsTheNameAsStored)
     EXPECT_EQ(archiver.asked, (Strings{"subType", "text", "name"}));
     EXPECT_EQ(message->GetSubType(), 0);
     EXPECT_EQ(message->GetText(), "Hello.");
-    EXPECT_EQ(message->GetName(), "dia_a.wav");
+    EXPECT_EQ(message->GetName(), "DIA_A.WAV");
     EXPECT_EQ(message->GetNumber(), 0);
     EXPECT_EQ(message->GetInfoText(), "Hello.");
     message->Release();

@@ -439,7 +439,7 @@ TEST_F(OutputUnitLibraryTest, LoadPrefersTheBinaryLibrary)
     EXPECT_EQ(manager->FindOutputUnit("DIA_CSL"), "From the text library.");
     auto* atomic = dynamic_cast<zCCSAtomicBlock*>(Lib().GetItem(0)->GetChild(0));
     ASSERT_NE(atomic, nullptr);
-    EXPECT_EQ(static_cast<oCMsgConversation*>(atomic->GetMessage())->GetName(), "dia_csl.wav");
+    EXPECT_EQ(static_cast<oCMsgConversation*>(atomic->GetMessage())->GetName(), "DIA_CSL.WAV");
     EXPECT_EQ(host.GetWarningCount() + host.GetErrorCount(), 0);
 }
 
