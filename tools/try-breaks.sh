@@ -32,4 +32,6 @@ d}" "$file"
     touch "$file"
     printf '%s:%s: %s\n    %s\n' "$file" "$line" "$verdict" "$text"
 done < "$list"
+# Leaves the tree built from the unbroken code.
+cmake --build build/native --target "$target" -j4 >/dev/null 2>&1
 rm -f /tmp/try-breaks.$$.log /tmp/try-breaks.$$.run
