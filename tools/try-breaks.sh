@@ -22,10 +22,11 @@ d}" "$file"
     rm -f "$file.line"
     if ! cmake --build build/native --target "$target" -j4 >/tmp/try-breaks.$$.log 2>&1; then
         verdict="does not build"
-    elif "$exe" --gtest_filter="$filter" >/tmp/try-breaks.$$.run 2>&1; then
+    elif timeout 60 "$exe" --gtest_filter="$filter" >/tmp/try-breaks.$$.run 2>&1; then
         verdict="NOT CAUGHT"
     else
-        verdict="caught by $(grep '^\[  FAILED  \] [A-Za-z_/]*\.[A-Za-z_/]*' /tmp/try-breaks.$$.run | head -3 | sed 's/.*\] //; s/ (.*//' | tr '\n' ' ')"
+        [ $? = 124 ] && hung=" (hung)" || hung=""
+        verdict="caught by$hung $(grep '^\[  FAILED  \] [A-Za-z_/]*\.[A-Za-z_/]*' /tmp/try-breaks.$$.run | head -3 | sed 's/.*\] //; s/ (.*//' | tr '\n' ' ')"
         grep -q 'ERROR: AddressSanitizer\|runtime error' /tmp/try-breaks.$$.run && verdict="$verdict (sanitizer)"
     fi
     mv "$file.unbroken" "$file"
