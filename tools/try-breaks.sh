@@ -12,7 +12,6 @@ source tools/caches.sh
 target=engine_tests
 if [ "${1:-}" = "-t" ]; then target=$2; shift 2; fi
 list=${1:-/dev/stdin}
-exe=$(find build/native -name "$target" -type f -perm -u+x | head -1)
 while IFS=$'\t' read -r file line text filter; do
     [ -z "$file" ] || [ "${file:0:1}" = "#" ] && continue
     cp "$file" "$file.unbroken"
@@ -22,7 +21,8 @@ d}" "$file"
     rm -f "$file.line"
     if ! cmake --build build/native --target "$target" -j4 >/tmp/try-breaks.$$.log 2>&1; then
         verdict="does not build"
-    elif timeout 60 "$exe" --gtest_filter="$filter" >/tmp/try-breaks.$$.run 2>&1; then
+    elif exe=$(find build/native -name "$target" -type f -perm -u+x | head -1) &&
+         timeout 60 "$exe" --gtest_filter="$filter" >/tmp/try-breaks.$$.run 2>&1; then
         verdict="NOT CAUGHT"
     else
         [ $? = 124 ] && hung=" (hung)" || hung=""
