@@ -334,6 +334,19 @@ TEST_F(ArchiverGeneric, ObjectWrittenTwiceThroughAPointerIsAReference)
     EXPECT_EQ(read[0]->GetRefCtr(), 2);
     for (zCObject* object : read)
         object->Release();
+
+    // Closing forgets what was written: opened again, the archiver writes the object in full.
+    Write([&](zCArchiver& arc) {
+        arc.WriteObject("a", leaf.get());
+        arc.Close();
+        zFILE_VDFS second("\\second.arc");
+        ASSERT_EQ(second.Create(), 0);
+        arc.OpenWrite(&second, zARC_MODE_BINARY, 0, 0, 0);
+        arc.WriteObject("a", leaf.get());
+        arc.Close();
+        second.Close();
+    });
+    EXPECT_NE(box.Read("second.arc").find(std::string("a\0zCTestArcLeaf\0", 16)), std::string::npos);
 }
 
 TEST_F(ArchiverGeneric, NullAndTransientObjectsAreNullChunks)
