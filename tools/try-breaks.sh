@@ -12,6 +12,13 @@ source tools/caches.sh
 target=engine_tests
 if [ "${1:-}" = "-t" ]; then target=$2; shift 2; fi
 list=${1:-/dev/stdin}
+# Put back whatever is broken when the script is stopped half-way.
+restore() {
+    for kept in $(git ls-files -mo --exclude-standard | grep '\.unbroken$'); do
+        mv "$kept" "${kept%.unbroken}" && touch "${kept%.unbroken}"
+    done
+}
+trap 'restore; exit 130' INT TERM
 while IFS=$'\t' read -r file line text filter; do
     [ -z "$file" ] || [ "${file:0:1}" = "#" ] && continue
     cp "$file" "$file.unbroken"
@@ -21,8 +28,9 @@ d}" "$file"
     rm -f "$file.line"
     if ! cmake --build build/native --target "$target" -j4 >/tmp/try-breaks.$$.log 2>&1; then
         verdict="does not build"
-    elif exe=$(find build/native -name "$target" -type f -perm -u+x | head -1) &&
-         timeout 60 "$exe" --gtest_filter="$filter" >/tmp/try-breaks.$$.run 2>&1; then
+    # From the build tree, where the tests find their fixtures.
+    elif exe=$(cd build/native && find . -name "$target" -type f -perm -u+x | head -1) &&
+         (cd build/native && timeout 60 "$exe" --gtest_filter="$filter") >/tmp/try-breaks.$$.run 2>&1; then
         verdict="NOT CAUGHT"
     else
         [ $? = 124 ] && hung=" (hung)" || hung=""
