@@ -22,6 +22,9 @@ const std::uint32_t kMinVersion = 2;
 const std::size_t kMaxStoredLength = 0xFFFF;
 // Per string of the table: length, index and bucket.
 const int kStringRecordHead = 8;
+// Every object takes at least this many bytes of entries (its chunk's two markers are
+// more), which bounds the object indexes an archive of a given size can hold.
+const int kMinObjectBytes = 8;
 const char kReferenceMark = static_cast<char>(0xA7);
 
 // The first words of a marker "[object class version index]", blank-separated, the
@@ -420,10 +423,15 @@ int zCArchiverBinSafe::InsertName(const zSTRING& name)
 
 void zCArchiverBinSafe::LinkName(const zSTRING& name, std::uint32_t index)
 {
+    LinkName(name, index, HashName(name) % zNUM_BUCKETS);
+}
+
+void zCArchiverBinSafe::LinkName(const zSTRING& name, std::uint32_t index, std::uint32_t bucket)
+{
     if (bucketHeads.empty())
         bucketHeads.assign(zNUM_BUCKETS, -1);
     zTStringNode node;
-    node.bucket = HashName(name) % zNUM_BUCKETS;
+    node.bucket = bucket;
     node.index = index;
     node.name = name;
     node.next = bucketHeads[node.bucket];
@@ -730,7 +738,7 @@ void zCArchiverBinSafe::ReadHeader()
         Damage(entriesEnd, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, path));
         return;
     }
-    std::vector<bool> indexSeen(numStrings, false);
+    std::vector<bool> indexSeen(0x10000, false);
     for (std::uint32_t i = 0; i < numStrings; ++i) {
         const int recordPos = GetPos();
         unsigned char head[kStringRecordHead];
@@ -743,14 +751,15 @@ void zCArchiverBinSafe::ReadHeader()
         if (!Take(&characters[0], static_cast<int>(length), archiveSize))
             return;
         const zSTRING name = characters;
-        // An index met twice or outside the table, or a name in a bucket that is not
-        // its own, would make names find the wrong entries.
-        if (index >= numStrings || indexSeen[index] || bucket != HashName(name) % zNUM_BUCKETS) {
+        // An index met twice would make keys find the wrong name; a bucket past the
+        // table has no chain to go in. A name in another bucket than its own goes there
+        // all the same, where no search for it looks.
+        if (indexSeen[index] || bucket >= zNUM_BUCKETS) {
             Damage(recordPos, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, path));
             return;
         }
         indexSeen[index] = true;
-        LinkName(name, index);
+        LinkName(name, index, bucket);
     }
     SetPos(entriesStart);
 }
@@ -1005,10 +1014,16 @@ void zCArchiverBinSafe::SkipChunk(int pop)
 
 bool zCArchiverBinSafe::StoreObject(int index, zCObject* object)
 {
-    if (index < 0 || index >= objectList.GetNum()) {
-        // Indexes lie below the object count the header gave.
+    // No archive holds more objects than its entries have bytes.
+    if (index < 0 || index >= (entriesEnd - entriesStart) / kMinObjectBytes) {
         Damage(GetPos(), FormatResString(IDS_ILLEGAL_OBJECT_INDEX, index));
         return false;
+    }
+    if (index >= objectList.GetNum()) {
+        const int needed = index + 1;
+        objectList.AllocAbs(needed + needed / 2);
+        while (objectList.GetNum() < objectList.GetNumAlloc())
+            objectList.InsertEnd(nullptr);
     }
     object->AddRef();
     // The object held before is let go, not leaked.

@@ -150,6 +150,7 @@ private:
     int InsertName(const zSTRING& name);
     // Heads the chain of the name's bucket with a new node.
     void LinkName(const zSTRING& name, std::uint32_t index);
+    void LinkName(const zSTRING& name, std::uint32_t index, std::uint32_t bucket);
     void ClearStringTable();
 
     // Reading. Each check that fails reports the damage once, with file and position;

@@ -380,14 +380,10 @@ bool zFILE_FILE::FileCopy(zFILE* target)
     zSTRING to = target->GetFullPath();
     if (from.Upper() == to.Upper())
         return true;
-    const bool openedHere = !IsOpened();
     if (Open(false) != 0)
         return false;
-    if (target->Create() != 0) {
-        if (openedHere)
-            Close();
+    if (target->Create() != 0)
         return false;
-    }
     std::vector<char> block(kCopyBlock + 1);
     Reset();
     target->Reset();

@@ -592,6 +592,34 @@ TEST_F(ArchiverBinSafeTest, ChunkEndWithoutChunkIsFatal)
     EXPECT_EQ(Texts().front(), "Error: zARC: Write chunk end with no open chunk!");
 }
 
+// What another writer may do and the format allows: strings numbered with gaps, and
+// object indexes past the count the header gives.
+TEST_F(ArchiverBinSafeTest, StringNumbersWithGapsAndObjectIndexesPastTheCountAreRead)
+{
+    const int start = ArchiveBuilder::EntriesStart();
+    std::string numbered = ArchiveBuilder().Key("v").Entry(zBINSAFE_INT, U32(5)).Build();
+    numbered.replace(static_cast<std::size_t>(start + 1), 4, U32(7));       // the key's string index
+    numbered.replace(static_cast<std::size_t>(start + 10 + 6), 2, U16(7));  // the string's own
+    EXPECT_TRUE(Read(numbered, [](zCArchiverBinSafe& archiver) { EXPECT_EQ(archiver.ReadInt("v"), 5); }));
+
+    const std::string past = ArchiveBuilder()
+                                 .Objects(1)
+                                 .Text("[obj zCBinSafeTestNote 3 4]")
+                                 .Key("text")
+                                 .Text("t")
+                                 .Key("value")
+                                 .Entry(zBINSAFE_INT, U32(6))
+                                 .Text("[]")
+                                 .Build();
+    EXPECT_TRUE(Read(past, [](zCArchiverBinSafe& archiver) {
+        zCObject* object = archiver.ReadObject("obj", nullptr);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(static_cast<zCBinSafeTestNote*>(object)->value, 6);
+        object->Release();
+    }));
+    EXPECT_EQ(Texts(), Strings{});
+}
+
 TEST_F(ArchiverBinSafeTest, DamageIsReportedOnceWithFileAndPosition)
 {
     const int start = ArchiveBuilder::EntriesStart();
@@ -616,14 +644,17 @@ TEST_F(ArchiverBinSafeTest, DamageIsReportedOnceWithFileAndPosition)
         {"table beyond the end", patched(start - 4, U32(5000)), DamageLine(start - 4, Corrupted())},
         {"more objects than bytes", patched(start - 8, U32(0x40000000)), DamageLine(start - 8, Corrupted())},
         {"more strings than bytes", patched(table, U32(0xFFFFFFF0)), DamageLine(table, Corrupted())},
-        {"string index outside the table", patched(table + 6, U16(7)), DamageLine(table + 4, Corrupted())},
-        {"string in another bucket", patched(table + 8, U32(96)), DamageLine(table + 4, Corrupted())},
+        {"string index met twice",
+         ArchiveBuilder().Key("a").Entry(zBINSAFE_INT, U32(1)).Key("v").Entry(zBINSAFE_INT, U32(2)).Build().replace(
+             static_cast<std::size_t>(start + 20 + 4 + 8 + 1 + 2), 2, U16(0)),
+         DamageLine(start + 20 + 4 + 8 + 1, Corrupted())},
+        {"string in a bucket past the table", patched(table + 8, U32(97)), DamageLine(table + 4, Corrupted())},
         {"chunk without end",
          ArchiveBuilder().Objects(1).Text(note).Key("text").Text("t").Key("value").Entry(zBINSAFE_INT, U32(1)).Build(),
          DamageLine(start + 3 + static_cast<int>(note.size()) + 5 + 4 + 10, "Unexpected end of file.")},
-        {"object index beyond the count",
-         ArchiveBuilder().Objects(1).Text("[obj zCBinSafeTestNote 3 1]").Text("[]").Key("v").Build(),
-         DamageLine(start + 3 + static_cast<int>(note.size()), "zARC: objRef, illegal object index: 1")},
+        {"object index beyond what the entries hold",
+         ArchiveBuilder().Objects(1).Text("[obj zCBinSafeTestNote 3 9]").Text("[]").Key("v").Build(),
+         DamageLine(start + 3 + static_cast<int>(note.size()), "zARC: objRef, illegal object index: 9")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -334,6 +334,19 @@ TEST_F(ArchiverGeneric, ObjectWrittenTwiceThroughAPointerIsAReference)
     EXPECT_EQ(read[0]->GetRefCtr(), 2);
     for (zCObject* object : read)
         object->Release();
+
+    // Closing forgets what was written: opened again, the archiver writes the object in full.
+    Write([&](zCArchiver& arc) {
+        arc.WriteObject("a", leaf.get());
+        arc.Close();
+        zFILE_VDFS second("\\second.arc");
+        ASSERT_EQ(second.Create(), 0);
+        arc.OpenWrite(&second, zARC_MODE_BINARY, 0, 0, 0);
+        arc.WriteObject("a", leaf.get());
+        arc.Close();
+        second.Close();
+    });
+    EXPECT_NE(box.Read("second.arc").find(std::string("a\0zCTestArcLeaf\0", 16)), std::string::npos);
 }
 
 TEST_F(ArchiverGeneric, NullAndTransientObjectsAreNullChunks)
@@ -620,6 +633,35 @@ TEST_F(ArchiverGeneric, AsciiSearchesWrapOnceThenFail)
     EXPECT_EQ(Texts(), expected);
 }
 
+// The hundredth miss of the process warns that the archive is outdated, once; misses of
+// "pack" are not counted. In a process of its own, where no miss came before.
+TEST_F(ArchiverGeneric, TheHundredthCountedMissWarnsOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string body = "objects 0\nEND\n\n[a zCTestArcLeaf 0 0]\n[]\n";
+    EXPECT_EXIT(
+        {
+            int warnedAt = 0;
+            int warnings = 0;
+            Read(kAsciiHeader + body, [&](zCArchiver& arc) {
+                arc.ReadChunkStart("a");
+                for (int miss = 1; miss <= 120; ++miss) {
+                    host.Clear();
+                    arc.ReadInt("pack");
+                    arc.ReadInt("missing");
+                    for (const std::string& text : Texts()) {
+                        if (text.find("Really many entries") != std::string::npos) {
+                            warnedAt = miss;
+                            ++warnings;
+                        }
+                    }
+                }
+            });
+            std::exit(warnedAt == 100 && warnings == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Objects read into a given one, of classes not registered, and references that
 // name nothing read yet.
 TEST_F(ArchiverGeneric, AsciiObjectsIntoUseThisUnknownClassesAndBadReferences)
@@ -670,6 +712,17 @@ TEST_F(ArchiverGeneric, ClosingAnOwnedFileCountsItsObjects)
         EXPECT_EQ(Texts(), flags == 1 ? std::vector<std::string>{"zARC: Closing (1 objects)"}
                                       : std::vector<std::string>{});
         EXPECT_EQ(box.Read("owned.arc").substr(0, 15), "Tolvan Archive\n");
+    }
+    // Properties archives close without it.
+    for (const int mode : {zARC_MODE_ASCII, zARC_MODE_ASCII_PROPS}) {
+        host.Clear();
+        zCArchiver* arc = g_archiverFactory.CreateArchiverWriteByName("owned.arc", mode, 0, 1);
+        ASSERT_NE(arc, nullptr);
+        arc->Close();
+        arc->Release();
+        EXPECT_EQ(Texts(), mode == zARC_MODE_ASCII ? std::vector<std::string>{"zARC: Closing (0 objects)"}
+                                                   : std::vector<std::string>{})
+            << mode;
     }
 }
 

@@ -165,6 +165,10 @@ TEST_F(ArchiverHeaderTest, ReadingTakesModeAndSaveGameAndIgnoresOtherKeys)
             EXPECT_EQ(result.rest, "rest");
         }
     }
+    // Fewer than 3 bytes after a line end the header; 3 are still read as a key line.
+    const std::string cut = "Tolvan Archive\nver 1\nzCArchiverBinSafe\nBINARY\nsaveGame 1\n";
+    EXPECT_EQ(ReadBack(cut + "re").rest, "re");
+    EXPECT_EQ(ReadBack(cut + "res").rest, "");
     EXPECT_EQ(Texts(), Strings{});
 }
 

@@ -39,6 +39,11 @@ TEST(Buffer, BitsFillBytesLeastSignificantFirst)
 
     EXPECT_EQ(buffer.WriteBits(0u, 33), 0u);  // a u32 has 32 bits
     EXPECT_EQ(buffer.GetPos(), 3u);
+
+    // Bits written over earlier ones clear them as well as set them.
+    buffer.SetPos(1);
+    EXPECT_EQ(buffer.WriteBits(0b010u, 3), 3u);
+    EXPECT_EQ(buffer.GetBuffer()[1], 0xFA);
 }
 
 TEST(Buffer, AllocateGrowsOnlyWhenReachedAndKeepsTheData)
@@ -52,6 +57,13 @@ TEST(Buffer, AllocateGrowsOnlyWhenReachedAndKeepsTheData)
     buffer.Allocate(100);
     EXPECT_EQ(buffer.GetAllocated(), 100u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetBuffer()), 3), "xyz");
+
+    // A write past the end grows to half as much again as the bit position.
+    zCBuffer growing;
+    const std::vector<unsigned char> full(32, 0x11);
+    growing.Write(full.data(), 32);
+    growing.Write("a", 1);
+    EXPECT_EQ(growing.GetAllocated(), 48u);
 }
 
 // Half as much again as the position falls short of writes longer than half of it.

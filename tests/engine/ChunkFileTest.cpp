@@ -439,6 +439,40 @@ TEST_F(SourceStamp, ConvertJobWritesTheRecordedStampsBackInReadingOrder)
     EXPECT_TRUE(host.GetLines().empty());
 }
 
+// Asked for, or in a compile job, a morph mesh's stamp takes its source's date, and in a
+// compile job its source's line too; what was recorded stays for the stamps after it.
+TEST_F(SourceStamp, OwnDateWhenAskedAndOwnLineWhenCompiling)
+{
+    box.Write("ANIMS/HERO.ASC", "*3DSMAX_ASCIIEXPORT 200\n");
+    zTFileStats stats;
+    ASSERT_EQ(zMakeFile("\\ANIMS\\HERO.ASC")->GetStats(stats), 0);
+    const std::string recorded = Bytes({0xD7, 0x07, 0, 0, 3, 0, 14, 0, 15, 0, 9, 0, 26, 0, 0, 0}) + "R\n";
+    g_modelKind = zMODEL_MORPH_MESH;
+    for (const int mode : {zJOB_CONVERT_MODELS, zJOB_COMPILE_MODELS}) {
+        ClearRecordedSourceStamps();
+        g_jobMode = zJOB_CONVERT_MODELS;
+        {
+            zCBinChunkFile file;
+            OpenBytes(file, "in.bin", recorded);
+            ASSERT_EQ(ReadSourceStamp(file), 1);
+        }
+        g_jobMode = mode;
+        {
+            zCBinChunkFile file;
+            ASSERT_EQ(file.Create(Layer("out.bin")), 0);
+            WriteSourceStamp(file, "\\ANIMS\\HERO.ASC", mode == zJOB_CONVERT_MODELS ? 1 : 0);
+        }
+        zCBinChunkFile file;
+        ASSERT_EQ(file.Open(Layer("out.bin")), 0);
+        zSTRING line;
+        EXPECT_EQ(CompareFileDates(NextStamp(file, line), stats.modifyDate), 0) << mode;
+        EXPECT_EQ(line, mode == zJOB_COMPILE_MODELS ? "\\_WORK\\DATA\\ANIMS\\HERO.ASC" : "R") << mode;
+        EXPECT_EQ(g_recordedStampDates.GetNum(), 1) << mode;
+        EXPECT_EQ(g_recordedStampPaths.GetNum(), mode == zJOB_COMPILE_MODELS ? 1 : 0) << mode;
+    }
+    EXPECT_TRUE(host.GetLines().empty());
+}
+
 TEST_F(SourceStamp, EmptyRecordedListsWriteAnEmptyStamp)
 {
     g_jobMode = zJOB_DECOMPILE_MODELS;

@@ -383,6 +383,7 @@ TEST_F(ClassRegistry, ReleaseLeavesAFreedMemoryMarkAlone)
 TEST_F(ClassRegistry, HashIndexIsTheLowBitsOfTheNameCrc)
 {
     EXPECT_EQ(zCClassDef::GetHashIndex("abc"), 0x352441C2u & 0x3FF);
+    EXPECT_EQ(zCClassDef::GetHashIndex("a"), 0x243u);  // the lowest and the highest bit of the ten
     EXPECT_EQ(zCClassDef::GetHashIndex(""), 0u);
 }
 

@@ -304,6 +304,33 @@ TEST_F(FileTest, ReadLineDropsLineEndsAndNulBytesAtAnyLength)
     EXPECT_EQ(f.ReadNextLine(), longLine);
     EXPECT_EQ(f.ReadLineContaining("nowhere"), "");
     EXPECT_TRUE(f.Eof());
+    f.Close();
+
+    // Opened for writing, the lines come from the stream itself, read the same way.
+    ASSERT_EQ(f.Open(true), 0);
+    for (const std::string& expected : Strings{"one", "two", "", "three"}) {
+        EXPECT_EQ(f.ReadLine(line), 0);
+        EXPECT_EQ(line, expected);
+    }
+    f.Close();
+}
+
+// Above filter level 9 the file layer says what it creates, opens and closes.
+TEST_F(FileTest, OpeningAndClosingAreSaidAboveLevelNine)
+{
+    for (const int filter : {9, 10}) {
+        host.Clear();
+        g_errorReporter.SetFilterLevel(filter);
+        zFILE_VDFS f("\\said.txt");
+        ASSERT_EQ(f.Create(), 0);
+        f.Close();
+        ASSERT_EQ(f.Open(false), 0);
+        f.Close();
+        const Strings said = filter > 9 ? Strings{"Created file said.txt", "Closed file said.txt",
+                                                  "Opened file said.txt", "Closed file said.txt"}
+                                        : Strings{};
+        EXPECT_EQ(Texts(), said) << filter;
+    }
 }
 
 // Reading goes through blocks of its own: positions, sizes and the end must stay
@@ -380,6 +407,8 @@ TEST_F(FileTest, FailedOpenIsFatalAndLeavesTheObjectClosed)
     EXPECT_FALSE(f.IsOpened());
     EXPECT_EQ(GetOpenFileCount(), openBefore);
     EXPECT_EQ(GetWriteBuffersInUse(), buffersBefore);
+
+    EXPECT_THROW(zFILE_VDFS("\\NO\\DIR\\X.TXT").Create(), zTFatalAbort);
 
     // With a handler that lets the job go on, the codes come back.
     g_errorReporter.SetFatalHandler(&IgnoreFatal);
@@ -1029,6 +1058,17 @@ TEST_F(FileTest, CopyOntoItselfKeepsTheFile)
     zFILE_VDFS target("\\src.bin");
     EXPECT_TRUE(source.FileCopy(&target));
     EXPECT_EQ(box.Read("SRC.BIN"), "content");
+}
+
+TEST_F(FileTest, CopyToATargetWithoutANameLeavesTheSourceOpen)
+{
+    box.Write("src.bin", "content");
+    zFILE_VDFS source("\\src.bin");
+    zFILE_VDFS target;
+    EXPECT_FALSE(source.FileCopy(&target));
+    EXPECT_EQ(Texts(), (Strings{"Warning: No Filename specified."}));
+    EXPECT_TRUE(source.IsOpened());
+    source.Close();
 }
 
 TEST_F(FileTest, CopyEndsWhenTheSourceGivesOutEarly)

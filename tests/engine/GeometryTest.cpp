@@ -507,6 +507,23 @@ TEST(OrientedBoxTree, TwoClustersSplitIntoTwoChildren)
     EXPECT_NE(tree.GetChild(0).center.x, tree.GetChild(1).center.x);
 }
 
+// A polygon across the splitting plane goes to the side its center lies on.
+TEST(OrientedBoxTree, PolygonsAcrossThePlaneGoWithTheirCenter)
+{
+    FakeMesh mesh;
+    mesh.AddCube(zVEC3(-10, 0, 0), 1.0f);
+    mesh.AddCube(zVEC3(10, 0, 0), 1.0f);
+    mesh.AddTriangle(zVEC3(-6, 0, 0), zVEC3(1, 0, 0), zVEC3(-6, 1, 0));  // center at x -3.7
+    mesh.AddTriangle(zVEC3(6, 0, 0), zVEC3(-1, 0, 0), zVEC3(6, -1, 0));  // center at x 3.7
+    zTOrientedBox3D tree;
+    tree.BuildTree(mesh, 2);
+    ASSERT_EQ(tree.GetNumChildren(), 2);
+    for (int c = 0; c < 2; ++c) {
+        const zTOrientedBox3D& child = tree.GetChild(c);
+        ExpectEncloses(child, mesh.polyList + (child.center.x < 0 ? 24 : 25), 1);
+    }
+}
+
 TEST(OrientedBoxTree, DepthOneAndUnsplittableMeshesStayLeaves)
 {
     FakeMesh mesh;

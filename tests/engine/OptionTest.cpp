@@ -123,6 +123,7 @@ TEST_F(Option, SwitchesComeFromTheCommandLine)
     EXPECT_TRUE(options.Parm("X"));
     EXPECT_FALSE(options.Parm("znoresthread"));
     EXPECT_FALSE(options.Parm("zNoMemPool2"));
+    EXPECT_FALSE(options.Parm("NoMemPool"));  // a switch starts at its dash
 
     // The flag keeps the stored line behind the new one.
     options.Init("-zNoResThread", 1);

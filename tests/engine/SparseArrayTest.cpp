@@ -166,6 +166,44 @@ TEST(SparseArray, RemoveLowersCountersAndFindMovesKeysForward)
     EXPECT_EQ(map.GetTouchedCount(), 0u);
 }
 
+// The three rules that ask for a resize: two thirds of the slots touched, a third of
+// them touched after removals (above the requested size), a probe counter past the limit.
+TEST(SparseArray, ResizeIsAskedForAtTheFillAndProbeLimits)
+{
+    IntMap filling(100);  // 101 slots: 3 * 66 + 6 > 2 * 101
+    std::uint32_t key = 0;
+    while (!filling.IsResizeNeeded() && key < 101)
+        filling.Insert(key++);
+    EXPECT_EQ(filling.GetTouchedCount(), 66u);
+
+    IntMap emptying(100);  // 2 * (3 * 14 + 6) < 101
+    for (key = 0; key < 20; ++key)
+        emptying.Insert(key);
+    ASSERT_FALSE(emptying.IsResizeNeeded());
+    while (!emptying.IsResizeNeeded() && key > 0)
+        emptying.Remove(--key);
+    EXPECT_EQ(emptying.GetTouchedCount(), 14u);
+
+    // Keys sharing a first index: the eleventh passes a counter of 10, the twelfth of 11.
+    IntMap probing(101);
+    unsigned first = 0;
+    unsigned step = 0;
+    std::uint32_t zero = 0;
+    probing.Hash(&zero, first, step);
+    int sharing = 0;
+    for (key = 0; sharing < 12; ++key) {
+        unsigned index = 0;
+        probing.Hash(&key, index, step);
+        if (index != first)
+            continue;
+        EXPECT_FALSE(probing.IsResizeNeeded()) << sharing;
+        probing.Insert(key);
+        ++sharing;
+    }
+    EXPECT_TRUE(probing.IsResizeNeeded());
+    EXPECT_EQ(probing.GetProbeLimit(), 15);
+}
+
 TEST(SparseArray, ClearEmptiesAndShrinksBackToTheRequestedSize)
 {
     IntMap map(11);

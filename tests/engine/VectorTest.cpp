@@ -221,12 +221,16 @@ TEST(Quaternion, AxisAngleSurvivesTheRoundTripThroughTheMatrix)
     } cases[] = {
         {{0, 0, 1}, 0.5f},  {{1, 2, 3}, 1.2f},   {{1, 0, 0}, 3.0f},
         {{0, 1, 0}, 3.0f},  {{0, 0, 1}, 3.0f},   {{-1, 1, 0.5f}, 2.5f},
+        // A trace between 0 and 1: still the trace method, whose w is positive.
+        {{1, 0, 0}, 1.9f},  {{-1, 0, 0}, 1.9f},
     };
     for (const auto& c : cases) {
         const zMAT4 rotation = MakeRotationMatrix(c.axis, c.angle);
         zQUAT q;
         q.FromMatrix4(rotation);
         EXPECT_NEAR(Length(q), 1.0f, 1e-5f);
+        if (rotation.m[0][0] + rotation.m[1][1] + rotation.m[2][2] > 0.0f)
+            EXPECT_GT(q.w, 0.0f) << c.angle;
 
         // Near a half turn the largest-diagonal branches may give -q, whose axis and
         // angle are the opposite axis and 2·pi minus the angle: the same rotation.

@@ -9,6 +9,7 @@
 #include "ModelServices.h"
 #include "ReporterCapture.h"
 #include "zCBlockPool.h"
+#include "zCFPUControl.h"
 #include "zCObjectFactory.h"
 #include "zCOption.h"
 #include "zCParser.h"
@@ -84,9 +85,12 @@ TEST_F(EngineStartupTest, StartsAndStopsInOrderAndASecondShutdownDoesNothing)
     zSetModelServices(&services);
     host.GetSettings().LevelMessage = 5;
     const int factories = zCObjectFactory::classDef.GetNumLivingObjects();
+    g_fpuControl.SetDoublePrecision();  // as a mesh build leaves it when it fails midway
 
     EngineStartup();
     ASSERT_TRUE(IsEngineStarted());
+    EXPECT_EQ(zCFPUControl::GetCurrentControlWord(),
+              (zCFPUControl::kStartWord & ~zCFPUControl::kPrecisionMask) | zCFPUControl::kPrecision24);
     EXPECT_EQ(g_errorReporter.GetFilterLevel(), 5);
     ASSERT_NE(g_parser, nullptr);
     EXPECT_EQ(g_parser->GetSymbolTable().GetNumInList(), 1);  // reset: the help instance
