@@ -21,6 +21,7 @@
 #include "SymbolFileFixture.h"
 #include "zCParser.h"
 #include "zCJobChange.h"
+#include "zCParOpcodes.h"
 #include "zCParserDecompiler.h"
 #include "zERROR.h"
 
@@ -233,8 +234,8 @@ func void Greet(var int times,var C_NPC who,var string text,var float pitch,var 
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     // The bodies are the statement writer's; the heads around them are these.
     const std::string rest = text.substr(expected.size());
-    for (const char* head : {"func C_NPC leader()\n{\n", "prototype NPC_DEFAULT(C_NPC)\n{\n\tvar int mark;\n",
-                             "instance Hero(NPC_DEFAULT)\n{\n", "instance WOLF, SHEEP(C_NPC)\n{\n",
+    for (const char* head : {"func C_NPC leader()\n{\n", // No blank line of its own after a prototype: its text ends with one.
+                             "prototype NPC_DEFAULT(C_NPC)\n{\n\tvar int mark;\n};\n\ninstance Hero(NPC_DEFAULT)\n{\n", "instance WOLF, SHEEP(C_NPC)\n{\n",
                              "instance GHOST(C_NPC);\n"})
         EXPECT_NE(rest.find(head), std::string::npos) << head << "\n---\n" << rest;
 }
@@ -522,6 +523,44 @@ TEST_F(DecompileTest, AFileWhosePlaceIsTakenIsKeptUnderTheNextFreeName)
     EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\First_2.d", "_misk_\\SECOND.d", "_misk_\\FIRST_AGAIN.d"}));
     EXPECT_TRUE(HasLine("'_misk_\\First.d' exists already: the file is written as '_misk_\\First_2.d'."));
     EXPECT_EQ(box.Read("_misk_/First_2.d"), "\nconst int First = 0;\n");
+}
+
+TEST_F(DecompileTest, ProgressStepsShareTheRangeUpToTheLastFileIndex)
+{
+    // Indexes 1 and 2 are source files without declarations.
+    zCParser parser;
+    Add(parser, "FIRST", zPAR_TYPE_INT, zPAR_FLAG_CONST, 0);
+    Add(parser, "LAST", zPAR_TYPE_INT, zPAR_FLAG_CONST, 3);
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+    EXPECT_EQ(host.GetProgress(), 2 * 100000 / 4);
+}
+
+TEST_F(DecompileTest, AFileIsNamedByItsPlaceOnceMovedAndByItsNumberWhereItsFolderIsMissing)
+{
+    static const char* const folders[] = {"_misk_", nullptr};
+    g_decompileFolders = folders;
+    zCParser parser;
+    parser.SetErrorMode(zPAR_ERROR_COUNTED);
+    // A body the writer reports on while its file still has its number.
+    zCPar_Stack& code = parser.GetCodeStack();
+    code.PushByte(EXP_PLUS);
+    code.PushByte(zPAR_OP_END);
+    Add(parser, "BROKEN", zPAR_TYPE_FUNC, zPAR_FLAG_CONST, 0, 0)->SetContent(0);
+    // Its row's folder "_Intern" is not made for this job.
+    Add(parser, "ATR_HITPOINTS", zPAR_TYPE_INT, zPAR_FLAG_CONST, 1);
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\broken.d", "1.d"}));
+    EXPECT_TRUE(box.Exists("_misk_/broken.d"));
+    EXPECT_TRUE(box.Exists("1.d"));
+    EXPECT_TRUE(HasLine("1.d"));
+    // The writer's report points at the file where it now lies.
+    bool repointed = false;
+    for (const std::string& text : Texts()) {
+        EXPECT_EQ(text.find("0.d("), std::string::npos) << text;
+        repointed = repointed || (text.rfind("_misk_\\broken.d(", 0) == 0 && text.find("Found error") != std::string::npos);
+    }
+    EXPECT_TRUE(repointed) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(DecompileTest, DecompilingAgainReplacesTheFilesOfTheFirstRun)
