@@ -19,6 +19,8 @@
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
 #include "SymbolFileFixture.h"
+#include "zCCSLib.h"
+#include "zCCSManager.h"
 #include "zCParser.h"
 #include "zCJobChange.h"
 #include "zCParOpcodes.h"
@@ -274,6 +276,51 @@ CONST INT OTHER[2] = {0, 1};
     const std::string text = box.Read("_misk_/ATT_HOSTILE.d");
     EXPECT_NE(text.find("{\n\tATT_HOSTILE,ATT_ANGRY,ATT_NEUTRAL,ATT_FRIENDLY,4,-1\n};"), std::string::npos) << text;
     EXPECT_NE(text.find("const int other[2] =\n{\n\t0,1\n};"), std::string::npos) << text;
+}
+
+TEST_F(DecompileTest, DeclarationsOnlyAForeignProgramHolds)
+{
+    zCParser parser;
+    zCPar_Stack& code = parser.GetCodeStack();
+    code.PushByte(zPAR_OP_END);  // the one body, shared
+    Add(parser, "C_ITEM", zPAR_TYPE_CLASS, 0, 0, 0);
+    zCPar_Symbol* npc = Add(parser, "C_NPC", zPAR_TYPE_CLASS, 0, 0);
+    Add(parser, "C_NPC.ID", zPAR_TYPE_INT, zPAR_FLAG_CLASSVAR, 0);
+    zCPar_Symbol* proto = Add(parser, "PROTO", zPAR_TYPE_PROTOTYPE, 0, 1);
+    proto->SetParent(npc);
+    // A variable typed by a prototype is of the prototype's class.
+    Add(parser, "GUARD", zPAR_TYPE_INSTANCE, 0, 2)->SetParent(proto);
+    Add(parser, "B_ASSESSMAGIC", zPAR_TYPE_FUNC, zPAR_FLAG_CONST, 2, 0);
+    // The game keeps this function reference as an int.
+    Add(parser, "PLAYER_PERC_ASSESSMAGIC", zPAR_TYPE_INT, zPAR_FLAG_CONST, 2)
+        ->SetValue(parser.GetSymbolTable().GetIndex(zSTRING("B_ASSESSMAGIC")));
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+
+    // A file of a prototype alone is named by it.
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\C_ITEM.d", "_misk_\\PROTO.d", "_misk_\\guard.d"}));
+    const std::string text = box.Read("_misk_/guard.d");
+    for (const char* line : {"var C_NPC guard;\n", "const func PLAYER_PERC_ASSESSMAGIC = B_ASSESSMAGIC;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+}
+
+TEST_F(DecompileTest, DialoguesGoByTheirNpcAndSvmLinesGetTheirTextsInTheMainScriptsOnly)
+{
+    CompileProject({{"Classes.d", "CLASS C_NPC { VAR INT id; }; CLASS C_INFO { VAR INT npc; }; "
+                                  "CLASS C_SVM { VAR STRING Hello; }; INSTANCE Diego (C_NPC) {};"},
+                    {"Dia.d", "INSTANCE Info_Hello (C_INFO) { npc = Diego; };"},
+                    {"Svm.d", "INSTANCE Svm_Guard (C_SVM) { Hello = \"SVM_Guard_Hello\"; };"}});
+    g_csManager->AddOutputUnit("SVM_Guard_Hello", "Hello, stranger.");
+    for (const char* list : {"Varnok.src", "Fight.src"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(Load({"Diego", "Svm_Guard"}).Decompile(list), 0);
+        const std::vector<std::string> names = Listed(list);
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[1], "Story\\Missions\\DIA_Diego.d");
+        const std::string svm = box.Read("_misk_/Svm_Guard.d");
+        const bool commented = svm.find("\"SVM_Guard_Hello\";\t//Hello, stranger.\n") != std::string::npos;
+        EXPECT_EQ(commented, std::string(list) == "Varnok.src") << svm;
+    }
+    g_csManager->GetLibrary()->DeleteAll();
 }
 
 TEST_F(DecompileTest, PlacesEachFileByTheRulesOfThePlatform)
