@@ -2,6 +2,7 @@
 // compiles back to the same byte code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,7 +231,8 @@ TEST_F(DecompileCodeTest, ExpressionsComeBackAsTheyCompile)
          "\tNpc_SetSpeed(other, speed);\n"
          "\tNpc_SetSpeed(NULL, 0.5);\n"
          "\tx = Hlp_Random(10) + Npc_HasItems(self, PC_Hero);\n"
-         "\ttext = IntToString(x);\n",
+         "\ttext = IntToString(x);\n"
+         "\ttext = IntToString(table);\n",
          "\tPrint (IntToString (Add (counter, 2)));\n"
          "\tAI_StartState (self, Rtn_Start, 1, \"Start\");\n"
          "\tAI_StartState (hero, NOFUNC, 0, \"\");\n"
@@ -238,7 +240,9 @@ TEST_F(DecompileCodeTest, ExpressionsComeBackAsTheyCompile)
          "\tNpc_SetSpeed (other, speed);\n"
          "\tNpc_SetSpeed (NULL, 0.5);\n"
          "\tx = Hlp_Random (10) + Npc_HasItems (self, PC_Hero);\n"
-         "\ttext = IntToString (x);\n"},
+         "\ttext = IntToString (x);\n"
+         // An argument is the array itself, not its element 0.
+         "\ttext = IntToString (table);\n"},
     };
     for (const Snippet& snippet : snippets)
         ExpectRoundTrip(snippet);
@@ -301,6 +305,23 @@ TEST_F(DecompileCodeTest, NumbersAreInstanceNamesOnlyWhereAnInstanceFits)
                                  " + 1;\n\t};\n\tif (self == hero)\n\t{\n\t\tx = Npc_HasItems (other, hero);\n\t};\n";
     const Snippet snippet{"numbers of instances", "FUNC VOID Test()", "\tVAR INT x;\n", body.c_str(), expected.c_str()};
     ExpectRoundTrip(snippet);
+}
+
+TEST_F(DecompileCodeTest, NumbersAreQuestionedOnlyAtAChattyFilterLevel)
+{
+    std::unique_ptr<zCParser> parser =
+        Compile("FUNC VOID Test()\n{\n\tcounter = 5;\n\tcounter = 0;\n\tcounter = 999;\n\tcounter = 1000;\n"
+                "\tcounter = 9999;\n};\n");
+    Write(*parser, "TEST");
+    EXPECT_FALSE(HasLine("Probably INT"));
+    g_errorReporter.SetFilterLevel(9);
+    Write(*parser, "TEST");
+    const std::vector<std::string> questioned = Texts();
+    EXPECT_EQ(std::count_if(questioned.begin(), questioned.end(),
+                            [](const std::string& text) { return text.find("Probably INT") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(questioned);
+    EXPECT_TRUE(HasLine("Warning: Probably INT - 5?"));
 }
 
 TEST_F(DecompileCodeTest, LongElseIfChainsStayAtOneLevel)
@@ -538,6 +559,14 @@ TEST_F(DecompileDamagedCodeTest, UnknownInstructionsAreErrors)
     WriteCode(bytes);
     EXPECT_TRUE(HasLine("Error: DoStack (unknown type - 200)."));
     EXPECT_TRUE(HasLine("Error: Instance with offset = 12345 not found"));
+    // Statements without operands, and the instruction no compiler makes.
+    host.Clear();
+    std::vector<int> unhandled{EXP_LET};
+    Int(unhandled, zPAR_OP_71, 0);
+    unhandled.push_back(zPAR_OP_END);
+    WriteCode(unhandled);
+    EXPECT_TRUE(HasLine("Error: Potential error, it is necessary to correct! 'Attempt pack empty queue'"));
+    EXPECT_TRUE(HasLine("Error: Found unhandled type = 71;"));
     // In the decompile run's fatal mode the first one ends the job.
     parser.SetErrorMode(zPAR_ERROR_FATAL);
     EXPECT_THROW(WriteCode({200}), zTFatalAbort);

@@ -19,8 +19,11 @@
 #include "JobGlobals.h"
 #include "JobGlobalsSnapshot.h"
 #include "SymbolFileFixture.h"
+#include "zCCSLib.h"
+#include "zCCSManager.h"
 #include "zCParser.h"
 #include "zCJobChange.h"
+#include "zCParOpcodes.h"
 #include "zCParserDecompiler.h"
 #include "zERROR.h"
 
@@ -233,8 +236,8 @@ func void Greet(var int times,var C_NPC who,var string text,var float pitch,var 
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     // The bodies are the statement writer's; the heads around them are these.
     const std::string rest = text.substr(expected.size());
-    for (const char* head : {"func C_NPC leader()\n{\n", "prototype NPC_DEFAULT(C_NPC)\n{\n\tvar int mark;\n",
-                             "instance Hero(NPC_DEFAULT)\n{\n", "instance WOLF, SHEEP(C_NPC)\n{\n",
+    for (const char* head : {"func C_NPC leader()\n{\n", // No blank line of its own after a prototype: its text ends with one.
+                             "prototype NPC_DEFAULT(C_NPC)\n{\n\tvar int mark;\n};\n\ninstance Hero(NPC_DEFAULT)\n{\n", "instance WOLF, SHEEP(C_NPC)\n{\n",
                              "instance GHOST(C_NPC);\n"})
         EXPECT_NE(rest.find(head), std::string::npos) << head << "\n---\n" << rest;
 }
@@ -273,6 +276,51 @@ CONST INT OTHER[2] = {0, 1};
     const std::string text = box.Read("_misk_/ATT_HOSTILE.d");
     EXPECT_NE(text.find("{\n\tATT_HOSTILE,ATT_ANGRY,ATT_NEUTRAL,ATT_FRIENDLY,4,-1\n};"), std::string::npos) << text;
     EXPECT_NE(text.find("const int other[2] =\n{\n\t0,1\n};"), std::string::npos) << text;
+}
+
+TEST_F(DecompileTest, DeclarationsOnlyAForeignProgramHolds)
+{
+    zCParser parser;
+    zCPar_Stack& code = parser.GetCodeStack();
+    code.PushByte(zPAR_OP_END);  // the one body, shared
+    Add(parser, "C_ITEM", zPAR_TYPE_CLASS, 0, 0, 0);
+    zCPar_Symbol* npc = Add(parser, "C_NPC", zPAR_TYPE_CLASS, 0, 0);
+    Add(parser, "C_NPC.ID", zPAR_TYPE_INT, zPAR_FLAG_CLASSVAR, 0);
+    zCPar_Symbol* proto = Add(parser, "PROTO", zPAR_TYPE_PROTOTYPE, 0, 1);
+    proto->SetParent(npc);
+    // A variable typed by a prototype is of the prototype's class.
+    Add(parser, "GUARD", zPAR_TYPE_INSTANCE, 0, 2)->SetParent(proto);
+    Add(parser, "B_ASSESSMAGIC", zPAR_TYPE_FUNC, zPAR_FLAG_CONST, 2, 0);
+    // The game keeps this function reference as an int.
+    Add(parser, "PLAYER_PERC_ASSESSMAGIC", zPAR_TYPE_INT, zPAR_FLAG_CONST, 2)
+        ->SetValue(parser.GetSymbolTable().GetIndex(zSTRING("B_ASSESSMAGIC")));
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+
+    // A file of a prototype alone is named by it.
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\C_ITEM.d", "_misk_\\PROTO.d", "_misk_\\guard.d"}));
+    const std::string text = box.Read("_misk_/guard.d");
+    for (const char* line : {"var C_NPC guard;\n", "const func PLAYER_PERC_ASSESSMAGIC = B_ASSESSMAGIC;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+}
+
+TEST_F(DecompileTest, DialoguesGoByTheirNpcAndSvmLinesGetTheirTextsInTheMainScriptsOnly)
+{
+    CompileProject({{"Classes.d", "CLASS C_NPC { VAR INT id; }; CLASS C_INFO { VAR INT npc; }; "
+                                  "CLASS C_SVM { VAR STRING Hello; }; INSTANCE Diego (C_NPC) {};"},
+                    {"Dia.d", "INSTANCE Info_Hello (C_INFO) { npc = Diego; };"},
+                    {"Svm.d", "INSTANCE Svm_Guard (C_SVM) { Hello = \"SVM_Guard_Hello\"; };"}});
+    g_csManager->AddOutputUnit("SVM_Guard_Hello", "Hello, stranger.");
+    for (const char* list : {"Varnok.src", "Fight.src"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(Load({"Diego", "Svm_Guard"}).Decompile(list), 0);
+        const std::vector<std::string> names = Listed(list);
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[1], "Story\\Missions\\DIA_Diego.d");
+        const std::string svm = box.Read("_misk_/Svm_Guard.d");
+        const bool commented = svm.find("\"SVM_Guard_Hello\";\t//Hello, stranger.\n") != std::string::npos;
+        EXPECT_EQ(commented, std::string(list) == "Varnok.src") << svm;
+    }
+    g_csManager->GetLibrary()->DeleteAll();
 }
 
 TEST_F(DecompileTest, PlacesEachFileByTheRulesOfThePlatform)
@@ -522,6 +570,44 @@ TEST_F(DecompileTest, AFileWhosePlaceIsTakenIsKeptUnderTheNextFreeName)
     EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\First_2.d", "_misk_\\SECOND.d", "_misk_\\FIRST_AGAIN.d"}));
     EXPECT_TRUE(HasLine("'_misk_\\First.d' exists already: the file is written as '_misk_\\First_2.d'."));
     EXPECT_EQ(box.Read("_misk_/First_2.d"), "\nconst int First = 0;\n");
+}
+
+TEST_F(DecompileTest, ProgressStepsShareTheRangeUpToTheLastFileIndex)
+{
+    // Indexes 1 and 2 are source files without declarations.
+    zCParser parser;
+    Add(parser, "FIRST", zPAR_TYPE_INT, zPAR_FLAG_CONST, 0);
+    Add(parser, "LAST", zPAR_TYPE_INT, zPAR_FLAG_CONST, 3);
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+    EXPECT_EQ(host.GetProgress(), 2 * 100000 / 4);
+}
+
+TEST_F(DecompileTest, AFileIsNamedByItsPlaceOnceMovedAndByItsNumberWhereItsFolderIsMissing)
+{
+    static const char* const folders[] = {"_misk_", nullptr};
+    g_decompileFolders = folders;
+    zCParser parser;
+    parser.SetErrorMode(zPAR_ERROR_COUNTED);
+    // A body the writer reports on while its file still has its number.
+    zCPar_Stack& code = parser.GetCodeStack();
+    code.PushByte(EXP_PLUS);
+    code.PushByte(zPAR_OP_END);
+    Add(parser, "BROKEN", zPAR_TYPE_FUNC, zPAR_FLAG_CONST, 0, 0)->SetContent(0);
+    // Its row's folder "_Intern" is not made for this job.
+    Add(parser, "ATR_HITPOINTS", zPAR_TYPE_INT, zPAR_FLAG_CONST, 1);
+    ASSERT_EQ(parser.Decompile("Varnok.src"), 0);
+
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"_misk_\\broken.d", "1.d"}));
+    EXPECT_TRUE(box.Exists("_misk_/broken.d"));
+    EXPECT_TRUE(box.Exists("1.d"));
+    EXPECT_TRUE(HasLine("1.d"));
+    // The writer's report points at the file where it now lies.
+    bool repointed = false;
+    for (const std::string& text : Texts()) {
+        EXPECT_EQ(text.find("0.d("), std::string::npos) << text;
+        repointed = repointed || (text.rfind("_misk_\\broken.d(", 0) == 0 && text.find("Found error") != std::string::npos);
+    }
+    EXPECT_TRUE(repointed) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(DecompileTest, DecompilingAgainReplacesTheFilesOfTheFirstRun)
