@@ -163,7 +163,7 @@ int zCModelResourceManager::CacheIn(zCResource* resource, float priority)
         resource->managerHold = true;
         if (priority >= 0.0f)
             InsertCacheInQueue(resource, priority);
-        if (threadingEnabled) {
+        if (threadingEnabled && !workerSuspended) {
             pauseWorker = 1;
             CacheInImmediately(resource);
             pauseWorker = 0;
@@ -260,7 +260,9 @@ int zCModelResourceManager::ThreadProc()
         } else if (threadingEnabled && IsThreadRunning()) {
             // Only the worker gets here: the calling thread runs this procedure
             // only without a running worker.
+            workerSuspended = true;
             SuspendThread();
+            workerSuspended = false;
         } else {
             return 0;
         }

@@ -63,6 +63,8 @@ private:
     int queueCount = 0;
     int numCachedInTotal = 0;
     std::atomic<int> pauseWorker{0};
+    // Set by the worker while it waits in its own suspension.
+    std::atomic<bool> workerSuspended{false};
     // The thread running a load, so that a nested cache-in of the same resource does
     // not wait for itself.
     std::thread::id loadingThread;

@@ -273,10 +273,12 @@ TEST_F(AscReaderTest, SoftSkinWeightsAreCutAndTopped)
 {
     std::string weights = "*MESH_SOFTSKINVERTS {\r\nZM_Skin\r\n8\r\n"
                           "4\t\"Bip01\"\t0.6\t\"Bip01 Head\"\t0.005\t\"Bip01\"\t0.3\t\"Bip01 Head\"\t0.095\r\n"
-                          "4\t\"Bip01\"\t0.5\t\"Bip01 Head\"\t0.3\t\"Bip01\"\t0.1\t\"Bip01 Head\"\t0.1\r\n";
-    for (int v = 2; v < 8; ++v)
+                          "4\t\"Bip01\"\t0.5\t\"Bip01 Head\"\t0.3\t\"Bip01\"\t0.1\t\"Bip01 Head\"\t0.1\r\n"
+                          "3\t\"Bip01\"\t0.9\t\"Bip01 Head\"\t0.05\t\"Bip01\"\t0.05\r\n";
+    for (int v = 3; v < 7; ++v)
         weights += "1\t\"Bip01 Head\"\t1.0\r\n";
-    weights += "}\r\n";
+    // A node the hierarchy lacks: node 0 stands in.
+    weights += "1\t\"Bip01 Tail\"\t1.0\r\n}\r\n";
     const std::string text = Header() + Scene() + Materials() + Object("Bip01", "", 0, 0, 50) +
                              Object("Bip01 Head", "Bip01", 0, 0, 80) +
                              Object("ZM_Skin", "", 0, 0, 0,
@@ -309,7 +311,11 @@ TEST_F(AscReaderTest, SoftSkinWeightsAreCutAndTopped)
     };
     EXPECT_TRUE(has({0.7975f, 0.2025f}));
     EXPECT_TRUE(has({0.5f, 0.3f, 0.1f}));
+    EXPECT_TRUE(has({0.9f, 0.05f, 0.05f}));  // none below 0.01: nothing topped
     EXPECT_TRUE(has({1.0f}));
+    EXPECT_TRUE(HasLine("Warning: zCModelPrototype: vertex is linked to non-existant node: BIP01 TAIL"));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const auto& position) { return position.size() == 1 && position[0].node == 0; }));
     // Offsets are in the weight's node space: the head lies at engine y 80.
     for (const auto& position : entries) {
         for (const auto& e : position) {
@@ -317,6 +323,38 @@ TEST_F(AscReaderTest, SoftSkinWeightsAreCutAndTopped)
                 EXPECT_NEAR(std::fabs(e.offset.y), 20.0f, 2.0f + 1e-3f);
             }
         }
+    }
+    // So are the node boxes: the skin lies at engine y 60, Bip01 at 50.
+    const zCArray<int>& nodes = skin->GetNodeIndexList();
+    ASSERT_EQ(nodes.GetNum(), skin->GetNumNodeBoxes());
+    for (int j = 0; j < nodes.GetNum(); ++j)
+        EXPECT_NEAR(skin->GetNodeBox(j).center.y, nodes[j] == 1 ? -20.0f : 10.0f, 2.0f) << j;
+
+    // Normals are in the space of each position's first node: a head turned a
+    // quarter round the vertical turns the normals of its positions a quarter back.
+    std::vector<zVEC3> straight;
+    for (int i = 0; i < skin->GetNumPositions(); ++i)
+        straight.push_back(skin->GetNormal(i));
+    proto->Clear();
+    std::string turned = text;
+    const std::string still = "*TM_ROTAXIS 0.0000\t0.0000\t0.0000\r\n\t\t*TM_ROTANGLE 0.0000";
+    const std::size_t head = turned.find(still, turned.find("*NODE_NAME \"Bip01 Head\""));
+    ASSERT_NE(head, std::string::npos);
+    turned.replace(head, still.size(), "*TM_ROTAXIS 0.0000\t0.0000\t1.0000\r\n\t\t*TM_ROTANGLE 1.5708");
+    ASSERT_TRUE(Load("SKIN.ASC", turned, 6));
+    ASSERT_EQ(proto->softSkinList.GetNum(), 1);
+    skin = proto->softSkinList[0];
+    ASSERT_EQ(static_cast<std::size_t>(skin->GetNumPositions()), straight.size());
+    ASSERT_EQ(entries.size(), straight.size());
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        SCOPED_TRACE(i);
+        const zVEC3 n = skin->GetNormal(static_cast<int>(i));
+        const zVEC3& s = straight[i];
+        EXPECT_NEAR(n.y, s.y, 1e-4f);
+        const float level = s.x * s.x + s.z * s.z;
+        EXPECT_GT(level, 0.01f);
+        EXPECT_NEAR(n.x * n.x + n.z * n.z, level, 1e-4f);
+        EXPECT_NEAR(n.x * s.x + n.z * s.z, entries[i][0].node == 1 ? 0.0f : level, 1e-4f);
     }
 }
 

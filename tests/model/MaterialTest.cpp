@@ -164,7 +164,7 @@ TEST_F(MaterialTest, SubtractiveAlphaBecomesBlendWithAWarning)
         "texture=string:", "texScale=string:1 1", "texAniFPS=float:0", "texAniMapMode=enum:0",
         "texAniMapDir=string:0 0", "noCollDet=bool:0", "noLightmap=bool:0", "lodDontCollapse=bool:0",
         "detailObject=string:", "detailObjectScale=float:0", "forceOccluder=bool:0",
-        "environmentalMapping=bool:0", "environmentalMappingStrength=float:1", "waveMode=enum:9",
+        "environmentalMapping=bool:0", "environmentalMappingStrength=float:1", "waveMode=enum:8",
         "waveSpeed=enum:2", "waveMaxAmplitude=float:30", "waveGridSize=float:100", "ignoreSunLight=bool:1",
         "alphaFunc=enum:4", "defaultMapping=rawFloat:2 3 ",
     };
@@ -181,7 +181,7 @@ TEST_F(MaterialTest, SubtractiveAlphaBecomesBlendWithAWarning)
     zCMaterial* sub = dynamic_cast<zCMaterial*>(arc->ReadObject(nullptr));
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->alphaFunc, zMAT_ALPHA_BLEND);
-    EXPECT_EQ(sub->waveMode, 0);  // above 7
+    EXPECT_EQ(sub->waveMode, 0);  // 8 is above the last, 7
     EXPECT_FLOAT_EQ(sub->detailObjectScale, 1.0f);  // 0 becomes 1
     EXPECT_EQ(sub->ignoreSunLight, 1u);
     EXPECT_FLOAT_EQ(sub->defaultMapping.y, 3.0f);

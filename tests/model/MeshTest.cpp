@@ -69,6 +69,8 @@ TEST_F(MeshTest, PlaneOfATriangle)
     EXPECT_FLOAT_EQ(poly->GetPlane().distance, 0.0f);
     EXPECT_EQ(poly->dominantAxis, zAXIS_Z);
     ExpectVec(poly->GetCenter(), zVEC3(1.0f / 3, 1.0f / 3, 0));
+    // (0,-1,0) x (1,-1,-1) = (1,0,1): a tie keeps the earlier axis.
+    EXPECT_EQ(Triangle(zVEC3(0, 0, 0), zVEC3(0, 1, 0), zVEC3(1, 0, -1))->dominantAxis, zAXIS_X);
     EXPECT_TRUE(host.GetLines().empty());
 }
 
@@ -81,6 +83,7 @@ TEST_F(MeshTest, DegeneratePolygonsAreWarnedAndGetTheXPlane)
     const Case cases[] = {
         {"collinear", zVEC3(0, 0, 0), zVEC3(1, 0, 0), zVEC3(2, 0, 0)},
         {"first two coincide", zVEC3(1, 1, 1), zVEC3(1, 1, 1), zVEC3(0, 5, 0)},
+        {"folds back on its first edge", zVEC3(0, 0, 0), zVEC3(2, 0, 0), zVEC3(1, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

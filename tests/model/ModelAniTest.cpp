@@ -31,6 +31,10 @@ TEST(AniSamples, RotationsKeepWNonNegative)
     EXPECT_NEAR(back.x, -0.3f, 1e-4f);
     EXPECT_NEAR(back.y, 0.2f, 1e-4f);
     EXPECT_NEAR(back.w, -q.w, 1e-3f);
+    // The negation is 65534 less the stored value: 0 stays 32767 either way.
+    const zTAniSample turned = Packed(zQUAT(0.0f, 0.0f, 0.0f, -1.0f), zVEC3(0, 0, 0));
+    EXPECT_EQ(turned.rotation[0], 32767);
+    EXPECT_EQ(turned.rotation[2], 32767);
     // Stored parts whose squares add to more than 1 come back normalised with w 0.
     zTAniSample big;
     big.rotation[0] = big.rotation[1] = big.rotation[2] = 65000;
@@ -144,7 +148,8 @@ protected:
     }
 
     // The walk: scene frames 5..30; the root's x is the sample line number, the
-    // spine stays at the origin, the head has no tracks.
+    // spine stays at the origin, the head's animation block holds neither a position
+    // nor a rotation track and so leaves it out.
     std::string Walk() const
     {
         std::vector<float> rootX;
@@ -152,7 +157,9 @@ protected:
             rootX.push_back(static_cast<float>(k));
         return Header() + Scene(5, 30) + Object("Bip01", "", 0, 0, 50, Tracks(rootX, std::vector<float>(26, 0.0f))) +
                Object("Bip01 Spine", "Bip01", 0, 0, 60, Tracks(std::vector<float>(26, 0.0f))) +
-               Object("Bip01 Head", "Bip01 Spine", 0, 0, 80) + Object("Bip01 Tail", "Bip01", 0, 0, 10, Tracks({1.0f}));
+               Object("Bip01 Head", "Bip01 Spine", 0, 0, 80,
+                      "\t*TM_ANIMATION {\r\n\t\t*CONTROL_SCALE_TRACK {\r\n\t\t}\r\n\t}\r\n") +
+               Object("Bip01 Tail", "Bip01", 0, 0, 10, Tracks({1.0f}));
     }
 
     zCModelAni* ReadWalk()
@@ -194,6 +201,34 @@ TEST_F(ModelAniTest, ReadFromAscRelativeToParents)
         EXPECT_EQ(proto->nodeList[i]->keyFrames, nullptr);
     // An animation-only read skips what the hierarchy lacks.
     EXPECT_TRUE(HasLine("BIP01 TAIL"));
+}
+
+TEST_F(ModelAniTest, ARotationAboutNoAxisIsNone)
+{
+    // Frame 0 turns by one radian about (0, 0, 0), frame 1 by nothing about x, frame 2
+    // by one radian about z.
+    const std::string track = "\t*TM_ANIMATION {\r\n\t\t*CONTROL_ROT_TRACK {\r\n"
+                              "\t\t\t*CONTROL_ROT_SAMPLE 0\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+                              "\t\t\t*CONTROL_ROT_SAMPLE 160\t1.0000\t0.0000\t0.0000\t0.0000\r\n"
+                              "\t\t\t*CONTROL_ROT_SAMPLE 320\t0.0000\t0.0000\t1.0000\t1.0000\r\n"
+                              "\t\t}\r\n\t}\r\n";
+    zCModelAni* ani = nullptr;
+    ASSERT_TRUE(Load("TURN.ASC", Header() + Scene(0, 2) + Object("Bip01", "", 0, 0, 50, track), 1, 0, 2, &ani,
+                     "T_TURN"));
+    ASSERT_NE(ani, nullptr);
+    ASSERT_EQ(ani->numFrames, 3);
+    zQUAT turned, still, about;
+    zVEC3 position;
+    ani->GetSample(0, 0, turned, position);
+    ani->GetSample(1, 0, still, position);
+    ani->GetSample(2, 0, about, position);
+    // One radian between frames 1 and 2: their quaternions' dot product is cos 0.5.
+    const float dot = about.x * still.x + about.y * still.y + about.z * still.z + about.w * still.w;
+    EXPECT_NEAR(std::fabs(dot), std::cos(0.5f), 5e-3f);
+    EXPECT_NEAR(turned.x, still.x, 1e-3f);
+    EXPECT_NEAR(turned.y, still.y, 1e-3f);
+    EXPECT_NEAR(turned.z, still.z, 1e-3f);
+    EXPECT_NEAR(turned.w, still.w, 1e-3f);
 }
 
 TEST_F(ModelAniTest, ManFileReadsBackAndWritesTheSameBytes)

@@ -129,6 +129,11 @@ TEST_F(ModelVisualTest, AppliedLibraryDressesTheModelAndDetachingUndressesIt)
 
     EXPECT_EQ(model->DetachMeshLib("OTHER"), 0);
     EXPECT_EQ(model->meshLibList.GetNum(), 1);
+    // A library that exists but is applied to another model only.
+    zCModel* undressed = ModelOf(bare);
+    EXPECT_EQ(undressed->DetachMeshLib("HERO"), 0);
+    undressed->Release();
+    EXPECT_EQ(model->meshLibList.GetNum(), 1);
     EXPECT_EQ(model->DetachMeshLib("C:\\x\\Hero.MDM"), 1);
     EXPECT_EQ(model->meshLibList.GetNum(), 0);
     EXPECT_EQ(model->nodeList[2]->visual, nullptr);
@@ -207,6 +212,19 @@ TEST_F(ModelVisualTest, TextureListKeepsFirstAppearancesAndWarnsPastFour)
         }
         lib->Release();
     }
+
+    // The soft skins' textures follow the node meshes'.
+    zCModelMeshLib* lib = zCModelMeshLib::Create();
+    zCProgMeshProto* mesh = MakeMesh({metal});
+    lib->AddNodeMesh(0, mesh);
+    mesh->Release();
+    lib->softSkinList.InsertEnd(MakeSkin(0));
+    zCModelTexAniState state;
+    state.BuildTexListFromMeshLib(lib);
+    ASSERT_EQ(state.GetNumTex(), 2);
+    EXPECT_EQ(state.GetTex(0), metal->GetTexture());
+    EXPECT_EQ(state.GetTex(1), skin->GetTexture());
+    lib->Release();
 }
 
 TEST_F(ModelVisualTest, NodeVisualsOfMeshesWithoutTextureListsReachTheStubs)

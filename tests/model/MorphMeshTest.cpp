@@ -53,13 +53,14 @@ std::string RefAsc()
     return Header() + Scene(0, 0) + Materials() + MeshNode(BoxMesh(0, 0, 0));
 }
 
-// Frames 0-5: 0-2 lift vertex 7, 3 moves vertices 0 and 1, 4-5 move nothing.
+// Frames 0-5: 0-2 lift vertex 7, 3 moves vertex 0 and vertex 1 (by 0.005 only, which
+// still counts), 4-5 move nothing.
 std::string AniAsc()
 {
     std::string frames = "\t*MESH_ANIMATION {\r\n";
     for (float lift : {0.5f, 1.0f, 1.5f})
         frames += MovedBox({{7, zVEC3(0, 0, lift)}});
-    frames += MovedBox({{0, zVEC3(0.25f, 0, 0)}, {1, zVEC3(0, -0.5f, 0)}});
+    frames += MovedBox({{0, zVEC3(0.25f, 0, 0)}, {1, zVEC3(0, -0.005f, 0)}});
     frames += MovedBox({}) + MovedBox({});
     frames += "\t}\r\n";
     return Header() + Scene(0, 5, 30) + Materials() + MeshNode(frames);

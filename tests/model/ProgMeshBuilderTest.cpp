@@ -236,6 +236,27 @@ TEST(ProgMeshBuilderTest, RandomSoupsGiveTheOraclesResult)
     }
 }
 
+TEST(ProgMeshBuilderTest, EdgeScoreByTheNormalsAtItsEnds)
+{
+    // An edge of length 2 along x; with normals (a, b, 0) and (-a, b, 0) the product
+    // term is b^2 - a^2.
+    const struct {
+        const char* what;
+        zVEC3 end, na, nb;
+        float score;
+    } cases[] = {
+        {"no length", zVEC3(0, 0, 0), zVEC3(0, 1, 0), zVEC3(0, 1, 0), 0.0f},
+        {"both normals across the edge", zVEC3(2, 0, 0), zVEC3(0, 1, 0), zVEC3(0, 1, 0), 0.0f},
+        {"x 0.8", zVEC3(2, 0, 0), zVEC3(0, 1, 0), zVEC3(0.6f, 0.8f, 0), 0.2f * 2 * 0.2f},
+        {"x -0.05 counts as 0", zVEC3(2, 0, 0), zVEC3(0.724569f, 0.689202f, 0), zVEC3(-0.724569f, 0.689202f, 0),
+         2 * 0.2f},
+        {"x -0.15 counts as 1", zVEC3(2, 0, 0), zVEC3(0.758288f, 0.651920f, 0), zVEC3(-0.758288f, 0.651920f, 0),
+         0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(zCProgMeshBuilder::EdgeScore(zVEC3(0, 0, 0), c.end, c.na, c.nb), c.score, 1e-4f) << c.what;
+}
+
 TEST(ProgMeshBuilderTest, EdgesOfThreeTrianglesGiveTheOraclesResult)
 {
     // Fins standing on inner edges of a bumpy grid: each edge has three triangles,
