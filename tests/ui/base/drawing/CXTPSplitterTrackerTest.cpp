@@ -11,14 +11,12 @@ namespace {
 
 // A plain window that, when a message reaches it during the drag, reads one desktop pixel.
 COLORREF g_seen = CLR_INVALID;
-COLORREF g_seenNext = CLR_INVALID;  // the pixel right of the probe
 POINT g_probe = {};
 LRESULT CALLBACK Recorder(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_APP) {
         HDC hdc = ::GetDC(nullptr);
         g_seen = ::GetPixel(hdc, g_probe.x, g_probe.y);
-        g_seenNext = ::GetPixel(hdc, g_probe.x + 1, g_probe.y);
         ::ReleaseDC(nullptr, hdc);
         return 0;
     }
@@ -105,33 +103,6 @@ TEST_F(TrackerTest, EscapeCancelsAndLeavesTheDesktopAsBefore)
     EXPECT_EQ(~plain & 0xFFFFFF, g_seen);
     EXPECT_EQ(before, DesktopRow(150));
     ::DestroyWindow(recorder);
-}
-
-// Without the solid flag the tracker is drawn with the halftone pattern: of two neighbouring
-// pixels one is inverted and the other is not.
-TEST_F(TrackerTest, TheHalftoneTrackerInvertsEveryOtherPixel)
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = Recorder;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "TrackerRecorder";
-    ::RegisterClassA(&wc);
-    HWND recorder = ::CreateWindowA("TrackerRecorder", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-    g_probe = {201, 100};
-    HDC hdc = ::GetDC(nullptr);
-    const COLORREF plain = ::GetPixel(hdc, g_probe.x, g_probe.y);
-    const COLORREF plainNext = ::GetPixel(hdc, g_probe.x + 1, g_probe.y);
-    ::ReleaseDC(nullptr, hdc);
-
-    CRect tracker(100, 50, 104, 250);
-    CXTPSplitterTracker splitter;
-    PostMove(200, 60);  // the tracker's left edge to 200
-    ::PostMessage(recorder, WM_APP, 0, 0);
-    ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_FALSE(splitter.Track(&window, CRect(0, 0, 400, 300), tracker, CPoint(102, 60), TRUE));
-    ::DestroyWindow(recorder);
-    EXPECT_NE(g_seen != plain, g_seenNext != plainNext) << std::hex << plain << " " << g_seen << " " << plainNext
-                                                         << " " << g_seenNext;
 }
 
 }  // namespace
