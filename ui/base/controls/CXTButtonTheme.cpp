@@ -138,7 +138,7 @@ CPoint CXTButtonTheme::CalcTextPosition(CDC* pDC, UINT /*nState*/, const CRect& 
     } else if (align == BS_RIGHT) {
         pt.x = rc.right - pButton->m_nBorderGap - text.cx;
     } else {
-        const int start = rc.left + (twoRows ? 0 : pButton->m_nBorderGap + beside);
+        const int start = rc.left + pButton->m_nBorderGap + beside;
         pt.x = start + (rc.right - start - text.cx) / 2;
     }
     return pt;

@@ -1,6 +1,8 @@
 // The themed button: flat borders by state, double clicks, the dithered checked face, its text.
 #include "CXTButton.h"
 
+#include <vector>
+
 #include "ControlHost.h"
 #include "CXTButtonTheme.h"
 #include "CXTPColorManager.h"
@@ -130,12 +132,89 @@ TEST_F(ButtonTest, XpStyleGivesTheButtonItsOwnXpTheme)
     EXPECT_EQ(dynamic_cast<CXTButtonThemeXP*>(button.GetTheme()), nullptr);
 }
 
+// Fills and borders by state: the XP theme's colour indexes, and the classic raised and sunken
+// double border.
+TEST_F(ButtonTest, FillsAndBordersByThemeAndState)
+{
+    const COLORREF face = GetManagedColor(COLOR_BTNFACE), light = GetManagedColor(32);
+    const COLORREF highlight = GetManagedColor(COLOR_BTNHIGHLIGHT), dark = GetManagedColor(COLOR_3DDKSHADOW);
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool hover, press, checked;
+        COLORREF corner, inside;
+    } cases[] = {
+        {"xp resting", BS_XT_XPFLAT | BS_XT_FLAT, false, false, false, face, face},
+        {"xp hot", BS_XT_XPFLAT | BS_XT_FLAT, true, false, false, light, GetManagedColor(31)},
+        {"xp pushed", BS_XT_XPFLAT | BS_XT_FLAT, true, true, false, light, GetManagedColor(33)},
+        {"xp checked", BS_XT_XPFLAT | BS_XT_FLAT, false, false, true, light, GetManagedColor(36)},
+        {"xp checked and hot", BS_XT_XPFLAT | BS_XT_FLAT, true, false, true, light, GetManagedColor(33)},
+        {"classic raised", 0, false, false, false, highlight, face},
+        {"classic sunken", 0, false, true, false, dark, face},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetXButtonStyle(c.style, FALSE);
+        button.SetChecked(c.checked);
+        CursorAway();
+        button.SendMessage(WM_TIMER, 1);
+        if (c.hover)
+            Hover();
+        button.SendMessage(BM_SETSTATE, c.press);
+        PrintedWindow printed(&button);
+        EXPECT_EQ(c.corner, printed.At(0, 0));
+        EXPECT_EQ(c.inside, printed.At(5, 5));
+        button.SendMessage(BM_SETSTATE, FALSE);
+        button.SetChecked(FALSE);
+    }
+}
+
 TEST_F(ButtonTest, WithoutVersionSixControlsTheVisualStyleBitFallsBackToClassic)
 {
     button.SetXButtonStyle(BS_XT_SEMIFLAT | BS_XT_WINXP_COMPAT);
     EXPECT_FALSE(button.GetTheme()->IsVisualStyle(&button));
     PrintedWindow printed(&button);
     EXPECT_EQ(printed.At(0, 0), GetManagedColor(COLOR_BTNHIGHLIGHT));  // the semi-flat frame
+}
+
+// Image and text positions in a 100 x 30 item with a 16 x 16 image: border gap 4, image-text
+// gap 8, the text placed in the item narrowed by 2 on each side.
+TEST_F(ButtonTest, ImageAndTextPositionsByAlignment)
+{
+    HICON icon = ::CreateIcon(nullptr, 16, 16, 1, 1, std::vector<BYTE>(32, 0xFF).data(),
+                              std::vector<BYTE>(32, 0).data());
+    ASSERT_TRUE(button.SetIcon(CSize(16, 16), icon, icon, FALSE));
+    ::DestroyIcon(icon);
+    CClientDC dc(&button);
+    CFont* oldFont = dc.SelectObject(button.GetTheme()->GetThemeFont(&button));
+    const CSize text = dc.GetTextExtent("Run");
+    const CRect item(0, 0, 100, 30);
+    const int textY = 2 + (26 - text.cy) / 2;
+    const struct {
+        const char* name;
+        DWORD style, xStyle;
+        const char* caption;
+        CPoint image, textAt;
+    } cases[] = {
+        {"left", BS_LEFT, 0, "&Run", {4, 7}, {2 + 4 + 16 + 8, textY}},
+        {"right", BS_RIGHT, 0, "&Run", {4, 7}, {98 - 4 - text.cx, textY}},
+        {"centre", 0, 0, "&Run", {4, 7}, {22 + (98 - 22 - text.cx) / 2, textY}},
+        {"image only, centred", BS_CENTER | BS_VCENTER, 0, "", {42, 7}, {0, 0}},
+        {"image above, centred", 0, BS_XT_TWOROWS, "&Run",
+         {42, 7 - text.cy / 2 - 4}, {6 + (98 - 6 - text.cx) / 2, textY + 4 + 8}},
+        {"image above, left", BS_LEFT, BS_XT_TWOROWS, "&Run", {4, 7 - text.cy / 2 - 4}, {6, textY + 4 + 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.ModifyStyle(BS_CENTER | BS_VCENTER, c.style);
+        button.SetXButtonStyle(c.xStyle, FALSE);
+        button.SetWindowText(c.caption);
+        CXTButtonTheme* theme = button.GetTheme();
+        EXPECT_EQ(c.image, theme->CalcImagePosition(&dc, 0, item, &button));
+        if (*c.caption)
+            EXPECT_EQ(c.textAt, theme->CalcTextPosition(&dc, 0, item, &button));
+    }
+    dc.SelectObject(oldFont);
 }
 
 TEST(ButtonText, MnemonicsRemoved)

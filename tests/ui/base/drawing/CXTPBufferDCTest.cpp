@@ -46,11 +46,14 @@ TEST(BufferDC, CopiesOnlyItsRectangle)
 {
     DibCanvas target(40, 40);
     {
+        // The buffer is drawn in the target's coordinates: its rectangle comes back from the same place.
+        const COLORREF kBlue = RGB(0, 0, 255);
         CXTPBufferDC buffer(target.dc, CRect(10, 10, 20, 20));
         buffer.FillSolidRect(0, 0, 20, 20, kRed);
+        buffer.FillSolidRect(10, 10, 10, 10, kBlue);
     }
-    EXPECT_EQ(kRed, target.dc.GetPixel(10, 10));
-    EXPECT_EQ(kRed, target.dc.GetPixel(19, 19));
+    EXPECT_EQ(RGB(0, 0, 255), target.dc.GetPixel(10, 10));
+    EXPECT_EQ(RGB(0, 0, 255), target.dc.GetPixel(19, 19));
     EXPECT_EQ(kWhite, target.dc.GetPixel(9, 9));
 }
 

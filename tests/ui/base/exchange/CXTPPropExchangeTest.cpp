@@ -159,6 +159,11 @@ TEST(PropExchangeValues, ComparisonByTypeCode)
     COleDateTime date;
     EXPECT_TRUE(CXTPPropExchange::CopyPropValue(VT_DATE, &date, &d1));
     EXPECT_EQ(date.m_dt, d1.m_dt);
+    // A date default carries its status too: a null default stays null.
+    COleDateTime nullDate;
+    nullDate.SetStatus(COleDateTime::null);
+    EXPECT_TRUE(CXTPPropExchange::CopyPropValue(VT_DATE, &date, &nullDate));
+    EXPECT_EQ(date.GetStatus(), COleDateTime::null);
     COleVariant variant, source(7L);
     EXPECT_TRUE(CXTPPropExchange::CopyPropValue(VT_VARIANT, &variant, &source));
     EXPECT_TRUE(variant == source);

@@ -67,6 +67,32 @@ TEST_F(PlacementTest, SavedPlacementIsRestoredAndHasTheStoredForm)
     EXPECT_EQ(rect, CRect(40, 50, 340, 250));
 }
 
+// Each field of a stored record is read from its own offset.
+TEST_F(PlacementTest, StoredRecordFieldsAreReadFromTheirOffsets)
+{
+    const LONG fields[12] = {0, 48, 2, 3, 11, 12, 21, 22, 31, 32, 33, 34};
+    BYTE record[48];
+    for (int i = 0; i < 12; ++i)
+        for (int b = 0; b < 4; ++b)
+            record[4 * i + b] = static_cast<BYTE>(static_cast<DWORD>(fields[i]) >> (8 * b));
+    CXTRegistryProfile profile(HKEY_CURRENT_USER);
+    ASSERT_TRUE(profile.WriteProfileBinary("Settings", "Window Position", record, sizeof record));
+
+    CXTWindowPlacement placement;
+    ASSERT_TRUE(placement.ReadWindowPos(nullptr));
+    const WINDOWPLACEMENT& wp = placement.GetPlacement();
+    EXPECT_EQ(wp.flags, 2u);
+    EXPECT_EQ(wp.showCmd, 3u);
+    EXPECT_EQ(wp.ptMinPosition.x, 11);
+    EXPECT_EQ(wp.ptMinPosition.y, 12);
+    EXPECT_EQ(wp.ptMaxPosition.x, 21);
+    EXPECT_EQ(wp.ptMaxPosition.y, 22);
+    EXPECT_EQ(wp.rcNormalPosition.left, 31);
+    EXPECT_EQ(wp.rcNormalPosition.top, 32);
+    EXPECT_EQ(wp.rcNormalPosition.right, 33);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, 34);
+}
+
 TEST_F(PlacementTest, MinimisedComesBackNormalAndMaximisedStays)
 {
     struct Case {

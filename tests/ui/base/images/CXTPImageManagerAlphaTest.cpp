@@ -121,6 +121,15 @@ TEST(AlphaBitmaps, DrawingBlendsStretchesAndMirrors)
         EXPECT_TRUE(Near(RGB(255, 0, 0), canvas.Pixel(12, 12)));
         manager.m_bDrawReverted = FALSE;
     }
+    {
+        Canvas canvas(20, 20);
+        alpha->Draw(&canvas.dc, CPoint(2, 2), alpha->GetIcon(), CSize(8, 0));  // the height in proportion
+        EXPECT_TRUE(Near(RGB(255, 0, 0), canvas.Pixel(3, 8))) << std::hex << canvas.Pixel(3, 8);
+        // Without a source size the source is as large as the target.
+        ASSERT_TRUE(alpha->GetIcon().PreMultiply());
+        CXTPImageManager::DrawAlphaBitmap(&canvas.dc, 14, 14, alpha->GetIcon().GetPremultipliedBitmap(), 2, 2, 0, 0);
+        EXPECT_TRUE(Near(RGB(255, 0, 0), canvas.Pixel(14, 14))) << std::hex << canvas.Pixel(14, 14);
+    }
 
     // An icon, red left and blue right, drawn plainly, mirrored and through the printing path.
     HICON icon = HalvesIcon(16, 16, RGB(255, 0, 0), RGB(0, 0, 255));

@@ -249,26 +249,27 @@ TEST(IconSets, ScaledCopiesAreNotSavedAndLoadsReplace)
     HBITMAP bitmap = AlphaBitmap(24, 24, 0xFF00FF00);
     manager.SetIcon(CXTPImageManagerIconHandle(bitmap), 10);
     ::DeleteObject(bitmap);
-    AddSolid(manager, 11, 16, RGB(0, 0, 255));
-    ASSERT_TRUE(manager.GetImage(11, 32)->IsScaled());
+    // The scaled copy (16) comes before the icon it was made from (32) in map order.
+    AddSolid(manager, 11, 32, RGB(0, 0, 255));
+    ASSERT_TRUE(manager.GetImage(11, 16)->IsScaled());
     const std::vector<BYTE> bytes = Stored(manager);
 
     CXTPImageManager loaded;
     AddSolid(loaded, 12, 16, RGB(0, 0, 0));  // loading the manager drops what it held
     ASSERT_TRUE(Load(loaded, bytes));
     EXPECT_EQ(nullptr, loaded.GetIconSet(12));
-    EXPECT_EQ((std::vector<UINT>{16}), Widths(loaded, 11));
+    EXPECT_EQ((std::vector<UINT>{32}), Widths(loaded, 11));
     EXPECT_EQ(RGB(255, 0, 0), IconColour(loaded.GetImage(10, 16)->GetIcon().GetIcon()));
     EXPECT_EQ(0xFF00FF00u, FirstPixel(loaded.GetImage(10, 24)->GetIcon().GetBitmap()));
-    EXPECT_TRUE(loaded.GetImage(11, 32)->IsScaled());  // made again on demand
+    EXPECT_TRUE(loaded.GetImage(11, 16)->IsScaled());  // made again on demand
     EXPECT_EQ(bytes, Stored(manager));
 
     // A set loaded over an existing id replaces its icons.
     CXTPImageManager other;
     AddSolid(other, 11, 48, RGB(0, 0, 0));
     ASSERT_TRUE(LoadSet(other, 11, StoredSet(manager, 11)));
-    EXPECT_EQ((std::vector<UINT>{16}), Widths(other, 11));
-    EXPECT_EQ(RGB(0, 0, 255), IconColour(other.GetImage(11, 16)->GetIcon().GetIcon()));
+    EXPECT_EQ((std::vector<UINT>{32}), Widths(other, 11));
+    EXPECT_EQ(RGB(0, 0, 255), IconColour(other.GetImage(11, 32)->GetIcon().GetIcon()));
 }
 
 TEST(IconSets, CustomIdsRiseAboveLoadedOnes)
@@ -464,6 +465,7 @@ TEST(IconSets, LayoutFileRoundTrip)
         loaded.DoPropExchange(images);
     }
     ::DeleteFileA(path);
+    EXPECT_EQ((std::vector<UINT>{16}), Widths(loaded, 40));  // 16 is the default width, left out of the file
     ASSERT_NE(nullptr, loaded.GetImage(40, 16));
     EXPECT_EQ(RGB(255, 0, 0), IconColour(loaded.GetImage(40, 16)->GetIcon().GetIcon()));
     ASSERT_NE(nullptr, loaded.GetImage(41, 24));

@@ -1,5 +1,6 @@
 // Derived-image effects in both tunings, lookups and scaling, and images cut from toolbar resources.
 #include "CXTPImageManager.h"
+#include "CXTPColorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,12 @@ TEST(ImageManager, DerivedImagesAndFallbacks)
     manager.SetIcon(hot, 2, CSize(0, 0), CXTPImageManager::stateHot);
     CXTPImageManagerIcon* icon = manager.GetImage(2, 16);
     EXPECT_EQ(RGB(180, 180, 180), IconColour(icon->GetDisabledIcon().GetIcon()));
+    EXPECT_EQ(RGB(166, 166, 166), IconColour(icon->GetFadedIcon().GetIcon()));  // lightened by 0.3
     EXPECT_EQ(RGB(255, 0, 0), IconColour(icon->GetCheckedIcon().GetIcon()));  // checked falls back to hot
     EXPECT_EQ(CXTPImageManager::ShadowColor(), IconColour(icon->GetShadowIcon().GetIcon()));
+    const COLORREF base = GetManagedColor(31);  // three quarters of each channel, truncated
+    EXPECT_EQ(RGB(GetRValue(base) * 3 / 4, GetGValue(base) * 3 / 4, GetBValue(base) * 3 / 4),
+              CXTPImageManager::ShadowColor());
     EXPECT_EQ(RGB(128, 128, 128), IconColour(grey));  // the caller's icon is its own
     ::DestroyIcon(grey);
     ::DestroyIcon(hot);
@@ -179,6 +184,64 @@ TEST(ImageManager, ToolBarResourcesCutTheirStrips)
     EXPECT_FALSE(manager.SetIcons(3999));
     EXPECT_FALSE(manager.SetIconsWithBitmap(3000, 3999));
     EXPECT_EQ(nullptr, manager.GetIconSet(1));
+}
+
+// Zero ids take a piece only when the strip holds one piece per listed id; a strip that is no
+// whole number of icons is refused.
+TEST(ImageManager, ZeroIdsInAStripAndItsWidth)
+{
+    const UINT ids[] = {501, 0, 502};
+    const struct { bool alpha; int pieces; } cases[] = {
+        {true, 3},   // one piece per id: the zero id takes the middle one
+        {true, 2},   // fewer pieces: the zero id is passed over
+        {false, 3},
+        {false, 2},
+    };
+    const DWORD colours[] = {0x80FF0000, 0x8000FF00, 0x800000FF};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.alpha ? "alpha, " : "masked, ") << c.pieces << " pieces");
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16 * c.pieces; x++)
+                pixels.push_back(y == 0 && x == 0 ? 0x80FFFFFF : colours[x / 16]);
+        HBITMAP strip = AlphaBitmap(16 * c.pieces, 16, pixels);
+        CXTPImageManager manager;
+        ASSERT_TRUE(manager.SetIconsFromBitmap(strip, ids, 3, 16, 16, 0, c.alpha));
+        CXTPImageManagerIcon* second = manager.GetImage(502, 16);
+        ASSERT_NE(nullptr, second);
+        const int piece = c.pieces == 3 ? 2 : 1;
+        if (c.alpha)
+            EXPECT_EQ(colours[piece], FirstPixel(second->GetIcon().GetBitmap()));
+        else
+            EXPECT_EQ(RGB(GetBValue(colours[piece]), GetGValue(colours[piece]), GetRValue(colours[piece])),
+                      IconColour(second->GetIcon().GetIcon()));
+        EXPECT_EQ(c.pieces == 3, manager.GetIconSet(0) != nullptr);
+        ::DeleteObject(strip);
+    }
+    HBITMAP odd = AlphaBitmap(40, 16, 0x80FF0000);
+    CXTPImageManager manager;
+    EXPECT_FALSE(manager.SetIconsFromBitmap(odd, ids, 3, 16, 16, 0, TRUE));
+    EXPECT_EQ(nullptr, manager.GetIconSet(501));
+    ::DeleteObject(odd);
+}
+
+// A refresh drops the derived images: they are made again with the tunables of the moment.
+TEST(ImageManager, RefreshRemakesDerivedImages)
+{
+    Tunables restore;
+    CXTPImageManager::m_dDisabledBrightnessFactor = 0.5;
+    CXTPImageManager::m_dDisabledAlphaFactor = 1.0;
+    CXTPImageManager manager;
+    HBITMAP bitmap = AlphaBitmap(16, 16, 0xC8808080);
+    manager.SetIcon(CXTPImageManagerIconHandle(bitmap), 1);
+    ::DeleteObject(bitmap);
+    CXTPImageManagerIcon* icon = manager.GetImage(1, 16);
+    EXPECT_EQ(0xC8B4B4B4u, FirstPixel(icon->GetDisabledIcon().GetBitmap()));
+    CXTPImageManager::m_dDisabledBrightnessFactor = 5.0;
+    CXTPImageManager::m_dDisabledAlphaFactor = 4.0;
+    EXPECT_EQ(0xC8B4B4B4u, FirstPixel(icon->GetDisabledIcon().GetBitmap()));  // kept until a refresh
+    manager.RefreshAll();
+    EXPECT_EQ(0x32080808u, FirstPixel(icon->GetDisabledIcon().GetBitmap()));
 }
 
 TEST(ImageManager, ToolBarDataIsCheckedAgainstItsSize)

@@ -84,6 +84,8 @@ TEST_F(ThemeManagerTest, AnOwnThemeLeavesOthersAlone)
     EXPECT_EQ(second.GetSafeTheme(), first.GetSafeTheme());
     EXPECT_EQ(2, first.changes);
     EXPECT_EQ(1, g_themesAlive);  // only the shared theme is left
+    shared->SetTheme(new TestTheme);  // back in the shared factory's list, it hears of the next one
+    EXPECT_EQ(3, first.changes);
 }
 
 TEST_F(ThemeManagerTest, ANewSharedThemeNotifiesEveryHost)

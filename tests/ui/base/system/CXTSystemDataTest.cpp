@@ -149,6 +149,10 @@ TEST_F(SystemDataTest, FontsFollowTheMenuAndIconTitleFonts)
         EXPECT_EQ(900, vertical.lfOrientation);
         EXPECT_EQ(2700, vertical.lfEscapement);
         EXPECT_EQ(FW_BOLD, vertical.lfWeight);
+        const LOGFONTA plainVertical = LogFont(data.fontVert);
+        EXPECT_STREQ(row.vertical, plainVertical.lfFaceName);
+        EXPECT_EQ(900, plainVertical.lfOrientation);
+        EXPECT_EQ(2700, plainVertical.lfEscapement);
         EXPECT_EQ(-11, LogFont(data.font).lfHeight);
     }
 }
@@ -195,6 +199,12 @@ TEST_F(SystemDataTest, ComCtlVersionIsAskedOnce)
     EXPECT_EQ(0u, failed.GetComCtlVersion());
     EXPECT_FALSE(failed.IsComCtlVersion472());
     EXPECT_EQ(2, g_versionQueries);
+
+    // 4.72 itself counts; 4.71 does not.
+    g_version = MAKELONG(72, 4);
+    EXPECT_TRUE(CXTSystemData().IsComCtlVersion472());
+    g_version = MAKELONG(71, 4);
+    EXPECT_FALSE(CXTSystemData().IsComCtlVersion472());
 }
 
 TEST(OSVersionInfo, PredicatesByPlatformAndVersion)

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "CWnd.h"
 #include "CXTPTheme1.h"
 #include "CXTSystemData.h"
+#include "../../base/colors/SystemColorScope.h"
 #include "../../base/drawing/DibCanvas.h"
 
 namespace {
@@ -116,6 +118,14 @@ TEST(PaintManager, ColoursStandardLiteralAndOutOfTable)
     EXPECT_EQ(0u, manager.GetColor(-1));
     manager.RefreshMetrics();
     EXPECT_EQ(GetManagedColor(16), manager.GetColor(16));
+    {
+        // The status text takes the button text colour, told apart from the window text here.
+        SystemColorScope colours({{COLOR_BTNTEXT, RGB(10, 20, 30)}, {COLOR_WINDOWTEXT, RGB(40, 50, 60)}});
+        manager.RefreshMetrics();
+        EXPECT_EQ(RGB(10, 20, 30), manager.m_clrStatusTextColor);
+        EXPECT_EQ(0u, manager.m_clrShadowFactor);
+    }
+    manager.RefreshMetrics();
     BOOL* options = manager.GetIconOptions();
     EXPECT_FALSE(options[0] || options[1] || options[2]);
 }
@@ -332,6 +342,21 @@ TEST(PaintManager, StatusPanesFrameAndText)
     }
 }
 
+TEST(PaintManager, BarsAndStatusBarsAreFilledWithTheFaceColour)
+{
+    CXTPTheme1 manager;
+    const int indexes[] = {COLOR_BTNFACE};
+    const COLORREF colours[] = {kBlue};
+    manager.SetColors(1, indexes, colours);
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, nullptr, "Bar", WS_POPUP, CRect(0, 0, 20, 10), nullptr, 0));
+    DibCanvas canvas(30, 20);
+    manager.CXTPPaintManager::FillStatusBar(&canvas.dc, &bar);
+    EXPECT_EQ(kBlue, canvas.dc.GetPixel(19, 9));
+    EXPECT_EQ(kWhite, canvas.dc.GetPixel(20, 10));  // the client rectangle only
+    bar.DestroyWindow();
+}
+
 TEST(PaintManager, ToolBarControlSizes)
 {
     const CSize button(24, 22), caption(40, 13);
@@ -355,6 +380,8 @@ TEST(PaintManager, ToolBarControlSizes)
         EXPECT_EQ(c.size.cy, size.cy);
         EXPECT_EQ(c.offset, CXTPPaintManager::GetToolBarCaptionOffset(c.image, button, c.horizontal));
     }
+    CXTPTheme1 manager;
+    EXPECT_EQ(CRect(2, 2, 2, 2), manager.CXTPPaintManager::GetBarBorders(nullptr));  // the base's borders
 }
 
 TEST(PaintManager, ControlTextMeasuresDrawsEmbossesAndAddsTheTriangle)
