@@ -285,6 +285,11 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
     zSTRING asc("\\DATA\\ANIMS\\HERO.ASC");
     ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileMdl(asc); }));
     EXPECT_EQ(taken(), (Names{"_compiled\\HERO.mdl"}));
+    // Compiled while the job mode said convert: in the first game's format.
+    g_platform = zPLATFORM_FIRST_GAME;
+    zSTRING mdl("\\Proj\\Anims\\_compiled\\HERO.mdl");
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->ConvertMdl(mdl); }));
+    EXPECT_EQ(taken(), (Names{"_compiled\\HERO.MDL"}));
     host.GetSettings().InsertInGame = 0;
 }
 
