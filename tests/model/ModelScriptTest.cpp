@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,7 +105,7 @@ const char* const kEveryStatement =
     "  {\r\n"
     "    aniMaxFps (30)\r\n"
     "    ani (\"t_Walk\" 1 \"t_Walk\" 0.1 0.2 M. \"Walk.asc\" F 10 20 CVS:12 SPD:2 FPS:12)\r\n"
-    "    ani\t(\"t_Run\" 1 \"\" 0.0 0.0 . \"Run.asc\" R 0 -1 CVS:-1)\r\n"
+    "    ani\t(\"t_Run\" 1 \"\" 0.0 0.0 . \"Run.asc\" R 2 -1 CVS:-1)\r\n"
     "    aniAlias (\"s_Walk\" 1 \"s_Walk\" 0.0 0.0 M. \"t_Walk\" R)\r\n"
     "    {\r\n"
     "      *eventTag (0 \"DEF_X\")\r\n"
@@ -148,7 +149,7 @@ TEST_F(ModelScriptTest, EveryStatementWritesItsChunk)
         Chunk(0xF510, F32(30.0f)) +
         Chunk(0xF520, T("T_WALK") + I32(1) + T("T_WALK") + F32(0.1f) + F32(0.2f) + T("M.") + T("WALK.ASC") + T("F") +
                           I32(10) + I32(20) + F32(12.0f) + F32(2.0f) + F32(10.0f)) +
-        Chunk(0xF520, T("T_RUN") + I32(1) + T("") + F32(0.0f) + F32(0.0f) + T(".") + T("RUN.ASC") + T("R") + I32(0) +
+        Chunk(0xF520, T("T_RUN") + I32(1) + T("") + F32(0.0f) + F32(0.0f) + T(".") + T("RUN.ASC") + T("R") + I32(2) +
                           I32(-1) + F32(30.0f) + F32(0.0f) + F32(0.0f)) +
         Chunk(0xF530, T("S_WALK") + I32(1) + T("S_WALK") + F32(0.0f) + F32(0.0f) + T("M.") + T("T_WALK") + T("R")) +
         Chunk(0xF540, T("T_WALK_2_RUN") + T("T_RUN") + F32(0.1f) + F32(0.2f)) + Chunk(0xF5A0, U32(10)) +
@@ -384,13 +385,20 @@ TEST_F(ModelScriptTest, AnEventsOptionsAreFoundInEitherOrder)
     }
 }
 
-TEST_F(ModelScriptTest, ABlockWithoutPlainAnisAveragesNoRateToZero)
+TEST_F(ModelScriptTest, ABlockWithoutPlainAnisAveragesNoRate)
 {
     g_errorReporter.SetFilterLevel(9);
     ASSERT_TRUE(ReadScript("MODEL\n{\naniEnum\n{\naniBlend (\"B\" \"\" 0 0)\n}\n}\n", zJOB_CONVERT_MODELS));
     EXPECT_TRUE(HasLine("numAnis: 1, numMAN: 0")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("fpsRates min, max, avg: 999.000000, -999.000000, 0.000000"))
-        << ::testing::PrintToString(Texts());
+    // The average of no rate is 0/0, whatever the runtime prints for it.
+    const std::vector<std::string> texts = Texts();
+    const std::string rates = "fpsRates min, max, avg: 999.000000, -999.000000, ";
+    const auto line = std::find_if(texts.begin(), texts.end(),
+                                   [&](const std::string& t) { return t.compare(0, rates.size(), rates) == 0; });
+    ASSERT_NE(line, texts.end()) << ::testing::PrintToString(texts);
+    std::string average = line->substr(rates.size());
+    std::transform(average.begin(), average.end(), average.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(average.find("nan") != std::string::npos || average.find("ind") != std::string::npos) << *line;
 }
 
 // The hierarchy with a mesh, and an animation of frames 5 to 30 whose root travels.
@@ -467,6 +475,9 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     EXPECT_TRUE(HasLine("HUMANS.MDS(10):   Warning: Frame-Number is out of bounds, ani: T_WALK"));
     EXPECT_FLOAT_EQ(events[5].floatValues[0], 3500.0f);
     EXPECT_TRUE(HasLine("HUMANS.MDS(14):   Warning: Frame-Number is out of bounds, ani: T_WALK"));
+    // The sounds at -1 and 0 are not before the first frame: they stay at 0 unreported.
+    for (const char* line : {"HUMANS.MDS(8):", "HUMANS.MDS(12):"})
+        EXPECT_FALSE(HasLine(std::string(line) + "   Warning: Frame-Number is out of bounds, ani: T_WALK")) << line;
 
     // A convert job finds what the compile job made and reads it back.
     proto->Clear();
@@ -486,6 +497,32 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     ASSERT_TRUE(ReadScript("MODEL\n{\nmeshAndTree (\"HUMANS.ASC\")\n}\n", zJOB_DECOMPILE_MODELS));
     EXPECT_EQ(g_modelLoadError, 1);
     EXPECT_EQ(std::string(g_lastModelFile), "HUMANS.MDM");
+}
+
+// A hierarchy used without its mesh still boxes the animations compiled from ASC with the
+// mesh, which it drops again at the end of the block: in a full compile, and in a partial
+// one that finds the hierarchy compiled and only the animation missing.
+TEST_F(ModelScriptTest, AHierarchyWithoutItsMeshBoxesItsAnisWithTheMesh)
+{
+    WriteHumansAsc(box);
+    for (const int partial : {0, 1}) {
+        SCOPED_TRACE(partial);
+        proto->Clear();
+        proto->Init();
+        g_partialCompile = partial;
+        std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HUMANS-T_WALK.MAN"));
+        ASSERT_TRUE(ReadScript("MODEL (\"HUMANS\")\n{\nmeshAndTree (\"HUMANS.ASC\" DONT_USE_MESH)\naniEnum\n{\n"
+                               "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 20)\n}\n}\n",
+                               zJOB_COMPILE_MODELS))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("In order to calculate ani-bbox")) << ::testing::PrintToString(Texts());
+        ASSERT_NE(Ani("T_WALK"), nullptr);
+        EXPECT_GE(Ani("T_WALK")->aniBBox.maxs.x - Ani("T_WALK")->aniBBox.mins.x, 10.0f);
+        for (int i = 0; i < proto->nodeList.GetNum(); ++i)
+            EXPECT_EQ(proto->nodeList[i]->visual, nullptr) << std::string(proto->nodeList[i]->nodeName);
+        EXPECT_EQ(proto->softSkinList.GetNum(), 0);
+    }
+    g_partialCompile = 0;
 }
 
 // Where the hierarchy and its mesh library come from: compiled from the ASC, or the
