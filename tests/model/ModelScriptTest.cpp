@@ -16,6 +16,7 @@
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
 #include "zCObjectFactory.h"
+#include "zCProgMeshProto.h"
 
 namespace {
 
@@ -644,3 +645,63 @@ TEST_F(ModelScriptTest, BoxWithoutMeshIsThePrototypes)
 }
 
 } // namespace
+
+namespace {
+
+zMAT4 Translation(float x, float y, float z)
+{
+    zMAT4 m = MakeIdentityMatrix();
+    m.m[0][3] = x;
+    m.m[1][3] = y;
+    m.m[2][3] = z;
+    return m;
+}
+
+} // namespace
+
+// A frame's box: the meshes where the frame puts them through the hierarchy, the root's
+// travel left out; the nodes keep their own matrices.
+TEST_F(ModelScriptTest, AFramesBoxFollowsTheHierarchyWithoutTheRootsTravel)
+{
+    auto* root = new zCModelNodeRec();
+    root->nodeName = "ROOT";
+    auto* child = new zCModelNodeRec();
+    child->nodeName = "CHILD";
+    child->parent = root;
+    proto->nodeTree.AddChild(root)->AddChild(child);
+    proto->nodeList.InsertEnd(root);
+    proto->nodeList.InsertEnd(child);
+    root->localMatrix = Translation(1, 2, 3);
+    child->localMatrix = Translation(4, 5, 6);
+    auto* mesh = static_cast<zCProgMeshProto*>(zCProgMeshProto::classDef.CreateNewInstance());
+    mesh->bbox3D.mins = zVEC3(-1, -1, -1);
+    mesh->bbox3D.maxs = zVEC3(1, 1, 1);
+    child->SetNodeVisual(mesh);
+    mesh->Release();
+
+    // The root turned a quarter about z and moved away; the child 5, 6, 7 from it.
+    zMAT4 turned = Translation(100, 0, 0);
+    turned.m[0][0] = 0;
+    turned.m[0][1] = -1;
+    turned.m[1][0] = 1;
+    turned.m[1][1] = 0;
+    const zMAT4 moved = Translation(5, 6, 7);
+    zCModelAni ani;
+    ani.numFrames = 1;
+    ani.numNodes = 2;
+    ani.fps = 25.0f;
+    ani.nodeList = std::make_shared<std::vector<zCModelNodeRec*>>(std::vector<zCModelNodeRec*>{root, child});
+    ani.SetSamples({&turned, &moved});
+    proto->CalcAniBBox(&ani);
+
+    // The child at the root's turn of (5, 6, 7): (-6, 5, 7).
+    const zVEC3 mins(-7, 4, 6);
+    const zVEC3 maxs(-5, 6, 8);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(ani.aniBBox.mins[axis], mins[axis], 0.05f) << axis;
+        EXPECT_NEAR(ani.aniBBox.maxs[axis], maxs[axis], 0.05f) << axis;
+    }
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_FLOAT_EQ(root->localMatrix.m[0][3], 1.0f);
+    EXPECT_FLOAT_EQ(child->localMatrix.m[2][3], 6.0f);
+}
