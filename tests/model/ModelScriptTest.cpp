@@ -218,6 +218,7 @@ TEST_F(ModelScriptTest, EveryStatementBuildsThePrototype)
         EXPECT_EQ(events[i].frameNumber, expected[i].frame) << i;
         EXPECT_EQ(std::string(events[i].values[0]), expected[i].value) << i;
     }
+    EXPECT_EQ(std::string(events[2].tagString), "DEF_HIT");
     EXPECT_EQ(std::string(events[2].values[1]), "ARG2");
     EXPECT_EQ(std::string(events[7].values[1]), "");  // the option stood in the node's place
     EXPECT_FLOAT_EQ(events[7].floatValues[0], 0.5f);
@@ -452,7 +453,7 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
                            "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 20 SPD:2 CVS:3)\n{\n"
                            "*eventSFX (-1 \"S\")\n*eventPFX (-1 1 \"FX\" \"BIP01\")\n*eventSwapMesh (0 \"A\" \"B\")\n"
                            "*eventSFX (15 \"S\")\n*eventSFX (0 \"S\")\n"
-                           "*eventSFX (99999999999 \"S\" R:1e300)\n*eventPFX (-2147483648 1e99 \"FX\")\n}\n}\n}\n",
+                           "*eventSFX (99999999999 \"S\" R:1e300)\n*eventPFX (-2147483648 1e99 \"FX\")\n*eventPFXGrnd (-1)\n}\n}\n}\n",
                            zJOB_COMPILE_MODELS)) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(box.Exists("DATA/ANIMS/_compiled/HUMANS.MDH"));
     EXPECT_TRUE(box.Exists("DATA/ANIMS/_compiled/HUMANS-T_WALK.MAN"));
@@ -466,12 +467,12 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     EXPECT_FALSE(HasLine("In order to calculate ani-bbox"));
     EXPECT_GE(walk->aniBBox.maxs.x - walk->aniBBox.mins.x, 10.0f);
     EXPECT_LT(walk->aniBBox.maxs.x - walk->aniBBox.mins.x, 50.0f);
-    ASSERT_EQ(walk->GetNumEvents(), 7);
+    ASSERT_EQ(walk->GetNumEvents(), 8);
     const std::vector<zTAniEventRec>& events = *walk->aniEvents;
-    // Sounds at -1 and 0 stay at 0; the effect at -1 is on the last frame; the swap
+    // Sounds at -1 and 0 stay at 0; the effects at -1 are on the last frame; the swap
     // at 0 lies before the first frame 10 and is clamped; so are frames beyond any range.
-    const int frames[] = {0, 10, 0, 5, 0, 10, 0};
-    for (int i = 0; i < 7; ++i)
+    const int frames[] = {0, 10, 0, 5, 0, 10, 0, 10};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(events[static_cast<std::size_t>(i)].frameNumber, frames[i]) << i;
     EXPECT_TRUE(HasLine("HUMANS.MDS(10):   Warning: Frame-Number is out of bounds, ani: T_WALK"));
     EXPECT_FLOAT_EQ(events[5].floatValues[0], 3500.0f);
