@@ -501,8 +501,8 @@ void zCModelPrototype::ReadAniEnum(int noMesh, zCBinChunkFile& file)
         ReleaseMeshes();
     if (Verbose()) {
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_NUMMAN, aniList.GetNum(), state.aniLines));
-        // No plain ani: 0, as the binary reader says, not 0/0.
-        const float average = state.aniLines ? state.fpsSum / static_cast<float>(state.aniLines) : 0.0f;
+        // No plain ani: 0/0, which has no value and prints as such.
+        const float average = state.fpsSum / static_cast<float>(state.aniLines);
         g_errorReporter.Report(zERR_MESSAGE,
                                FormatResString(IDS_FPSRATES_MIN_MAX_AVG, state.fpsMin, state.fpsMax, average));
     }

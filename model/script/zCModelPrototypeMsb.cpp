@@ -512,7 +512,7 @@ int zCModelPrototype::ReadMsbAniEnum(zCBinChunkFile& file)
     }
     if (verbose) {
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_NUMMAN, aniList.GetNum(), manTries));
-        const double avg = manTries ? static_cast<double>(sumFps) / manTries : 0.0;
+        const double avg = static_cast<double>(sumFps) / manTries;
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_FPSRATES_MIN_MAX_AVG, static_cast<double>(minFps),
                                                              static_cast<double>(maxFps), avg));
     }

@@ -9,6 +9,7 @@
 
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "AscFixture.h"
 #include "StaticModelFixture.h"
 
 namespace {
@@ -330,4 +331,44 @@ TEST_F(MeshLibTest, DamagedFilesGiveAnErrorNeverACrash)
     EXPECT_TRUE(HasLine("the mesh library names 60000 node meshes, more than its chunk holds"));
     EXPECT_TRUE(HasLine("HERO.MDM"));
     bare->Release();
+}
+
+// A full compile takes no library that an earlier build left: it makes it from the ASC
+// (here one without meshes). A partial compile takes the older one, and so does a full
+// compile that made it itself.
+TEST_F(MeshLibTest, OnlyAPartialCompileTakesTheLibraryOfAnEarlierBuild)
+{
+    zCModelPrototype* proto = MakeModel("HERO");
+    const std::string older = WriteMdm(proto);
+    box.Write("HERO.ASC", asc::Header() + asc::Scene() + asc::Object("Bip01", "", 0, 0, 40));
+    const int savedMode = g_jobMode;
+    const int savedPartial = g_partialCompile;
+    g_jobMode = zJOB_COMPILE_MODELS;
+    const struct {
+        int partial;
+        bool madeInThisBuild;
+        int meshes;
+    } cases[] = {{0, false, 0}, {1, false, 2}, {0, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.partial + 2 * c.madeInThisBuild);
+        g_partialCompile = c.partial;
+        host.GetInsertFileList().clear();
+        if (c.madeInThisBuild)
+            host.GetInsertFileList().push_back("_compiled\\HERO.MDM");
+        box.Write("OUT/_compiled/HERO.MDM", older);
+        zCModelPrototype* bare = MakeBare("HERO");
+        zCModelMeshLib* lib = nullptr;
+        int loaded = 0;
+        EXPECT_TRUE(RunJob([&] { loaded = zCModelMeshLib::LoadMeshLib("HERO.MDM", bare, nullptr, &lib); }))
+            << ::testing::PrintToString(Texts());
+        ASSERT_EQ(loaded, 1);
+        ASSERT_NE(lib, nullptr);
+        EXPECT_EQ(lib->nodeMeshList.GetNum(), c.meshes);
+        lib->Release();
+        bare->Release();
+    }
+    host.GetInsertFileList().clear();
+    g_jobMode = savedMode;
+    g_partialCompile = savedPartial;
+    proto->Release();
 }

@@ -285,6 +285,11 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
     zSTRING asc("\\DATA\\ANIMS\\HERO.ASC");
     ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileMdl(asc); }));
     EXPECT_EQ(taken(), (Names{"_compiled\\HERO.mdl"}));
+    // Compiled while the job mode said convert: in the first game's format.
+    g_platform = zPLATFORM_FIRST_GAME;
+    zSTRING mdl("\\Proj\\Anims\\_compiled\\HERO.mdl");
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->ConvertMdl(mdl); }));
+    EXPECT_EQ(taken(), (Names{"_compiled\\HERO.MDL"}));
     host.GetSettings().InsertInGame = 0;
 }
 
@@ -741,6 +746,38 @@ TEST_F(ModelScriptLoaderTest, EachCompileWritesWhatItWouldWriteInAFreshProgram)
         EXPECT_TRUE(HasLine("Compiling Model 'HERO.MDS' OK.")) << ::testing::PrintToString(Texts());
         EXPECT_EQ(written(), plain);
     }
+}
+
+// The binary form names the script's folder from its "\_work" on, whatever its case; a
+// commented-out model block gives no group; the animations read are numbered and linked.
+// A convert that misses a compiled animation names it.
+TEST_F(ModelScriptLoaderTest, AConvertedScriptNamesItsWorkFolderAndLinksItsAnis)
+{
+    box.Write("PROJ/_work/Data/Mine/HERO.MDS",
+              "Model (\"Hero\")\r\n{\r\n  aniEnum\r\n  {\r\n    aniBlend (\"t_B\" \"t_A\" 0 0)\r\n"
+              "    aniSync (\"t_A\" \"t_B\")\r\n  }\r\n}\r\n// Model (\"Old\")\r\n// {\r\n// }\r\n");
+    ASSERT_TRUE(Load("\\PROJ\\_work\\Data\\Mine\\HERO.MDS", zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME));
+    ASSERT_EQ(result, 1) << ::testing::PrintToString(Texts());
+    const std::string msb = box.Read("DATA/ANIMS/_compiled/HERO.MSB");
+    EXPECT_NE(msb.find(U32(zMSB_VERSION) + "\\_WORK\\DATA\\MINE\\\n"), std::string::npos);
+    const std::string group = U16(zMSB_MODEL) + U32(0);
+    ASSERT_NE(msb.find(group), std::string::npos);
+    EXPECT_EQ(msb.find(group, msb.find(group) + 1), std::string::npos);
+    zCModelAni* a = proto->SearchAni("T_A");
+    zCModelAni* b = proto->SearchAni("T_B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->aniID, 0);
+    EXPECT_EQ(b->aniID, 1);
+    EXPECT_EQ(a->nextAni, b);
+    EXPECT_EQ(b->nextAni, a);
+
+    box.Write("PROJ/_work/Data/Mine/RUN.MDS",
+              "Model (\"Run\")\r\n{\r\n  aniEnum\r\n  {\r\n    ani (\"t_Run\" 1 \"\" 0 0 . \"Run.asc\" F 0 1)\r\n  }\r\n}\r\n");
+    host.Clear();
+    zSTRING run("\\PROJ\\_work\\Data\\Mine\\RUN.MDS");
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->ConvertModelScript(run); }));
+    EXPECT_TRUE(HasLine("File 'T_RUN.MAN' not found or corrupted")) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(ModelScriptLoaderTest, AScriptWithoutAModelBlockCompilesNoMeshOfTheScriptBeforeIt)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
 #include "zCObjectFactory.h"
+#include "zCProgMeshProto.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ const char* const kEveryStatement =
     "  {\r\n"
     "    aniMaxFps (30)\r\n"
     "    ani (\"t_Walk\" 1 \"t_Walk\" 0.1 0.2 M. \"Walk.asc\" F 10 20 CVS:12 SPD:2 FPS:12)\r\n"
-    "    ani\t(\"t_Run\" 1 \"\" 0.0 0.0 . \"Run.asc\" R 0 -1 CVS:-1)\r\n"
+    "    ani\t(\"t_Run\" 1 \"\" 0.0 0.0 . \"Run.asc\" R 2 -1 CVS:-1)\r\n"
     "    aniAlias (\"s_Walk\" 1 \"s_Walk\" 0.0 0.0 M. \"t_Walk\" R)\r\n"
     "    {\r\n"
     "      *eventTag (0 \"DEF_X\")\r\n"
@@ -148,7 +150,7 @@ TEST_F(ModelScriptTest, EveryStatementWritesItsChunk)
         Chunk(0xF510, F32(30.0f)) +
         Chunk(0xF520, T("T_WALK") + I32(1) + T("T_WALK") + F32(0.1f) + F32(0.2f) + T("M.") + T("WALK.ASC") + T("F") +
                           I32(10) + I32(20) + F32(12.0f) + F32(2.0f) + F32(10.0f)) +
-        Chunk(0xF520, T("T_RUN") + I32(1) + T("") + F32(0.0f) + F32(0.0f) + T(".") + T("RUN.ASC") + T("R") + I32(0) +
+        Chunk(0xF520, T("T_RUN") + I32(1) + T("") + F32(0.0f) + F32(0.0f) + T(".") + T("RUN.ASC") + T("R") + I32(2) +
                           I32(-1) + F32(30.0f) + F32(0.0f) + F32(0.0f)) +
         Chunk(0xF530, T("S_WALK") + I32(1) + T("S_WALK") + F32(0.0f) + F32(0.0f) + T("M.") + T("T_WALK") + T("R")) +
         Chunk(0xF540, T("T_WALK_2_RUN") + T("T_RUN") + F32(0.1f) + F32(0.2f)) + Chunk(0xF5A0, U32(10)) +
@@ -216,6 +218,7 @@ TEST_F(ModelScriptTest, EveryStatementBuildsThePrototype)
         EXPECT_EQ(events[i].frameNumber, expected[i].frame) << i;
         EXPECT_EQ(std::string(events[i].values[0]), expected[i].value) << i;
     }
+    EXPECT_EQ(std::string(events[2].tagString), "DEF_HIT");
     EXPECT_EQ(std::string(events[2].values[1]), "ARG2");
     EXPECT_EQ(std::string(events[7].values[1]), "");  // the option stood in the node's place
     EXPECT_FLOAT_EQ(events[7].floatValues[0], 0.5f);
@@ -384,13 +387,20 @@ TEST_F(ModelScriptTest, AnEventsOptionsAreFoundInEitherOrder)
     }
 }
 
-TEST_F(ModelScriptTest, ABlockWithoutPlainAnisAveragesNoRateToZero)
+TEST_F(ModelScriptTest, ABlockWithoutPlainAnisAveragesNoRate)
 {
     g_errorReporter.SetFilterLevel(9);
     ASSERT_TRUE(ReadScript("MODEL\n{\naniEnum\n{\naniBlend (\"B\" \"\" 0 0)\n}\n}\n", zJOB_CONVERT_MODELS));
     EXPECT_TRUE(HasLine("numAnis: 1, numMAN: 0")) << ::testing::PrintToString(Texts());
-    EXPECT_TRUE(HasLine("fpsRates min, max, avg: 999.000000, -999.000000, 0.000000"))
-        << ::testing::PrintToString(Texts());
+    // The average of no rate is 0/0, whatever the runtime prints for it.
+    const std::vector<std::string> texts = Texts();
+    const std::string rates = "fpsRates min, max, avg: 999.000000, -999.000000, ";
+    const auto line = std::find_if(texts.begin(), texts.end(),
+                                   [&](const std::string& t) { return t.compare(0, rates.size(), rates) == 0; });
+    ASSERT_NE(line, texts.end()) << ::testing::PrintToString(texts);
+    std::string average = line->substr(rates.size());
+    std::transform(average.begin(), average.end(), average.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(average.find("nan") != std::string::npos || average.find("ind") != std::string::npos) << *line;
 }
 
 // The hierarchy with a mesh, and an animation of frames 5 to 30 whose root travels.
@@ -443,7 +453,7 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
                            "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 20 SPD:2 CVS:3)\n{\n"
                            "*eventSFX (-1 \"S\")\n*eventPFX (-1 1 \"FX\" \"BIP01\")\n*eventSwapMesh (0 \"A\" \"B\")\n"
                            "*eventSFX (15 \"S\")\n*eventSFX (0 \"S\")\n"
-                           "*eventSFX (99999999999 \"S\" R:1e300)\n*eventPFX (-2147483648 1e99 \"FX\")\n}\n}\n}\n",
+                           "*eventSFX (99999999999 \"S\" R:1e300)\n*eventPFX (-2147483648 1e99 \"FX\")\n*eventPFXGrnd (-1)\n}\n}\n}\n",
                            zJOB_COMPILE_MODELS)) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(box.Exists("DATA/ANIMS/_compiled/HUMANS.MDH"));
     EXPECT_TRUE(box.Exists("DATA/ANIMS/_compiled/HUMANS-T_WALK.MAN"));
@@ -457,16 +467,19 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     EXPECT_FALSE(HasLine("In order to calculate ani-bbox"));
     EXPECT_GE(walk->aniBBox.maxs.x - walk->aniBBox.mins.x, 10.0f);
     EXPECT_LT(walk->aniBBox.maxs.x - walk->aniBBox.mins.x, 50.0f);
-    ASSERT_EQ(walk->GetNumEvents(), 7);
+    ASSERT_EQ(walk->GetNumEvents(), 8);
     const std::vector<zTAniEventRec>& events = *walk->aniEvents;
-    // Sounds at -1 and 0 stay at 0; the effect at -1 is on the last frame; the swap
+    // Sounds at -1 and 0 stay at 0; the effects at -1 are on the last frame; the swap
     // at 0 lies before the first frame 10 and is clamped; so are frames beyond any range.
-    const int frames[] = {0, 10, 0, 5, 0, 10, 0};
-    for (int i = 0; i < 7; ++i)
+    const int frames[] = {0, 10, 0, 5, 0, 10, 0, 10};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(events[static_cast<std::size_t>(i)].frameNumber, frames[i]) << i;
     EXPECT_TRUE(HasLine("HUMANS.MDS(10):   Warning: Frame-Number is out of bounds, ani: T_WALK"));
     EXPECT_FLOAT_EQ(events[5].floatValues[0], 3500.0f);
     EXPECT_TRUE(HasLine("HUMANS.MDS(14):   Warning: Frame-Number is out of bounds, ani: T_WALK"));
+    // The sounds at -1 and 0 are not before the first frame: they stay at 0 unreported.
+    for (const char* line : {"HUMANS.MDS(8):", "HUMANS.MDS(12):"})
+        EXPECT_FALSE(HasLine(std::string(line) + "   Warning: Frame-Number is out of bounds, ani: T_WALK")) << line;
 
     // A convert job finds what the compile job made and reads it back.
     proto->Clear();
@@ -486,6 +499,32 @@ TEST_F(ModelScriptTest, CompileJobBuildsFromAsc)
     ASSERT_TRUE(ReadScript("MODEL\n{\nmeshAndTree (\"HUMANS.ASC\")\n}\n", zJOB_DECOMPILE_MODELS));
     EXPECT_EQ(g_modelLoadError, 1);
     EXPECT_EQ(std::string(g_lastModelFile), "HUMANS.MDM");
+}
+
+// A hierarchy used without its mesh still boxes the animations compiled from ASC with the
+// mesh, which it drops again at the end of the block: in a full compile, and in a partial
+// one that finds the hierarchy compiled and only the animation missing.
+TEST_F(ModelScriptTest, AHierarchyWithoutItsMeshBoxesItsAnisWithTheMesh)
+{
+    WriteHumansAsc(box);
+    for (const int partial : {0, 1}) {
+        SCOPED_TRACE(partial);
+        proto->Clear();
+        proto->Init();
+        g_partialCompile = partial;
+        std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HUMANS-T_WALK.MAN"));
+        ASSERT_TRUE(ReadScript("MODEL (\"HUMANS\")\n{\nmeshAndTree (\"HUMANS.ASC\" DONT_USE_MESH)\naniEnum\n{\n"
+                               "ani (\"T_WALK\" 1 \"T_WALK\" 0.1 0.1 M. \"WALK.ASC\" F 10 20)\n}\n}\n",
+                               zJOB_COMPILE_MODELS))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("In order to calculate ani-bbox")) << ::testing::PrintToString(Texts());
+        ASSERT_NE(Ani("T_WALK"), nullptr);
+        EXPECT_GE(Ani("T_WALK")->aniBBox.maxs.x - Ani("T_WALK")->aniBBox.mins.x, 10.0f);
+        for (int i = 0; i < proto->nodeList.GetNum(); ++i)
+            EXPECT_EQ(proto->nodeList[i]->visual, nullptr) << std::string(proto->nodeList[i]->nodeName);
+        EXPECT_EQ(proto->softSkinList.GetNum(), 0);
+    }
+    g_partialCompile = 0;
 }
 
 // Where the hierarchy and its mesh library come from: compiled from the ASC, or the
@@ -607,3 +646,63 @@ TEST_F(ModelScriptTest, BoxWithoutMeshIsThePrototypes)
 }
 
 } // namespace
+
+namespace {
+
+zMAT4 Translation(float x, float y, float z)
+{
+    zMAT4 m = MakeIdentityMatrix();
+    m.m[0][3] = x;
+    m.m[1][3] = y;
+    m.m[2][3] = z;
+    return m;
+}
+
+} // namespace
+
+// A frame's box: the meshes where the frame puts them through the hierarchy, the root's
+// travel left out; the nodes keep their own matrices.
+TEST_F(ModelScriptTest, AFramesBoxFollowsTheHierarchyWithoutTheRootsTravel)
+{
+    auto* root = new zCModelNodeRec();
+    root->nodeName = "ROOT";
+    auto* child = new zCModelNodeRec();
+    child->nodeName = "CHILD";
+    child->parent = root;
+    proto->nodeTree.AddChild(root)->AddChild(child);
+    proto->nodeList.InsertEnd(root);
+    proto->nodeList.InsertEnd(child);
+    root->localMatrix = Translation(1, 2, 3);
+    child->localMatrix = Translation(4, 5, 6);
+    auto* mesh = static_cast<zCProgMeshProto*>(zCProgMeshProto::classDef.CreateNewInstance());
+    mesh->bbox3D.mins = zVEC3(-1, -1, -1);
+    mesh->bbox3D.maxs = zVEC3(1, 1, 1);
+    child->SetNodeVisual(mesh);
+    mesh->Release();
+
+    // The root turned a quarter about z and moved away; the child 5, 6, 7 from it.
+    zMAT4 turned = Translation(100, 0, 0);
+    turned.m[0][0] = 0;
+    turned.m[0][1] = -1;
+    turned.m[1][0] = 1;
+    turned.m[1][1] = 0;
+    const zMAT4 moved = Translation(5, 6, 7);
+    zCModelAni ani;
+    ani.numFrames = 1;
+    ani.numNodes = 2;
+    ani.fps = 25.0f;
+    ani.nodeList = std::make_shared<std::vector<zCModelNodeRec*>>(std::vector<zCModelNodeRec*>{root, child});
+    ani.SetSamples({&turned, &moved});
+    proto->CalcAniBBox(&ani);
+
+    // The child at the root's turn of (5, 6, 7): (-6, 5, 7).
+    const zVEC3 mins(-7, 4, 6);
+    const zVEC3 maxs(-5, 6, 8);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(ani.aniBBox.mins[axis], mins[axis], 0.05f) << axis;
+        EXPECT_NEAR(ani.aniBBox.maxs[axis], maxs[axis], 0.05f) << axis;
+    }
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_FLOAT_EQ(root->localMatrix.m[0][3], 1.0f);
+    EXPECT_FLOAT_EQ(child->localMatrix.m[2][3], 6.0f);
+}

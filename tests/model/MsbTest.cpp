@@ -546,14 +546,17 @@ TEST_F(MsbTest, EventFramesFollowTheRateOfTheAnimationAndMinusOneIsItsLastFrame)
               OneAniWithEvents(walk, {{zMSB_EVENT_SFX, 14},
                                       {zMSB_EVENT_PFX, -1},
                                       {zMSB_EVENT_SWAP_MESH, -1},
-                                      {zMSB_EVENT_PFX_STOP, 16}}));
+                                      {zMSB_EVENT_PFX_STOP, 16},
+                                      {zMSB_EVENT_SFX, 0}}));
     std::string text;
     ASSERT_EQ(Convert(text), 1) << text;
-    ASSERT_EQ(lastEvents.size(), 4u);
+    ASSERT_EQ(lastEvents.size(), 5u);
     EXPECT_EQ(lastEvents[0].frameNumber, 2);
     EXPECT_EQ(lastEvents[1].frameNumber, 10);
     EXPECT_EQ(lastEvents[2].frameNumber, 10);
     EXPECT_EQ(lastEvents[3].frameNumber, 3);
+    // A sound at 0 is at 0, not before the first frame.
+    EXPECT_EQ(lastEvents[4].frameNumber, 0);
     EXPECT_FALSE(HasLine("Frame-Number is out of bounds"));
 }
 

@@ -9,6 +9,7 @@
 #include "ModelServices.h"
 #include "StaticModelFixture.h"
 #include "zCModel.h"
+#include "zCModelAni.h"
 
 namespace {
 
@@ -303,4 +304,19 @@ TEST_F(StaticModelTest, LoadingByNamePrefersTheCompiledModel)
     EXPECT_EQ(zCModelPrototype::Load(name, nullptr), nullptr);
     EXPECT_TRUE(HasLine("zCModelProto: ASC not found: CHEST.ASC"));
     EXPECT_EQ(g_modelProtoList, nullptr);
+}
+
+// A model dressed by its soft skin alone is boxed by the skin's node boxes.
+TEST_F(StaticModelTest, AFramesBoxTakesTheSoftSkinsNodeBoxes)
+{
+    zCModelPrototype* proto = MakeModel("HERO");
+    for (int i = 0; i < proto->nodeList.GetNum(); ++i)
+        proto->nodeList[i]->SetNodeVisual(nullptr);
+    zCModelAni ani;
+    ani.numFrames = 1;
+    proto->CalcAniBBox(&ani);
+    EXPECT_FALSE(HasLine("In order to calculate ani-bbox, model should have a mesh at this stage, but has not.."));
+    EXPECT_NE(ani.aniBBox.maxs.x, proto->bbox3D.maxs.x);
+    EXPECT_LT(ani.aniBBox.mins.x, ani.aniBBox.maxs.x);
+    proto->Release();
 }
