@@ -522,6 +522,20 @@ TEST_F(CommandBar, LosingTheActivationEndsTracking)
     EXPECT_EQ(0, bar->GetTrackingMode());
 }
 
+TEST_F(CommandBar, AnItemThatKeepsItsMenuOpenExecutesWithoutEndingTracking)
+{
+    SetButtons({ID_PLAIN});
+    for (BOOL bClose : {FALSE, TRUE}) {
+        frame->m_arrCommands.clear();
+        bar->SetTrackingMode(TRUE, TRUE, TRUE);
+        bar->GetControl(0)->SetCloseSubMenuOnClick(bClose);
+        bar->GetControl(0)->Execute();
+        EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands) << bClose;
+        EXPECT_EQ(!bClose, bar->GetTrackingMode() != 0) << bClose;
+        bar->SetTrackingMode(FALSE);
+    }
+}
+
 TEST_F(CommandBar, RecalcFrameLayoutDoesNothingInsideRecalcLayoutAndOneLayoutFollows)
 {
     SetButtons({ID_PLAIN});
