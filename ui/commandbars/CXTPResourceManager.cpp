@@ -42,11 +42,16 @@ LONGLONG ColorTableBytes(const BITMAPINFOHEADER& header)
     return colors * static_cast<LONGLONG>(sizeof(RGBQUAD)) + masks;
 }
 
-// Bytes of the pixel rows of an uncompressed bitmap; -1 for a size no bitmap can have.
+// Bytes of the pixels: the rows of an uncompressed bitmap, the stated size of a run-length
+// encoded one; -1 for a size no bitmap can have.
 LONGLONG PixelBytes(const BITMAPINFOHEADER& header)
 {
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biBitCount == 0 || header.biBitCount > 32)
         return -1;
+    if (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) {
+        const WORD bits = header.biCompression == BI_RLE8 ? 8 : 4;
+        return header.biBitCount == bits && header.biHeight > 0 && header.biSizeImage > 0 ? header.biSizeImage : -1;
+    }
     LONGLONG height = header.biHeight < 0 ? -static_cast<LONGLONG>(header.biHeight) : header.biHeight;
     LONGLONG stride = ((static_cast<LONGLONG>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
     return stride * height;
@@ -106,7 +111,8 @@ BOOL CXTPResourceManager::LoadBitmap(CBitmap* pBitmap, UINT nIDResource)
         return FALSE;
     BITMAPINFOHEADER header;
     memcpy(&header, bytes, sizeof(header));
-    if (header.biSize > size || (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS))
+    if (header.biSize > size || (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS &&
+                                 header.biCompression != BI_RLE8 && header.biCompression != BI_RLE4))
         return FALSE;
     LONGLONG table = ColorTableBytes(header);
     LONGLONG pixels = PixelBytes(header);

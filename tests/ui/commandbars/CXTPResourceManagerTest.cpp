@@ -17,6 +17,7 @@ const UINT kMenu = 62270;
 const UINT kDialog = 62271;
 const UINT kBitmap = 62272;
 const UINT kBitmapWithoutPixels = 62273;
+const UINT kBitmapRunLength = 62274;
 const UINT kTranslatedString = 62150;  // "Please enter an integer."
 
 int g_deleted = 0;
@@ -165,6 +166,17 @@ TEST(ResourceManager, MissingOrDamagedResourcesAreRefused)
     // The header promises 40,000 bytes of pixels the resource does not hold.
     EXPECT_FALSE(XTPResourceManager()->LoadBitmap(&bitmap, kBitmapWithoutPixels));
     EXPECT_EQ(bitmap.m_hObject, nullptr);
+}
+
+TEST(ResourceManager, ARunLengthEncodedBitmapIsMadeToo)
+{
+    ThreadLanguage language(1033);
+    CBitmap bitmap;
+    ASSERT_TRUE(XTPResourceManager()->LoadBitmap(&bitmap, kBitmapRunLength));
+    EXPECT_EQ(PixelOf(bitmap, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(bitmap, 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(bitmap, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(bitmap, 1, 0), RGB(0, 0, 255));
 }
 
 TEST(ResourceManager, AToolbarResourceFillsAFrameworkToolbar)

@@ -264,6 +264,7 @@ class TestBar : public CXTPCommandBar {
 public:
     int m_nPaints = 0;
     int m_nLayouts = 0;
+    BOOL m_bLayoutAsksFrame = FALSE;  // its layout asks for the frame's, as a docked bar's does
 
     BOOL IsVisible() const override { return m_hWnd && IsWindowVisible(); }
     void SetBarPosition(XTPBarPosition position) { m_barPosition = position; }
@@ -272,6 +273,8 @@ public:
     void OnRecalcLayout() override
     {
         m_nLayouts++;
+        if (m_bLayoutAsksFrame && GetCommandBars())
+            GetCommandBars()->RecalcFrameLayout();
         if (!m_hWnd)
             return;
         const BOOL bVertical = IsVerticalPosition();

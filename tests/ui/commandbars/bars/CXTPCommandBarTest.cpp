@@ -298,6 +298,17 @@ TEST_F(CommandBar, AMnemonicKeyClicksAUniqueMatchAndOnlySelectsAnAmbiguousOne)
     EXPECT_TRUE(frame->m_arrCommands.empty());
     EXPECT_NE(0, bar->GetTrackingMode());
 
+    // With Ctrl held a letter is no mnemonic.
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    bar->OnKeyDown('P');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_TRUE(frame->m_arrCommands.empty()) << "Ctrl+P";
+    EXPECT_EQ(2, bar->GetSelectedIndex()) << "Ctrl+P";
+
     bar->OnKeyDown('P');
     EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands);
     EXPECT_EQ(0, bar->GetTrackingMode()) << "executing closes the tracking";
@@ -511,15 +522,31 @@ TEST_F(CommandBar, LosingTheActivationEndsTracking)
     EXPECT_EQ(0, bar->GetTrackingMode());
 }
 
+TEST_F(CommandBar, AnItemThatKeepsItsMenuOpenExecutesWithoutEndingTracking)
+{
+    SetButtons({ID_PLAIN});
+    for (BOOL bClose : {FALSE, TRUE}) {
+        frame->m_arrCommands.clear();
+        bar->SetTrackingMode(TRUE, TRUE, TRUE);
+        bar->GetControl(0)->SetCloseSubMenuOnClick(bClose);
+        bar->GetControl(0)->Execute();
+        EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands) << bClose;
+        EXPECT_EQ(!bClose, bar->GetTrackingMode() != 0) << bClose;
+        bar->SetTrackingMode(FALSE);
+    }
+}
+
 TEST_F(CommandBar, RecalcFrameLayoutDoesNothingInsideRecalcLayoutAndOneLayoutFollows)
 {
     SetButtons({ID_PLAIN});
     // A floating bar lays itself out on the manager's layout.
     int nBarLayouts = bar->m_nLayouts;
     frame->m_nLayouts = 0;
+    bar->m_bLayoutAsksFrame = TRUE;
     frame->GetCommandBars()->RecalcLayout();
+    bar->m_bLayoutAsksFrame = FALSE;
     EXPECT_EQ(nBarLayouts + 1, bar->m_nLayouts);
-    EXPECT_EQ(1, frame->m_nLayouts);
+    EXPECT_EQ(1, frame->m_nLayouts) << "the bar's own request inside the layout is not a second one";
 
     frame->GetCommandBars()->RecalcFrameLayout(TRUE);
     EXPECT_EQ(1, frame->m_nLayouts) << "a delayed layout waits for the idle time";

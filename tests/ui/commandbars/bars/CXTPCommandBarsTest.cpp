@@ -164,4 +164,24 @@ TEST(CommandBars, TheSiteIsCustomizableWhenItHandlesTheCustomizeCommand)
     pCustomizable->DestroyWindow();
 }
 
+TEST(CommandBars, TheToolbarsMenuOffersCustomizingOnlyBelowAListedBar)
+{
+    auto* pFrame = new CustomizableFrame;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Customizable", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    {
+        TestCommandBars bars;
+        bars.SetSite(pFrame);
+        CXTPPopupBar* pPopup = bars.GetToolbarsPopup();
+        EXPECT_EQ(0, pPopup->GetControlCount()) << "no bar listed: the menu stays empty";
+        pPopup->InternalRelease();
+        ASSERT_NE(nullptr, bars.Add("Format", xtpBarFloating));
+        pPopup = bars.GetToolbarsPopup();
+        ASSERT_EQ(2, pPopup->GetControlCount());
+        EXPECT_EQ(35001, pPopup->GetControl(1)->GetID());
+        EXPECT_TRUE(pPopup->GetControl(1)->GetBeginGroup());
+        pPopup->InternalRelease();
+    }
+    pFrame->DestroyWindow();
+}
+
 }  // namespace
