@@ -67,6 +67,7 @@ END_MESSAGE_MAP()
 
 CXTPDockingPaneManager::CXTPDockingPaneManager()
 {
+    m_pPaintManager = CXTPDockingPanePaintManager::CreateTheme(0);
     m_pImageManager = new CXTPImageManager();
     m_pDragContext = new CXTPDockingPaneDragContext(this);
     ::OleInitialize(nullptr);
@@ -542,8 +543,6 @@ void CXTPDockingPaneManager::SetLayout(CXTPDockingPaneLayout* pLayout)
 
 CXTPDockingPanePaintManager* CXTPDockingPaneManager::GetPaintManager() const
 {
-    if (!m_pPaintManager)
-        m_pPaintManager = CXTPDockingPanePaintManager::CreateTheme(0);
     return m_pPaintManager;
 }
 

@@ -56,7 +56,7 @@ public:
     BOOL IsUserLayout() const override { return FALSE; }
     CFrameWnd* GetSite() const override { return m_pSite; }
     HWND GetManagerHwnd() const override { return GetSafeHwnd(); }
-    // Theme 0 until another is set; made when first asked for, as a frame sets its own at once.
+    // Theme 0 until another is set.
     CXTPDockingPanePaintManager* GetPaintManager() const override;
     CXTPDockingPaneDragContext* GetDragContext() const override { return m_pDragContext; }
     LRESULT Notify(WPARAM nCode, LPARAM lParam) override;
@@ -81,7 +81,7 @@ public:
     BOOL m_bHideGroupOnButton = TRUE;
     CFrameWnd* m_pSite = nullptr;
     CXTPDockingPaneLayout* m_pLayout = nullptr;
-    mutable CXTPDockingPanePaintManager* m_pPaintManager = nullptr;
+    CXTPDockingPanePaintManager* m_pPaintManager = nullptr;
     CXTPImageManager* m_pImageManager = nullptr;
     BOOL m_bHideClient = FALSE;
     BOOL m_bGhostSplitter = TRUE;

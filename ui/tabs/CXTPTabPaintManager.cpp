@@ -322,10 +322,9 @@ void CXTPTabPaintManager::ShrinkToFit(CXTPTabManager* pTabManager, int nAvailabl
         std::vector<int> group(order.begin(), order.begin() + k);
         std::sort(group.begin(), group.end());  // row order: odd pixels go to the first tabs
         if (k == nCount) {
-            // All tabs alike: share the room, the first tabs one pixel more.
-            const int nShare = nAvailable / nCount, nRest = nAvailable % nCount;
-            for (int j = 0; j < nCount; ++j)
-                lengths[group[j]] = std::max(0, nShare + (j < nRest ? 1 : 0));
+            // All tabs alike: an equal share each; what the division leaves stays empty.
+            for (int j : group)
+                lengths[j] = std::max(0, nAvailable / nCount);
             break;
         }
         const int nLength = lengths[order[0]], nNext = lengths[order[k]];
@@ -336,6 +335,8 @@ void CXTPTabPaintManager::ShrinkToFit(CXTPTabManager* pTabManager, int nAvailabl
             nExcess -= nAbsorb;
             continue;
         }
+        // The remainder of the division comes off too, the first tabs one pixel more: a row
+        // shrunk to fit must not run past its room under the buttons.
         const int nLoss = nExcess / k, nRest = nExcess % k;
         for (int j = 0; j < k; ++j)
             lengths[group[j]] = nLength - nLoss - (j < nRest ? 1 : 0);

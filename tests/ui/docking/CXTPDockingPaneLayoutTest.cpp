@@ -176,7 +176,7 @@ TEST(DockingPaneLayout, EmptiedGroupKeptOnlyWhileARecordNamesIt)
     CXTPDockingPane* pOther = NewPane(layout, 8, "Eight");
     CXTPDockingPaneTabbedContainer* pDropped = Group(layout, pOther, {100, 100});
     layout.m_pTopContainer->InsertPane(pDropped, nullptr, TRUE);
-    layout.m_lstPanes = {{pPane, nullptr, pKept, pKept}, {pOther, nullptr, nullptr, nullptr}};
+    layout.m_lstPanes = {{pPane, nullptr, nullptr, pKept}, {pOther, nullptr, nullptr, nullptr}};
     // Both panes closed: their groups are empty, only the first is still a last holder.
     pKept->RemovePane(pPane);
     pDropped->RemovePane(pOther);

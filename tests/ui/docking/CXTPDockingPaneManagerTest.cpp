@@ -17,6 +17,7 @@
 
 #include "CFrameWnd.h"
 #include "CXTPDockingPane.h"
+#include "CXTPDockingPaneAutoHidePanel.h"
 #include "CXTPDockingPanePaintManager.h"
 #include "CXTPDockingPaneSplitterContainer.h"
 #include "CXTPDockingPaneSplitterWnd.h"
@@ -265,6 +266,44 @@ TEST(DockingPaneManager, NoFloatPaneRefusesWithoutAsking)
     site.output->m_dwOptions = DPO_NOFLOAT;
     EXPECT_FALSE(site.manager.TogglePaneDocking(site.output, nullptr));
     EXPECT_EQ(site.frame.Count(DPN_ACTION, DPA_FLOATING), 0);
+}
+
+// Auto-hide takes the pane's whole group (or the pane alone when the manager says so) to the
+// panel of the side it is docked at; a pane that may not hide stays in the docked group.
+TEST(DockingPaneManager, AutoHideTakesTheGroupToTheSideItIsDockedAt)
+{
+    auto sideOf = [](CXTPDockingPane* pPane) {
+        auto* pPanel = pPane->IsHidden()
+                           ? dynamic_cast<CXTPDockingPaneAutoHidePanel*>(pPane->m_pParentContainer->m_pParentContainer)
+                           : nullptr;
+        return pPanel ? static_cast<int>(pPanel->GetDirection()) : -1;
+    };
+    struct Case {
+        const char* name;
+        BOOL bHideGroup;
+        DWORD dwExplorerOptions;
+        int nClassViewSide, nExplorerSide;  // -1: still docked
+    } cases[] = {
+        {"group", TRUE, 0, DPD_LEFT, DPD_LEFT},
+        {"pane alone", FALSE, 0, DPD_LEFT, -1},
+        {"a pane that may not hide stays", TRUE, DPO_NOHIDE, DPD_LEFT, -1},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        site.StartUp();
+        site.manager.m_bHideGroupOnButton = c.bHideGroup;
+        site.explorer->m_dwOptions = c.dwExplorerOptions;
+        site.manager.ToggleAutoHide(site.classView);
+        EXPECT_EQ(sideOf(site.classView), c.nClassViewSide) << c.name;
+        EXPECT_EQ(sideOf(site.explorer), c.nExplorerSide) << c.name;
+    }
+    Site site;
+    site.StartUp();
+    CXTPDockingPane* pRight = site.manager.CreatePane(7, CRect(0, 0, 100, 100), DPD_RIGHT);
+    for (CXTPDockingPane* pPane : {site.output, pRight})
+        site.manager.ToggleAutoHide(pPane);
+    EXPECT_EQ(sideOf(site.output), DPD_BOTTOM);
+    EXPECT_EQ(sideOf(pRight), DPD_RIGHT);
 }
 
 TEST(DockingPaneManager, UnknownIdIsNullAndShowingNullDoesNothing)

@@ -189,6 +189,19 @@ TEST(DockingPaintManager, CaptionButtonsRunRightToLeftAndHiddenOnesTakeNoRoom)
     }
 }
 
+TEST(DockingPaintManager, TheDefaultCaptionsButtonsAreTwelveWideTwoApartFromTwoBeforeTheEdge)
+{
+    Theme theme(0);
+    DibCanvas canvas(200, 40);
+    FakePane pane;
+    pane.close.m_bVisible = pane.pin.m_bVisible = TRUE;
+    theme->DrawCaption(&canvas.dc, &pane, CRect(0, 0, 200, 40));
+    EXPECT_EQ(pane.close.GetRect().right, 198);
+    EXPECT_EQ(pane.close.GetRect().Width(), 12);
+    EXPECT_EQ(pane.pin.GetRect().right, pane.close.GetRect().left - 2);
+    EXPECT_EQ(pane.pin.GetRect().Width(), 12);
+}
+
 TEST(DockingPaintManager, PinsAreTheDefaultThemesPolylines)
 {
     POINT points[13];
@@ -275,6 +288,26 @@ TEST(DockingPaintManager, BoldGradientKeepsItsArialCaptionThroughSettingChanges)
         theme->RefreshMetrics();  // what a WM_SETTINGCHANGE brings
     }
     EXPECT_EQ(3, theme->m_nTextMargin);
+}
+
+TEST(DockingPaintManager, ShadedThemeShadesItsCaptionsByTheScheme)
+{
+    const struct {
+        int scheme;
+        COLORREF inactiveLight, inactiveDark;
+    } cases[] = {{1, 0xC6D7D8, 0xE5EFEE}, {2, 0xC6D7D8, 0xE5EFEE}, {3, 0xEBE0E0, 0xF6F2F2}};
+    for (const auto& c : cases) {
+        SchemeScope scheme(c.scheme);
+        Theme theme(7);
+        auto* shaded = static_cast<CXTPDockingPaneShadedTheme*>(theme.paint);
+        EXPECT_EQ(c.inactiveLight, COLORREF(shaded->m_clrNormalCaption.clrLight)) << c.scheme;
+        EXPECT_EQ(c.inactiveDark, COLORREF(shaded->m_clrNormalCaption.clrDark)) << c.scheme;
+        EXPECT_EQ(0u, shaded->m_clrNormalCaptionText) << c.scheme;
+        if (c.scheme == 3) {
+            EXPECT_EQ(0xBA9EA0u, COLORREF(shaded->m_clrActiveCaption.clrLight));
+            EXPECT_EQ(0xEBE1E0u, COLORREF(shaded->m_clrActiveCaption.clrDark));
+        }
+    }
 }
 
 TEST(DockingPaintManager, GradientThemeTakesTheSchemesColours)

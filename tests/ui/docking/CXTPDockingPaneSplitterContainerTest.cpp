@@ -56,6 +56,8 @@ TEST(SplitterContainer, SharesTheWidthByPreferredSizes)
         {"in proportion, the last takes the rest", {{100}, {300}}, 420, {104, 312}},
         {"a minimum is kept, the rest shared", {{10, 60}, {100}, {100}}, 268, {60, 100, 100}},
         {"a minimum is kept, the rest in proportion", {{10, 100}, {100}, {300}}, 508, {100, 100, 300}},
+        {"a preferred size below the minimum counts as the minimum", {{10, 50}, {300}}, 404, {57, 343}},
+        {"a share below the minimum is raised to it", {{100, 90}, {300}}, 204, {90, 110}},
         {"the client takes what the panes leave", {{100}, {0, 0, true}, {150}}, 608, {100, 350, 150}},
         {"the client grows with the frame", {{100}, {0, 0, true}, {150}}, 1008, {100, 750, 150}},
         {"no room: nothing is negative", {{100}, {300}}, 2, {0, 0}},
@@ -163,13 +165,16 @@ TEST(SplitterContainer, ClonesKeepEmptyChildrenOnlyWithAMap)
     auto* pClient = new CXTPDockingPaneBase(DPT_CLIENT, &owner);
     pTop->Init(pPane, TRUE, &owner.frame);
     pTop->InsertPane(pClient);
+    auto* pEmpty = new CXTPDockingPaneSplitterContainer(&owner);
+    pTop->InsertPane(pEmpty);
     pTop->m_szDocking = {11, 22};
 
     CXTPDockingPaneCloneMap map;
     auto* pCopy = dynamic_cast<CXTPDockingPaneSplitterContainer*>(pTop->Clone(&owner, &map));
     ASSERT_NE(pCopy, nullptr);
-    ASSERT_EQ(pCopy->GetChildren().size(), 2u);
+    ASSERT_EQ(pCopy->GetChildren().size(), 3u);
     EXPECT_EQ(pCopy->GetChildren()[1], map[pClient]);
+    EXPECT_EQ(pCopy->GetChildren()[2], map[pEmpty]);
     EXPECT_EQ(map[pTop], pCopy);
     EXPECT_TRUE(pCopy->IsHoriz());
     EXPECT_EQ(pCopy->m_szDocking.cy, 22);
@@ -177,7 +182,7 @@ TEST(SplitterContainer, ClonesKeepEmptyChildrenOnlyWithAMap)
 
     auto* pBare = dynamic_cast<CXTPDockingPaneSplitterContainer*>(pTop->Clone(&owner, nullptr));
     ASSERT_NE(pBare, nullptr);
-    EXPECT_TRUE(pBare->GetChildren().empty()) << "a pane is cloned only with a map, the empty client left out";
+    EXPECT_TRUE(pBare->GetChildren().empty()) << "a pane is cloned only with a map, the empty children left out";
 }
 
 TEST(SplitterContainer, ReplacedChildTakesThePlace)
@@ -273,6 +278,18 @@ TEST(SplitterWnd, ApplyingAPositionSharesThePairsLengths)
     pair.splitter->Apply(rc, rcLimits);
     EXPECT_EQ(pair.first->m_szDocking.cx, 420 * 210 / 420);
     EXPECT_EQ(pair.first->m_szDocking.cx + pair.second->m_szDocking.cx, 416);
+
+    // Laid out right to left, the first neighbour is the one beyond the splitter.
+    HWND hSplitter = pair.splitter->GetSafeHwnd();
+    ASSERT_NE(hSplitter, nullptr);
+    ::SetWindowLongA(hSplitter, GWL_EXSTYLE, ::GetWindowLongA(hSplitter, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+    pair.first->m_szDocking = {104, 0};
+    pair.second->m_szDocking = {312, 0};
+    rc = rcLimits;
+    rc.left += 100;
+    pair.splitter->Apply(rc, rcLimits);
+    EXPECT_EQ(pair.first->m_szDocking.cx, 420 - 100 - 4);
+    EXPECT_EQ(pair.second->m_szDocking.cx, 416 - 316);
 }
 
 TEST(SplitterWnd, LockedSplittersShowNoCursorAndDoNotTrack)

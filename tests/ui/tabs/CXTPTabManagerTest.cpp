@@ -28,7 +28,11 @@ TEST(TabManager, InsertedTabsCycleThroughTheAutomaticColoursWhateverWasDeleted)
 
     // The automatic indexes read as their colours; other colours stay.
     EXPECT_EQ(0x75DBFFu, tabs.GetItem(0)->GetColor());
-    EXPECT_EQ(0xC0ABD8u, tabs.GetItemColor(tabs.GetItem(7)));
+    const COLORREF automatic[8] = {0xE4A88A, 0x75DBFF, 0x9FCDBD, 0x9F9EF0, 0xE1A6BA, 0xB4BF9A, 0x83B6F7, 0xC0ABD8};
+    for (int i = 0; i < 8; ++i) {
+        tabs.GetItem(i)->SetColor(0x1000000 + i);
+        EXPECT_EQ(automatic[i], tabs.GetItemColor(tabs.GetItem(i))) << i;
+    }
     tabs.GetItem(1)->SetColor(0x1000008);
     EXPECT_EQ(0x1000008u, tabs.GetItem(1)->GetColor());
 }
@@ -36,8 +40,13 @@ TEST(TabManager, InsertedTabsCycleThroughTheAutomaticColoursWhateverWasDeleted)
 TEST(TabManager, DeletingTheSelectedTabSelectsItsSuccessorOrNone)
 {
     TestTabManager tabs;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         tabs.InsertItem(-1);
+    tabs.SetCurSel(1);
+    CXTPTabManagerItem* next = tabs.GetItem(2);
+    EXPECT_TRUE(tabs.DeleteItem(1));
+    EXPECT_EQ(next, tabs.GetSelectedItem());  // the tab that took its place
+
     tabs.SetCurSel(2);
     CXTPTabManagerItem* middle = tabs.GetItem(1);
     EXPECT_TRUE(tabs.DeleteItem(2));

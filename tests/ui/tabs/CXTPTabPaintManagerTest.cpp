@@ -223,6 +223,64 @@ TEST(TabPaintManager, MiddleEllipsisKeepsBothEndsInTheRoomThereIs)
     paint->InternalRelease();
 }
 
+// A caption that is a path is shortened as paths are, keeping its file name, not in the middle.
+TEST(TabPaintManager, AMiddleEllipsisPathIsShortenedAsAPath)
+{
+    CXTPTabPaintManager* paint = new CXTPTabPaintManager();
+    DibCanvas drawn(300, 20), path(300, 20), middle(300, 20);
+    std::vector<CXTPFontDC*> fonts;
+    for (DibCanvas* canvas : {&drawn, &path, &middle})
+        fonts.push_back(new CXTPFontDC(&canvas->dc, paint->GetFont(FALSE, FALSE)));
+    const CString text = "C:\\Games\\Varnok\\Scripts\\Content\\Story\\Dialogues.d";
+    const UINT nFormat = DT_SINGLELINE | DT_NOPREFIX;
+    CRect rc(0, 0, paint->GetTextWidth(&drawn.dc, text, nFormat) / 2, 20);
+    paint->DrawTextMiddleEllipsis(&drawn.dc, text, rc, nFormat);
+    path.dc.DrawText(text, rc, nFormat | DT_PATH_ELLIPSIS);
+    middle.dc.DrawText(paint->GetMiddleEllipsisText(&middle.dc, text, rc.Width(), nFormat), rc, nFormat);
+    int nSameAsPath = 0, nSameAsMiddle = 0;
+    for (int y = 0; y < rc.Height(); ++y) {
+        for (int x = 0; x < rc.Width(); ++x) {
+            const COLORREF clr = drawn.dc.GetPixel(x, y);
+            nSameAsPath += clr == path.dc.GetPixel(x, y);
+            nSameAsMiddle += clr == middle.dc.GetPixel(x, y);
+        }
+    }
+    EXPECT_EQ(nSameAsPath, rc.Width() * rc.Height());
+    EXPECT_LT(nSameAsMiddle, rc.Width() * rc.Height()) << "the two shortenings differ";
+    for (CXTPFontDC* font : fonts)
+        delete font;
+    paint->InternalRelease();
+}
+
+// Without an icon the caption starts 6 pixels after the tab's start and its inset.
+TEST(TabPaintManager, TheCaptionStartsSixPixelsIntoTheTab)
+{
+    TestTabManager tabs;
+    tabs.icons = FALSE;
+    CXTPTabPaintManager* paint = tabs.m_pPaintManager;
+    paint->m_rcButtonMargin = CRect(3, 0, 5, 0);
+    tabs.SetRow({100, 100}, 10);
+    CXTPTabManagerItem* pItem = tabs.GetItem(1);
+    pItem->SetCaption("Wide");
+    DibCanvas drawn(220, 20), expected(220, 20);
+    paint->DrawTabText(&drawn.dc, pItem, pItem->GetRect(), TRUE);
+    {
+        CXTPFontDC font(&expected.dc, paint->GetFont(FALSE, FALSE));
+        const CRect rc = pItem->GetRect();
+        expected.dc.DrawText("Wide", CRect(rc.left + 3 + 6, rc.top, rc.right - 2 - 5, rc.bottom),
+                             DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    auto firstInked = [](DibCanvas& canvas) {
+        for (int x = 0; x < 220; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (canvas.dc.GetPixel(x, y) != RGB(255, 255, 255))
+                    return x;
+        return -1;
+    };
+    ASSERT_GE(firstInked(expected), 110 + 9);
+    EXPECT_EQ(firstInked(drawn), firstInked(expected));
+}
+
 TEST(TabPaintManager, EnsureVisibleScrollsTheTabIntoTheHeader)
 {
     TestTabManager tabs;
@@ -249,7 +307,7 @@ TEST(TabPaintManager, EnsureVisibleScrollsTheTabIntoTheHeader)
     EXPECT_EQ(-40, tabs.GetScrollOffset());  // no header yet: nothing to do
 }
 
-TEST(TabPaintManager, ShrinkToFitTakesFromTheLongestAndFillsTheRoomExactly)
+TEST(TabPaintManager, ShrinkToFitTakesFromTheLongestAndNeverRunsPastTheRoom)
 {
     struct Case {
         std::vector<int> lengths;
@@ -258,19 +316,17 @@ TEST(TabPaintManager, ShrinkToFitTakesFromTheLongestAndFillsTheRoomExactly)
     } cases[] = {
         {{100, 100, 60, 40}, 250, {75, 75, 60, 40}},
         {{100, 100, 60, 40}, 200, {53, 53, 54, 40}},  // the odd pixels come off the first tabs
-        {{100, 100, 100}, 200, {67, 67, 66}},
+        {{100, 100, 100}, 200, {66, 66, 66}},  // alike: the division's remainder stays empty
         {{40, 100, 60, 100}, 200, {40, 53, 53, 54}},
         {{100, 100}, 300, {100, 100}},  // fits already
         {{180}, 120, {120}},
-        {{30, 30}, 31, {16, 15}},
+        {{30, 30}, 31, {15, 15}},
     };
     for (const Case& c : cases) {
         TestTabManager tabs;
         tabs.SetRow(c.lengths);
         tabs.m_pPaintManager->ShrinkToFit(&tabs, c.available);
         EXPECT_EQ(c.expected, tabs.Lengths()) << c.available;
-        if (std::accumulate(c.lengths.begin(), c.lengths.end(), 0) > c.available) {
-            EXPECT_EQ(c.available, tabs.GetItemsLength());
-        }
+        EXPECT_LE(tabs.GetItemsLength(), c.available) << c.available;
     }
 }

@@ -111,6 +111,34 @@ TEST(DockingPaneAutoHidePanel, TwoGroupsGiveTwoRowsEightAndTheMarginsApart)
         EXPECT_EQ(pRow->FindNavigateButton(0)->GetFlags(), xtpTabNavigateButtonNone);
 }
 
+TEST(DockingPaneAutoHidePanel, WithATopPanelShowingTabsTheSideRowsStartBelowIt)
+{
+    HiddenSite site;
+    ASSERT_FALSE(site.panel->m_arrTabGroups.empty());
+    const int nTop = site.panel->m_arrTabGroups[0]->m_rcGroup.top;
+    CXTPDockingPane* pTop = site.manager.CreatePane(301, CRect(0, 0, 100, 80), DPD_TOP);
+    pTop->SetTitle("Top\nTop");
+    site.Layout();
+    site.manager.ToggleAutoHide(pTop);
+    site.Layout();
+    ASSERT_NE(PanelOf(site, DPD_TOP), nullptr);
+    ASSERT_FALSE(site.panel->m_arrTabGroups.empty());
+    EXPECT_EQ(site.panel->m_arrTabGroups[0]->m_rcGroup.top, nTop + site.panel->GetPanelThickness());
+}
+
+TEST(DockingPaneAutoHidePanel, ClickingTheShownPanesTabOnlyFocusesIt)
+{
+    HiddenSite site;
+    CXTPDockingPaneAutoHideWnd* pWnd = site.Open(site.tools);
+    ASSERT_NE(pWnd, nullptr);
+    const HWND hWnd = pWnd->GetSafeHwnd();
+    ASSERT_EQ(site.frame.Count(DPA_EXPANDING), 1);
+    CXTPDockingPaneAutoHideWnd* pAgain = site.Open(site.tools);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(pAgain->GetSafeHwnd(), hWnd);
+    EXPECT_EQ(site.frame.Count(DPA_EXPANDING), 1) << "no second slide-out";
+}
+
 TEST(DockingPaneAutoHidePanel, HoverOpensNothingWhileTheFrameIsInactiveAClickDoes)
 {
     HiddenSite site;

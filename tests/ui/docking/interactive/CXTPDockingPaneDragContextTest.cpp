@@ -66,12 +66,47 @@ TEST(DockingPaneDragContext, PressWithoutMovingMoreThanFourPixelsChangesNothing)
     ManagerSite site;
     CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.output);
     const CPoint ptStart = Centre(pGroup->GetScreenRect());
-    // Far enough to dock at the client's left edge, had the drag started.
     PostDrag(site.frame.GetSafeHwnd(), {CPoint(ptStart.x + 4, ptStart.y - 4), CPoint(ptStart.x - 4, ptStart.y + 4)});
     site.manager.m_pDragContext->Drag(pGroup, ptStart.x, ptStart.y);
     EXPECT_EQ(ManagerSite::GroupOf(site.output), pGroup);
     EXPECT_EQ(site.frame.Count(DPA_DOCKED) + site.frame.Count(DPA_FLOATED) + site.frame.Count(DPA_ATTACHED), 0);
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+// Five pixels start it: dropped there, over its own group and so on no target, the group
+// floats, unless a pane of it may not.
+TEST(DockingPaneDragContext, FivePixelsStartADragWhoseDropOnNoTargetFloatsUnlessAPaneMayNot)
+{
+    ManagerSite site;
+    CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.output);
+    const CPoint ptStart = Centre(pGroup->GetScreenRect());
+    for (DWORD dwOptions : {DWORD(DPO_NOFLOAT), DWORD(0)}) {
+        site.output->SetOptions(dwOptions);
+        PostDrag(site.frame.GetSafeHwnd(), {CPoint(ptStart.x + 5, ptStart.y)});
+        site.manager.m_pDragContext->Drag(pGroup, ptStart.x, ptStart.y);
+        EXPECT_EQ(site.frame.Count(DPA_FLOATED), dwOptions ? 0 : 1) << dwOptions;
+    }
+}
+
+TEST(DockingPaneDragContext, AFloatDroppedAboveTheScreenComesDownToTopZero)
+{
+    ManagerSite site;
+    CXTPDockingPaneTabbedContainer* pGroup = ManagerSite::GroupOf(site.output);
+    const CRect rcGroup = pGroup->GetScreenRect();
+    const CPoint ptStart = Centre(rcGroup);
+    // Right of the frame, out of reach of every edge, with the rectangle's top 30 above the screen.
+    CRect rcSite;
+    site.frame.GetWindowRect(&rcSite);
+    const CPoint ptDrop(rcSite.right + 150, ptStart.y - rcGroup.top - 30);
+    ASSERT_GT(ptDrop.y, 0);
+    PostDrag(site.frame.GetSafeHwnd(), {ptDrop});
+    site.manager.m_pDragContext->Drag(pGroup, ptStart.x, ptStart.y);
+    ASSERT_EQ(site.frame.Count(DPA_FLOATED), 1);
+    CWnd* pFrame = ManagerSite::GroupOf(site.output)->GetDockingSiteWnd();
+    ASSERT_NE(pFrame, nullptr);
+    CRect rcFrame;
+    pFrame->GetWindowRect(&rcFrame);
+    EXPECT_EQ(rcFrame.top, 0);
 }
 
 TEST(DockingPaneDragContext, DropNearTheClientsLeftEdgeDocksThereAndCtrlFloatsInstead)
