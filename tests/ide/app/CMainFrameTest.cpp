@@ -43,6 +43,7 @@
 #include "CXTPTabColorSet.h"
 #include "CXTPTabClientWnd.h"
 #include "CXTPStatusBar.h"
+#include "OpenDocuments.h"
 #include "CXTPTabPaintManager.h"
 #include "CXTPMenuBar.h"
 #include "CXTPToolBar.h"
@@ -1143,5 +1144,35 @@ TEST_F(AppTest, ViewOutputBringsTheClosedPaneBackDynamicHelpAndAnEmptyTabRowDoNo
     Pump();
     EXPECT_EQ(app->GetOpenDocumentCount(), 1);
     EXPECT_EQ(app->m_nPrompts, 0);
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
+// Closing asks about a changed script first: Cancel keeps the program open as it was.
+TEST_F(AppTest, CancelAtTheCloseKeepsTheProgramAndItsScriptOpen)
+{
+    Start();
+    ForEachOpenDocument([](CDocument* pDoc) { pDoc->SetModifiedFlag(TRUE); });
+    const HWND hFrame = app->Frame()->GetSafeHwnd();
+    app->m_nAnswer = IDCANCEL;
+    app->Frame()->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(::IsWindow(hFrame));
+    EXPECT_TRUE(::IsWindowVisible(hFrame));
+    EXPECT_EQ(app->m_nPrompts, 1);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    app->m_nAnswer = IDNO;
+    EXPECT_EQ(CloseAndRun(), 0);
+}
+
+// Without a script window the panes that the script view fills stay empty.
+TEST_F(AppTest, WithoutAScriptTheLineStyleFoldingAndOverwritePanesAreEmpty)
+{
+    Start();
+    app->Frame()->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL);
+    Pump();
+    ASSERT_EQ(app->GetOpenDocumentCount(), 0);
+    CXTPStatusBar* pStatus = app->Frame()->GetStatusBar();
+    pStatus->OnUpdateCmdUI(app->Frame(), TRUE);
+    for (UINT id : {32843u, 32844u, 32845u, 59140u})
+        EXPECT_STREQ(pStatus->GetPaneText(pStatus->CommandToIndex(id)), "") << id;
     EXPECT_EQ(CloseAndRun(), 0);
 }

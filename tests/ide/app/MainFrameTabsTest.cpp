@@ -47,8 +47,12 @@ TEST_F(AppTest, EachScriptWindowHasATabInItsColourAndAMiddleClickOnOneClosesIt)
     EXPECT_EQ(kTabColorFirst + 5, group->GetItem(1)->GetStoredColor());
     EXPECT_FALSE(::GetUpdateRect(tabs->m_hWnd, nullptr, FALSE));
 
+    // A tab chosen changes which window the solution reopens in front.
     g_solutionConfig.ViewStateModified = 0;
     const CPoint at = group->GetItem(0)->GetRect().CenterPoint();
+    EXPECT_EQ(0, frame->SendMessage(kMsgTabClientMouse, WM_LBUTTONDOWN, MAKELPARAM(at.x, at.y))) << "the tabs go on";
+    EXPECT_EQ(1, g_solutionConfig.ViewStateModified);
+    g_solutionConfig.ViewStateModified = 0;
     EXPECT_EQ(1, frame->SendMessage(kMsgTabClientMouse, WM_MBUTTONDOWN, MAKELPARAM(at.x, at.y)));
     Pump();
     EXPECT_FALSE(::IsWindow(first)) << "the document under the tab is closed";

@@ -394,12 +394,15 @@ TEST_F(NewProjectTest, TheDialogNamesTheProjectByItsChoiceAndRefusesOneThatExist
         bool enabled = false, stayed = false;
         std::string srcText, datText;
         int types = 0;
+        std::vector<bool> inputsOn;  // the type, the list's and the .dat's
         const INT_PTR result = PlayModal(dialog, [&](HWND hWnd) {
             srcText = ItemText(hWnd, 1016);
             datText = ItemText(hWnd, 1018);
             types = static_cast<int>(::SendDlgItemMessageA(hWnd, 1020, CB_GETCOUNT, 0, 0));
             ::SetDlgItemTextA(hWnd, 1005, "X");
             Click(hWnd, c.radio);
+            for (int input : {1020, 1016, 1018})
+                inputsOn.push_back(::IsWindowEnabled(::GetDlgItem(hWnd, input)) != FALSE);
             if (c.radio == 1010)
                 SelectIndex(hWnd, 1020, c.type);
             else
@@ -413,6 +416,7 @@ TEST_F(NewProjectTest, TheDialogNamesTheProjectByItsChoiceAndRefusesOneThatExist
         EXPECT_EQ(srcText, "Choice src file");
         EXPECT_EQ(datText, "Choice dat file");
         EXPECT_EQ(types, 8);
+        EXPECT_EQ(inputsOn, (std::vector<bool>{c.radio == 1010, c.radio == 1012, c.radio == 1014})) << "only the choice's own input";
         EXPECT_EQ(enabled, c.okEnabled) << c.radio << " " << (c.path ? c.path : "");
         if (c.project) {
             EXPECT_EQ(result, IDOK);
