@@ -14,7 +14,8 @@ if [ "${1:-}" = "-t" ]; then target=$2; shift 2; fi
 list=${1:-/dev/stdin}
 # Put back whatever is broken when the script is stopped half-way.
 restore() {
-    for kept in $(git ls-files -mo --exclude-standard | grep '\.unbroken$'); do
+    # Found by name, not by git: the tree may come unpacked from an archive.
+    find . -path ./build -prune -o -name '*.unbroken' -print | while read -r kept; do
         mv "$kept" "${kept%.unbroken}" && touch "${kept%.unbroken}"
     done
 }
