@@ -525,10 +525,25 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     const HWND focus = ::GetFocus();
     const bool wasEnabled = !EnableWindow(FALSE);
     HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, RunStartRecovery, nullptr, 0, nullptr));
+    // A close or a command asked for meanwhile (by another program, or the shell) is carried out
+    // once the recovery is done, as it would have been after a start that settled nothing.
+    std::vector<MSG> held;
+    const auto pump = [&held] {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT || msg.message == WM_CLOSE || msg.message == WM_COMMAND ||
+                msg.message == WM_SYSCOMMAND) {
+                held.push_back(msg);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    };
     if (thread) {
         bool paneShown = false;
         while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            DispatchPendingMessages();
+            pump();
             if (!paneShown && lines.GetItemCount() > before) {
                 paneShown = true;
                 if (CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(ID_PANE_OUTPUT))
@@ -541,12 +556,18 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     }
     zCJobChange::SetRecoveryProgressHook(nullptr);
     // Its last lines.
-    DispatchPendingMessages();
+    pump();
     if (wasEnabled)
         EnableWindow(TRUE);
     if (focus && ::IsWindow(focus))
         ::SetFocus(focus);
     RemoveProgressPane();
+    for (const MSG& msg : held) {
+        if (msg.message == WM_QUIT)
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+        else
+            ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
     g_errorReporter.SetFilterLevel(filter);
     return lines.GetItemCount() > before;
 }
