@@ -23,6 +23,8 @@ std::string g_recordFolder;
 std::function<bool()> g_endStepHook;
 std::function<bool(const std::string&)> g_endStepPathHook;
 std::string (*g_speller)(const std::string&) = nullptr;
+std::function<void(std::size_t, std::size_t)> g_progressHook;
+thread_local zJobEnd::Progress* t_progress = nullptr;
 
 char FoldUpper(char c)
 {
@@ -107,6 +109,45 @@ bool UndoStep(const std::string& hostPath)
         pathHook = g_endStepPathHook;
     }
     return !pathHook || pathHook(hostPath);
+}
+
+namespace {
+
+void TellProgress(std::size_t settled, std::size_t files)
+{
+    std::function<void(std::size_t, std::size_t)> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_settingsLock);
+        hook = g_progressHook;
+    }
+    if (hook)
+        hook(settled, files);
+}
+
+} // namespace
+
+Progress::Progress(std::size_t files) : files(files), outer(t_progress)
+{
+    t_progress = this;
+    TellProgress(0, files);
+}
+
+Progress::~Progress()
+{
+    t_progress = outer;
+    TellProgress(files, files);
+}
+
+void FileSettled()
+{
+    if (Progress* progress = t_progress)
+        TellProgress(progress->settled = std::min(progress->settled + 1, progress->files), progress->files);
+}
+
+void SetProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_progressHook = std::move(hook);
 }
 
 bool IsSeparator(char c)

@@ -2,6 +2,7 @@
 // the settings both go by.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,24 @@ bool Step(const std::string& hostPath = std::string());
 // A step of an undo: only the second hook is asked, so that a hook that refuses the end's
 // steps while a condition holds does not refuse its way back too.
 bool UndoStep(const std::string& hostPath);
+// How far the settling of an end has come, for a host that shows it (the start's progress bar):
+// the files it settles, told to the hook as each is settled (FileSettled, on the thread of the
+// innermost one living) and once more as it ends.
+class Progress {
+public:
+    explicit Progress(std::size_t files);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+private:
+    friend void FileSettled();
+    std::size_t files;
+    std::size_t settled = 0;
+    Progress* outer;
+};
+void FileSettled();
+void SetProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
 // Spells a path as the disk does, for messages (null: as given).
 void SetSpeller(std::string (*speller)(const std::string& hostPath));
 std::string SpelledOnDisk(const std::string& hostPath);

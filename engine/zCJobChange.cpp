@@ -284,6 +284,11 @@ void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath)
     zJobEnd::SetSpeller(speller);
 }
 
+void zCJobChange::SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook)
+{
+    zJobEnd::SetProgressHook(std::move(hook));
+}
+
 void zCJobChange::SetEndStepHook(std::function<bool()> hook)
 {
     zJobEnd::SetStepHook(std::move(hook));

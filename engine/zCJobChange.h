@@ -89,6 +89,9 @@ public:
     // that each job's files are all new or all old, and says which in the output, one line a
     // job. Records of jobs still running (of another instance) stay. The records handled.
     static int RecoverInterrupted();
+    // Told, as an end is finished or undone, how many of its files are settled of those it has
+    // (null: nobody): the program's start shows how far its recovery is.
+    static void SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
     // Whether a folder's name is that of an end's own folder, where the older files of an end
     // keep a name until the next start finishes or undoes it: no clean-up may touch them.
     static bool IsEndFolderName(const std::string& name);

@@ -1086,7 +1086,9 @@ public:
         // waiting files the look found to tell the undo by, which a save since may silence.
         if (settled.undone)
             std::stable_partition(older.begin(), older.end(), [](const Older& file) { return Exists(file.target); });
+        const Progress progress(older.size());
         for (const Older& file : older) {
+            FileSettled();
             bool done = false;
             if (!Exists(file.target)) {
                 done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
@@ -1337,11 +1339,13 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
 {
     bool whole = true;
     std::vector<bool> handled(end.files.size(), false);
+    const Progress progress(end.files.size());
     for (std::size_t i = end.files.size(); i-- > 0;) {
         bool renamed = false;
         if (!end.files[i].inPlace)
             whole = UndoRename(end.files[i], undo, renamed) && whole;
         handled[i] = renamed;
+        FileSettled();
     }
     for (std::size_t i = end.files.size(); i-- > 0;) {
         if (end.files[i].inPlace)
@@ -1379,11 +1383,14 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
         stay.Add(path);
         leftovers.push_back(path);
     };
+    const Progress progress(end.removed.size() + end.files.size());
     for (const zTJobEndRemoval& removal : end.removed) {
         if (!(Step(removal.aside) && RemoveOlder(removal.aside)))
             leave(removal.aside);
+        FileSettled();
     }
     for (const zTJobEndFile& file : end.files) {
+        FileSettled();
         if (!file.aside.empty() && !(Step(file.aside) && RemoveOlder(file.aside)))
             leave(file.aside);
         if (file.inPlace && !HostRemoveFile(file.scratch) && errno != ENOENT)

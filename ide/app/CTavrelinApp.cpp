@@ -142,8 +142,8 @@ BOOL CTavrelinApp::InitInstance()
         pFrame->ShowMainWindow();
         pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
-    // Before a project is read or a job can run, with the output pane there to say what it did;
-    // the pane and its Build tab are shown at the first idle moment.
+    // Before a project is read or a job can run, with the output pane there to say what it did:
+    // shown with its Build tab as the first line comes.
     pFrame->BeginWaitCursor();
     if (pFrame->RecoverInterruptedJobs())
         m_bRefreshOutput = 1;

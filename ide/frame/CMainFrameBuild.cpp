@@ -20,6 +20,7 @@
 #include "CTavrelinIdeServices.h"
 #include "CWinApp.h"
 #include "CWriteRecords.h"
+#include "CXTPDockingPane.h"
 #include "DispatchPendingMessages.h"
 #include "EditorProjectHost.h"
 #include "JobGlobals.h"
@@ -68,6 +69,11 @@ bool IsJobRunning()
 bool MayStartJob()
 {
     return g_solutionConfig.BuildJobThread == 0;
+}
+
+unsigned __stdcall RunStartRecovery(void*)
+{
+    return static_cast<unsigned>(zRunJobGuarded([] { return zCJobChange::RecoverInterrupted(); }));
 }
 
 bool HasActiveProject()
@@ -502,7 +508,66 @@ BOOL CMainFrame::RecoverInterruptedJobs()
     const int filter = g_errorReporter.GetFilterLevel();
     if (filter < 0)
         g_errorReporter.SetFilterLevel(std::max(g_solutionConfig.LevelMessage, 0));
-    zCJobChange::RecoverInterrupted();
+    // An end of thousands of files takes many seconds to settle: a thread of its own settles it,
+    // while this one keeps the window painted, shows its lines as they come and moves the progress
+    // bar as a job's. Nothing may start a job or touch the files meanwhile: the frame takes no input,
+    // as under a modal box.
+    ShowProgressPane();
+    const HWND progress = m_wndProgress.GetSafeHwnd();
+    auto shown = std::make_shared<std::atomic<int>>(-1);
+    zCJobChange::SetRecoveryProgressHook([progress, shown](std::size_t settled, std::size_t files) {
+        // In thousandths: a message for each of thousands of files would only queue up.
+        const int pos = files == 0 ? kProgressRange
+                                   : static_cast<int>(settled * 1000 / files) * (kProgressRange / 1000);
+        if (shown->exchange(pos) != pos)
+            ::PostMessageA(progress, PBM_SETPOS, pos, 0);
+    });
+    const HWND focus = ::GetFocus();
+    const bool wasEnabled = !EnableWindow(FALSE);
+    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, RunStartRecovery, nullptr, 0, nullptr));
+    // A close or a command asked for meanwhile (by another program, or the shell) is carried out
+    // once the recovery is done, as it would have been after a start that settled nothing.
+    std::vector<MSG> held;
+    const auto pump = [&held] {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT || msg.message == WM_CLOSE || msg.message == WM_COMMAND ||
+                msg.message == WM_SYSCOMMAND) {
+                held.push_back(msg);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    };
+    if (thread) {
+        bool paneShown = false;
+        while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            pump();
+            if (!paneShown && lines.GetItemCount() > before) {
+                paneShown = true;
+                if (CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(ID_PANE_OUTPUT))
+                    GetDockingPaneManager()->ShowPane(pane);
+            }
+        }
+        ::CloseHandle(thread);
+    } else {
+        RunStartRecovery(nullptr);
+    }
+    zCJobChange::SetRecoveryProgressHook(nullptr);
+    // Its last lines.
+    pump();
+    if (wasEnabled)
+        EnableWindow(TRUE);
+    if (focus && ::IsWindow(focus))
+        ::SetFocus(focus);
+    RemoveProgressPane();
+    for (const MSG& msg : held) {
+        if (msg.message == WM_QUIT)
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+        else
+            ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
     g_errorReporter.SetFilterLevel(filter);
     return lines.GetItemCount() > before;
 }

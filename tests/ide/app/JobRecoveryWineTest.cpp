@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +43,8 @@ namespace {
 
 const char kKillChild[] = "TAVRELIN_RECOVERY_KILL_IN";
 const char kKillStartChild[] = "TAVRELIN_RECOVERY_KILL_START_AT";
+const char kKillAmidRenamesChild[] = "TAVRELIN_RECOVERY_KILL_AMID_RENAMES";
+const int kManyFiles = 60;
 const DWORD kKilled = 3;
 const std::string kOlder = "older out";
 const std::string kNewer = "new out, longer than the older bytes";
@@ -494,6 +497,91 @@ TEST(JobRecoveryWineChild, KilledOnceTheLinkedTargetHoldsTheNewBytes)
     zCJobChange change;
     WriteInJob(target, kNewer);
     WriteInJob(root + "\\Project\\N.d", "new n");
+    ::ExitProcess(change.Finish() ? 0 : 1);
+}
+
+// A start that settles a large end keeps its window painted while it does, and shows how far it
+// is in the status bar's progress bar, which goes once it is done.
+TEST_F(JobRecoveryWineTest, AStartKeepsItsWindowPaintedAndShowsItsProgressWhileItSettles)
+{
+    std::optional<ProgramHandlers> handlers(std::in_place);
+    MakeFiles();
+    for (int i = 0; i < kManyFiles; ++i)
+        WriteFileText(project + "F" + std::to_string(i) + ".D", "older " + std::to_string(i));
+    const auto before = Files();
+    SetChildStep(kKillAmidRenamesChild, kManyFiles / 2, root);
+    ASSERT_EQ(RunTestChild("--gtest_filter=JobRecoveryWineChild.KilledAmidTheRenamesOfManyFiles"), kKilled);
+    ::SetEnvironmentVariableA(kKillAmidRenamesChild, nullptr);
+    handlers.reset();
+
+    // The frame's progress bar, where there is one.
+    const auto progressBar = [this] {
+        HWND found = nullptr;
+        ::EnumChildWindows(
+            app->Frame()->GetSafeHwnd(),
+            [](HWND child, LPARAM param) {
+                char name[64] = {};
+                ::GetClassNameA(child, name, sizeof name);
+                if (::lstrcmpiA(name, PROGRESS_CLASSA) != 0 || !::IsWindowVisible(child))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(param) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    // Asked of the window's thread, as another program would ask.
+    const auto position = [](HWND bar) {
+        DWORD_PTR pos = 0;
+        return ::SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &pos) ? static_cast<int>(pos) : -1;
+    };
+    bool paintAsked = false, painted = false;
+    std::set<int> positions;
+    zCJobChange::SetEndStepPathHook([&](const std::string&) {
+        const HWND frame = AfxGetApp()->m_pMainWnd ? AfxGetApp()->m_pMainWnd->GetSafeHwnd() : nullptr;
+        if (!frame)
+            return true;
+        if (!paintAsked) {
+            // Covered and uncovered, as by another window: painted again within moments.
+            paintAsked = true;
+            ::InvalidateRect(frame, nullptr, TRUE);
+            for (DWORD start = ::GetTickCount(); !painted && ::GetTickCount() - start < 5000; ::Sleep(10))
+                painted = !::GetUpdateRect(frame, nullptr, FALSE);
+        }
+        if (const HWND bar = progressBar())
+            positions.insert(position(bar));
+        return true;
+    });
+    Start();
+    zCJobChange::SetEndStepPathHook(nullptr);
+    EXPECT_TRUE(painted) << "the window was not painted while the start settled the job";
+    EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int pos) { return pos > 0 && pos < 100000; }))
+        << "no step of the recovery saw the progress bar on its way: " << ::testing::PrintToString(positions);
+    EXPECT_EQ(progressBar(), nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(app->Frame()->GetSafeHwnd()));
+    EXPECT_TRUE(Files() == before);
+}
+
+// The child of the test above: the job over every file, killed as the file of the given number is
+// about to take its place.
+TEST(JobRecoveryWineChild, KilledAmidTheRenamesOfManyFiles)
+{
+    int killAt = 0;
+    std::string root;
+    if (!GetChildStep(kKillAmidRenamesChild, &killAt, &root))
+        GTEST_SKIP() << "run by its parent only";
+    ProgramHandlers handlers;
+    CapturedOutput output;
+    zCJobChange::SetRecordFolder(root + "\\Ide");
+    const std::string killedAt = Lower(root + "\\Project\\F" + std::to_string(killAt) + ".D");
+    zCJobChange::SetEndStepPathHook([&killedAt](const std::string& path) {
+        if (Lower(path) == killedAt)
+            ::TerminateProcess(::GetCurrentProcess(), kKilled);
+        return true;
+    });
+    zCJobChange change;
+    for (int i = 0; i < kManyFiles; ++i)
+        WriteInJob(root + "\\Project\\F" + std::to_string(i) + ".D", "new " + std::to_string(i));
     ::ExitProcess(change.Finish() ? 0 : 1);
 }
 
