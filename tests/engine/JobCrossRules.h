@@ -451,7 +451,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         const std::string at = one.what + ": ";
         for (const std::string& line : one.lines)
             saidSoFar.push_back({Relative(line, relative),
-                                 line.find("older file(s) of th") != std::string::npos,
+                                 line.find("older file(s) of th") != std::string::npos ||
+                                     line.find("may thus be the new ones and some the older") != std::string::npos,
                                  line.find("named as a job's waiting files") != std::string::npos,
                                  line.find("of a job whose record is gone") != std::string::npos,
                                  line.find("cannot be told from other files in") != std::string::npos});
