@@ -1635,11 +1635,15 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         // One line for the job: what could not be put back waits, a line a file, as for any end,
         // and, as where its record was emptied, what it made where there was no file, which no name
         // tells and which those lines leave unsaid.
+        // Its waiting files that stay are said first, as nobody's known: its line may not call them
+        // removed.
+        SayUnnamed(settled.unproven);
         if (!settled.waiting.empty()) {
             if (!SayWaitingOf(where, settled) && (settled.undone || !settled.endBegun))
                 Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
         } else if (!settled.endBegun)
-            Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
+            Say(FormatResString(settled.unproven.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
+                                zSTRING(where.c_str())));
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else
@@ -1647,7 +1651,6 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         for (const std::string& stays : settled.stays)
             Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
         NoteSaid(settled.stays);
-        SayUnnamed(settled.unproven);
     }
     const auto isTied = [&](const std::string& path) {
         const std::string tag = zCJobRecord::TagOf(path);

@@ -482,13 +482,20 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         }
     }
     const bool killStartFirst = kill.start >= 0 && !kill.overDamage;
-    if (KillJob(kill.end, around) != 3 || (killStartFirst && KillStart(kill.start) != 3))
+    if (KillJob(kill.end, around) != 3)
+        return faults;
+    const Tree killedTree = box.Tree();
+    if (killStartFirst && KillStart(kill.start) != 3)
         return faults;
     RecordFiles files;
     std::string stem;
     if (!ReadRecord(records, files, stem, otherRecords) || stem.empty())
         return faults;
     const std::string killedTag = zCJobRecord::TagOf(records.Native(stem));
+    // Whether the kill fell in the end's moves: a target not holding what it held before the job.
+    const bool endBegun = std::any_of(kTargets.begin(), kTargets.end(), [&killedTree](const Target& target) {
+        return target.older && !Holds(killedTree, target.path, target.older);
+    });
     damaged = DamageFirstThatApplies(crossed, files);
     if (!damaged)
         return faults;
@@ -647,6 +654,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
 
     Meanwhile meanwhile;
+    meanwhile.endBegun = endBegun;
     meanwhile.saved = after.path != nullptr;
     meanwhile.laterJob = after.kind == Later::Job;
     if (after.killed)
