@@ -302,11 +302,14 @@ bool SameFile(const std::string& a, const std::string& b)
     return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
 }
 
-bool SameBytes(const std::string& a, const std::string& b)
+namespace {
+
+// Whether a's bytes are b's, or, with prefixOnly, the first of b's.
+bool BytesBegin(const std::string& a, const std::string& b, bool prefixOnly)
 {
     zTHostFileInfo first, second;
     if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
-        first.size != second.size)
+        (prefixOnly ? first.size > second.size : first.size != second.size))
         return false;
     std::FILE* one = HostOpenFile(a, "rb");
     std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
@@ -318,13 +321,25 @@ bool SameBytes(const std::string& a, const std::string& b)
         if (got < sizeof x)
             break;
     }
-    // Both read to their ends: a file that grew meanwhile is not the same.
-    same = same && std::fgetc(one) == EOF && std::fgetc(other) == EOF;
+    // Read to its end: a file that grew meanwhile is not the same.
+    same = same && std::fgetc(one) == EOF && (prefixOnly || std::fgetc(other) == EOF);
     if (one)
         std::fclose(one);
     if (other)
         std::fclose(other);
     return same;
+}
+
+} // namespace
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    return BytesBegin(a, b, false);
+}
+
+bool BeginsTheBytesOf(const std::string& part, const std::string& whole)
+{
+    return BytesBegin(part, whole, true);
 }
 
 // The deepest folder that holds every path.

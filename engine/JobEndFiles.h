@@ -97,6 +97,8 @@ bool SameFile(const std::string& a, const std::string& b);
 // Whether two files hold the same bytes: their sizes first, then the bytes. False when either
 // cannot be read.
 bool SameBytes(const std::string& a, const std::string& b);
+// Whether the bytes of part are the first bytes of whole (all of them, or a copy cut short).
+bool BeginsTheBytesOf(const std::string& part, const std::string& whole);
 
 // A line of the Build pane.
 void Say(const zSTRING& line);

@@ -1027,13 +1027,9 @@ public:
                     std::vector<zTHostDirEntry> inside;
                     if (whose == zTJobNames::Own && HostListDirectory(path, inside)) {
                         endFolders.push_back(path);
-                        zTHostFileStamp stamp;
-                        if (settled.unchecked)
-                            HostReadStamp(path, stamp);
                         for (const zTHostDirEntry& file : inside) {
                             if (!file.isDirectory)
-                                older.push_back(
-                                    {HostJoinPath(path, file.name), HostJoinPath(folder, file.name), stamp});
+                                older.push_back({HostJoinPath(path, file.name), HostJoinPath(folder, file.name)});
                         }
                     } else if (whose == zTJobNames::Nobody && !WasSaid(path)) {
                         strangeEndFolders.push_back(path);
@@ -1093,10 +1089,10 @@ public:
             if (!Exists(file.target)) {
                 done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
                 settled.putBack = settled.putBack || (settled.undone && done);
-            } else if (!settled.undone || SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
-                       CopiedBeforeTheEnd(file)) {
+            } else if (SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
+                       (!settled.undone && !settled.recordless) || CopiedBeforeTheEnd(file)) {
                 done = RemoveOlder(file.path);
-            } else if ((NotedHoldsLeft(file.target) || RenamedBeforeKill(file)) && !ScratchOf(file.target)) {
+            } else if (NotedHoldsLeft(file.target) && !ScratchOf(file.target)) {
                 done = PutBackOverNew(file);
                 settled.putBack = settled.putBack || done;
             } else if (const std::string* scratch = ScratchOf(file.target)) {
@@ -1156,7 +1152,9 @@ public:
     void RemoveOwnNames()
     {
         for (const auto& scratch : scratches) {
-            if (!HostRemoveFile(scratch.first) && errno != ENOENT)
+            if (settled.recordless && !SameBytes(scratch.first, scratch.second))
+                settled.unproven.push_back(scratch.first);
+            else if (!HostRemoveFile(scratch.first) && errno != ENOENT)
                 settled.stays.push_back(scratch.first);
         }
         for (const std::string& folder : endFolders)
@@ -1193,9 +1191,8 @@ public:
 
 private:
     struct Older {
-        std::string path;           // in an end's own folder
-        std::string target;         // the file it was set aside from
-        zTHostFileStamp endFolder;  // of its end's folder, before this start changed anything
+        std::string path;    // in an end's own folder
+        std::string target;  // the file it was set aside from
     };
 
     // An older file back over its target's new file, which goes out under a waiting name of the
@@ -1258,18 +1255,16 @@ private:
     }
     // An older file the record notes as a copy the end made (of a target of several names), where
     // the record holds no end: the end copies into such a target only once it is recorded, so the
-    // target still holds the bytes the copy was taken from, unless written after it (a save since,
-    // which keeps its older file waiting). The copy, which a kill may have cut short, is no older
-    // file of anything then.
+    // target still holds the bytes the copy was taken from. The copy, which a kill may have cut
+    // short, is no older file of anything then: its bytes begin the target's. Any other is a save
+    // since, whatever its time says, and its older file waits.
     bool CopiedBeforeTheEnd(const Older& file)
     {
         if (notes.hasEnd || notes.endDamaged || notes.record.damaged || notes.copy.damaged ||
             std::none_of(notes.madeFiles.begin(), notes.madeFiles.end(),
                          [&](const std::string& made) { return keys.Of(made) == keys.Of(file.path); }))
             return false;
-        zTHostFileStamp target, copy;
-        return HostReadStamp(file.target, target) && target.exists && !target.isDirectory &&
-               HostReadStamp(file.path, copy) && copy.exists && target.modified <= copy.modified;
+        return BeginsTheBytesOf(file.path, file.target);
     }
     // A waiting file whose target the end renames onto still stands as before that rename, whatever
     // bytes it holds: its older file is its second name (linked, the rename not made), or, nothing of
@@ -1300,19 +1295,6 @@ private:
             return keys.Of(known.target) == keys.Of(target) && HoldsLeft(known);
         });
     }
-    // Nothing notes the targets: a target whose waiting file is gone holds the job's new bytes
-    // where it was last written before its older file's end folder last changed. Every new file was
-    // written, and on the disk, before the end's first older file went into its folder; a save
-    // after a kill comes after the last. One written in the same tick of the clock may be either,
-    // and stays. A file of other names is no renamed target.
-    bool RenamedBeforeKill(const Older& file) const
-    {
-        zTHostTarget target;
-        return settled.unchecked && !noted && file.endFolder.exists && HostInspectTarget(file.target, target) &&
-               target.exists && !target.isDirectory && target.names == 1 &&
-               target.stamp.modified < file.endFolder.modified;
-    }
-
     const zTJobRecordContents& notes;
     const zTJobNames& names;
     zTJobSettled& settled;
@@ -1652,6 +1634,7 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         names.tags.erase(tag);
         zTJobSettled settled;
         settled.unchecked = true;
+        settled.recordless = true;
         SettleByNames(places, zTJobRecordContents(), names, settled);
         const std::string where = NamedPlaces(places);
         for (const std::string& made : settled.newStays)
@@ -1659,12 +1642,15 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         // One line for the job: what could not be put back waits, a line a file, as for any end,
         // and, as where its record was emptied, what it made where there was no file, which no name
         // tells and which those lines leave unsaid.
+        // Its waiting files that stay are said first, as nobody's known: its line may not call them
+        // removed.
+        SayUnnamed(settled.unproven);
         if (!settled.waiting.empty()) {
-            SayWaiting(where, settled.waiting);
-            if (settled.undone || !settled.endBegun)
+            if (!SayWaitingOf(where, settled) && (settled.undone || !settled.endBegun))
                 Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
         } else if (!settled.endBegun)
-            Say(FormatResString(IDS_JOB_LOST_RECORD_WAITING, zSTRING(where.c_str())));
+            Say(FormatResString(settled.unproven.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
+                                zSTRING(where.c_str())));
         else if (settled.undone)
             Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else
@@ -1999,8 +1985,9 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
     // Undone by its names alone, with its places lost: what it put where there was no file stays,
     // so that not all of its files can be said to be the older ones.
     const bool undoneUnchecked = settled.waiting.empty() && settled.putBack && !mixed && settled.unchecked;
+    bool undecidedSaid = false;
     if (!settled.waiting.empty())
-        SayWaiting(jobFolders, settled.waiting);
+        undecidedSaid = SayWaitingOf(jobFolders, settled);
     else if (undoneUnchecked)
         Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(jobFolders.c_str())));
     else if (settled.putBack && !mixed)
@@ -2013,7 +2000,8 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
     // Undone by its names alone: its new files where there were none, and its folders, no name
     // tells.
-    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked)
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
+        !undecidedSaid)
         Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
 }
 
@@ -2162,6 +2150,25 @@ void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<
     for (const zTJobWaiting& thing : waiting)
         where.push_back(thing.where);
     NoteSaid(where);
+}
+
+bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled)
+{
+    std::vector<zTJobWaiting> waiting, undecided;
+    for (const zTJobWaiting& thing : settled.waiting)
+        (settled.unchecked && Exists(thing.target) ? undecided : waiting).push_back(thing);
+    SayWaiting(jobFolders, waiting);
+    if (undecided.empty())
+        return false;
+    Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
+                        zSTRING(std::to_string(undecided.size()).c_str()),
+                        zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
+                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())));
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : undecided)
+        where.push_back(thing.where);
+    NoteSaid(where);
+    return true;
 }
 
 void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)

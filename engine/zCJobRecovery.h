@@ -70,6 +70,10 @@ struct zTJobSettled {
     // not seen), nor the folders the job made. A target whose waiting file is gone then holds the
     // job's bytes only where it was written before the end's folder last changed.
     bool unchecked = false;
+    // No record of the job is left: its names are its by their shape alone, which proves nothing of
+    // whose bytes they hold. Only a file whose bytes stand in its place too goes.
+    bool recordless = false;
+    std::vector<std::string> unproven;  // its waiting files that stay so, said as nobody's known
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
     std::vector<std::string> stays;     // waiting files that could not be removed
     bool saidForeign = false;           // names of nobody's known were said
@@ -175,6 +179,10 @@ private:
                                             const zTJobUndo& undo, const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
+    // What waits of a look by names: a line an older file, but where its file of places is lost,
+    // nothing tells whose bytes a target that stands holds (the job's or a save since): those stay,
+    // said in one line for the job, which says what no name tells too. Whether that line was said.
+    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled);
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
     // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
     // jobs write in: said once, never touched. Whether it said anything.

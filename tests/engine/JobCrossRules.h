@@ -408,6 +408,8 @@ struct Meanwhile {
     // nothing tells a later job's start where the job wrote, and only the program's start looks for
     // its names, so what is left unsaid is the program's start's to say.
     bool recordGone = false;
+    // The kill fell in the job's end: a line may not say it was interrupted before it.
+    bool endBegun = false;
 };
 
 // Checks each start against what must always hold; relative() gives a path a line quotes as the
@@ -451,7 +453,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
         const std::string at = one.what + ": ";
         for (const std::string& line : one.lines)
             saidSoFar.push_back({Relative(line, relative),
-                                 line.find("older file(s) of th") != std::string::npos,
+                                 line.find("older file(s) of th") != std::string::npos ||
+                                     line.find("may thus be the new ones and some the older") != std::string::npos,
                                  line.find("named as a job's waiting files") != std::string::npos,
                                  line.find("of a job whose record is gone") != std::string::npos,
                                  line.find("cannot be told from other files in") != std::string::npos});
@@ -684,6 +687,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                     if (!ofLaterJob && !Holds(tree, target.path, target.older) && !savedOverOlder(target.path))
                         untrue("'" + std::string(target.path) + "' is not older" + since(target.path));
                 }
+                if (!ofLaterJob && meanwhile.endBegun && line.find("interrupted before its end") != std::string::npos)
+                    untrue("the job's end had begun");
                 // A line of the later job's end tells of its own waiting files alone.
                 const auto ofItsJob = [&](const std::string& path) {
                     return !ofLaterJob ||

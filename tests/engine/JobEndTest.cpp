@@ -3292,11 +3292,11 @@ TEST_F(JobEndTest, ATagDrawnAgainNeverMakesAnotherJobsNamesItsOwn)
 }
 
 // A job killed in its end's renames, its record, the record's copy and its file of places all
-// deleted, the program's list left: the names its tag ties are one job's, settled as those of an
-// emptied record are (its renames not all made: every target older again, its waiting files and
-// end folders gone) and said in one line; a target saved since keeps the save, and its older file
-// waits, said, and so does what the job may have made where there was no file, which no name
-// tells. The next start says and changes nothing.
+// deleted, the program's list left: the names its tag ties are one job's, said in one line. With
+// no record, nothing proves whose bytes a renamed target holds (a save since, or a user's file moved
+// in, keeps an older time), nor that a waiting file is the job's and not a user's named alike: the
+// targets stay, their older files wait, the waiting files stay, and every byte is somewhere. An
+// older file goes back only where nothing stands. The next start says and changes nothing.
 TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
 {
     FileSandbox known;
@@ -3336,50 +3336,40 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
                       [&names] {
                           for (const std::string& name : names)
                               WriteFile("\\_compiled\\" + name, "new " + name);
-                          // The new files are older than the end's folders by more than a tick.
-                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
                       }),
                   3);
         for (const std::string& name : records.Names(""))
             std::filesystem::remove(records.Path(name));
-        Tree expected = older;
-        expected["_compiled/"];
-        if (c.saved) {
+        if (c.saved)
             box.Write("_compiled/A0.MAN", "the user's save");
-            std::filesystem::last_write_time(box.Path("_compiled/A0.MAN"),
-                                             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(2));
-            expected["_compiled/A0.MAN"] = "the user's save";
-        }
         zCJobChange::RecoverInterrupted();
-        Tree left = box.Tree();
-        std::string waiting;
-        if (c.saved) {
-            waiting = WaitingOlder(box, "_compiled", "A0.MAN");
-            ASSERT_FALSE(waiting.empty()) << FileSandbox::Differences(expected, left);
-            EXPECT_EQ(box.Read(waiting), "older A0.MAN");
-            left.erase(waiting);
-            left.erase(waiting.substr(0, waiting.rfind('/') + 1));
+        const Tree left = box.Tree();
+        const auto somewhere = [&left](const std::string& bytes) {
+            return std::any_of(left.begin(), left.end(), [&bytes](const auto& file) { return file.second == bytes; });
+        };
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string target = "_compiled/" + names[i];
+            const bool save = c.saved && i == 0;
+            EXPECT_EQ(box.Read(target), save ? "the user's save" : i < c.renamed ? "new " + names[i] : "older " + names[i]);
+            EXPECT_TRUE(somewhere("older " + names[i])) << names[i];
+            EXPECT_TRUE(save || somewhere("new " + names[i])) << names[i];
         }
-        EXPECT_TRUE(left == expected) << FileSandbox::Differences(expected, left);
-        // Not undone whole: the older file that waits, and what no name of the job tells.
-        ASSERT_EQ(Texts().size(), c.saved ? 2u : 1u) << ::testing::PrintToString(Texts());
-        if (c.saved) {
-            EXPECT_TRUE(HasLine("waits as '" + box.Native(waiting) + "', older than the one there now"))
-                << ::testing::PrintToString(Texts());
-            EXPECT_TRUE(HasLine("What that job put where there was no file, and the folders it made, cannot be told "
-                                "from other files in '" +
-                                box.Native("_compiled") + "'"))
-                << ::testing::PrintToString(Texts());
-        }
-        else if (c.renamed > 0)
-            EXPECT_TRUE(HasLine("The end of a job in '" + box.Native("_compiled") +
-                                "' was interrupted, and its record is gone: it has been undone"))
+        const std::vector<std::string> lines = Texts();
+        const auto ofTheJob = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("named as a job's waiting files that no record names") == std::string::npos;
+        });
+        EXPECT_EQ(ofTheJob, 1) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("named as a job's waiting files that no record names")) << ::testing::PrintToString(Texts());
+        if (c.renamed > 0)
+            EXPECT_TRUE(HasLine("nothing left tells whether " + std::to_string(c.renamed) +
+                                " of the files in its places, such as '" + box.Native("_compiled/A0.MAN") + "'"))
                 << ::testing::PrintToString(Texts());
         else
-            EXPECT_TRUE(HasLine("'" + box.Native("_compiled") + "'")) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("it has been undone by the names it left")) << ::testing::PrintToString(Texts());
         host.Clear();
         zCJobChange::RecoverInterrupted();
         EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(box.Tree() == left) << FileSandbox::Differences(left, box.Tree());
     }
     zCJobChange::SetKnownPlacesFile(std::string());
 }
@@ -3643,10 +3633,22 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             EXPECT_EQ(box.Read("b.d"), "new b");
             EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it: it is left as it is."))
                 << ::testing::PrintToString(Texts());
-            EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
-                        HasLine("its files are the new ones but for those named as changed"))
+            if (test.lost != kAllDeleted) {
+                EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
+                            HasLine("its files are the new ones but for those named as changed"))
+                    << ::testing::PrintToString(Texts());
+                EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "game", "linked.dat"}));
+                continue;
+            }
+            // No record at all: its names are the job's by their shape alone. Its older files and
+            // its waiting file stay, said, and so does every byte.
+            EXPECT_TRUE(HasLine("Some of its files may thus be the new ones and some the older"))
                 << ::testing::PrintToString(Texts());
-            EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "game", "linked.dat"}));
+            EXPECT_TRUE(HasLine("named as a job's waiting files that no record names")) << ::testing::PrintToString(Texts());
+            const Tree left = box.Tree();
+            for (const char* bytes : {"older a", "older b", "older linked", "new linked, longer"})
+                EXPECT_TRUE(std::any_of(left.begin(), left.end(), [bytes](const auto& file) { return file.second == bytes; }))
+                    << bytes;
         }
         EXPECT_TRUE(met) << test.what;
     }
@@ -4330,9 +4332,6 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
         // nothing ties them to an end (they may be the user's, named so): said, a line a folder,
         // and left as they are.
         if (!recordNameLeft) {
-            const auto waits = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-                return line.find("waits as") != std::string::npos;
-            });
             const bool namesLeft = std::any_of(killed.begin(), killed.end(), [](const auto& file) {
                 return file.first.find(".~") != std::string::npos;
             });
@@ -4345,8 +4344,13 @@ TEST_F(JobEndTest, WhereTheRecordAndItsPlacesAreLostTheProgramsListTellsWhereToL
                     return line.find("that no record names") != std::string::npos;
                 })) << ::testing::PrintToString(lines);
             } else {
-                EXPECT_EQ(lines.size(), !namesLeft ? 0u : waits == 0 ? 1u : static_cast<std::size_t>(waits))
-                    << ::testing::PrintToString(lines) << FileSandbox::Differences(killed, left);
+                // One line for the job; its waiting files that stay (nothing but their shape ties
+                // them to it) are said as nobody's known, a line a folder.
+                const auto ofTheJob = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.find("named as a job's waiting files that no record names") == std::string::npos;
+                });
+                EXPECT_EQ(ofTheJob, namesLeft ? 1 : 0) << ::testing::PrintToString(lines)
+                                                       << FileSandbox::Differences(killed, left);
             }
         }
         // Every older file in its target, or in a folder a line names, unless every new file took

@@ -101,6 +101,8 @@ struct After {
     // The later job draws the tag the killed job's names carry; it is killed while it writes.
     bool drawsTag = false;
     bool killed = false;
+    // The save is the user's own file moved into the target: its time older than the job's.
+    bool moved = false;
 };
 
 const std::vector<After> kAfters = {
@@ -122,6 +124,8 @@ const std::vector<After> kAfters = {
      {"x.d"}, nullptr, true, true},
     {"a save into a renamed target, then a later job drawing the killed job's tag, killed while it wrote other files",
      Later::Job, "a.d", false, {"x.d"}, nullptr, true, true},
+    {"the user's own file moved into a renamed target, its time older than the job's", Later::Save, "a.d", false, {},
+     nullptr, false, false, true},
 };
 
 // What the program's list of places holds when the starts after the kill read it.
@@ -335,6 +339,16 @@ protected:
         return std::filesystem::equivalent(box.Path(a), box.Path(b), error) && !error;
     }
     // Writes a file from outside, in place (a second name stays one); its time moves on.
+    // The user's own file, written an hour before the job, moved into the path: a move keeps its time.
+    void MoveIn(const std::string& path, const std::string& bytes) const
+    {
+        const std::string own = path + " (the user's own)";
+        box.Write(own, bytes);
+        std::filesystem::last_write_time(box.Path(own),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        std::filesystem::rename(box.Path(own), box.Path(path));
+    }
+
     void Save(const std::string& path, const std::string& bytes) const
     {
         std::error_code error;
@@ -468,13 +482,20 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
         }
     }
     const bool killStartFirst = kill.start >= 0 && !kill.overDamage;
-    if (KillJob(kill.end, around) != 3 || (killStartFirst && KillStart(kill.start) != 3))
+    if (KillJob(kill.end, around) != 3)
+        return faults;
+    const Tree killedTree = box.Tree();
+    if (killStartFirst && KillStart(kill.start) != 3)
         return faults;
     RecordFiles files;
     std::string stem;
     if (!ReadRecord(records, files, stem, otherRecords) || stem.empty())
         return faults;
     const std::string killedTag = zCJobRecord::TagOf(records.Native(stem));
+    // Whether the kill fell in the end's moves: a target not holding what it held before the job.
+    const bool endBegun = std::any_of(kTargets.begin(), kTargets.end(), [&killedTree](const Target& target) {
+        return target.older && !Holds(killedTree, target.path, target.older);
+    });
     damaged = DamageFirstThatApplies(crossed, files);
     if (!damaged)
         return faults;
@@ -536,7 +557,10 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
                                                  : std::string("the user's save of ") + after.path;
         const Target* target = TargetOf(after.path);
         const bool overOlder = target && target->older && box.Exists(after.path) && there == *target->older;
-        Save(after.path, bytes);
+        if (after.moved)
+            MoveIn(after.path, bytes);
+        else
+            Save(after.path, bytes);
         written[after.path] = {bytes, overOlder};
         if (std::string(after.path) == "game/linked.dat" && OneFile("linked.dat", "game/linked.dat"))
             written["linked.dat"] = {bytes, overOlder};
@@ -630,6 +654,7 @@ std::vector<Fault> JobRecoveryCrossTest::Cross(const Kill& kill, const std::vect
     }
 
     Meanwhile meanwhile;
+    meanwhile.endBegun = endBegun;
     meanwhile.saved = after.path != nullptr;
     meanwhile.laterJob = after.kind == Later::Job;
     if (after.killed)
@@ -757,6 +782,16 @@ const std::vector<SampleCrossing> kSampleCrossings = {
     // Killed once a.d and b.d are new, linked.dat's copy into it not begun; the start undoing it by
     // its names, killed once a.d is back, then linked.dat saved: its waiting file tells nothing.
     {10, "both emptied", "a save into a linked target, the same size", "the list as the job left it", 1},
+    // Nothing but a file's time could tell a save from the job's new bytes: the user's own file moved
+    // in keeps an older time, and a save after a start killed in its undo comes after a put-back
+    // that changed the end folder's time. Neither may be taken for the job's. (With its file of
+    // places lost, a start touches no target it cannot tell, so there is no such step to kill.)
+    {8, "all three lost", "the user's own file moved into a renamed target, its time older than the job's"},
+    {8, "both emptied, the file of places lost",
+     "the user's own file moved into a renamed target, its time older than the job's"},
+    {10, "all three lost", "the user's own file moved into a renamed target, its time older than the job's"},
+    {10, "the record cut where its end begins", "a save into a renamed target, another size",
+     "the list as the job left it", 2},
 };
 
 template <typename Row>
