@@ -171,7 +171,9 @@ zCModelAni* zCAscModelReader::Read(const zSTRING& aniName)
         } else if (file.Has("*GEOMOBJECT") || file.Has("*HELPEROBJECT")) {
             if (file.Has("*GEOMOBJECT"))
                 ++g_ascGeomObjects;
-            if (!sceneRead)
+            objectSeen = true;
+            // Key tracks and morph frames are counted from the scene's first frame.
+            if (!sceneRead && (readAni || morph))
                 file.Fail(IDS_ASC_NO_SCENE);
             std::unique_ptr<zTKeys> keys;
             zCNodeTreeEntry* entry = nullptr;
@@ -189,7 +191,8 @@ zCModelAni* zCAscModelReader::Read(const zSTRING& aniName)
             objectEntries.push_back(entry);
         }
     }
-    if (!sceneRead)
+    // Neither scene nor object: no export at all, and no empty model is to replace an older one.
+    if (!sceneRead && (readAni || morph || !objectSeen))
         file.Fail(IDS_ASC_NO_SCENE);
     // A skin mesh whose weights never came cannot become a soft skin.
     while (waitingSkins > 0) {
@@ -527,9 +530,7 @@ zMAT4 zCAscModelReader::ReadNodeTM(zCModelNodeRec& node)
             continue;
         } else if (file.Has("*TM_SCALE")) {
             const zVEC3 scale = PickVector(line, 2, 1, zTAscWords::Vector);
-            // A zero factor has no sign and flattens the node: nothing sensible to build.
-            if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
-                file.Fail(IDS_ASC_ZERO_SCALE);
+            // Only the signs count; a zero takes its own sign bit, so 0 does not mirror.
             g_ascScale = zVEC3(std::copysign(1.0f, scale.x), std::copysign(1.0f, scale.y), std::copysign(1.0f, scale.z));
         } else if (file.Has("*TM_ROTAXIS")) {
             axis = PickVector(line, 2, 1, zTAscWords::Vector);
