@@ -289,8 +289,9 @@ zCMaterial* zCAscModelReader::ReadMaterial(std::vector<zCMaterial*>& collected, 
     while (!found && file.ReadUpperLine()) {
         const std::string& line = file.Line();
         if (file.Has("*MATERIAL_NAME")) {
+            // A second name makes the material anew under that name.
             if (mat.object)
-                file.Fail(IDS_ASC_REPEATED_KEYWORD, "*MATERIAL_NAME");
+                mat.Take()->Release();
             zSTRING fullName = sceneName + "-" + zSTRING(std::string(AscQuoted(line)));
             if (zCMaterial* shared = zCMaterial::FindByName(fullName)) {
                 shared->AddRef();
@@ -380,8 +381,7 @@ void zCAscModelReader::ReadObject(std::unique_ptr<zTKeys>& outKeys, zCNodeTreeEn
     while (!skip && file.ReadUpperLine()) {
         const std::string& line = file.Line();
         if (file.Has("*NODE_NAME")) {
-            if (node)
-                file.Fail(IDS_ASC_REPEATED_KEYWORD, "*NODE_NAME");
+            // A second name stands for the object's node from then on.
             std::string_view quoted = AscQuoted(line);
             const std::size_t quote = quoted.find('\'');
             if (quote != std::string_view::npos) {
@@ -393,6 +393,7 @@ void zCAscModelReader::ReadObject(std::unique_ptr<zTKeys>& outKeys, zCNodeTreeEn
             if (foundEntry) {
                 if (readTree)
                     file.Fail(IDS_SAME_NODE_NAME_USED, name);
+                ownNode.reset();
                 node = foundEntry->data;
                 if (foundEntry->parent && foundEntry->parent->data) {
                     parentEntry = foundEntry->parent;

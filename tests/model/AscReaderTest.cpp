@@ -206,6 +206,20 @@ TEST_F(AscReaderTest, AZeroScaleAndAMeshFileWithoutASceneAreRead)
     }
 }
 
+TEST_F(AscReaderTest, ASecondNameInABlockIsTheNameRead)
+{
+    std::string materials = Materials();
+    materials.insert(materials.find("\t\t*MATERIAL_CLASS"), "\t\t*MATERIAL_NAME \"Hide\"\r\n");
+    std::string body = Object("ZM_Body", "", 0, 0, 0, "\t*MATERIAL_REF 0\r\n" + BoxMesh(0, 0, 40));
+    body.insert(body.find("\r\n") + 2, "\t*NODE_NAME \"ZM_First\"\r\n");
+    ASSERT_TRUE(Load("HERO.ASC", Header() + Scene() + materials + body, 6)) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{"ZM_BODY"}));
+    zCProgMeshProto* mesh = ProgMeshOf("ZM_BODY");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(std::string(mesh->GetSubMesh(0).material->GetObjectName()), "HERO-HIDE");
+    EXPECT_EQ(std::string(mesh->GetSubMesh(0).material->GetTextureName()), "SKIN.TGA");
+}
+
 TEST(AscLines, EndAtALineFeedWithoutTheirCarriageReturnsAndNulBytes)
 {
     zCAscFile file;
