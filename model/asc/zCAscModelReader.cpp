@@ -171,7 +171,9 @@ zCModelAni* zCAscModelReader::Read(const zSTRING& aniName)
         } else if (file.Has("*GEOMOBJECT") || file.Has("*HELPEROBJECT")) {
             if (file.Has("*GEOMOBJECT"))
                 ++g_ascGeomObjects;
-            if (!sceneRead)
+            objectSeen = true;
+            // Key tracks and morph frames are counted from the scene's first frame.
+            if (!sceneRead && (readAni || morph))
                 file.Fail(IDS_ASC_NO_SCENE);
             std::unique_ptr<zTKeys> keys;
             zCNodeTreeEntry* entry = nullptr;
@@ -189,7 +191,8 @@ zCModelAni* zCAscModelReader::Read(const zSTRING& aniName)
             objectEntries.push_back(entry);
         }
     }
-    if (!sceneRead)
+    // Neither scene nor object: no export at all, and no empty model is to replace an older one.
+    if (!sceneRead && (readAni || morph || !objectSeen))
         file.Fail(IDS_ASC_NO_SCENE);
     // A skin mesh whose weights never came cannot become a soft skin.
     while (waitingSkins > 0) {
@@ -286,8 +289,9 @@ zCMaterial* zCAscModelReader::ReadMaterial(std::vector<zCMaterial*>& collected, 
     while (!found && file.ReadUpperLine()) {
         const std::string& line = file.Line();
         if (file.Has("*MATERIAL_NAME")) {
+            // A second name makes the material anew under that name.
             if (mat.object)
-                file.Fail(IDS_ASC_REPEATED_KEYWORD, "*MATERIAL_NAME");
+                mat.Take()->Release();
             zSTRING fullName = sceneName + "-" + zSTRING(std::string(AscQuoted(line)));
             if (zCMaterial* shared = zCMaterial::FindByName(fullName)) {
                 shared->AddRef();
@@ -377,8 +381,7 @@ void zCAscModelReader::ReadObject(std::unique_ptr<zTKeys>& outKeys, zCNodeTreeEn
     while (!skip && file.ReadUpperLine()) {
         const std::string& line = file.Line();
         if (file.Has("*NODE_NAME")) {
-            if (node)
-                file.Fail(IDS_ASC_REPEATED_KEYWORD, "*NODE_NAME");
+            // A second name stands for the object's node from then on.
             std::string_view quoted = AscQuoted(line);
             const std::size_t quote = quoted.find('\'');
             if (quote != std::string_view::npos) {
@@ -390,6 +393,7 @@ void zCAscModelReader::ReadObject(std::unique_ptr<zTKeys>& outKeys, zCNodeTreeEn
             if (foundEntry) {
                 if (readTree)
                     file.Fail(IDS_SAME_NODE_NAME_USED, name);
+                ownNode.reset();
                 node = foundEntry->data;
                 if (foundEntry->parent && foundEntry->parent->data) {
                     parentEntry = foundEntry->parent;
@@ -527,9 +531,7 @@ zMAT4 zCAscModelReader::ReadNodeTM(zCModelNodeRec& node)
             continue;
         } else if (file.Has("*TM_SCALE")) {
             const zVEC3 scale = PickVector(line, 2, 1, zTAscWords::Vector);
-            // A zero factor has no sign and flattens the node: nothing sensible to build.
-            if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
-                file.Fail(IDS_ASC_ZERO_SCALE);
+            // Only the signs count; a zero takes its own sign bit, so 0 does not mirror.
             g_ascScale = zVEC3(std::copysign(1.0f, scale.x), std::copysign(1.0f, scale.y), std::copysign(1.0f, scale.z));
         } else if (file.Has("*TM_ROTAXIS")) {
             axis = PickVector(line, 2, 1, zTAscWords::Vector);

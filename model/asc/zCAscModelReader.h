@@ -95,6 +95,7 @@ private:
     int numFrames;
     float sceneFps = 25.0f;
     bool sceneRead = false;
+    bool objectSeen = false;
     zSTRING sceneName;
     // One group per *MATERIAL entry, holding one reference of each material: the
     // polygons take their own, so a material lives on while a mesh uses it.

@@ -70,10 +70,16 @@ TEST_F(AscAniExportsTest, PosesByFrameAndTheGapsBetween)
     AddAni("D", "SLOW.ASC", 0, -1, 5, 12.5f, 25.0f);
     AddAni("E", "ONE.ASC", 0, 10, 1);
     AddAni("F", "", 0, 10, 1);  // no source: no export
+    // Frames 5 .. 10 twice, then a gap: the second poses of 10 must not pair with the first.
+    AddAni("G", "GAP.ASC", 0, 10, 11, 30.0f, 30.0f);
+    AddAni("H", "GAP.ASC", 5, 10, 6, 30.0f, 30.0f);
+    AddAni("I", "GAP.ASC", 20, 20, 1, 30.0f, 30.0f);
+    // Ratio 1.5: four frames end at 4.5, past the last frame 4, so the fourth is not taken.
+    AddAni("J", "CUT.ASC", 0, -1, 4, 20.0f, 30.0f);
     const std::vector<zTAscExportInfo> exports = BuildAscAniExports(*proto);
-    ASSERT_EQ(exports.size(), 3u);
-    const int spans[3][3] = {{0, 30, 25}, {0, 8, 25}, {0, 10, 25}};
-    for (int e = 0; e < 3; ++e) {
+    ASSERT_EQ(exports.size(), 5u);
+    const int spans[5][3] = {{0, 30, 25}, {0, 8, 25}, {0, 10, 25}, {0, 20, 30}, {0, 4, 30}};
+    for (int e = 0; e < 5; ++e) {
         SCOPED_TRACE(e);
         EXPECT_EQ(exports[e].firstFrame, spans[e][0]);
         EXPECT_EQ(exports[e].lastFrame, spans[e][1]);
@@ -108,6 +114,10 @@ TEST_F(AscAniExportsTest, PosesByFrameAndTheGapsBetween)
         EXPECT_NEAR(pose.positions[1].x, 0.0f, 0.2f);
         EXPECT_EQ(pose.interpolated, pose.frame == 0 ? 0 : 1);
     }
+    // Frame 11 from 10 and 9; frame 4 from 3 and 1.
+    EXPECT_NEAR(exports[3].frames[11].positions[1].x, 119.0f, 0.2f);
+    EXPECT_EQ(exports[4].frames[4].interpolated, 1);
+    EXPECT_NEAR(exports[4].frames[4].positions[1].x, 9.0f * 1.5f - 0.5f, 0.2f);
     // The root keeps its bind pose and is not animated.
     EXPECT_EQ(exports[0].frames[3].animated[0], 0);
 }

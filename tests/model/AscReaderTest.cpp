@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "AscFixture.h"
+#include "zCAscFile.h"
 #include "ResourceIds.h"
 #include "zCMaterial.h"
 #include "zCMesh.h"
@@ -147,6 +148,87 @@ TEST_F(AscReaderTest, HierarchyMeshesAndMaterials)
     EXPECT_LT(proto->bbox3D.mins.y, proto->bbox3D.maxs.y);
     EXPECT_FLOAT_EQ(proto->collisionBox.maxs.y, proto->bbox3D.maxs.y * 0.8f);
     EXPECT_FLOAT_EQ(proto->collisionBox.mins.x, proto->bbox3D.mins.x * 0.5f);
+    EXPECT_FLOAT_EQ(proto->collisionBox.mins.y, proto->bbox3D.mins.y * 0.7f);
+    EXPECT_NE(proto->collisionBox.mins.y, 0.0f);
+    // The top-level node's place is the model's, not its own.
+    const zMAT4& root = proto->SearchNode("BIP01")->localMatrix;
+    EXPECT_EQ(zVEC3(root.m[0][3], root.m[1][3], root.m[2][3]), zVEC3(0, 0, 0));
+    EXPECT_EQ(proto->SearchNode("BIP01")->translation, zVEC3(0, 0, 0));
+}
+
+TEST_F(AscReaderTest, AFaceMaterialIdPastItsGroupTakesTheGroupsFirstEntry)
+{
+    const std::string multi = "*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 1\r\n\t*MATERIAL 0 {\r\n\t\t*MATERIAL_NAME \"Multi\"\r\n"
+                              "\t\t*NUMSUBMTLS 2\r\n\t\t*SUBMATERIAL 0 {\r\n\t\t\t*MATERIAL_NAME \"A\"\r\n\t\t}\r\n"
+                              "\t\t*SUBMATERIAL 1 {\r\n\t\t\t*MATERIAL_NAME \"B\"\r\n\t\t}\r\n\t}\r\n}\r\n";
+    std::string box = BoxMesh(0, 0, 0);
+    for (std::size_t at = 0; (at = box.find("*MESH_MTLID 1", at)) != std::string::npos;)
+        box.replace(at, 13, "*MESH_MTLID 5");
+    ASSERT_TRUE(Load("MULTI.ASC", Header() + Scene() + multi + Object("ZM_Box", "", 0, 0, 0, "\t*MATERIAL_REF 0\r\n" + box), 6))
+        << ::testing::PrintToString(Texts());
+    zCProgMeshProto* mesh = ProgMeshOf("ZM_BOX");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetNumSubMeshes(), 1);
+    EXPECT_EQ(std::string(mesh->GetSubMesh(0).material->GetObjectName()), "MULTI-A");
+}
+
+// What the format leaves open is read: a zero scale has a sign, and a mesh needs no scene.
+TEST_F(AscReaderTest, AZeroScaleAndAMeshFileWithoutASceneAreRead)
+{
+    const std::string mesh = Materials() + Object("Bip01", "", 0, 0, 40) +
+                             Object("ZM_Body", "Bip01", 0, 0, 0, "\t*MATERIAL_REF 0\r\n" + BoxMesh(0, 0, 40));
+    ASSERT_TRUE(Load("HERO.ASC", Header() + Scene() + mesh, 6));
+    const zMAT4 plain = proto->SearchNode("BIP01")->worldMatrix;
+    const int triangles = ProgMeshOf("BIP01")->GetNumTriangles();
+    auto ZeroScale = [](std::string text) {
+        const std::string one = "*TM_SCALE 1.0000\t1.0000\t1.0000";
+        return text.replace(text.find(one), one.size(), "*TM_SCALE 1.0000\t0.0000\t1.0000");
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"zero scale", Header() + Scene() + ZeroScale(mesh)},
+        {"no scene", Header() + mesh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Clear();
+        proto->Clear();
+        ASSERT_TRUE(Load("HERO.ASC", c.text, 6)) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(host.GetErrorCount(), 0);
+        const zMAT4& world = proto->SearchNode("BIP01")->worldMatrix;
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(world.m[r][k], plain.m[r][k]) << r << k;
+        ASSERT_NE(ProgMeshOf("BIP01"), nullptr);
+        EXPECT_EQ(ProgMeshOf("BIP01")->GetNumTriangles(), triangles);
+    }
+}
+
+TEST_F(AscReaderTest, ASecondNameInABlockIsTheNameRead)
+{
+    std::string materials = Materials();
+    materials.insert(materials.find("\t\t*MATERIAL_CLASS"), "\t\t*MATERIAL_NAME \"Hide\"\r\n");
+    std::string body = Object("ZM_Body", "", 0, 0, 0, "\t*MATERIAL_REF 0\r\n" + BoxMesh(0, 0, 40));
+    body.insert(body.find("\r\n") + 2, "\t*NODE_NAME \"ZM_First\"\r\n");
+    ASSERT_TRUE(Load("HERO.ASC", Header() + Scene() + materials + body, 6)) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{"ZM_BODY"}));
+    zCProgMeshProto* mesh = ProgMeshOf("ZM_BODY");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(std::string(mesh->GetSubMesh(0).material->GetObjectName()), "HERO-HIDE");
+    EXPECT_EQ(std::string(mesh->GetSubMesh(0).material->GetTextureName()), "SKIN.TGA");
+}
+
+TEST(AscLines, EndAtALineFeedWithoutTheirCarriageReturnsAndNulBytes)
+{
+    zCAscFile file;
+    file.SetText(std::string("\t*NODE_NAME \"Bip") + '\0' + "01\"\r\r\nlast", "A.ASC");
+    ASSERT_TRUE(file.ReadLine());
+    EXPECT_EQ(file.Line(), "\t*NODE_NAME \"Bip01\"");
+    ASSERT_TRUE(file.ReadLine());
+    EXPECT_EQ(file.Line(), "last");
+    EXPECT_FALSE(file.ReadLine());
 }
 
 TEST_F(AscReaderTest, MeshReadReplacesMeshesOfKnownNodesOnly)
@@ -379,7 +461,8 @@ TEST_F(AscReaderTest, RefusedInputsNameFileAndLine)
         int message;
     };
     const Case cases[] = {
-        {"no scene", Header() + "@" + Object("Bip01", "", 0, 0, 0), 6, IDS_ASC_NO_SCENE},
+        {"tracks without a scene", Header() + "@" + Object("Bip01", "", 0, 0, 0), 5, IDS_ASC_NO_SCENE},
+        {"no export at all", "@not an export\r\n", 6, IDS_ASC_NO_SCENE},
         {"mesh before its node", start + "*GEOMOBJECT {\r\n@" + box + "}\r\n", 6, IDS_ASC_BEFORE_NODE_NAME},
         {"node matrix before its node", start + "*GEOMOBJECT {\r\n@" + NodeTM("ZM_A", 0, 0, 0) + "}\r\n", 6,
          IDS_NO_MODEL_NODE},
@@ -411,10 +494,6 @@ TEST_F(AscReaderTest, RefusedInputsNameFileAndLine)
          start + Materials() +
              Object("ZM_A", "", 0, 0, 0, "\t*MATERIAL_REF 2\r\n" + replaced(box, "\t\t}\r\n\t}\r\n", "\t\t}\r\n@\t}\r\n")),
          6, IDS_ASC_MATERIAL_REF_PAST_GROUPS},
-        {"zero scale",
-         start + replaced(Object("Bip01", "", 0, 0, 0), "\t\t*TM_SCALE 1.0000\t1.0000\t1.0000",
-                          "@\t\t*TM_SCALE 1.0000\t0.0000\t1.0000"),
-         6, IDS_ASC_ZERO_SCALE},
         {"soft-skin weights without their mesh",
          start + Object("Bip01", "", 0, 0, 0) + "*MESH_SOFTSKINVERTS {\r\n@ZM_None\r\n1\r\n1\t\"Bip01\"\t1.0\r\n}\r\n", 6,
          IDS_ASC_SKIN_WITHOUT_MESH},

@@ -146,6 +146,23 @@ TEST_F(AscWriterTest, GoldenAnimation)
     EXPECT_EQ(text, expected);
 }
 
+TEST_F(AscWriterTest, AnAnimatedNodeMovesWithItsAnimatedParent)
+{
+    AddNode(proto, "BIP01", nullptr, 0.0f);
+    AddNode(proto, "BIP01 ARM", "BIP01", 1.0f);
+    std::vector<zTAscFrame> frames(2);
+    for (int f = 0; f < 2; ++f) {
+        frames[f].frame = f;
+        frames[f].animated = {1, 1};
+        frames[f].positions = {zVEC3(0, f == 0 ? 1.0f : 5.0f, 0), zVEC3(1, 2, 0)};
+        frames[f].rotations = {zQUAT(0, 0, 0, 1), zQUAT(0, 0, 0, 1)};
+    }
+    const std::vector<std::string> samples = Lines(Write("ARM.ASC", 0, 1, 25, frames), "*CONTROL_POS_SAMPLE");
+    ASSERT_EQ(samples.size(), 4u);
+    EXPECT_EQ(samples[2], "\t\t\t*CONTROL_POS_SAMPLE 0\t-1\t-0\t3");
+    EXPECT_EQ(samples[3], "\t\t\t*CONTROL_POS_SAMPLE 192\t-1\t-0\t7");
+}
+
 TEST_F(AscWriterTest, SceneValues)
 {
     AddNode(proto, "BIP01", nullptr, 0.0f);

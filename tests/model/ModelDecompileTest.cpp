@@ -770,3 +770,18 @@ TEST_F(DecompileModelScriptTest, StopBuildEndsTheSetAfterTheFileInHand)
     EXPECT_EQ(g_registeredMeshNames.GetNum(), 0);
     EXPECT_EQ(g_modelProtoList, proto);
 }
+
+// With no animation file to write, the mesh files' share is all there is: the bar ends full.
+TEST_F(DecompileModelScriptTest, ASetWithoutAnimationsFillsTheProgressBar)
+{
+    Compile();
+    std::string script = kHeroScript;
+    script.erase(script.find("  aniEnum"), script.rfind("  }\r\n") + 5 - script.find("  aniEnum"));
+    box.Write("DATA/ANIMS/HERO.MDS", script);
+    host.Clear();
+    host.SetProgressPos(0);
+    Decompile("\\DATA\\ANIMS\\HERO.MDS");
+    EXPECT_TRUE(HasLine("Model file 'HERO.MDS' decompiled OK")) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(box.Exists("OUT/WALK.ASC"));
+    EXPECT_EQ(host.GetProgress(), 100000);
+}
