@@ -175,6 +175,7 @@
 #include "HostJobView.h"
 #include "IdeServices.h"
 #include "JobEndFiles.h"
+#include "zCJobKnownPlaces.h"
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zERROR.h"

@@ -32,6 +32,7 @@
 #include "ResourceIds.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
