@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "HostFileSystem.h"
@@ -20,9 +22,12 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -91,8 +96,8 @@ struct KnownPlaces {
     std::vector<std::string> tags;
     // What the folder of each place's PathKey was when last looked at (FolderKey).
     std::unordered_map<std::string, std::string> folders;
-    // What is known holds more than the list on the disk (its write was refused): written again
-    // with the next place learned, even one known already.
+    // What is known holds more than the list on the disk (its write was refused, or another
+    // instance kept the lock): written again with the next place learned, even one known already.
     bool unwritten = false;
 };
 
@@ -131,8 +136,73 @@ bool SpellsKnown(KnownPlaces& known, const std::string& place)
     return false;
 }
 
-// Reads the list into what is known, each place and tag once: another instance may have added
-// to it since.
+// Held while the list is read, changed and written: two instances that change it at once would
+// each write what it read, without the other's change. A file beside the list opened for this
+// process alone, gone again once let go: on Windows the system removes it as it is closed (at a
+// kill too); elsewhere the holder removes it, and a file taken after it was removed is no lock.
+class ListLock {
+public:
+    explicit ListLock(const std::string& listPath) : path(listPath + ".lock")
+    {
+        // Another instance holds it for one read and write of a small file; one that keeps it
+        // longer costs a change of the list, never a job.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        bool busy = false;
+        while ((handle = TryOpen(busy)) == -1 && busy && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~ListLock()
+    {
+        if (handle == -1)
+            return;
+#ifdef _WIN32
+        _close(handle);
+#else
+        unlink(path.c_str());
+        close(handle);
+#endif
+    }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+    bool Held() const { return handle != -1; }
+
+private:
+    int TryOpen(bool& busy) const
+    {
+#ifdef _WIN32
+        int opened = -1;
+        _doserrno = 0;
+        const errno_t failed = _sopen_s(&opened, path.c_str(), _O_CREAT | _O_RDWR | _O_BINARY | _O_NOINHERIT | _O_TEMPORARY,
+                                        _SH_DENYRW, _S_IREAD | _S_IWRITE);
+        const unsigned long kSharingViolation = 32;
+        busy = failed == EACCES && _doserrno == kSharingViolation;
+        return failed == 0 ? opened : -1;
+#else
+        busy = false;
+        const int opened = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (opened == -1)
+            return -1;
+        if (flock(opened, LOCK_EX | LOCK_NB) != 0) {
+            busy = errno == EWOULDBLOCK;
+            close(opened);
+            return -1;
+        }
+        struct stat held, named;
+        if (fstat(opened, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return opened;
+        busy = true;
+        close(opened);
+        return -1;
+#endif
+    }
+
+    std::string path;
+    int handle = -1;
+};
+
+// Reads the list into what is known, with the lock held: what another instance changed since
+// stands, and what this one could not write yet is added to it.
 void ReadKnown(KnownPlaces& known)
 {
     known.loaded = true;
@@ -143,6 +213,11 @@ void ReadKnown(KnownPlaces& known)
     std::vector<std::string> places, tags;
     if (!zCJobKnownPlaces::Parse(bytes, places, tags))
         return;
+    if (!known.unwritten) {
+        known.places.clear();
+        known.keys.clear();
+        known.tags.clear();
+    }
     for (const std::string& place : places)
         AddKnownPlace(known, place);
     for (const std::string& tag : tags) {
@@ -181,8 +256,12 @@ bool PutInPlace(const std::string& written, const std::string& target)
 
 // Written as every file the program keeps is: beside it, on the disk, then in its place. A list
 // that cannot be written leaves the one there whole, and a kill leaves the one or the other.
-bool WriteKnown(KnownPlaces& known)
+bool WriteKnown(KnownPlaces& known, const ListLock& held)
 {
+    if (!held.Held()) {
+        known.unwritten = true;
+        return false;
+    }
     std::string bytes(reinterpret_cast<const char*>(kKnownPlacesMagic), sizeof kKnownPlacesMagic);
     PutU32(bytes, static_cast<std::uint32_t>(known.places.size()));
     for (const std::string& place : known.places)
@@ -241,12 +320,13 @@ void zCJobKnownPlaces::Learn(const std::string& place)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty() || (known.loaded && !known.unwritten && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
+    const ListLock locked(known.path);
     ReadKnown(known);
     const bool isNew = known.keys.count(zJobEnd::PathKey(place)) == 0 && !SpellsKnown(known, place);
     if (isNew)
         AddKnownPlace(known, place);
     if (isNew || known.unwritten)
-        WriteKnown(known);
+        WriteKnown(known, locked);
 }
 
 std::vector<std::string> zCJobKnownPlaces::Places()
@@ -255,6 +335,7 @@ std::vector<std::string> zCJobKnownPlaces::Places()
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return {};
+    const ListLock locked(known.path);
     ReadKnown(known);
     // Each folder once, however many spellings of it a list learned (one written by an earlier
     // build, or before a link was made): a look through it twice would settle its names twice.
@@ -273,8 +354,10 @@ bool zCJobKnownPlaces::WasSaid(const std::string& tag)
 {
     KnownPlaces& known = Known();
     std::lock_guard<std::mutex> guard(known.lock);
-    if (!known.loaded && !known.path.empty())
+    if (!known.loaded && !known.path.empty()) {
+        const ListLock locked(known.path);
         ReadKnown(known);
+    }
     return std::find(known.tags.begin(), known.tags.end(), tag) != known.tags.end();
 }
 
@@ -284,6 +367,7 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return;
+    const ListLock locked(known.path);
     ReadKnown(known);
     bool added = false;
     for (const std::string& tag : tags) {
@@ -293,7 +377,7 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
         }
     }
     if (added)
-        WriteKnown(known);
+        WriteKnown(known, locked);
 }
 
 std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std::string>& waiting,
@@ -303,6 +387,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return waiting;
+    const ListLock locked(known.path);
     ReadKnown(known);
     std::unordered_set<std::string> marks;
     for (const std::string& tag : waiting)
@@ -326,7 +411,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
         changed = true;
     }
     if (changed)
-        WriteKnown(known);
+        WriteKnown(known, locked);
     return unsaid;
 }
 
@@ -336,6 +421,7 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return;
+    const ListLock locked(known.path);
     ReadKnown(known);
     // What a place out of reach holds nobody can tell (a drive away for one start): while one is,
     // every tag said stays.
@@ -380,7 +466,7 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
     known.keys.clear();
     for (const std::string& place : known.places)
         known.keys.insert(zJobEnd::PathKey(place));
-    WriteKnown(known);
+    WriteKnown(known, locked);
 }
 
 bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags)

@@ -12,7 +12,8 @@
 // start after it, so neither such a tag nor a place where its names may wait is forgotten while
 // they may be there; nor is a record that waits for a folder out of reach said at each start (its
 // tag kept among them, marked). Written beside and put in its place whole, on the disk, each time it
-// changes: a list that cannot be written leaves the one there as it was. Little-endian: the magic
+// changes, read and written by one instance of the program at a time: a list that cannot be written
+// leaves the one there as it was. Little-endian: the magic
 // 'TVJK', a count and that many places (strings: a 32-bit length and the bytes), a count and that
 // many tags, and a checksum of all before it.
 struct zTKnownPlaceLook {

@@ -19,6 +19,11 @@
 #include "zCJobChange.h"
 #include "zCJobKnownPlaces.h"
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using Names = std::set<std::string>;
@@ -188,5 +193,55 @@ TEST_F(JobKnownPlacesTest, TheListOfPlacesForgetsNothingThatStillWaits)
     }
     zCJobChange::SetKnownPlacesFile(std::string());
 }
+
+#ifndef _WIN32
+// Two instances of the program whose jobs learn places at the same moment: every place either
+// learned is listed after, however their reads and writes of the list meet.
+TEST_F(JobKnownPlacesTest, PlacesTwoInstancesLearnAtOnceAreAllListed)
+{
+    FileSandbox known;
+    const int each = 300;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove(known.Path("places.lst"));
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        // Both begin once the parent closes the pipe.
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (int instance = 0; instance < 2; ++instance) {
+            children[instance] = fork();
+            if (children[instance] == 0) {
+                close(go[1]);
+                char byte;
+                (void)!read(go[0], &byte, 1);
+                for (int i = 0; i < each; ++i)
+                    zCJobKnownPlaces::Learn(box.Native(std::to_string(instance) + "/" + std::to_string(i)));
+                _exit(0);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t child : children) {
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::vector<std::string> places, tags;
+        ASSERT_TRUE(zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags));
+        const std::set<std::string> listed(places.begin(), places.end());
+        std::vector<std::string> missing;
+        for (int instance = 0; instance < 2; ++instance) {
+            for (int i = 0; i < each; ++i) {
+                const std::string place = box.Native(std::to_string(instance) + "/" + std::to_string(i));
+                if (listed.count(place) == 0)
+                    missing.push_back(place);
+            }
+        }
+        EXPECT_TRUE(missing.empty()) << missing.size() << " missing, such as " << missing.front();
+        EXPECT_EQ(places.size(), listed.size());
+    }
+}
+#endif
 
 } // namespace
