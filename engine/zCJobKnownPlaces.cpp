@@ -151,7 +151,11 @@ public:
         while ((handle = TryOpen(busy)) == -1 && busy && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ~ListLock()
+    ~ListLock() { Release(); }
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+    bool Held() const { return handle != -1; }
+    void Release()
     {
         if (handle == -1)
             return;
@@ -161,10 +165,8 @@ public:
         unlink(path.c_str());
         close(handle);
 #endif
+        handle = -1;
     }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
-    bool Held() const { return handle != -1; }
 
 private:
     int TryOpen(bool& busy) const
@@ -256,7 +258,7 @@ bool PutInPlace(const std::string& written, const std::string& target)
 
 // Written as every file the program keeps is: beside it, on the disk, then in its place. A list
 // that cannot be written leaves the one there whole, and a kill leaves the one or the other.
-bool WriteKnown(KnownPlaces& known, const ListLock& held)
+bool WriteKnown(KnownPlaces& known, ListLock& held)
 {
     if (!held.Held()) {
         known.unwritten = true;
@@ -290,8 +292,10 @@ bool WriteKnown(KnownPlaces& known, const ListLock& held)
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     written = std::fclose(file) == 0 && written;
     std::string failed;
-    written = written && HostFlushFiles({beside}, failed) && PutInPlace(beside, known.path) &&
-              HostFlushFolders({zJobEnd::FolderOf(known.path)}, failed);
+    written = written && HostFlushFiles({beside}, failed) && PutInPlace(beside, known.path);
+    // Let go before the folder is flushed: the flush puts the lock's removal on the disk too.
+    held.Release();
+    written = written && HostFlushFolders({zJobEnd::FolderOf(known.path)}, failed);
     if (!written)
         HostRemoveFile(beside);
     HostForgetListingOf(known.path);
@@ -320,7 +324,7 @@ void zCJobKnownPlaces::Learn(const std::string& place)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty() || (known.loaded && !known.unwritten && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
-    const ListLock locked(known.path);
+    ListLock locked(known.path);
     ReadKnown(known);
     const bool isNew = known.keys.count(zJobEnd::PathKey(place)) == 0 && !SpellsKnown(known, place);
     if (isNew)
@@ -335,7 +339,7 @@ std::vector<std::string> zCJobKnownPlaces::Places()
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return {};
-    const ListLock locked(known.path);
+    ListLock locked(known.path);
     ReadKnown(known);
     // Each folder once, however many spellings of it a list learned (one written by an earlier
     // build, or before a link was made): a look through it twice would settle its names twice.
@@ -355,7 +359,7 @@ bool zCJobKnownPlaces::WasSaid(const std::string& tag)
     KnownPlaces& known = Known();
     std::lock_guard<std::mutex> guard(known.lock);
     if (!known.loaded && !known.path.empty()) {
-        const ListLock locked(known.path);
+        ListLock locked(known.path);
         ReadKnown(known);
     }
     return std::find(known.tags.begin(), known.tags.end(), tag) != known.tags.end();
@@ -367,7 +371,7 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return;
-    const ListLock locked(known.path);
+    ListLock locked(known.path);
     ReadKnown(known);
     bool added = false;
     for (const std::string& tag : tags) {
@@ -387,7 +391,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return waiting;
-    const ListLock locked(known.path);
+    ListLock locked(known.path);
     ReadKnown(known);
     std::unordered_set<std::string> marks;
     for (const std::string& tag : waiting)
@@ -421,7 +425,7 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
     std::lock_guard<std::mutex> guard(known.lock);
     if (known.path.empty())
         return;
-    const ListLock locked(known.path);
+    ListLock locked(known.path);
     ReadKnown(known);
     // What a place out of reach holds nobody can tell (a drive away for one start): while one is,
     // every tag said stays.
