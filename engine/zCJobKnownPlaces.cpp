@@ -76,7 +76,7 @@ bool ReadStrings(const unsigned char*& at, std::size_t& left, std::vector<std::s
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
 // A list being written, beside it: neither a job's scratch file nor one it keeps for the user.
 const char kKnownWritingEnding[] = ".lst";
-// The oldest places go first beyond this: every job's start looks through them all.
+// The oldest untied places go first beyond this: the program's start looks through them all.
 const std::size_t kMostKnownPlaces = 1024;
 // Before a record's tag among the tags said: its record waits for a folder out of reach, and that
 // was said. No tag begins so.
@@ -96,6 +96,8 @@ struct KnownPlaces {
     std::vector<std::string> tags;
     // What the folder of each place's PathKey was when last looked at (FolderKey).
     std::unordered_map<std::string, std::string> folders;
+    // The places the last look at the program's start found nothing ties (PathKey).
+    std::unordered_set<std::string> free;
     // What is known holds more than the list on the disk (its write was refused, or another
     // instance kept the lock): written again with the next place learned, even one known already.
     bool unwritten = false;
@@ -111,6 +113,30 @@ void AddKnownPlace(KnownPlaces& known, const std::string& place)
 {
     if (known.keys.insert(zJobEnd::PathKey(place)).second)
         known.places.push_back(place);
+}
+
+// Beyond the most, the oldest places the program's start found nothing ties go first (a job's
+// start looks at no place): one still used is learned again by its next job.
+bool KeepWithinMost(KnownPlaces& known)
+{
+    if (known.places.size() <= kMostKnownPlaces)
+        return false;
+    std::size_t over = known.places.size() - kMostKnownPlaces;
+    std::vector<std::string> kept;
+    for (const std::string& place : known.places) {
+        if (over > 0 && known.free.erase(zJobEnd::PathKey(place)) != 0) {
+            --over;
+            continue;
+        }
+        kept.push_back(place);
+    }
+    if (kept.size() == known.places.size())
+        return false;
+    known.places.swap(kept);
+    known.keys.clear();
+    for (const std::string& place : known.places)
+        known.keys.insert(zJobEnd::PathKey(place));
+    return true;
 }
 
 // Whether a place not known by its spelling is a known folder spelled otherwise (a link to it,
@@ -315,6 +341,7 @@ void zCJobKnownPlaces::SetPath(const std::string& hostPath)
     known.keys.clear();
     known.tags.clear();
     known.folders.clear();
+    known.free.clear();
     known.unwritten = false;
 }
 
@@ -327,8 +354,10 @@ void zCJobKnownPlaces::Learn(const std::string& place)
     ListLock locked(known.path);
     ReadKnown(known);
     const bool isNew = known.keys.count(zJobEnd::PathKey(place)) == 0 && !SpellsKnown(known, place);
-    if (isNew)
+    if (isNew) {
         AddKnownPlace(known, place);
+        KeepWithinMost(known);
+    }
     if (isNew || known.unwritten)
         WriteKnown(known, locked);
 }
@@ -427,50 +456,41 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
         return;
     ListLock locked(known.path);
     ReadKnown(known);
-    // What a place out of reach holds nobody can tell (a drive away for one start): while one is,
-    // every tag said stays.
-    const bool allSeen =
-        std::all_of(looks.begin(), looks.end(), [](const zTKnownPlaceLook& look) { return look.seen; });
+    // A place is tied while a record names it or names said wait there. One out of reach no record
+    // names is not: a folder removed is not told from a drive away, and the list would keep every
+    // folder ever removed. Beyond the most, the oldest untied go first, as every start looks
+    // through them all.
+    std::unordered_set<std::string> seen;
+    known.free.clear();
+    for (const zTKnownPlaceLook& look : looks) {
+        const std::string key = zJobEnd::PathKey(look.place);
+        if (look.seen)
+            seen.insert(key);
+        const bool namesWait = look.seen && std::any_of(known.tags.begin(), known.tags.end(), [&look](const std::string& tag) {
+                                   return look.tags.count(tag) != 0;
+                               });
+        if (!look.recorded && !namesWait)
+            known.free.insert(key);
+    }
+    const bool placesGone = KeepWithinMost(known);
+    // What a place out of reach that stays holds nobody can tell (a drive away for one start):
+    // while one does, every tag said stays. A record's mark that it waits is its own: no name
+    // carries it.
+    const bool allSeen = std::all_of(known.places.begin(), known.places.end(),
+                                     [&seen](const std::string& place) { return seen.count(zJobEnd::PathKey(place)) != 0; });
     const auto foundAnywhere = [&looks](const std::string& tag) {
         return std::any_of(looks.begin(), looks.end(),
                            [&tag](const zTKnownPlaceLook& look) { return look.tags.count(tag) != 0; });
     };
     const std::size_t tags = known.tags.size();
-    // A record's mark that it waits is its own: no name carries it.
     if (allSeen)
         known.tags.erase(std::remove_if(known.tags.begin(), known.tags.end(),
                                         [&](const std::string& tag) {
                                             return !IsWaitingMark(tag) && !foundAnywhere(tag);
                                         }),
                          known.tags.end());
-    // A place stays while names said may wait there, and while it is out of reach (a drive away for
-    // one start): what it holds nobody can tell, names of a job whose record is gone among them, not
-    // said yet. Only one looked through that holds none may go, the oldest first beyond the most,
-    // as every start looks through them all.
-    std::unordered_set<std::string> mayGo;
-    for (const zTKnownPlaceLook& look : looks) {
-        if (!look.seen || std::any_of(known.tags.begin(), known.tags.end(),
-                                      [&look](const std::string& tag) { return look.tags.count(tag) != 0; }))
-            continue;
-        mayGo.insert(zJobEnd::PathKey(look.place));
-    }
-    const std::size_t places = known.places.size();
-    std::size_t over = places > kMostKnownPlaces ? places - kMostKnownPlaces : 0;
-    std::vector<std::string> kept;
-    for (const std::string& place : known.places) {
-        if (over > 0 && mayGo.count(zJobEnd::PathKey(place)) != 0) {
-            --over;
-            continue;
-        }
-        kept.push_back(place);
-    }
-    known.places.swap(kept);
-    if (known.tags.size() == tags && known.places.size() == places)
-        return;
-    known.keys.clear();
-    for (const std::string& place : known.places)
-        known.keys.insert(zJobEnd::PathKey(place));
-    WriteKnown(known, locked);
+    if (placesGone || known.tags.size() != tags)
+        WriteKnown(known, locked);
 }
 
 bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags)

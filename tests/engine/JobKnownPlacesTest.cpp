@@ -18,6 +18,7 @@
 #include "zCCrc.h"
 #include "zCJobChange.h"
 #include "zCJobKnownPlaces.h"
+#include "zCJobRecord.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -192,6 +193,48 @@ TEST_F(JobKnownPlacesTest, TheListOfPlacesForgetsNothingThatStillWaits)
         EXPECT_EQ(tags, std::vector<std::string>{"0badf"});
     }
     zCJobChange::SetKnownPlacesFile(std::string());
+}
+
+// The list stays within the most places it keeps whatever folders go away, as a folder removed is
+// not told from a drive away: at the program's start and as jobs learn more. Beyond the most a
+// place stays while a record names it: one that waits for its folder to come back.
+TEST_F(JobKnownPlacesTest, TheListStaysWithinItsMostWhateverFoldersGoAway)
+{
+    FileSandbox known;
+    const std::string list = known.Native("places.lst");
+    zCJobChange::SetKnownPlacesFile(list);
+    box.MakeDir("Away");
+    {
+        zCJobRecord record;
+        ASSERT_TRUE(record.Create(records.Root()));
+        ASSERT_TRUE(record.NoteFile(box.Native("Away/a.d")));
+        ASSERT_TRUE(record.WritePlacesNoted());
+    }
+    std::filesystem::rename(box.Path("Away"), box.Path("Elsewhere"));
+    // Learned as a list kept over many runs holds them, their folders removed since.
+    std::vector<std::string> learned{box.Native("Away")};
+    for (int i = 0; i < 1100; ++i)
+        learned.push_back(box.Native("Gone/" + std::to_string(i)));
+    known.Write("places.lst", ListBytes(learned, {}));
+    const auto learnRemoved = [this](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            box.MakeDir("Gone/" + std::to_string(i));
+            zCJobKnownPlaces::Learn(box.Native("Gone/" + std::to_string(i)));
+        }
+        std::filesystem::remove_all(box.Path("Gone"));
+    };
+    const auto expectWithinMost = [&known, this](int newest) {
+        std::vector<std::string> places, tags;
+        ASSERT_TRUE(zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags));
+        EXPECT_LE(places.size(), 1024u);
+        EXPECT_EQ(places.front(), box.Native("Away"));
+        EXPECT_EQ(places.back(), box.Native("Gone/" + std::to_string(newest)));
+    };
+    zCJobChange::SetKnownPlacesFile(list);
+    zCJobChange::RecoverInterrupted();
+    expectWithinMost(1099);
+    learnRemoved(1100, 200);
+    expectWithinMost(1299);
 }
 
 #ifndef _WIN32
