@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -491,6 +493,61 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
                          known.tags.end());
     if (placesGone || known.tags.size() != tags)
         WriteKnown(known, locked);
+}
+
+void zCJobKnownPlaces::RemoveLeftWrites()
+{
+    KnownPlaces& known = Known();
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.path.empty())
+        return;
+    // Under the lock no other instance writes one now.
+    ListLock locked(known.path);
+    if (!locked.Held())
+        return;
+    const zCHostJobView::Bypass bypass;
+    // Of the shape WriteKnown gives alone ("<list>.~<8 hex digits>.lst", the list's name cut as
+    // for any name beside): a file of the user's named alike stays.
+    const std::string sample = zJobEnd::NameOf(HostNameBeside(known.path, kKnownWritingEnding));
+    const std::size_t digits = 8;
+    const std::size_t tail = 2 + digits + sizeof kKnownWritingEnding - 1;
+    if (sample.size() <= tail)
+        return;
+    const std::string mark = sample.substr(0, sample.size() - tail + 2);
+    const auto leftWrite = [&mark](const std::string& name) {
+        return name.size() == mark.size() + digits + sizeof kKnownWritingEnding - 1 &&
+               name.compare(0, mark.size(), mark) == 0 &&
+               name.compare(mark.size() + digits, std::string::npos, kKnownWritingEnding) == 0 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark.size()),
+                           name.begin() + static_cast<std::ptrdiff_t>(mark.size() + digits),
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    };
+    const std::string folder = zJobEnd::FolderOf(known.path);
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(folder, entries))
+        return;
+    // Killed between the list stepping aside and the new one taking its place (where the system
+    // has no rename that replaces), the list is one of these: a whole one takes its place.
+    bool listThere = HostExists(known.path);
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !leftWrite(entry.name))
+            continue;
+        const std::string path = HostJoinPath(folder, entry.name);
+        if (!listThere) {
+            std::string bytes;
+            {
+                // Closed before the rename: Windows renames no file open.
+                std::ifstream in(path, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            std::vector<std::string> places, tags;
+            listThere = Parse(bytes, places, tags) && HostRename(path, known.path);
+            if (listThere)
+                continue;
+        }
+        HostRemoveFile(path);
+    }
+    HostForgetListingOf(known.path);
 }
 
 bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags)

@@ -49,6 +49,10 @@ public:
     // places nothing ties, and the tags said whose names are nowhere, while no place that stays is
     // out of reach.
     static void Keep(const std::vector<zTKnownPlaceLook>& looks);
+    // At the program's start: removes what writes of the list a kill cut short left beside it (where
+    // the kill left no list, a whole one of them takes its place); never one another instance
+    // writes now.
+    static void RemoveLeftWrites();
     // What a list's bytes hold; false when they are no list or are damaged.
     static bool Parse(const std::string& bytes, std::vector<std::string>& places, std::vector<std::string>& tags);
 };

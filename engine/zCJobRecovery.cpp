@@ -1420,6 +1420,8 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
 int zCJobRecovery::RecoverInterrupted()
 {
     const int handled = Recover(nullptr);
+    if (!t_beforeJob)
+        zCJobKnownPlaces::RemoveLeftWrites();
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
     // of killed jobs, settled before it reaches their folders.

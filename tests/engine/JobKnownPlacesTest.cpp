@@ -20,7 +20,14 @@
 #include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -235,6 +242,60 @@ TEST_F(JobKnownPlacesTest, TheListStaysWithinItsMostWhateverFoldersGoAway)
     expectWithinMost(1099);
     learnRemoved(1100, 200);
     expectWithinMost(1299);
+}
+
+// The program's start removes what writes of the list a kill cut short left beside it, and nothing
+// else: a file of the user's named nearly so stays, and so does one another instance writes now.
+// Killed as the list stepped aside for the new one, a whole one takes its place.
+TEST_F(JobKnownPlacesTest, TheStartRemovesWhatWritesOfTheListLeftAndNothingElse)
+{
+    FileSandbox known;
+    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+    box.MakeDir("Project");
+    zCJobKnownPlaces::Learn(box.Native("Project"));
+    const std::string list = known.Read("places.lst");
+    Names kept{"places.lst",
+               "places.lst.~0badf00.lst",
+               "places.lst.~0badf00d1.lst",
+               "places.lst.~0badf00g.lst",
+               "places.lst.~0badf00d.lst.bak",
+               "places.lst.~0badf00d.tmp",
+               "places.lst.~0badf00d0123456789a.lst",
+               "places.lst~0badf00d.lst",
+               "other.lst.~0badf00d.lst"};
+    for (const std::string& name : kept) {
+        if (name != "places.lst")
+            known.Write(name, "the user's");
+    }
+    const auto start = [&known] {
+        known.Write("places.lst.~0badf00d.lst", "TVJK cut");
+        zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
+        zCJobChange::RecoverInterrupted();
+    };
+    start();
+    EXPECT_EQ(known.Names(""), kept);
+    EXPECT_EQ(known.Read("places.lst"), list);
+    std::filesystem::rename(known.Path("places.lst"), known.Path("places.lst.~12345678.lst"));
+    start();
+    EXPECT_EQ(known.Names(""), kept);
+    EXPECT_EQ(known.Read("places.lst"), list);
+
+    known.Write("places.lst.~0badf00d.lst", "TVJK being written");
+    const std::string lock = known.Native("places.lst.lock");
+#ifdef _WIN32
+    int held = -1;
+    ASSERT_EQ(_sopen_s(&held, lock.c_str(), _O_CREAT | _O_RDWR, _SH_DENYRW, _S_IREAD | _S_IWRITE), 0);
+#else
+    const int held = open(lock.c_str(), O_CREAT | O_RDWR, 0666);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+#endif
+    zCJobKnownPlaces::RemoveLeftWrites();
+    EXPECT_EQ(known.Read("places.lst.~0badf00d.lst"), "TVJK being written");
+#ifdef _WIN32
+    _close(held);
+#else
+    close(held);
+#endif
 }
 
 #ifndef _WIN32
