@@ -182,4 +182,41 @@ TEST_F(WindowListTest, ResizingWidensTheListAndKeepsTheButtonsRight)
     EXPECT_EQ(ChildRect(XT_IDC_BTN_MINIMIZE).top, button.top);
 }
 
+// The screen's pixels over a child of the dialog.
+std::vector<COLORREF> ScreenPixels(HWND hWnd)
+{
+    CRect rect;
+    ::GetWindowRect(hWnd, &rect);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.Width(), rect.Height());
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::BitBlt(dc, 0, 0, rect.Width(), rect.Height(), screen, rect.left, rect.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return pixels;
+}
+
+TEST_F(WindowListTest, ButtonsMovedStepByStepShowWhatTheyDrawThemselves)
+{
+    const UINT update = RDW_UPDATENOW | RDW_ALLCHILDREN;
+    dialog->RedrawWindow(nullptr, nullptr, update);
+    for (int step = 0; step < 3; ++step) {  // as a drag on the grip does
+        CRect window;
+        dialog->GetWindowRect(&window);
+        dialog->SetWindowPos(nullptr, 0, 0, window.Width() + 18, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        dialog->RedrawWindow(nullptr, nullptr, update);
+    }
+    HWND ok = ::GetDlgItem(*dialog, IDOK);
+    const std::vector<COLORREF> shown = ScreenPixels(ok);
+    dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | update);
+    EXPECT_TRUE(shown == ScreenPixels(ok));
+}
+
 }  // namespace
