@@ -10,6 +10,8 @@
 #include "CMDIFrameWnd.h"
 #include "CView.h"
 #include "CXTWindowList.h"
+#include "CXTPColorManager.h"
+#include "../drawing/DibCanvas.h"
 
 namespace {
 
@@ -217,6 +219,28 @@ TEST_F(WindowListTest, ButtonsMovedStepByStepShowWhatTheyDrawThemselves)
     const std::vector<COLORREF> shown = ScreenPixels(ok);
     dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | update);
     EXPECT_TRUE(shown == ScreenPixels(ok));
+}
+
+// An item's background starts right of the icon column: 3 pixels past the small icon's width.
+TEST_F(WindowListTest, ASelectedItemsBackgroundStartsRightOfTheIconColumn)
+{
+    const int cxIcon = ::GetSystemMetrics(SM_CXSMICON);
+    DibCanvas canvas(200, 16);
+    canvas.dc.FillSolidRect(0, 0, 200, 16, RGB(1, 2, 3));
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = XT_IDC_LBOX_WINDOWS;
+    dis.itemID = 0;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_SELECTED;
+    dis.hwndItem = dialog->m_lboxWindows.m_hWnd;
+    dis.hDC = canvas.dc.GetSafeHdc();
+    dis.rcItem = {0, 0, 200, 16};
+    dialog->SendMessage(WM_DRAWITEM, XT_IDC_LBOX_WINDOWS, reinterpret_cast<LPARAM>(&dis));
+    const COLORREF highlight = GetManagedColor(COLOR_HIGHLIGHT);
+    EXPECT_NE(canvas.dc.GetPixel(cxIcon + 2, 0), highlight);
+    EXPECT_EQ(canvas.dc.GetPixel(cxIcon + 3, 0), highlight);
+    EXPECT_EQ(canvas.dc.GetPixel(199, 15), highlight);
 }
 
 }  // namespace
