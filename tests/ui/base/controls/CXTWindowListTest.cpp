@@ -243,4 +243,17 @@ TEST_F(WindowListTest, ASelectedItemsBackgroundStartsRightOfTheIconColumn)
     EXPECT_EQ(canvas.dc.GetPixel(199, 15), highlight);
 }
 
+// Listed from the bottom of the z-order up: the active window comes last.
+TEST_F(WindowListTest, TheActiveWindowIsListedLast)
+{
+    for (CMDIChildWnd* child : {children[0], children[2]}) {
+        frame->MDIActivate(child);
+        dialog->FillListBox();
+        CString title;
+        child->GetWindowText(title);
+        ASSERT_FALSE(Listed().empty());
+        EXPECT_EQ(Listed().back(), std::string(title));
+    }
+}
+
 }  // namespace
