@@ -180,13 +180,13 @@ void CXTResize::ResizeControls()
         CRect present;
         ::GetWindowRect(hWnd, &present);
         m_pWnd->ScreenToClient(&present);
-        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        // Never copy bits: a child moved while the parent grows under the grip would show
+        // pixels of its earlier place that it never repaints.
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOCOPYBITS;
         if (present.left == left && present.top == top)
             flags |= SWP_NOMOVE;
         if (present.Width() == width && present.Height() == height)
             flags |= SWP_NOSIZE;
-        else
-            flags |= SWP_NOCOPYBITS;
         if (hdwp)
             hdwp = ::DeferWindowPos(hdwp, hWnd, nullptr, left, top, width, height, flags);
         else

@@ -332,6 +332,32 @@ TEST_F(EditListTest, AnEmptyListDrawsItsFocusRectangle)
     EXPECT_EQ(elsewhere, 0);
 }
 
+// The label starts 2 pixels in, and an '&' in a name is shown as it stands.
+TEST_F(EditListTest, AnItemsTextStartsTwoPixelsInAndShowsItsAmpersand)
+{
+    list->InsertString(0, "Tom&Jerry.d");
+    DibCanvas drawn(120, 16), expected(120, 16);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = 60;
+    dis.itemID = 0;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = list->m_hWnd;
+    dis.hDC = drawn.dc.GetSafeHdc();
+    dis.rcItem = {0, 0, 120, 16};
+    parent->SendMessage(WM_DRAWITEM, 60, reinterpret_cast<LPARAM>(&dis));
+    expected.dc.FillSolidRect(0, 0, 120, 16, GetManagedColor(COLOR_WINDOW));
+    expected.dc.SetBkMode(TRANSPARENT);
+    expected.dc.SetTextColor(GetManagedColor(COLOR_WINDOWTEXT));
+    CRect text(2, 0, 120, 16);
+    expected.dc.DrawText("Tom&Jerry.d", &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 120; ++x)
+            differing += drawn.dc.GetPixel(x, y) != expected.dc.GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 // Each language's tips, wide, and the code page its 8-bit texts are in.
 TEST_F(EditListTest, TheToolbarsTipsAreInTheInterfaceLanguageAndItPlacesItsButtonsItself)
 {

@@ -5,6 +5,7 @@
 
 #include "AfxIds.h"
 #include "ControlHost.h"
+#include "../drawing/DibCanvas.h"
 #include "CXTPColorManager.h"
 
 namespace {
@@ -115,6 +116,80 @@ TEST_F(FlatComboTest, XpLookRaisesItsBorderWhenHot)
     combo.SendMessage(WM_TIMER, 1000);
     EXPECT_EQ(combo.GetDrawState(), XT_FLAT_NORMAL);
     combo.SetTheme(nullptr);
+}
+
+// The default look's combo frames by state: the outer frame sinks unless normal, and the drop
+// button shows a light, a raised or a pressed frame moved one pixel right and down.
+TEST_F(FlatComboTest, DefaultLookFramesTheDropButtonByState)
+{
+    const COLORREF face = GetManagedColor(COLOR_BTNFACE), shadow = GetManagedColor(COLOR_BTNSHADOW);
+    const COLORREF light = GetManagedColor(COLOR_BTNHIGHLIGHT), untouched = RGB(1, 2, 3);
+    CRect client;
+    combo.GetClientRect(&client);
+    const int w = client.Width(), h = client.Height();
+    const int left = w - 1 - ::GetSystemMetrics(SM_CXHTHUMB);  // the drop button's strip
+    struct Case {
+        BOOL enabled;
+        int state;
+        COLORREF outer, second, buttonTopLeft, buttonBottomRight, pressedTopLeft;
+    } cases[] = {
+        {TRUE, XT_FLAT_NORMAL, face, face, light, light, untouched},
+        {TRUE, XT_FLAT_RAISED, shadow, face, light, shadow, untouched},
+        {TRUE, XT_FLAT_PRESSED, shadow, face, face, face, shadow},
+        {FALSE, XT_FLAT_NORMAL, face, light, face, face, untouched},
+    };
+    CXTFlatControlsTheme theme;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state + 10 * c.enabled);
+        combo.EnableWindow(c.enabled);
+        DibCanvas canvas(w, h);
+        canvas.dc.FillSolidRect(0, 0, w, h, untouched);
+        theme.DrawFlatComboBox(&canvas.dc, &combo, c.state);
+        EXPECT_EQ(canvas.dc.GetPixel(0, 0), c.outer);
+        EXPECT_EQ(canvas.dc.GetPixel(1, 1), c.second);
+        EXPECT_EQ(canvas.dc.GetPixel(left + 1, 2), c.buttonTopLeft);
+        EXPECT_EQ(canvas.dc.GetPixel(w - 3, h - 3), c.buttonBottomRight);
+        EXPECT_EQ(canvas.dc.GetPixel(left + 2, 3), c.pressedTopLeft);
+    }
+    combo.EnableWindow(TRUE);
+}
+
+// The XP look takes a dropped list for pressed, and its arrow is rows of 5, 3 and 1 pixels.
+TEST_F(FlatComboTest, XpLookPressesADroppedListAndDrawsASmallArrow)
+{
+    CXTFlatControlsThemeXP theme;
+    CRect client;
+    combo.GetClientRect(&client);
+    const int w = client.Width(), h = client.Height();
+    const CRect button(w - 1 - ::GetSystemMetrics(SM_CXHTHUMB) - 1, 1, w - 1, h - 1);
+    auto draw = [&](DibCanvas& canvas) {
+        canvas.dc.FillSolidRect(0, 0, w, h, RGB(1, 2, 3));
+        theme.DrawFlatComboBox(&canvas.dc, &combo, XT_FLAT_NORMAL);
+    };
+    DibCanvas resting(w, h);
+    draw(resting);
+    int arrow = 0;
+    for (int y = button.top + 1; y < button.bottom - 1; ++y)
+        for (int x = button.left + 1; x < button.right - 1; ++x)
+            arrow += resting.dc.GetPixel(x, y) == GetManagedColor(45) ? 1 : 0;
+    EXPECT_EQ(arrow, 5 + 3 + 1);
+    EXPECT_EQ(resting.dc.GetPixel(button.left + 2, button.top + 2), GetManagedColor(COLOR_BTNFACE));
+    combo.ShowDropDown(TRUE);
+    DibCanvas dropped(w, h);
+    draw(dropped);
+    combo.ShowDropDown(FALSE);
+    EXPECT_EQ(dropped.dc.GetPixel(button.left + 2, button.top + 2), GetManagedColor(33));
+}
+
+TEST_F(FlatComboTest, AFocusedComboIsDrawnRaised)
+{
+    CursorAway();
+    combo.SetFocus();
+    combo.SendMessage(WM_TIMER, 1000);
+    EXPECT_EQ(combo.GetDrawState(), XT_FLAT_RAISED);
+    host->SetFocus();
+    combo.SendMessage(WM_TIMER, 1000);
+    EXPECT_EQ(combo.GetDrawState(), XT_FLAT_NORMAL);
 }
 
 class FlatEditTest : public ControlHost {

@@ -255,4 +255,45 @@ TEST_F(FlatTabTest, TabsAndButtonsAreDrawn)
     EXPECT_EQ(printed.At(rc.right - rc.Height() / 2 - 4, rc.top + 3), GetSysColor(COLOR_BTNFACE));
 }
 
+// Tabs overlap by half the strip plus 2; the last tab is hit to its right end; the 6-pixel
+// gripper sits between the tab area and the scroll bar.
+TEST_F(FlatTabTest, TabsOverlapAndTheGripperSeparatesTheScrollBar)
+{
+    Make(FTS_XT_HASARROWS | FTS_XT_HSCROLL, 600);
+    AddTabs(3);
+    const int overlap = ::GetSystemMetrics(SM_CYHSCROLL) / 2 + 2;
+    CRect first, second, last;
+    tabs.GetItemRect(0, &first);
+    tabs.GetItemRect(1, &second);
+    tabs.GetItemRect(2, &last);
+    EXPECT_EQ(second.left, first.right - overlap);
+    const int y = last.CenterPoint().y;
+    EXPECT_EQ(tabs.HitTest(CPoint(last.right, y)), 2);
+    EXPECT_EQ(tabs.HitTest(CPoint(last.right + 1, y)), -1);
+    EXPECT_EQ(tabs.HitTest(CPoint(second.right - overlap, y)), 1);
+    const CRect gripper = tabs.GetGripperRect();
+    EXPECT_EQ(gripper.left, tabs.GetTabAreaWidth());
+    EXPECT_EQ(gripper.Width(), 6);
+    CRect bar;
+    tabs.GetScrollBarCtrl(SB_HORZ)->GetWindowRect(&bar);
+    tabs.ScreenToClient(&bar);
+    EXPECT_EQ(bar.left, gripper.right);
+}
+
+TEST_F(FlatTabTest, SelectingATabShowsItsWindowAndHidesThePrevious)
+{
+    Make(FTS_XT_HASARROWS, 400);
+    CWnd panes[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(panes[i].CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 50, 50), host, 710 + i));
+        tabs.InsertItem(i, i ? "Find in Files" : "Build", &panes[i]);
+    }
+    for (int selected : {0, 1, 0}) {
+        tabs.SetCurSel(selected);
+        EXPECT_TRUE(panes[selected].IsWindowVisible()) << selected;
+        EXPECT_FALSE(panes[1 - selected].IsWindowVisible()) << selected;
+    }
+    tabs.DeleteAllItems();
+}
+
 }  // namespace

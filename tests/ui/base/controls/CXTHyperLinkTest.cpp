@@ -139,4 +139,30 @@ TEST_F(HyperLinkTest, TextIsDrawnInTheStateColour)
     EXPECT_FALSE(hasColour(RGB(200, 0, 0)));
 }
 
+// The pointer counts as over the text only where the alignment puts the text; a static that
+// shows no text is all link.
+TEST_F(HyperLinkTest, TheTextLiesWhereTheAlignmentPutsIt)
+{
+    struct Case {
+        DWORD type;
+        bool text, left, middle, right;
+    } cases[] = {
+        {SS_LEFT, true, true, false, false},
+        {SS_CENTER, true, false, true, false},
+        {SS_RIGHT, true, false, false, true},
+        {SS_BLACKRECT, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        link.ModifyStyle(0xFF, c.type);
+        EXPECT_EQ(link.IsTextStatic() != FALSE, c.text);
+        const int xs[] = {3, 250, 496};
+        const bool over[] = {c.left, c.middle, c.right};
+        for (int i = 0; i < 3; ++i) {
+            PlaceCursor(&link, CPoint(xs[i], 10));
+            EXPECT_EQ(link.IsPointerOverText() != FALSE, over[i]) << xs[i];
+        }
+    }
+}
+
 }  // namespace

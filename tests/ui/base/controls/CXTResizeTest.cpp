@@ -93,6 +93,66 @@ TEST_F(ResizeTest, MinimumSizeIsTheSizeAtSetUpUnlessTurnedOff)
     }
 }
 
+TEST_F(ResizeTest, AChildAddedAfterAResizeMovesFirstBySetUpsChange)
+{
+    CXTResize resize(&parent, xtResizeNoSizeIcon);
+    resize.InitResize();
+    resize.SetControlAnchor(10, XT_ANCHOR_RIGHT);
+    Grow(40, 0);
+    resize.ResizeControls();
+    HWND late = ::CreateWindowExA(0, "STATIC", "y", WS_CHILD | WS_VISIBLE, 100, 10, 50, 20, parent.m_hWnd,
+                                  (HMENU)11, nullptr, nullptr);
+    resize.SetControlAnchor(11, XT_ANCHOR_RIGHT);
+    Grow(10, 0);
+    resize.ResizeControls();
+    CRect rc;
+    ::GetWindowRect(late, &rc);
+    parent.ScreenToClient(&rc);
+    EXPECT_EQ(rc.left, 100 + 50);
+    EXPECT_EQ(ChildRect().left, 10 + 50);
+}
+
+TEST_F(ResizeTest, OnlyUnfocusableGroupBoxesTurnTransparent)
+{
+    struct Case {
+        DWORD style;
+        UINT flags;
+        bool transparent;
+    } cases[] = {{BS_GROUPBOX, 0, true},
+                 {BS_GROUPBOX | WS_TABSTOP, 0, false},
+                 {BS_PUSHBUTTON, 0, false},
+                 {BS_GROUPBOX, xtResizeNoTransparentGroup, false}};
+    for (const Case& c : cases) {
+        HWND box = ::CreateWindowExA(0, "BUTTON", "Group", WS_CHILD | WS_VISIBLE | c.style, 10, 40, 100, 60,
+                                     parent.m_hWnd, (HMENU)12, nullptr, nullptr);
+        CXTResize resize(&parent, c.flags | xtResizeNoSizeIcon);
+        resize.InitResize();
+        ASSERT_TRUE(resize.SetControlAnchor(12, XT_ANCHOR_STRETCH_X));
+        EXPECT_EQ((::GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0, c.transparent) << c.style;
+        EXPECT_EQ(resize.FindItem(12)->m_bTransparentGroup != FALSE, c.transparent) << c.style;
+        ::DestroyWindow(box);
+    }
+}
+
+TEST_F(ResizeTest, TurnedOffDirectionsAreHeldAtTheSizeAtSetUp)
+{
+    struct Case {
+        UINT flags;
+        LONG maxWidth, maxHeight;
+    } cases[] = {{0, 5000, 5000}, {xtResizeNoHorizontal, 300, 5000}, {xtResizeNoVertical, 5000, 200}};
+    for (const Case& c : cases) {
+        CXTResize resize(&parent, c.flags | xtResizeNoSizeIcon);
+        resize.InitResize();
+        MINMAXINFO mmi = {};
+        mmi.ptMaxSize = mmi.ptMaxTrackSize = {5000, 5000};
+        resize.GetMinMaxInfo(&mmi);
+        EXPECT_EQ(mmi.ptMaxTrackSize.x, c.maxWidth) << c.flags;
+        EXPECT_EQ(mmi.ptMaxTrackSize.y, c.maxHeight) << c.flags;
+        EXPECT_EQ(mmi.ptMaxSize.x, c.maxWidth) << c.flags;
+        EXPECT_EQ(mmi.ptMaxSize.y, c.maxHeight) << c.flags;
+    }
+}
+
 TEST_F(ResizeTest, GripSitsInTheCornerAndFollowsIt)
 {
     CXTResize resize(&parent, 0);
@@ -181,6 +241,27 @@ TEST(ResizeDialogTest, GripOnlyWithAThickFrame)
         EXPECT_EQ(::GetDlgItem(dialog.m_hWnd, CXTResize::kGripId) != nullptr, c.grip);
         dialog.DestroyWindow();
     }
+}
+
+TEST_F(PlacementStoreTest, ADialogSavesItsPlacementUnderItsSectionWhenDestroyed)
+{
+    EmptyTemplate tmpl = {};
+    tmpl.dlg.style = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
+    tmpl.dlg.cx = 150;
+    tmpl.dlg.cy = 100;
+    CXTResizeDialog dialog;
+    dialog.m_strSection = "Saved dialog";
+    ASSERT_TRUE(dialog.CreateIndirect(&tmpl.dlg));
+    dialog.SetWindowPos(nullptr, 30, 40, 330, 240, SWP_NOZORDER);
+    dialog.DestroyWindow();
+    CXTRegistryProfile profile(HKEY_CURRENT_USER);
+    BYTE* data = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(profile.GetProfileBinary("Saved dialog", "WindowPlacement", &data, &size));
+    WINDOWPLACEMENT wp;
+    EXPECT_TRUE(CXTResize::ReadPlacementRecord(data, size, wp));
+    delete[] data;
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(30, 40, 360, 280));
 }
 
 }  // namespace

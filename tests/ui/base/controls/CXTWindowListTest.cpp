@@ -10,6 +10,8 @@
 #include "CMDIFrameWnd.h"
 #include "CView.h"
 #include "CXTWindowList.h"
+#include "CXTPColorManager.h"
+#include "../drawing/DibCanvas.h"
 
 namespace {
 
@@ -180,6 +182,78 @@ TEST_F(WindowListTest, ResizingWidensTheListAndKeepsTheButtonsRight)
     EXPECT_EQ(ChildRect(XT_IDC_LBOX_WINDOWS).Height(), list.Height() + 60);
     EXPECT_EQ(grown.right - ChildRect(XT_IDC_BTN_MINIMIZE).right, client.right - button.right);
     EXPECT_EQ(ChildRect(XT_IDC_BTN_MINIMIZE).top, button.top);
+}
+
+// The screen's pixels over a child of the dialog.
+std::vector<COLORREF> ScreenPixels(HWND hWnd)
+{
+    CRect rect;
+    ::GetWindowRect(hWnd, &rect);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.Width(), rect.Height());
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::BitBlt(dc, 0, 0, rect.Width(), rect.Height(), screen, rect.left, rect.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return pixels;
+}
+
+TEST_F(WindowListTest, ButtonsMovedStepByStepShowWhatTheyDrawThemselves)
+{
+    const UINT update = RDW_UPDATENOW | RDW_ALLCHILDREN;
+    dialog->RedrawWindow(nullptr, nullptr, update);
+    for (int step = 0; step < 3; ++step) {  // as a drag on the grip does
+        CRect window;
+        dialog->GetWindowRect(&window);
+        dialog->SetWindowPos(nullptr, 0, 0, window.Width() + 18, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        dialog->RedrawWindow(nullptr, nullptr, update);
+    }
+    HWND ok = ::GetDlgItem(*dialog, IDOK);
+    const std::vector<COLORREF> shown = ScreenPixels(ok);
+    dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | update);
+    EXPECT_TRUE(shown == ScreenPixels(ok));
+}
+
+// An item's background starts right of the icon column: 3 pixels past the small icon's width.
+TEST_F(WindowListTest, ASelectedItemsBackgroundStartsRightOfTheIconColumn)
+{
+    const int cxIcon = ::GetSystemMetrics(SM_CXSMICON);
+    DibCanvas canvas(200, 16);
+    canvas.dc.FillSolidRect(0, 0, 200, 16, RGB(1, 2, 3));
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = XT_IDC_LBOX_WINDOWS;
+    dis.itemID = 0;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_SELECTED;
+    dis.hwndItem = dialog->m_lboxWindows.m_hWnd;
+    dis.hDC = canvas.dc.GetSafeHdc();
+    dis.rcItem = {0, 0, 200, 16};
+    dialog->SendMessage(WM_DRAWITEM, XT_IDC_LBOX_WINDOWS, reinterpret_cast<LPARAM>(&dis));
+    const COLORREF highlight = GetManagedColor(COLOR_HIGHLIGHT);
+    EXPECT_NE(canvas.dc.GetPixel(cxIcon + 2, 0), highlight);
+    EXPECT_EQ(canvas.dc.GetPixel(cxIcon + 3, 0), highlight);
+    EXPECT_EQ(canvas.dc.GetPixel(199, 15), highlight);
+}
+
+// Listed from the bottom of the z-order up: the active window comes last.
+TEST_F(WindowListTest, TheActiveWindowIsListedLast)
+{
+    for (CMDIChildWnd* child : {children[0], children[2]}) {
+        frame->MDIActivate(child);
+        dialog->FillListBox();
+        CString title;
+        child->GetWindowText(title);
+        ASSERT_FALSE(Listed().empty());
+        EXPECT_EQ(Listed().back(), std::string(title));
+    }
 }
 
 }  // namespace

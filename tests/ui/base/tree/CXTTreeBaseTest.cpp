@@ -322,8 +322,47 @@ TEST_F(TreeBase, HotTrackingMarksTheItemUnderThePointer)
     CPoint on = LabelPoint(first);
     tree.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(on.x, on.y));
     EXPECT_EQ(base().GetHotItem(), first);
+    {
+        CRect label;
+        tree.GetItemRect(first, &label, TRUE);
+        Canvas canvas(base(), tree);
+        EXPECT_TRUE(canvas.Holds(label, ::GetSysColor(COLOR_HOTLIGHT)));
+    }
     tree.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(on.x, 300));
     EXPECT_EQ(base().GetHotItem(), nullptr);
+}
+
+// A label in a larger bold font is wider than the rectangle the control measured: its selection
+// reaches 2 pixels past the text.
+TEST_F(TreeBase, AWiderLabelIsSelectedToTwoPixelsPastItsText)
+{
+    MakeTree(0);
+    const char text[] = "A rather long label in bold";
+    HTREEITEM item = tree.InsertItem(text);
+    base().SelectItem(item);
+    base().SetItemBold(item, TRUE);
+    tree.SetFocus();
+    CRect rect;
+    tree.GetItemRect(item, &rect, TRUE);
+    HFONT hFont = reinterpret_cast<HFONT>(tree.SendMessage(WM_GETFONT));
+    LOGFONTA logFont = {};
+    ::GetObjectA(hFont ? hFont : ::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    logFont.lfHeight = -20;  // a stored font larger than the control's
+    base().SetItemFont(item, logFont);
+    logFont.lfWeight = FW_BOLD;
+    HFONT bold = ::CreateFontIndirectA(&logFont);
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, bold);
+    SIZE size = {};
+    ::GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &size);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(bold);
+    ASSERT_GT(size.cx, rect.Width());
+    Canvas canvas(base(), tree);
+    const int y = rect.top + 1;
+    EXPECT_EQ(canvas.At(rect.left + size.cx + 1, y), ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(canvas.At(rect.left + size.cx + 2, y), ::GetSysColor(COLOR_HIGHLIGHT));
 }
 
 }  // namespace
