@@ -210,10 +210,16 @@ TEST(CommandBarsOptions, XmlSkipsMissingItemsAndGivesTheSavedDefaults)
         L"<HiddenCommands Count='4000000000'/></Options>");
     CXTPCommandBarsOptions options;
     options.m_mapHiddenCommands.SetAt(9, TRUE);
+    options.m_bDblClickFloat = TRUE;
+    options.m_bShowTextBelowIcons = TRUE;
+    options.m_bAltDragCustomization = FALSE;
     CXTPPropExchangeXMLNode px(TRUE, document.Get(), "Options");
     options.DoPropExchange(&px);
 
     EXPECT_TRUE(options.m_bLargeIcons);
+    EXPECT_EQ((std::vector<BOOL>{FALSE, FALSE, TRUE}),
+              (std::vector<BOOL>{options.m_bDblClickFloat, options.m_bShowTextBelowIcons,
+                                 options.m_bAltDragCustomization}));
     std::vector<UINT> used = Keys(options.m_mapUsedCommands);
     std::sort(used.begin(), used.end());
     EXPECT_EQ(used, (std::vector<UINT>{5, 7})) << "Item1 was never saved";

@@ -709,8 +709,11 @@ BOOL CXTPToolBar::SetFloatingWindow(CWnd* pParent, BOOL bFloating)
             ModifyStyle(WS_CHILD, WS_POPUP | MFS_SYNCACTIVE);
             SetWindowPos(nullptr, rcWindow.left, rcWindow.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        if (pParent)
+        if (pParent) {
             SetOwner(pParent);
+            // Owned by the window, not only in name: the frame never covers its floating bars.
+            ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(pParent->GetSafeHwnd()));
+        }
     } else if (GetStyle() & WS_POPUP) {
         ModifyStyle(WS_POPUP | MFS_SYNCACTIVE, WS_CHILD);
         ::SetParent(m_hWnd, pParent ? pParent->GetSafeHwnd() : nullptr);

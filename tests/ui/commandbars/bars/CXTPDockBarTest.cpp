@@ -306,6 +306,18 @@ TEST_F(DockBars, EscapeLeavesTheBarWhereTheLastMoveTookIt)
     EXPECT_EQ(rcDocked, pContext->m_rcMRUDockPos) << "the docked place is the one before the drag";
 }
 
+TEST_F(DockBars, ADragEndingFloatingKeepsTheDockedPlaceFromBeforeItNotThosePassed)
+{
+    FixedToolBar* pBar = AddBar("A", xtpBarTop);
+    CXTPToolBarDragContext* pContext = pBar->GetDragContext();
+    const CRect rcDocked = pContext->m_rcMRUDockPos;
+    PostMoves({CPoint(5, 200), CPoint(300, 200)});
+    pContext->StartDrag(ScreenOf(CPoint(50, 13)));
+    ASSERT_EQ(xtpBarFloating, pBar->GetPosition());
+    EXPECT_EQ(static_cast<int>(xtpBarTop), pContext->m_nMRUDockPosition);
+    EXPECT_EQ(rcDocked, pContext->m_rcMRUDockPos);
+}
+
 TEST_F(DockBars, ADragDoesNothingWhileAnotherWindowHasTheCapture)
 {
     FixedToolBar* pBar = AddBar("A", xtpBarTop);

@@ -260,6 +260,17 @@ TEST_F(PopupBar, AnEmptyPopupIs22PlusItsBorders)
               WindowRect(pControl->GetCommandBar()).Size());
 }
 
+TEST_F(PopupBar, AnItemIsAtMostAThirdOfTheWorkAreaWide)
+{
+    CXTPControlPopup* pControl = AddPopup(bar, {ID_PLAIN});
+    auto* pPopup = static_cast<CXTPPopupBar*>(pControl->GetCommandBar());
+    pPopup->GetControl(0)->SetCaption(CString('W', 600));
+    pPopup->CalcDynamicLayout(0, 0);
+    CRect rcWork;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    EXPECT_EQ(rcWork.Width() / 3, pPopup->GetControl(0)->GetRect().Width());
+}
+
 TEST_F(PopupBar, AnOpeningMenuShowsTheStatesItsCommandsUpdateGives)
 {
     // Each item starts in the state its rule does not give it, but for the system commands,

@@ -97,6 +97,37 @@ TEST_F(ToolBar, ConsecutiveSeparatorsMakeOneGroupAndTheLoadedSetIsTheOriginal)
     EXPECT_EQ(2, pBar->GetControls()->GetOriginalControls()->GetCount());
 }
 
+// Answers the bar's question and keeps it.
+class AnsweringApp : public CWinApp {
+public:
+    explicit AnsweringApp(int nAnswer) : CWinApp("ToolBarTests"), m_nAnswer(nAnswer) {}
+    int DoMessageBox(const char* lpszPrompt, UINT /*nType*/, UINT /*nIDPrompt*/) override
+    {
+        m_arrPrompts.push_back(lpszPrompt);
+        return m_nAnswer;
+    }
+    int m_nAnswer;
+    std::vector<CString> m_arrPrompts;
+};
+
+TEST_F(ToolBar, ResetAsksAndOnlyOkPutsBackTheButtonsTheBarWasBuiltWith)
+{
+    CXTPToolBar* pBar = MakeBar(xtpBarTop);
+    for (int nAnswer : {IDCANCEL, IDOK}) {
+        pBar->GetControls()->Remove(0);
+        AnsweringApp app(nAnswer);
+        pBar->Reset();
+        ASSERT_EQ(1u, app.m_arrPrompts.size()) << nAnswer;
+        EXPECT_NE(-1, app.m_arrPrompts[0].Find("'Standard'")) << app.m_arrPrompts[0];
+        std::vector<int> ids;
+        for (int i = 0; i < pBar->GetControlCount(); i++) {
+            if (!pBar->GetControl(i)->IsTemporary())
+                ids.push_back(pBar->GetControl(i)->GetID());
+        }
+        EXPECT_EQ(nAnswer == IDOK ? std::vector<int>({100, 101}) : std::vector<int>({101}), ids) << nAnswer;
+    }
+}
+
 TEST_F(ToolBar, AButtonTheSiteMakesADropDownKeepsItsId)
 {
     CXTPToolBar* pBar = MakeBar(xtpBarTop);
@@ -161,6 +192,13 @@ TEST_F(ToolBar, DockedButtonsAre23SquareAndTheExpandStripShowsOnlyWhenNeeded)
     EXPECT_EQ(CSize(nFull + 11, 27), pBar->CalcDockingLayout(500, dwCommit));
     EXPECT_EQ(0u, pBar->GetControl(1)->GetHideFlags());
     EXPECT_TRUE(pExpand->IsVisible());
+}
+
+TEST_F(ToolBar, ADockedBarFloatedIsOwnedByTheFrameSoTheFrameNeverCoversIt)
+{
+    CXTPToolBar* pBar = MakeBar(xtpBarTop);
+    ASSERT_TRUE(frame->Bars()->FloatCommandBar(pBar));
+    EXPECT_EQ(frame->GetSafeHwnd(), ::GetWindow(pBar->GetSafeHwnd(), GW_OWNER));
 }
 
 TEST_F(ToolBar, AFloatingBarHasItsFrameAndCaptionSquares)

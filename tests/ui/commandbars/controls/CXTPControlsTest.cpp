@@ -319,6 +319,10 @@ TEST(Controls, CalcControlsSizePlacesRowsAndColumnsWithGroupGaps)
     EXPECT_EQ(CRect(-40, 26, 0, 46), column[1].rcControl);
     EXPECT_EQ(CRect(-60, 0, -40, 20), column[2].rcControl);
     EXPECT_EQ(CSize(80, 46), size);
+
+    auto opening = Records({{30, TRUE}, {40, FALSE}});
+    CXTPControls::CalcControlsSize(opening, FALSE);
+    EXPECT_EQ(CRect(0, 0, 30, 20), opening[0].rcControl) << "no gap before the first control placed";
 }
 
 TEST(Controls, WrapRowsBreaksAtGroupStartsAndNeverBeforeTheFirstControl)
@@ -375,6 +379,16 @@ TEST(Controls, AdjustRowsPacksRightAlignedControlsAndWidensStretchedOnes)
     EXPECT_EQ(CRect(0, 0, 30, 20), records[0].rcControl);
     EXPECT_EQ(CRect(168, 0, 188, 20), records[2].rcControl) << "right-aligned controls keep their order";
     EXPECT_EQ(CRect(188, 0, 198, 20), records[3].rcControl);
+
+    CXTPControls twoRows;
+    for (int id = 1; id <= 3; id++)
+        twoRows.Add(xtpControlButton, id)->SetFlags(xtpFlagRightAlign);
+    auto rows = Records({{30, FALSE}, {30, FALSE}, {20, FALSE}});
+    rows[1].bWrap = TRUE;
+    CXTPControls::CalcControlsSize(rows, FALSE);
+    twoRows.AdjustRows(rows, CRect(0, 0, 200, 50), CRect(2, 2, 2, 2), 0);
+    EXPECT_EQ(CRect(148, 20, 178, 40), rows[1].rcControl);
+    EXPECT_EQ(CRect(0, 0, 30, 20), rows[0].rcControl) << "packing ends with the row's first control";
 
     CXTPControls stretched;
     for (int id = 1; id <= 3; id++)
