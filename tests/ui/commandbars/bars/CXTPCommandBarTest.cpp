@@ -522,6 +522,23 @@ TEST_F(CommandBar, LosingTheActivationEndsTracking)
     EXPECT_EQ(0, bar->GetTrackingMode());
 }
 
+TEST_F(CommandBar, AnOpenMenuClosesWhenTheApplicationLosesTheActivationAnywhere)
+{
+    auto* pControl = bar->GetControls()->Add(xtpControlPopup, 0);
+    pControl->GetCommandBar()->GetControls()->Add(xtpControlButton, ID_PLAIN);
+    bar->OnRecalcLayout();
+    ASSERT_TRUE(bar->SetPopuped(0));
+    ASSERT_NE(0, XTPHookManager()->GetTrackedCount());
+    // A window of the thread that knows nothing of the bars hears of it first.
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "STATIC", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    other.SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(0, XTPHookManager()->GetTrackedCount());
+    EXPECT_FALSE(pControl->GetCommandBar()->GetSafeHwnd());
+    other.DestroyWindow();
+    bar->SetTrackingMode(FALSE);
+}
+
 TEST_F(CommandBar, AnItemThatKeepsItsMenuOpenExecutesWithoutEndingTracking)
 {
     SetButtons({ID_PLAIN});

@@ -118,9 +118,10 @@ TEST_F(DialogBar, ClientSizesNeverFallBelowFiftyByFifty)
 
     // A drag that would leave less than the minimum changes nothing.
     pBar->SetFloatingClientSize(CSize(100, 100));
-    const CSize szSmall = Around(CSize(49, 80));
-    EXPECT_FALSE(pBar->ResizeTo(CRect(CPoint(10, 10), szSmall), HTRIGHT));
-    EXPECT_EQ(CSize(100, 100), pBar->GetFloatingClientSize());
+    for (CSize szClient : {CSize(49, 80), CSize(80, 49)}) {
+        EXPECT_FALSE(pBar->ResizeTo(CRect(CPoint(10, 10), Around(szClient)), HTBOTTOMRIGHT)) << szClient.cx;
+        EXPECT_EQ(CSize(100, 100), pBar->GetFloatingClientSize()) << szClient.cx;
+    }
     EXPECT_TRUE(pBar->ResizeTo(CRect(CPoint(10, 10), Around(CSize(50, 50))), HTBOTTOMRIGHT));
     EXPECT_EQ(CSize(50, 50), pBar->GetFloatingClientSize());
 }

@@ -181,6 +181,39 @@ TEST_F(DockBars, TheFrameLaysOutTheDockBarsAndAnEmptyOneHasNoThickness)
     EXPECT_EQ(CPoint(26, 26), InFrame(pane).TopLeft()) << "the client starts after both docks";
 }
 
+TEST_F(DockBars, TheBottomAndRightDocksLieAlongTheirEdges)
+{
+    AddBar("A", xtpBarBottom);
+    AddBar("B", xtpBarRight);
+    CRect rcClient;
+    frame->GetClientRect(&rcClient);
+    EXPECT_EQ(CRect(0, rcClient.bottom - 26, rcClient.right, rcClient.bottom), InFrame(Dock(1)));
+    EXPECT_EQ(CRect(rcClient.right - 26, 0, rcClient.right, rcClient.bottom - 26), InFrame(Dock(3)));
+    EXPECT_EQ(CRect(0, 0, rcClient.right - 26, rcClient.bottom - 26), InFrame(pane));
+}
+
+TEST_F(DockBars, ABarMayShrinkByHidingButtonsExceptWhileCustomized)
+{
+    FixedToolBar* pBar = AddBar("A", xtpBarTop);
+    pBar->SetFlags(xtpFlagHideWrap);
+    struct Case {
+        BOOL bCustomize;
+        BOOL bQuick;
+        DWORD dwMode;
+    };
+    const Case cases[] = {{FALSE, FALSE, LM_HORZ | LM_HORZDOCK | 128},
+                          {TRUE, FALSE, LM_HORZ | LM_HORZDOCK},
+                          {TRUE, TRUE, LM_HORZ | LM_HORZDOCK | 128}};
+    for (const Case& c : cases) {
+        Bars()->SetQuickCustomizeMode(c.bQuick);
+        Bars()->SetCustomizeMode(c.bCustomize);
+        EXPECT_EQ(c.dwMode, Dock(0)->GetDockMode(pBar)) << c.bCustomize << c.bQuick;
+        EXPECT_EQ(LM_VERTDOCK | (c.dwMode & 128), Dock(2)->GetDockMode(pBar)) << c.bCustomize << c.bQuick;
+    }
+    Bars()->SetCustomizeMode(FALSE);
+    Bars()->SetQuickCustomizeMode(FALSE);
+}
+
 TEST_F(DockBars, RowsKeepNoEmptyRowAndAStretchedBarHasOneOfItsOwn)
 {
     AddBar("A", xtpBarTop);

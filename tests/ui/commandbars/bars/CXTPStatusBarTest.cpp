@@ -415,6 +415,11 @@ TEST_F(StatusBar, ThePaintManagerDrawsTheGroundPanesTextAndGrip)
     EXPECT_FALSE(hasInk(ItemRect(3))) << "a disabled pane keeps its text unshown";
     // The grip: its first shadow stripe ends in the lower-right corner.
     EXPECT_EQ(clrShadow, canvas.dc.GetPixel(rcClient.right - 3, rcClient.bottom - 2));
+    // A maximised frame cannot be sized: no grip.
+    frame->ModifyStyle(0, WS_MAXIMIZE);
+    bar->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc.GetSafeHdc()), PRF_CLIENT);
+    frame->ModifyStyle(WS_MAXIMIZE, 0);
+    EXPECT_EQ(clrFace, canvas.dc.GetPixel(rcClient.right - 3, rcClient.bottom - 2)) << "maximised";
 
     // The command bars' paint manager when the bar has them; none when themed drawing is off.
     bar->SetCommandBars(frame->GetCommandBars());

@@ -243,14 +243,24 @@ TEST_F(ControlComboBox, TheFieldKeepsItsTextWhileItsWindowIsGone)
     ASSERT_NE(nullptr, pCombo->GetEditCtrl()->GetSafeHwnd());
     pCombo->GetEditCtrl()->GetWindowText(strWindow);
     EXPECT_STREQ("Item 1", strWindow);
+    CRect rcField;
+    pCombo->GetEditCtrl()->GetWindowRect(&rcField);
+    bar->ScreenToClient(&rcField);
+    CRect rcExpected = pCombo->GetRect();
+    rcExpected.DeflateRect(pCombo->GetLabelWidth() + 4, 3, pCombo->GetDropDownWidth() + 3, 3);
+    EXPECT_EQ(rcExpected, rcField) << "the field lies between the label and the drop-down button";
 
+    pCombo->SetWidth(150);
     CXTPControl* pCopy = pCombo->Clone(TRUE);
     auto* pCopyCombo = static_cast<CXTPControlComboBox*>(pCopy);
     EXPECT_TRUE(pCopyCombo->GetDropDown());
     EXPECT_STREQ("Item 1", pCopyCombo->GetEditText());
     EXPECT_EQ(3, pCopyCombo->GetCount()) << "a deep copy has its own list of the same items";
     EXPECT_NE(pCombo->GetListBox(), pCopyCombo->GetListBox());
+    EXPECT_EQ(150, pCopyCombo->GetWidth());
     EXPECT_TRUE(pCopy->Compare(pCombo));
+    pCopyCombo->SetWidth(151);
+    EXPECT_FALSE(pCopy->Compare(pCombo)) << "combos of other widths differ";
     pCopy->InternalRelease();
 
     // A field that goes for good leaves what was typed in it.
@@ -389,6 +399,44 @@ TEST_F(ControlComboBox, ThePlainControlsMenusAreCommandBarPopupsCarryingTheCheck
     EXPECT_EQ(0, TrackControlMenu(&menu, TPM_RETURNCMD, rcFrame.left + 20, rcFrame.top + 20, frame, 0));
     ::KillTimer(nullptr, nTimer);
     EXPECT_EQ((std::vector<int>{FALSE, TRUE}), g_trackedChecks);
+}
+
+TEST_F(ControlComboBox, ByKeysTheFirstPressFocusesTheFieldTheNextRunsTheCommand)
+{
+    CountingComboBox* pCombo = AddComboBox(3, TRUE);
+    frame->SetFocus();
+    frame->m_arrNotified.clear();
+    pCombo->OnClick(TRUE, CPoint(0, 0));
+    EXPECT_TRUE(pCombo->IsFocused());
+    EXPECT_FALSE(pCombo->IsListOpen());
+    PumpFor(30);
+    EXPECT_TRUE(frame->m_arrNotified.empty());
+    pCombo->OnClick(TRUE, CPoint(0, 0));
+    EXPECT_TRUE(PumpUntil([] { return !frame->m_arrNotified.empty(); }));
+    pCombo->OnHookKeyDown(VK_ESCAPE);
+}
+
+// The state an update handler gives a command.
+class EnableProbe : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override { m_bOn = bOn; }
+    BOOL m_bOn = -1;
+};
+
+TEST_F(ControlComboBox, CutAndCopyOfTheFieldAskForASelection)
+{
+    CountingComboBox* pCombo = AddComboBox(3, TRUE);
+    CXTPEdit* pEdit = pCombo->GetEditCtrl();
+    pEdit->SetWindowText("text");
+    for (int nEnd : {0, 2}) {
+        pEdit->SetSel(0, nEnd);
+        for (UINT nID : {ID_EDIT_CUT, ID_EDIT_COPY}) {
+            EnableProbe probe;
+            probe.m_nID = nID;
+            probe.DoUpdate(pEdit, FALSE);
+            EXPECT_EQ(nEnd != 0, probe.m_bOn) << nID << " with " << nEnd << " characters selected";
+        }
+    }
 }
 
 }  // namespace

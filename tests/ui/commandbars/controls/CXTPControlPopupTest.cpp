@@ -6,6 +6,8 @@
 
 #include "CXTPHookManager.h"
 #include "CXTPPopupBar.h"
+#include "CXTPShadowManager.h"
+#include "CXTPTheme1.h"
 #include "../CommandBarsFixture.h"
 
 namespace {
@@ -191,6 +193,76 @@ TEST_F(ControlPopup, DraggingAPopupOverItselfOrItsOwnSubmenuOpensNothing)
 
     bar->SetTrackingMode(FALSE);
     pCommandBars->SetCustomizeMode(FALSE);
+}
+
+TEST_F(ControlPopup, HoveringOpensInMenuModeOnlyAndLeavingTheControlClosesIt)
+{
+    auto* pControl = static_cast<CXTPControlPopup*>(bar->GetControls()->Add(xtpControlPopup, 0));
+    pControl->SetCaption("Menu");
+    pControl->GetCommandBar()->GetControls()->Add(xtpControlButton, ID_PLAIN);
+    bar->OnRecalcLayout();
+    pControl->OnMouseHover();
+    EXPECT_FALSE(pControl->GetPopuped()) << "a bar that does not track menus";
+    bar->SetTrackingMode(2, FALSE);
+    pControl->OnMouseHover();
+    ASSERT_TRUE(pControl->GetPopuped());
+    pControl->OnSetSelected(FALSE);
+    EXPECT_FALSE(pControl->GetPopuped());
+    EXPECT_EQ(-1, bar->GetPopupedIndex());
+    bar->SetTrackingMode(FALSE);
+}
+
+TEST_F(ControlPopup, ADoubleClickOpensTheMenuAndRunsItsDefaultItem)
+{
+    auto* pControl = static_cast<CXTPControlPopup*>(bar->GetControls()->Add(xtpControlButtonPopup, ID_UNHANDLED));
+    pControl->SetCaption("Drop");
+    CXTPControls* pItems = pControl->GetCommandBar()->GetControls();
+    pItems->Add(xtpControlButton, ID_UNHANDLED)->SetCaption("First");
+    CXTPControl* pDefault = pItems->Add(xtpControlButton, ID_PLAIN);
+    pDefault->SetCaption("Default");
+    pDefault->SetDefaultItem(TRUE);
+    bar->OnRecalcLayout();
+    frame->m_arrCommands.clear();
+    EXPECT_TRUE(pControl->OnLButtonDblClk(pControl->GetRect().CenterPoint()));
+    EXPECT_TRUE(PumpUntil([] { return !frame->m_arrCommands.empty(); }));
+    EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands);
+    XTPHookManager()->CancelTracking();
+    bar->SetTrackingMode(FALSE);
+}
+
+// The shadows owned by the popup bar, which are those of the control that opened it.
+size_t ShadowsOf(CXTPCommandBar* pPopup)
+{
+    size_t nCount = 0;
+    for (CXTPShadowWnd* pShadow : XTPShadowManager()->GetShadows())
+        nCount += pShadow->GetOwnerWnd() == pPopup;
+    return nCount;
+}
+
+TEST_F(ControlPopup, ADropDownOnAToolbarCastsItsShadowASubmenuEntryNone)
+{
+    // The shadow query of this theme is on; the base paint manager's is off.
+    class ShadowTheme : public CXTPTheme1 {
+    public:
+        BOOL IsFlatToolBar() override { return TRUE; }
+    };
+    auto* pDrop = static_cast<CXTPControlPopup*>(bar->GetControls()->Add(xtpControlButtonPopup, ID_PLAIN));
+    pDrop->SetCaption("Drop");
+    CXTPPopupBar* pMenu = static_cast<CXTPPopupBar*>(pDrop->GetCommandBar());
+    auto* pEntry = static_cast<CXTPControlPopup*>(pMenu->GetControls()->Add(xtpControlPopup, 0));
+    pEntry->SetCaption("More");
+    pEntry->GetCommandBar()->GetControls()->Add(xtpControlButton, ID_UNHANDLED);
+    bar->SetPaintManager(new ShadowTheme);
+    pMenu->SetPaintManager(new ShadowTheme);
+    bar->OnRecalcLayout();
+    ASSERT_TRUE(bar->SetPopuped(bar->GetControls()->GetCount() - 1));
+    EXPECT_EQ(4u, ShadowsOf(pMenu)) << "the menu's own and the toolbar button's";
+    ASSERT_TRUE(pMenu->SetPopuped(0));
+    ASSERT_TRUE(pEntry->GetPopuped());
+    EXPECT_EQ(0u, ShadowsOf(pEntry->GetCommandBar())) << "a submenu entry's";
+    bar->SetTrackingMode(FALSE);
+    pMenu->SetPaintManager(nullptr);
+    bar->SetPaintManager(nullptr);
 }
 
 }  // namespace
