@@ -72,6 +72,11 @@ TEST_F(CustomizeCommandsPage, MenusFillCategoriesByTheirTextWithoutMnemonics)
     EXPECT_EQ(page.GetCategory(2), page.AddCategory("Edit", 0)) << "a name that is there is not added again";
     EXPECT_EQ(page.GetCategory(0), page.AddCategory("View", 0));
     EXPECT_FALSE(page.InsertCategories(62999)) << "no such menu";
+
+    CXTPCustomizeCommandsPage unnested(&sheet);
+    ASSERT_TRUE(unnested.InsertCategories(kMenu, FALSE));
+    EXPECT_EQ((std::vector<int>{40101, 40102, 0, 40104}), Ids(unnested.GetCategory(0)->m_pControls))
+        << "without the nested flag a submenu stays one popup entry";
 }
 
 TEST_F(CustomizeCommandsPage, TheSheetListsTheCategoriesAndACommandDraggedFromTheListLandsOnABar)
@@ -147,6 +152,39 @@ TEST_F(CustomizeCommandsPage, TheSheetListsTheCategoriesAndACommandDraggedFromTh
     EXPECT_EQ((std::vector<int>{ID_PLAIN, ID_UNHANDLED, 40106}), Ids(bar->GetControls()))
         << "the command's copy stands at the end of the bar";
     EXPECT_EQ(1, page.GetCategory(2)->m_pControls->GetCount()) << "the category keeps its command";
+}
+
+TEST_F(CustomizeCommandsPage, TheSelectedCommandIsDrawnSelectedAndARightToLeftFrameMirrorsTheList)
+{
+    frame->ModifyStyleEx(0, WS_EX_LAYOUTRTL);
+    struct Restore {
+        ~Restore() { CustomizeCommandsPage::frame->ModifyStyleEx(WS_EX_LAYOUTRTL, 0); }
+    } restore;
+    CXTPCustomizeSheet sheet(frame->Bars());
+    CXTPCustomizeCommandsPage page(&sheet);
+    Fill(page);
+    sheet.AddPage(&page);
+    sheet.SetActivePage(&page);
+    const COLORREF highlight = frame->Bars()->GetPaintManager()->GetColor(COLOR_HIGHLIGHT);
+    BOOL bMirrored = FALSE;
+    COLORREF selected = CLR_INVALID, unselected = CLR_INVALID;
+    RunSheet(sheet, {[&]() {
+        CXTPCustomizeCommandsListBox& list = page.GetCommandList();
+        bMirrored = (list.GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+        list.SetCurSel(0);
+        list.UpdateWindow();
+        CRect rcSelected, rcOther;
+        list.GetItemRect(0, &rcSelected);
+        list.GetItemRect(1, &rcOther);
+        // Past the caption, before the submenu arrow's place.
+        CClientDC dc(&list);
+        selected = dc.GetPixel(rcSelected.right - 24, rcSelected.CenterPoint().y);
+        unselected = dc.GetPixel(rcOther.right - 24, rcOther.CenterPoint().y);
+        return true;
+    }});
+    EXPECT_TRUE(bMirrored);
+    EXPECT_EQ(highlight, selected);
+    EXPECT_NE(highlight, unselected);
 }
 
 TEST_F(CustomizeCommandsPage, ACommandListGivenStringsByItsTemplateStillHoldsEachControl)

@@ -106,6 +106,53 @@ TEST_F(CustomizeOptionsPageTest, ChangesGoToTheOptionsAtOnceAndOutliveTheSheet)
     EXPECT_EQ(4u, Options()->m_animationType);
 }
 
+TEST_F(CustomizeOptionsPageTest, EachBoxWritesItsOptionAndLargeIconsLayTheBarsOutAgain)
+{
+    CXTPCommandBarsOptions* pOptions = Options();
+    pOptions->m_bAlwaysShowFullMenus = FALSE;
+    pOptions->m_bToolBarScreenTips = TRUE;
+    pOptions->m_animationType = 3;
+    const struct {
+        int nID;
+        BOOL CXTPCommandBarsOptions::*pOption;
+    } boxes[] = {{9341, &CXTPCommandBarsOptions::m_bShowFullAfterDelay},
+                 {9343, &CXTPCommandBarsOptions::m_bLargeIcons},
+                 {9345, &CXTPCommandBarsOptions::m_bToolBarAccelTips}};
+    for (const auto& box : boxes)
+        pOptions->*box.pOption = FALSE;
+    CXTPCustomizeSheet sheet(frame->Bars());
+    CXTPCustomizeOptionsPage page(&sheet);
+    sheet.AddPage(&page);
+    std::vector<SheetStep> steps{Show(sheet, page)};
+    int nLayouts = -1;
+    for (const auto& box : boxes) {
+        steps.push_back([&, box]() {
+            if (box.nID == 9343)
+                nLayouts = bar->m_nLayouts;
+            SendClick(ControlCentre(&page, box.nID));
+            return true;
+        });
+        steps.push_back([&, box]() { return pOptions->*box.pOption != FALSE; });
+        if (box.nID == 9343)
+            steps.push_back([&]() {
+                nLayouts = bar->m_nLayouts - nLayouts;
+                return true;
+            });
+    }
+    steps.push_back([&]() {
+        // A selection change that leaves no item selected keeps the animation.
+        CComboBox* pCombo = static_cast<CComboBox*>(page.GetDlgItem(9410));
+        pCombo->SetCurSel(-1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(9410, CBN_SELCHANGE), reinterpret_cast<LPARAM>(pCombo->m_hWnd));
+        return true;
+    });
+    RunSheet(sheet, steps);
+    for (const auto& box : boxes)
+        EXPECT_TRUE(pOptions->*box.pOption) << box.nID;
+    EXPECT_GT(nLayouts, 0) << "large icons lay the visible bars out again";
+    EXPECT_EQ(3u, pOptions->m_animationType);
+}
+
 TEST_F(CustomizeOptionsPageTest, ResettingTheUsageRecordAsksFirst)
 {
     const struct {

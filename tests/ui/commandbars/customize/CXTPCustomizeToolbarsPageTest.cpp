@@ -226,6 +226,8 @@ TEST_F(CustomizeToolbarsPageTest, NewAddsAUserToolbarAndRenameChangesItsEntryInP
     ASSERT_NE(nullptr, pNew);
     EXPECT_FALSE(pNew->IsBuiltIn());
     EXPECT_STREQ("Custom 1", pNew->GetTitle());
+    EXPECT_FALSE(pNew->IsTearOff());
+    EXPECT_EQ(xtpBarTop, pNew->GetPosition());
 }
 
 TEST_F(CustomizeToolbarsPageTest, ResetRunsTheBuiltInBarsOwnResetWhichAsksFirst)

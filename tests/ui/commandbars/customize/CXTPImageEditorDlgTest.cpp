@@ -366,6 +366,26 @@ TEST_F(ImageEditorTest, AFillTakesExactlyTheConnectedArea)
     EXPECT_EQ(3u, m_pEditor->GetUndoCount());
 }
 
+TEST_F(ImageEditorTest, AShapeInAnAlphaPictureMakesItsPixelsOpaqueAndKeepsTheRest)
+{
+    // Half-transparent red at (0, 0), the rest empty.
+    HBITMAP hBitmap = MakeAlphaBitmap(16, 16, 0);
+    BITMAP bm = {};
+    ::GetObjectA(hBitmap, sizeof(bm), &bm);
+    static_cast<DWORD*>(bm.bmBits)[0] = 0x80FF0000;
+    CXTPImageManagerIconHandle hIcon;
+    hIcon.AttachBitmap(hBitmap);
+    m_pEditor->DestroyWindow();
+    delete m_pEditor;
+    Open(&hIcon);
+    ASSERT_TRUE(m_pEditor->GetPicture().IsAlpha());
+    Command(XTP_ID_IMAGEEDITOR_RECTANGLE);
+    Drag(CPoint(4, 4), CPoint(8, 8));
+    EXPECT_EQ(kBlack, Pixel(4, 8));
+    EXPECT_EQ(255, m_pEditor->GetPicture().GetAlpha(4, 8));
+    EXPECT_EQ(0x80, m_pEditor->GetPicture().GetAlpha(0, 0));
+}
+
 TEST_F(ImageEditorTest, LineLeavesOutItsLastCell)
 {
     Command(XTP_ID_IMAGEEDITOR_LINE);
