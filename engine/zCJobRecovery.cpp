@@ -99,19 +99,25 @@
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
-//  finished        | anything, or nothing                           | the older file goes
+//  finished        | anything, or nothing (no record left at all:   | the older file goes
+//                  |  only the older file's bytes or second name)   |
 //  undone          | nothing                                        | the older file goes back
 //  undone          | the older file under a second name, or its     | the older file goes
 //                  |  bytes                                         |
-//  undone          | what it held when the older file was copied    | the older file goes (a copy the kill
-//                  |  aside, the record holding no end              |  may have cut: nothing was copied in)
-//  undone          | what the end left, by the file of places, or   | the new file goes out under a waiting
-//                  |  with that lost a file of one name written     |  name of the job's, then the older file
-//                  |  before its end folder last changed; no        |  goes back (a kill between or after
-//                  |  waiting file of it                            |  leaves the job undone by that name)
+//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
+//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
+//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
+//                  |  waiting file of it                            |  name of the job's, then the older file
+//                  |                                                |  goes back (a kill between or after
+//                  |                                                |  leaves the job undone by that name)
 //  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
 //                  |                                                |  file of several names)
-//  undone          | anything else (a save since)                   | it stays; its older file waits, said
+//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
+//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
+//                  |  a file holds)                                 |  "…nothing left tells whether …")
+//
+// With no record left at all, its waiting files go only where their bytes stand in their targets:
+// the others may be a user's named alike, and stay, said as nobody's known.
 //
 // Of the targets the file of places notes: the job finished, one that holds other than what the end
 // left is named as changed since (but a new file of the job, which is nobody's older file, and one

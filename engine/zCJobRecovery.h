@@ -66,9 +66,9 @@ struct zTJobSettled {
     // Finished, where a waiting file held the same bytes as its target and that target's older file:
     // whether the new file or the older one stands there cannot be told.
     bool sameBytes = false;
-    // The file of places was lost: nothing notes what the end left in its targets (a save since is
-    // not seen), nor the folders the job made. A target whose waiting file is gone then holds the
-    // job's bytes only where it was written before the end's folder last changed.
+    // The file of places was lost: nothing notes what the end left in its targets, nor the folders
+    // the job made. A target whose waiting file is gone may hold the job's bytes or a save since:
+    // it stays, and its older file waits.
     bool unchecked = false;
     // No record of the job is left: its names are its by their shape alone, which proves nothing of
     // whose bytes they hold. Only a file whose bytes stand in its place too goes.
