@@ -1093,7 +1093,10 @@ public:
             FileSettled();
             bool done = false;
             if (!Exists(file.target)) {
-                done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
+                if (settled.undone)
+                    done = Move(file.path, file.target);
+                else if (!settled.recordless)
+                    done = RemoveOlder(file.path);
                 settled.putBack = settled.putBack || (settled.undone && done);
             } else if (SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
                        (!settled.undone && !settled.recordless) || CopiedBeforeTheEnd(file)) {
@@ -1247,8 +1250,9 @@ private:
     }
     bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
     {
+        // Its older copy whole or cut short by a kill, the target holds its older bytes still.
         const std::string* olderCopy = OlderOf(scratch.second);
-        if (!olderCopy || SameBytes(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
+        if (!olderCopy || BeginsTheBytesOf(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
             return false;
         if (noted)
             return !RenamedOnto(scratch.second);
