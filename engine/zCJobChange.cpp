@@ -15,6 +15,7 @@
 #include "JobEndFiles.h"
 #include "ResourceIds.h"
 #include "ResString.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecovery.h"
 #include "zERROR.h"
 #include "zFileSystem.h"

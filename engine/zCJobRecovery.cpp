@@ -181,6 +181,7 @@
 #include "HostJobView.h"
 #include "IdeServices.h"
 #include "JobEndFiles.h"
+#include "zCJobKnownPlaces.h"
 #include "ResourceIds.h"
 #include "ResString.h"
 #include "zERROR.h"
@@ -1418,6 +1419,8 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
 int zCJobRecovery::RecoverInterrupted()
 {
     const int handled = Recover(nullptr);
+    if (!t_beforeJob)
+        zCJobKnownPlaces::RemoveLeftWrites();
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
     // of killed jobs, settled before it reaches their folders.
@@ -1572,7 +1575,7 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
     if (!HostListDirectory(recordFolder, records))
         return false;
     // A record kept after an undo takes a tag of its own: what it names is its own too.
-    std::unordered_set<std::string> recorded, named;
+    std::unordered_set<std::string> recorded, named, recordedPlaces;
     FileKeys keys;
     for (const zTHostDirEntry& entry : records) {
         if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
@@ -1583,8 +1586,12 @@ bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
         if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
             const std::unordered_set<std::string> paths = NamesOf(contents, keys);
             named.insert(paths.begin(), paths.end());
+            for (const std::string& folder : FoldersCovered(contents))
+                recordedPlaces.insert(PathKey(folder));
         }
     }
+    for (zTKnownPlaceLook& look : looks)
+        look.recorded = recordedPlaces.count(PathKey(look.place)) != 0;
     // Nobody's whose names are gone, or that were said. A record's names under another spelling of
     // their folder are that record's: its place is asked of the disk only where a record names any.
     const auto notLost = [&recorded, &named, &keys](const std::string& path) {

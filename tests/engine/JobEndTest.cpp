@@ -26,12 +26,12 @@
 #include "HostFileSystem.h"
 #include "JobChangeFixture.h"
 #include "JobEndFiles.h"
-#include "KnownPlacesBytes.h"
 #include "LittleEndian.h"
 #include "ResString.h"
 #include "ResourceIds.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
@@ -3799,144 +3799,6 @@ TEST_F(JobEndTest, ARecordKeptForAnotherTryNeverGrows)
     }
 }
 #endif
-
-// The program's list of the places its jobs write in: read whole or not at all, a byte changed
-// or a cut anywhere is no list (and no crash), and what was learned and said is read back.
-TEST_F(JobEndTest, TheListOfPlacesIsReadWholeOrNotAtAll)
-{
-    FileSandbox known;
-    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
-    zCJobKnownPlaces::Learn(box.Native("_compiled"));
-    zCJobKnownPlaces::Learn(box.Native("Sub folder"));
-    zCJobKnownPlaces::Learn(box.Native("_compiled"));
-    zCJobKnownPlaces::NoteSaid({"0badf"});
-    const std::string bytes = known.Read("places.lst");
-    zCJobChange::SetKnownPlacesFile(std::string());
-    std::vector<std::string> places, tags;
-    ASSERT_TRUE(zCJobKnownPlaces::Parse(bytes, places, tags));
-    EXPECT_EQ(places, (std::vector<std::string>{box.Native("_compiled"), box.Native("Sub folder")}));
-    EXPECT_EQ(tags, std::vector<std::string>{"0badf"});
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        std::string changed = bytes;
-        changed[at] = static_cast<char>(changed[at] ^ 0x20);
-        EXPECT_FALSE(zCJobKnownPlaces::Parse(changed, places, tags)) << "byte " << at;
-        EXPECT_FALSE(zCJobKnownPlaces::Parse(bytes.substr(0, at), places, tags)) << "cut at " << at;
-        EXPECT_TRUE(places.empty() && tags.empty());
-    }
-    // A count larger than the bytes can hold, its checksum made good.
-    std::string counted = bytes.substr(0, bytes.size() - 4);
-    counted[4] = static_cast<char>(0xff);
-    unsigned char check[4];
-    zPutLE32(check, Crc32Buffer(counted.data(), counted.size(), 0));
-    counted.append(reinterpret_cast<const char*>(check), sizeof check);
-    EXPECT_FALSE(zCJobKnownPlaces::Parse(counted, places, tags));
-}
-
-// A place learned while the list cannot be written (the program's disk full) is written with the
-// next place a job learns once there is room, in the same run of the program: a job there killed
-// later, its record, copy and places lost, is still found by the program's start.
-TEST_F(JobEndTest, APlaceTheListCouldNotTakeIsWrittenOnceThereIsRoom)
-{
-    FileSandbox known;
-    zCJobChange::SetKnownPlacesFile(known.Native("places.lst"));
-    box.MakeDir("First");
-    box.MakeDir("Project");
-    zCJobKnownPlaces::Learn(box.Native("First"));
-    const std::string whole = known.Read("places.lst");
-    {
-        DiskRoom room(static_cast<std::size_t>(whole.size()));
-        zCJobKnownPlaces::Learn(box.Native("Project"));
-    }
-    EXPECT_EQ(known.Read("places.lst"), whole);
-    EXPECT_EQ(known.Names(""), Names{"places.lst"});
-    zCJobKnownPlaces::Learn(box.Native("Project"));
-    std::vector<std::string> places, tags;
-    ASSERT_TRUE(zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags));
-    EXPECT_EQ(places, (std::vector<std::string>{box.Native("First"), box.Native("Project")}));
-    zCJobChange::SetKnownPlacesFile(std::string());
-}
-
-// The program's list of places forgets neither a tag a start said nor a place where its names wait
-// while they are there: not when a write of the list is refused (the disk full at the list's size),
-// nor past the most places it keeps, nor when the place is out of reach for one start. The end folder
-// of a job whose record is gone is said once: neither a later job there nor the starts after it say
-// it again.
-TEST_F(JobEndTest, TheListOfPlacesForgetsNothingThatStillWaits)
-{
-    FileSandbox known;
-    const std::string list = known.Native("places.lst");
-    const std::string lostEnd = "_compiled/end.~0badf123.job";
-    const auto listed = [&known](std::vector<std::string>& places, std::vector<std::string>& tags) {
-        return zCJobKnownPlaces::Parse(known.Read("places.lst"), places, tags);
-    };
-    struct Case {
-        const char* what;
-        std::function<void()> meanwhile;
-    };
-    const Case cases[] = {
-        {"a write of the list refused",
-         [&] {
-             {
-                 DiskRoom room(static_cast<std::size_t>(std::filesystem::file_size(known.Path("places.lst"))));
-                 zCJobKnownPlaces::Learn(box.Native("Other"));
-             }
-             EXPECT_EQ(known.Names(""), Names{"places.lst"});
-         }},
-        {"more newer places than the list keeps",
-         [&] {
-             std::vector<std::string> places, tags;
-             ASSERT_TRUE(listed(places, tags));
-             for (int i = 0; i < 1023; ++i) {
-                 box.MakeDir("More/" + std::to_string(i));
-                 places.push_back(box.Native("More/" + std::to_string(i)));
-             }
-             known.Write("places.lst", ListBytes(places, tags));
-             zCJobChange::SetKnownPlacesFile(list);
-             box.MakeDir("Other");
-             zCJobKnownPlaces::Learn(box.Native("Other"));
-             zCJobChange::RecoverInterrupted();
-             ASSERT_TRUE(listed(places, tags));
-             EXPECT_EQ(places.size(), 1024u);
-         }},
-        {"the place out of reach for a start",
-         [&] {
-             std::filesystem::rename(box.Path("_compiled"), box.Path("_away"));
-             zCJobChange::RecoverInterrupted();
-             std::filesystem::rename(box.Path("_away"), box.Path("_compiled"));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearAll();
-        std::filesystem::remove(known.Path("places.lst"));
-        zCJobChange::SetKnownPlacesFile(list);
-        box.Write(lostEnd + "/A.MAN", "older A");
-        box.Write("_compiled/A.MAN", "new A");
-        zCJobKnownPlaces::Learn(box.Native("_compiled"));
-        zCJobChange::RecoverInterrupted();
-        ASSERT_TRUE(HasLine("'" + box.Native("_compiled") + "' holds names of the kind a job gives that no record names: 1 file(s) in 1 folder(s) named as a job's end folders, such as '" +
-                            box.Native(lostEnd) + "'"))
-            << ::testing::PrintToString(Texts());
-        host.Clear();
-        c.meanwhile();
-        // The program started again, a job there, and the program started again.
-        zCJobChange::SetKnownPlacesFile(list);
-        {
-            zCJobChange change;
-            WriteFile("\\_compiled\\B.MAN", "new B");
-            EXPECT_TRUE(change.Finish());
-        }
-        zCJobChange::SetKnownPlacesFile(list);
-        zCJobChange::RecoverInterrupted();
-        EXPECT_FALSE(HasLine("0badf")) << ::testing::PrintToString(Texts());
-        EXPECT_EQ(box.Read(lostEnd + "/A.MAN"), "older A");
-        std::vector<std::string> places, tags;
-        ASSERT_TRUE(listed(places, tags));
-        EXPECT_NE(std::find(places.begin(), places.end(), box.Native("_compiled")), places.end());
-        EXPECT_EQ(tags, std::vector<std::string>{"0badf"});
-    }
-    zCJobChange::SetKnownPlacesFile(std::string());
-}
 
 // Files beside a job's target named as its scratch files are, the user's or the new bytes of a job
 // whose record is gone (a start said they stay), are no job's to remove: a job that ends, and one

@@ -21,6 +21,7 @@
 #include "KnownPlacesBytes.h"
 #include "zCCrc.h"
 #include "zCJobChange.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
 #include "zCJobRecovery.h"
 

@@ -24,6 +24,7 @@
 #include "HostFileSystem.h"
 #include "TestChildProcess.h"
 #include "zCJobChange.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
 #include "zFILE_VDFS.h"
 

@@ -22,6 +22,7 @@
 #include "CXTPToolBar.h"
 #include "DiskFlushFault.h"
 #include "HeldFile.h"
+#include "ResourceIds.h"
 #include "UiTestProbes.h"
 
 namespace {
@@ -795,7 +796,65 @@ TEST_F(BuildCommandsTest, AToolsCommandStoresItsDialogsChoiceAndStartsItsJob)
     EXPECT_EQ(g_solutionConfig.Platform, zPLATFORM_SECOND_GAME);
     EXPECT_TRUE(HasProgressPane());
     EXPECT_NE(WaitForSummary().find(" error(s), "), std::string::npos);
+
+    // The dynamic compiler's partial switch goes into the record as well.
+    const std::string dynamic = work + "\\Hum.mds";
+    WriteFileText(dynamic, "not a model\r\n");
+    g_solutionConfig.PartialCompile = 0;
+    g_dialogSteps.push_back({"", [&](HWND dialog) {
+                                 ::SetDlgItemTextA(dialog, 1047, dynamic.c_str());
+                                 ::SetDlgItemTextA(dialog, 1048, work.c_str());
+                                 ::CheckDlgButton(dialog, 1071, BST_CHECKED);
+                                 ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                             }});
+    timer = ::SetTimer(nullptr, 0, 20, PlayNextDialog);
+    app->Frame()->SendMessage(WM_COMMAND, 32838);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_solutionConfig.BuildMode, zJOB_COMPILE_MODELS);
+    EXPECT_EQ(g_solutionConfig.ModelKind, zMODEL_DYNAMIC);
+    EXPECT_EQ(g_solutionConfig.PartialCompile, 1);
+    EXPECT_NE(WaitForSummary().find(" error(s), "), std::string::npos);
+    g_solutionConfig.PartialCompile = 0;
     g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
+}
+
+// OK takes the switch and both games' folders and writes them at once, not first at the close;
+// Cancel takes nothing.
+TEST_F(BuildCommandsTest, InsertFilesOptionsStoresAndWritesWhatOkTakes)
+{
+    Start();
+    const std::string first = root + "\\Varnok", second = root + "\\Varnok Two";
+    ::CreateDirectoryA(first.c_str(), nullptr);
+    ::CreateDirectoryA(second.c_str(), nullptr);
+    g_solutionConfig.InsertInGame = 0;
+    g_solutionConfig.PathVarnok = g_solutionConfig.PathVarnok2 = "";
+    const auto fill = [&](HWND dialog) {
+        ::CheckDlgButton(dialog, IDC_INSERT_SWITCH, BST_CHECKED);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_INSERT_SWITCH, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_INSERT_SWITCH)));
+        ::SetDlgItemTextA(dialog, IDC_INSERT_VARNOK, first.c_str());
+        ::SetDlgItemTextA(dialog, IDC_INSERT_VARNOK2, second.c_str());
+    };
+    for (const UINT button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        g_dialogSteps.push_back({"", [&](HWND dialog) {
+                                     fill(dialog);
+                                     ::PostMessageA(dialog, WM_COMMAND, button, 0);
+                                 }});
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, PlayNextDialog);
+        app->Frame()->SendMessage(WM_COMMAND, ID_INSERT_FILES_OPTIONS);
+        ::KillTimer(nullptr, timer);
+        const bool ok = button == IDOK;
+        EXPECT_EQ(g_solutionConfig.InsertInGame, ok ? 1 : 0);
+        EXPECT_EQ(std::string(g_solutionConfig.PathVarnok), ok ? first + "\\" : "");
+        EXPECT_EQ(std::string(g_solutionConfig.PathVarnok2), ok ? second + "\\" : "");
+        if (ok) {
+            EXPECT_EQ(app->GetProfileInt("Automatic", "InsertInGame", 0), 1u);
+            EXPECT_EQ(std::string(app->GetProfileString("Automatic", "PathVarnok2")), second + "\\");
+        }
+    }
+    g_solutionConfig.InsertInGame = 0;
+    g_solutionConfig.PathVarnok = g_solutionConfig.PathVarnok2 = "";
 }
 
 namespace {

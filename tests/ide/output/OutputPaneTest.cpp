@@ -616,6 +616,41 @@ TEST_F(OutputPaneTest, DoubleClickOpensTheLineInAScriptViewWithTheFocus)
     EXPECT_EQ(CaretLine(c), 4);
 }
 
+// After a model job a build row names the file as that job does: the converter's rows stand for
+// the model it was given, the decompiler's are relative to its working folder.
+TEST_F(OutputPaneTest, AfterAModelJobABuildRowOpensTheFileTheJobNamed)
+{
+    HostScope scope;
+    scope.host.projectFolder = folder + "\\";
+    WriteLineScripts();
+    ASSERT_TRUE(::CreateDirectoryA(Path("Models").c_str(), nullptr));
+    WriteFile(Path("Models\\m.d"), "// line 1\r\n// line 2\r\n// line 3\r\n");
+    struct Case {
+        int mode;
+        std::string source, destination, reported, opened;
+    };
+    const Case cases[] = {
+        {zJOB_CONVERT_MODELS, Path("a.d"), "", "HERO.ASC", "a.d"},
+        {zJOB_DECOMPILE_MODELS, "", Path("Models") + "\\", "m.d", "Models\\m.d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_solutionConfig.BuildMode = c.mode;
+        g_solutionConfig.Source = c.source;
+        g_solutionConfig.Destination = c.destination;
+        pane->ClearBuild();
+        pane->AddBuildMessage(2, c.reported.c_str(), "x", 3, 0);
+        DoubleClick(Build(), 0);
+        CDocument* doc = OpenDocument(c.opened);
+        EXPECT_NE(doc, nullptr);
+        if (doc)
+            EXPECT_EQ(CaretLine(doc), 2);
+    }
+    g_solutionConfig.BuildMode = zJOB_DECOMPILE_DAT;
+    g_solutionConfig.Source.clear();
+    g_solutionConfig.Destination.clear();
+}
+
 // The mark an opened row placed goes with the rows: every view's, and safely where the view
 // was closed meanwhile; a mark the user set by going to a line is no row's and stays.
 TEST_F(OutputPaneTest, TheMarkOfAnOpenedRowGoesWhenItsListIsCleared)

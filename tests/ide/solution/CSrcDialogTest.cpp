@@ -71,6 +71,7 @@ TEST(SrcDialog, EnterAndEscapeDoNotEndItAndClosingInsertsNothing)
     SetEntries({"A.d"});
     CSrcDialog dialog("B.d", 1, nullptr);
     std::vector<std::string> afterKeys;
+    bool openAfterKeys = false;
     const INT_PTR result = PlayModal(dialog, [&](HWND hWnd) {
         HWND list = ::GetDlgItem(hWnd, 1021);
         ::SetFocus(list);
@@ -79,9 +80,11 @@ TEST(SrcDialog, EnterAndEscapeDoNotEndItAndClosingInsertsNothing)
             dialog.PreTranslateMessage(&msg);
         }
         afterKeys = Entries();  // Enter taken as OK would have inserted the name
+        openAfterKeys = dialog.ContinueModal() != FALSE;  // Escape taken as Cancel would have ended it
         ::SendMessageA(hWnd, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(afterKeys, std::vector<std::string>{"A.d"});
+    EXPECT_TRUE(openAfterKeys);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Entries(), std::vector<std::string>{"A.d"});
     GetSrcManager()->RemoveAll();

@@ -300,6 +300,8 @@ TEST_F(SrcManagerTest, RemoveAndReplaceTakeTheEntryThatIsTheGivenPath)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"BA.d", "C.d"}));
     src.ReplaceFile("BA.d", "Story\\BA.d");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Story\\BA.d", "C.d"}));
+    src.RemoveFile("story\\ba.d");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"C.d"}));
 }
 
 }  // namespace
