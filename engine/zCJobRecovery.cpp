@@ -1659,19 +1659,39 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         // One line for the job: what could not be put back waits, a line a file, as for any end,
         // and, as where its record was emptied, what it made where there was no file, which no name
         // tells and which those lines leave unsaid.
-        // Its waiting files that stay are said first, as nobody's known: its line may not call them
-        // removed.
-        SayUnnamed(settled.unproven);
+        // Its waiting files that stay (nothing but their names ties them to it) are said in its line,
+        // which then may not call them removed.
+        zSTRING kept;
+        if (!settled.unproven.empty()) {
+            std::vector<std::string> folders;
+            for (const std::string& path : settled.unproven)
+                AddOnce(folders, FolderOf(path));
+            std::string in;
+            for (const std::string& folder : folders)
+                in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
+            kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
+                                         zSTRING(std::to_string(settled.unproven.size()).c_str()),
+                                         zSTRING(in.c_str()), zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
+            NoteSaid(settled.unproven);
+        }
+        const auto sayJob = [&kept](const zSTRING& line) {
+            Say(line + kept);
+            kept = zSTRING();
+        };
         if (!settled.waiting.empty()) {
-            if (!SayWaitingOf(where, settled) && (settled.undone || !settled.endBegun))
-                Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
+            if (SayWaitingOf(where, settled, kept))
+                kept = zSTRING();
+            else if (settled.undone || !settled.endBegun)
+                sayJob(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
         } else if (!settled.endBegun)
-            Say(FormatResString(settled.unproven.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
-                                zSTRING(where.c_str())));
+            sayJob(FormatResString(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
+                                   zSTRING(where.c_str())));
         else if (settled.undone)
-            Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
+            sayJob(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else
-            Say(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
+            sayJob(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
+        if (!kept.empty())
+            SayUnnamed(settled.unproven);
         for (const std::string& stays : settled.stays)
             Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
         NoteSaid(settled.stays);
@@ -2169,7 +2189,7 @@ void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<
     NoteSaid(where);
 }
 
-bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled)
+bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more)
 {
     std::vector<zTJobWaiting> waiting, undecided;
     for (const zTJobWaiting& thing : settled.waiting)
@@ -2180,7 +2200,8 @@ bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettl
     Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
                         zSTRING(std::to_string(undecided.size()).c_str()),
                         zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
-                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())));
+                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
+        more);
     std::vector<std::string> where;
     for (const zTJobWaiting& thing : undecided)
         where.push_back(thing.where);

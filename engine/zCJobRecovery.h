@@ -181,8 +181,10 @@ private:
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     // What waits of a look by names: a line an older file, but where its file of places is lost,
     // nothing tells whose bytes a target that stands holds (the job's or a save since): those stay,
-    // said in one line for the job, which says what no name tells too. Whether that line was said.
-    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled);
+    // said in one line for the job, which says what no name tells too, and more. Whether that line
+    // was said.
+    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled,
+                             const zSTRING& more = zSTRING());
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
     // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
     // jobs write in: said once, never touched. Whether it said anything.

@@ -3359,10 +3359,10 @@ TEST_F(JobEndTest, NamesOfALostRecordThatATagTiesAreSettledAsOneJob)
             return line.find("named as a job's waiting files that no record names") == std::string::npos;
         });
         EXPECT_EQ(ofTheJob, 1) << ::testing::PrintToString(Texts());
-        EXPECT_TRUE(HasLine("named as a job's waiting files that no record names")) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(HasLine("nothing but their names ties them to that job")) << ::testing::PrintToString(Texts());
         if (c.renamed > 0)
-            EXPECT_TRUE(HasLine("nothing left tells whether " + std::to_string(c.renamed) +
-                                " of the files in its places, such as '" + box.Native("_compiled/A0.MAN") + "'"))
+            EXPECT_TRUE(HasLine("nothing left tells whether the files in its places (" + std::to_string(c.renamed) +
+                                " of them, such as '" + box.Native("_compiled/A0.MAN") + "')"))
                 << ::testing::PrintToString(Texts());
         else
             EXPECT_TRUE(HasLine("it has been undone by the names it left")) << ::testing::PrintToString(Texts());
@@ -3644,7 +3644,7 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             // its waiting file stay, said, and so does every byte.
             EXPECT_TRUE(HasLine("Some of its files may thus be the new ones and some the older"))
                 << ::testing::PrintToString(Texts());
-            EXPECT_TRUE(HasLine("named as a job's waiting files that no record names")) << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("nothing but their names ties them to that job")) << ::testing::PrintToString(Texts());
             const Tree left = box.Tree();
             for (const char* bytes : {"older a", "older b", "older linked", "new linked, longer"})
                 EXPECT_TRUE(std::any_of(left.begin(), left.end(), [bytes](const auto& file) { return file.second == bytes; }))
