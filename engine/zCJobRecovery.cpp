@@ -99,8 +99,7 @@
 //
 //  the job is      | its target holds                               | the look does
 //  ----------------+------------------------------------------------+------------------------------------------
-//  finished        | anything, or nothing (no record left at all:   | the older file goes
-//                  |  only the older file's bytes or second name)   |
+//  finished        | anything, or nothing                           | the older file goes
 //  undone          | nothing                                        | the older file goes back
 //  undone          | the older file under a second name, or its     | the older file goes
 //                  |  bytes                                         |
@@ -1060,10 +1059,16 @@ public:
     // it holds its older bytes: one that holds neither was saved since.)
     void Decide()
     {
+        // Told of the disk as found, before anything of it changes.
+        for (const auto& scratch : scratches) {
+            if (InPlaceSaved(scratch))
+                savedInPlace.insert(scratch.first);
+        }
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
         settled.endBegun = !older.empty();
         settled.undone = std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
-            return (!SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch)) || NotRenamedOnto(scratch);
+            return (!SameBytes(scratch.first, scratch.second) && !savedInPlace.count(scratch.first)) ||
+                   NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
         // was made (an undo takes them out first), and its older files had gone. Nothing is left to
@@ -1094,13 +1099,10 @@ public:
             FileSettled();
             bool done = false;
             if (!Exists(file.target)) {
-                if (settled.undone)
-                    done = Move(file.path, file.target);
-                else if (!settled.recordless)
-                    done = RemoveOlder(file.path);
+                done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
                 settled.putBack = settled.putBack || (settled.undone && done);
             } else if (SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
-                       (!settled.undone && !settled.recordless) || CopiedBeforeTheEnd(file)) {
+                       !settled.undone || CopiedBeforeTheEnd(file)) {
                 done = RemoveOlder(file.path);
             } else if (NotedHoldsLeft(file.target) && !ScratchOf(file.target)) {
                 done = PutBackOverNew(file);
@@ -1127,7 +1129,7 @@ public:
         // file of places lost too (its new bytes may never have landed: the save is what is there).
         if (finished) {
             for (const auto& scratch : scratches) {
-                if (InPlaceSaved(scratch)) {
+                if (savedInPlace.count(scratch.first)) {
                     ReportChangedSince(scratch.second);
                     settled.changed = true;
                 }
@@ -1316,6 +1318,7 @@ private:
     std::vector<Older> older;
     std::vector<std::string> endFolders;
     std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
+    std::unordered_set<std::string> savedInPlace;                // of those, written into in place and saved since
     std::vector<std::string> unnamed;
     std::vector<std::string> strangeEndFolders;
 };

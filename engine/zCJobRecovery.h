@@ -71,7 +71,7 @@ struct zTJobSettled {
     // it stays, and its older file waits.
     bool unchecked = false;
     // No record of the job is left: its names are its by their shape alone, which proves nothing of
-    // whose bytes they hold. Only a file whose bytes stand in its place too goes.
+    // whose bytes they hold. Of its waiting files, only one whose bytes stand in its place too goes.
     bool recordless = false;
     std::vector<std::string> unproven;  // its waiting files that stay so, said as nobody's known
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else

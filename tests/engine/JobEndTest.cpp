@@ -3633,22 +3633,19 @@ TEST_F(JobEndTest, AStartClaimsTheNewFilesOnlyWhereItCanTellThem)
             EXPECT_EQ(box.Read("b.d"), "new b");
             EXPECT_TRUE(HasLine("'" + box.Native("linked.dat") + "' changed after the job left it: it is left as it is."))
                 << ::testing::PrintToString(Texts());
+            EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
+                        HasLine("its files are the new ones but for those named as changed"))
+                << ::testing::PrintToString(Texts());
             if (test.lost != kAllDeleted) {
-                EXPECT_TRUE(HasLine("has been finished: its files are the new ones, but for those named as changed") ||
-                            HasLine("its files are the new ones but for those named as changed"))
-                    << ::testing::PrintToString(Texts());
                 EXPECT_EQ(box.Names(""), (Names{"a.d", "b.d", "game", "linked.dat"}));
                 continue;
             }
-            // No record at all: its names are the job's by their shape alone. Its older files and
-            // its waiting file stay, said, and so does every byte.
-            EXPECT_TRUE(HasLine("Some of its files may thus be the new ones and some the older"))
-                << ::testing::PrintToString(Texts());
+            // No record at all: its waiting file is the job's by its name's shape alone, and holds
+            // bytes found nowhere else. It stays, said in the job's line.
             EXPECT_TRUE(HasLine("nothing but their names ties them to that job")) << ::testing::PrintToString(Texts());
             const Tree left = box.Tree();
-            for (const char* bytes : {"older a", "older b", "older linked", "new linked, longer"})
-                EXPECT_TRUE(std::any_of(left.begin(), left.end(), [bytes](const auto& file) { return file.second == bytes; }))
-                    << bytes;
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [](const auto& file) { return file.second == "new linked, longer"; }));
         }
         EXPECT_TRUE(met) << test.what;
     }
