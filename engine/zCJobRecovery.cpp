@@ -26,75 +26,52 @@
 // waits until that folder can be reached again…"), not again while it still waits (its mark kept
 // in the list of places).
 //
-//  the record holds              | on the disk                            | the step, and the line it says
-//  ------------------------------+----------------------------------------+-------------------------------------------
-//  nothing readable (emptied,    | its own names in its places; its file  | SettleWithoutRecord: "…is empty or gone;
-//   cut to its header, gone)     |  of places lost too: the places jobs   |  what the job left in … is told by the
-//                                |  write in that hold its own names      |  names it gave it", then as a look by names
-//                                |  (none: "…where the job wrote is not   |  (below); its places lost, nothing tells
-//                                |  known: whatever it left stays")       |  its new files and folders: "What that job
-//                                |                                        |  put where there was no file … stay as they
-//                                |                                        |  are"; none of its own there: "Nothing that
-//                                |                                        |  job left was found in …"
-//  what waits (an earlier        | each older file where it waits, or     | SayStillWaiting: a line for each still
-//   version's undo not whole)    |  gone                                  |  there ("…still waits as '…'; move it to
-//                                |                                        |  '…'", or with a file in its place "…waits
-//                                |                                        |  as '…', older than the one there now,
-//                                |                                        |  which stays"); the record goes, what could
-//                                |                                        |  not be removed kept alone in a record
-//  what an earlier start could   | each leftover removable or still held  | KeepOnlyLeftovers: what still stays is
-//   not remove, the mark or no   |                                        |  kept, alone in a record; nothing more said
-//   end                          |                                        |
-//  no end, none damaged          | its own end folders and waiting files  | SettleBeforeEnd: a look by names in the
-//   (killed before its end, or   |  in the folders it wrote in            |  folders it wrote in, then what it noted as
-//   in it before it was noted)   |                                        |  made goes; its end made, nothing of it
-//                                |                                        |  waiting: "Nothing that job left was found
-//                                |                                        |  in …"
-//  the mark                      | its targets (each holding what the end | FinishCommitted: the older files go (its
-//                                |  left, or changed since); its end      |  end damaged: those in its own end
-//                                |  damaged: its own end folders          |  folders); "…has been finished: all of its
-//                                |                                        |  files are the new ones", a target changed
-//                                |                                        |  since named: "…but for those named as
-//                                |                                        |  changed after the job left it"
-//  the end, no mark, not refused | every new file in place, and an older  | FinishCommitted, as for the mark: the
-//                                |  file gone                             |  older files go only after it
-//  a damaged end, its mark       | not asked (its older files may have    | LeaveUndecided: nothing touched; "Whether
-//   unknown                      |  begun to go), but what its end        |  the end of the job in … was made cannot be
-//                                |  folders hold                          |  read …", and what each end folder holds;
-//                                |                                        |  the record stays for the user
-//  the end, no mark (refused, or | each target (the undo's table below);  | UndoUnfinished: UndoEnd (its end damaged:
-//   a new file not in place or   |  its end damaged: the older files in   |  UndoByEndFolders), then what the job made
-//   no older file gone); or its  |  its own end folders                   |  goes. Whole: "…has been undone: all of its
-//   end damaged, no mark         |                                        |  files are the older ones" (refused: "…that
-//                                |                                        |  failed has now been undone"). Not whole: a
-//                                |                                        |  line for each older file that waits; while
-//                                |                                        |  a target holds the job's bytes or an older
-//                                |                                        |  file has no place back, the record is kept
-//                                |                                        |  for another try, with only what the undo
-//                                |                                        |  left to do, no larger than what was read
-//  no record at all (lost with   | names whose tag no record carries, in  | SayLostRecordsNames, once at the
-//   its file of places)          |  the places jobs write in              |  program's start, not RecoverOne: a tag
-//                                |                                        |  drawn at random that a waiting file
-//                                |                                        |  carries ties that file and the end folders
-//                                |                                        |  of its tag to one job, settled as a look
-//                                |                                        |  by names with its places lost, one line a
-//                                |                                        |  job (undone not whole: a line an older
-//                                |                                        |  file that waits, and "What that job put
-//                                |                                        |  where there was no file … stay as they
-//                                |                                        |  are"); the rest said once, a line a place
-//                                |                                        |  ("…holds names of the kind a job gives
-//                                |                                        |  that no record names …"), and left
+//  the record holds                       | on the disk                    | the step
+//  ---------------------------------------+--------------------------------+---------------------------------
+//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
+//   header, gone)                         |  its file of places lost too:  |  names (below) there
+//                                         |  the places jobs write in that |
+//                                         |  hold its own names            |
+//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
+//   not whole)                            |                                |
+//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
+//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
+//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
+//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
+//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
+//   older file gone                       |                                |
+//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
+//                                         |                                |  the record stays for the user
+//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
+//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
+//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
+//                                         |                                |  record kept for another try with
+//                                         |                                |  only what is left to do
+//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
+//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
+//                                         |  write in                      |  a waiting file and an end folder
+//                                         |                                |  carry ties them to one job, a look
+//                                         |                                |  by names with its places lost; the
+//                                         |                                |  rest said once, a line a place
 //
-// A look by names (SettleByNames), where no end can be read: the job's own waiting files decide for
-// it whole. One whose target does not hold its bytes (nor was written into in place and saved
-// since: not noted as renamed onto by the file of places, or, with that lost, a file of several
-// names apart from its older copy, and holding neither that copy's bytes nor its own), or one whose
-// target, renamed onto, stands as before that rename whatever bytes it holds (its older file its
-// second name, or nothing of it set aside: noted as renamed onto, or, with that lost, of one name),
-// means its renames were not all made: the job is undone, whatever it removed back too (its bytes
-// the same as its target's tell nothing of its end). Else every rename was made, and the job is
-// finished where older files wait in its own end folders, or where none of its own names is left
-// and a noted target holds what the end left (its end was made). Then each older file in its own
+// A look by names (SettleByNames), where no end can be read, decides for the job whole by its own
+// waiting files (Decide), each judged on the disk as found:
+//
+//  a waiting file of the job's                                   | the job is
+//  --------------------------------------------------------------+-----------------------------------
+//  its target does not hold its bytes, and was not written into   | undone (its renames were not all
+//   in place and saved since (see below)                          |  made), a file it removed back too
+//  its target, renamed onto, stands as before that rename: its    | undone
+//   older file its second name, or none set aside and the target  |
+//   noted as renamed onto (its places lost: of one name)          |
+//  none of the above, for every one                               | finished where older files wait in
+//                                                                 |  its end folders, or where none of
+//                                                                 |  its names is left and a noted target
+//                                                                 |  holds what the end left
+//
+// A target written into in place was saved since where it holds neither its waiting file's bytes
+// nor those its older copy begins (a kill may cut the copy), and is not noted as renamed onto (its
+// places lost: it has several names, apart from its older copy). Then each older file in its own
 // end folder:
 //
 //  the job is      | its target holds                               | the look does
@@ -103,39 +80,31 @@
 //  undone          | nothing                                        | the older file goes back
 //  undone          | the older file under a second name, or its     | the older file goes
 //                  |  bytes                                         |
-//  undone          | what it held when the older file was copied    | the older file goes (a copy the kill
-//                  |  aside, the record holding no end              |  may have cut: nothing was copied in)
-//  undone          | what the end left, by the file of places, or   | the new file goes out under a waiting
-//                  |  with that lost a file of one name written     |  name of the job's, then the older file
-//                  |  before its end folder last changed; no        |  goes back (a kill between or after
-//                  |  waiting file of it                            |  leaves the job undone by that name)
+//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
+//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
+//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
+//                  |  waiting file of it                            |  name of the job's, then the older file
+//                  |                                                |  goes back (a kill between or after
+//                  |                                                |  leaves the job undone by that name)
 //  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
 //                  |                                                |  file of several names)
-//  undone          | anything else (a save since)                   | it stays; its older file waits, said
+//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
+//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
+//                  |  a file holds)                                 |  "…nothing left tells whether …")
+//
+// With no record left at all, its waiting files go only where their bytes stand in their targets:
+// the others may be a user's named alike, and stay, said as nobody's known.
 //
 // Of the targets the file of places notes: the job finished, one that holds other than what the end
-// left is named as changed since (but a new file of the job, which is nobody's older file, and one
-// whose own waiting file holds the bytes it holds: its rename not made, nothing changed it); the job
-// undone, a new file of its own that holds what the end left goes out ("'…' holds the job's new
-// bytes: … it could not be removed"), and an older one changed since is named. Its own waiting
-// files go ("…but '…', which it left waiting, could not be removed and stays"), its own end folders
-// once empty, and, unless it was finished, the folders it made while empty. Its lines: an older
-// file that waits, a line each; else put back: "…has been undone" (its places lost: "…its record is
-// gone: it has been undone by the names it left", what it made where there was no file being
-// unknown); else finished: "…has been finished", and claims its new files only where it can tell
-// them: a target changed, or one of several names that holds neither its waiting file's bytes nor
-// its older copy's (a save since, its copy made or not), named, "…but for those named as changed"
-// (its places lost: "…Whether another of its files changed … cannot be told without its record");
-// else a waiting file that held the bytes of its target and of that target's older file, "…whether
-// those are its new files or the older ones cannot be told …"; else its places lost: "…once all of
-// its files had taken their places …"; else "…all of its files are the new ones"); else its own found:
-// "…before its end: the files it left waiting were removed". Names of nobody's known, said once and
-// left: "'…' holds … file(s) named as a job's waiting files that no record names …", "'…' holds …
-// older file(s) of the end of a job whose record is gone …".
+// left is named as changed since (not a new file of the job's, nor one whose own waiting file holds
+// its bytes); the job undone, a new file of its own that holds what the end left goes out, and an
+// older one changed since is named. Its own waiting files go, its own end folders once empty, and,
+// unless it was finished, the folders it made while empty; its line is SaySettled's. Names of
+// nobody's known are said once and left.
 //
 // An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
 //
-//  the end made the target  | and the target now                             | the undo does, and says
+//  the end made the target  | and the target now                             | the undo does
 //  -------------------------+------------------------------------------------+-------------------------------------
 //  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
 //                           |  no file, or its older file again              |  or is undone
@@ -151,9 +120,8 @@
 //                           |  broke off left                                |  tried again at the next start
 //                           | something else (a save since)                  | it stays, named as changed since; its
 //                           |                                                |  older bytes wait, said
-//                           | neither, the copy back broken off              | "The file is damaged: its older bytes
-//                           |                                                |  stay beside it as '…', and the whole
-//                           |                                                |  new file as '…'"
+//                           | neither, the copy back broken off              | the whole new file kept beside it,
+//                           |                                                |  the target said damaged
 //  not yet (its older file  | the older file under a second name             | the second name goes (held: a
 //   set aside)              |                                                |  leftover)
 //                           | nothing                                        | the older file comes back
@@ -1054,10 +1022,16 @@ public:
     // it holds its older bytes: one that holds neither was saved since.)
     void Decide()
     {
+        // Told of the disk as found, before anything of it changes.
+        for (const auto& scratch : scratches) {
+            if (InPlaceSaved(scratch))
+                savedInPlace.insert(scratch.first);
+        }
         settled.ownFound = !older.empty() || !endFolders.empty() || !scratches.empty();
         settled.endBegun = !older.empty();
         settled.undone = std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
-            return (!SameBytes(scratch.first, scratch.second) && !InPlaceSaved(scratch)) || NotRenamedOnto(scratch);
+            return (!SameBytes(scratch.first, scratch.second) && !savedInPlace.count(scratch.first)) ||
+                   NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
         // was made (an undo takes them out first), and its older files had gone. Nothing is left to
@@ -1091,7 +1065,7 @@ public:
                 done = settled.undone ? Move(file.path, file.target) : RemoveOlder(file.path);
                 settled.putBack = settled.putBack || (settled.undone && done);
             } else if (SameFile(file.path, file.target) || SameBytes(file.path, file.target) ||
-                       (!settled.undone && !settled.recordless) || CopiedBeforeTheEnd(file)) {
+                       !settled.undone || CopiedBeforeTheEnd(file)) {
                 done = RemoveOlder(file.path);
             } else if (NotedHoldsLeft(file.target) && !ScratchOf(file.target)) {
                 done = PutBackOverNew(file);
@@ -1118,7 +1092,7 @@ public:
         // file of places lost too (its new bytes may never have landed: the save is what is there).
         if (finished) {
             for (const auto& scratch : scratches) {
-                if (InPlaceSaved(scratch)) {
+                if (savedInPlace.count(scratch.first)) {
                     ReportChangedSince(scratch.second);
                     settled.changed = true;
                 }
@@ -1242,8 +1216,9 @@ private:
     }
     bool InPlaceSaved(const std::pair<std::string, std::string>& scratch)
     {
+        // Its older copy whole or cut short by a kill, the target holds its older bytes still.
         const std::string* olderCopy = OlderOf(scratch.second);
-        if (!olderCopy || SameBytes(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
+        if (!olderCopy || BeginsTheBytesOf(*olderCopy, scratch.second) || SameBytes(scratch.first, scratch.second))
             return false;
         if (noted)
             return !RenamedOnto(scratch.second);
@@ -1306,6 +1281,7 @@ private:
     std::vector<Older> older;
     std::vector<std::string> endFolders;
     std::vector<std::pair<std::string, std::string>> scratches;  // a waiting file and its target
+    std::unordered_set<std::string> savedInPlace;                // of those, written into in place and saved since
     std::vector<std::string> unnamed;
     std::vector<std::string> strangeEndFolders;
 };
@@ -1649,19 +1625,39 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         // One line for the job: what could not be put back waits, a line a file, as for any end,
         // and, as where its record was emptied, what it made where there was no file, which no name
         // tells and which those lines leave unsaid.
-        // Its waiting files that stay are said first, as nobody's known: its line may not call them
-        // removed.
-        SayUnnamed(settled.unproven);
+        // Its waiting files that stay (nothing but their names ties them to it) are said in its line,
+        // which then may not call them removed.
+        zSTRING kept;
+        if (!settled.unproven.empty()) {
+            std::vector<std::string> folders;
+            for (const std::string& path : settled.unproven)
+                AddOnce(folders, FolderOf(path));
+            std::string in;
+            for (const std::string& folder : folders)
+                in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
+            kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
+                                         zSTRING(std::to_string(settled.unproven.size()).c_str()),
+                                         zSTRING(in.c_str()), zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
+            NoteSaid(settled.unproven);
+        }
+        const auto sayJob = [&kept](const zSTRING& line) {
+            Say(line + kept);
+            kept = zSTRING();
+        };
         if (!settled.waiting.empty()) {
-            if (!SayWaitingOf(where, settled) && (settled.undone || !settled.endBegun))
-                Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
+            if (SayWaitingOf(where, settled, kept))
+                kept = zSTRING();
+            else if (settled.undone || !settled.endBegun)
+                sayJob(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
         } else if (!settled.endBegun)
-            Say(FormatResString(settled.unproven.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
-                                zSTRING(where.c_str())));
+            sayJob(FormatResString(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
+                                   zSTRING(where.c_str())));
         else if (settled.undone)
-            Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
+            sayJob(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
         else
-            Say(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
+            sayJob(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
+        if (!kept.empty())
+            SayUnnamed(settled.unproven);
         for (const std::string& stays : settled.stays)
             Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
         NoteSaid(settled.stays);
@@ -1983,6 +1979,26 @@ void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const
     look.SayNobodys();
 }
 
+// The line of a look by names, by what it did:
+//
+//  what the look did                                  | the line
+//  ---------------------------------------------------+---------------------------------------------
+//  an older file waits                                | a line each ("…waits as '…'"); its places lost,
+//                                                     |  one line for the job ("…nothing left tells
+//                                                     |  whether …")
+//  put back, its places lost                          | "…its record is gone: it has been undone by
+//                                                     |  the names it left"
+//  put back                                           | "…has been undone"
+//  finished, a target changed (named)                 | "…but for those named as changed" (its places
+//                                                     |  lost: "…Whether another of its files changed
+//                                                     |  … cannot be told without its record")
+//  finished, a waiting file of its target's bytes and | "…whether those are its new files or the
+//   its older copy's                                  |  older ones cannot be told …"
+//  finished, its places lost                          | "…once all of its files had taken their
+//                                                     |  places …"
+//  finished                                           | "…all of its files are the new ones"
+//  its own names found, nothing else                  | "…before its end: the files it left waiting
+//                                                     |  were removed"
 void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
 {
     for (const std::string& made : settled.newStays)
@@ -2159,7 +2175,7 @@ void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<
     NoteSaid(where);
 }
 
-bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled)
+bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more)
 {
     std::vector<zTJobWaiting> waiting, undecided;
     for (const zTJobWaiting& thing : settled.waiting)
@@ -2170,7 +2186,8 @@ bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettl
     Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
                         zSTRING(std::to_string(undecided.size()).c_str()),
                         zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
-                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())));
+                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
+        more);
     std::vector<std::string> where;
     for (const zTJobWaiting& thing : undecided)
         where.push_back(thing.where);

@@ -66,12 +66,12 @@ struct zTJobSettled {
     // Finished, where a waiting file held the same bytes as its target and that target's older file:
     // whether the new file or the older one stands there cannot be told.
     bool sameBytes = false;
-    // The file of places was lost: nothing notes what the end left in its targets (a save since is
-    // not seen), nor the folders the job made. A target whose waiting file is gone then holds the
-    // job's bytes only where it was written before the end's folder last changed.
+    // The file of places was lost: nothing notes what the end left in its targets, nor the folders
+    // the job made. A target whose waiting file is gone may hold the job's bytes or a save since:
+    // it stays, and its older file waits.
     bool unchecked = false;
     // No record of the job is left: its names are its by their shape alone, which proves nothing of
-    // whose bytes they hold. Only a file whose bytes stand in its place too goes.
+    // whose bytes they hold. Of its waiting files, only one whose bytes stand in its place too goes.
     bool recordless = false;
     std::vector<std::string> unproven;  // its waiting files that stay so, said as nobody's known
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
@@ -181,8 +181,10 @@ private:
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
     // What waits of a look by names: a line an older file, but where its file of places is lost,
     // nothing tells whose bytes a target that stands holds (the job's or a save since): those stay,
-    // said in one line for the job, which says what no name tells too. Whether that line was said.
-    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled);
+    // said in one line for the job, which says what no name tells too, and more. Whether that line
+    // was said.
+    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled,
+                             const zSTRING& more = zSTRING());
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
     // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
     // jobs write in: said once, never touched. Whether it said anything.

@@ -656,7 +656,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             const bool cannotTell = line.find("named as a job's waiting files that no record names") != std::string::npos ||
                                     line.find("of a job whose record is gone") != std::string::npos ||
                                     line.find("cannot be told from other files in") != std::string::npos ||
-                                    line.find("Whose they are cannot be told") != std::string::npos;
+                                    line.find("Whose they are cannot be told") != std::string::npos ||
+                                    line.find("nothing but their names ties them") != std::string::npos;
             for (const std::string& path : rel) {
                 if (isUsers(path) && !cannotTell)
                     untrue("'" + path + "' is the user's: no job made it");
