@@ -81,8 +81,16 @@ void zCModelPrototype::LoadMeshAndTree(const zSTRING& name, int noMesh)
             const int loaded = zCModelMeshLib::LoadMeshLib(name + ".MDM", this, nullptr, nullptr);
             if (compiling)
                 return;
-            if (!loaded)
+            if (!loaded) {
                 RecordMissing(name + ".MDM");
+            } else if (g_jobMode == zJOB_CONVERT_MODELS) {
+                // The converted model needs its meshes in the other game's form as much
+                // as its registered ones: without it the new folder holds no body.
+                zTObjectRef<zCModelMeshLib> lib(zCModelMeshLib::Create());
+                lib->BuildFromPrototype(this);
+                lib->SetObjectName(name);
+                lib->SaveMdm(this);
+            }
             return;
         }
         if (!compiling) {

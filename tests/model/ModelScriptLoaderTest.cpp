@@ -20,6 +20,7 @@
 #include "ModelServices.h"
 #include "ModelTools.h"
 #include "zCBinChunkFile.h"
+#include "zCModelMeshLib.h"
 #include "zCMsbChunks.h"
 #include "zCJobChange.h"
 #include "zCObjectFactory.h"
@@ -202,6 +203,31 @@ TEST_F(ModelScriptLoaderTest, CompiledBinaryConvertsToTextThatCompilesToTheSameC
     EXPECT_EQ(Body(box.Read("DATA/ANIMS/_compiled/HERO.MSB")), Body(first)) << text;
 }
 
+TEST_F(ModelScriptLoaderTest, AConvertedScriptTakesTheMeshesOfItsHierarchyAlong)
+{
+    // Hero's own meshes stand in its mesh-and-tree line only: no registered mesh writes them.
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    ASSERT_TRUE(Load("\\DATA\\ANIMS\\Hero.mds", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
+    box.MakeDir("OUT/ANIMS/_compiled");
+    g_jobDestDir = "\\OUT\\ANIMS\\";
+    ASSERT_TRUE(Load("Hero", zJOB_CONVERT_MODELS, zPLATFORM_SECOND_GAME));
+    ASSERT_EQ(g_modelLoadError, 0) << std::string(g_lastModelFile);
+    ASSERT_TRUE(box.Exists("OUT/ANIMS/_compiled/HERO.MDM"));
+
+    // Read as the first game reads it.
+    g_jobSourceDir = "\\OUT\\ANIMS\\";
+    g_jobMode = zJOB_DECOMPILE_MODELS;
+    g_platform = zPLATFORM_FIRST_GAME;
+    SetMeshFormatVersion();
+    proto->Release();
+    proto = new zCModelPrototype();
+    ASSERT_TRUE(proto->LoadMdh("HERO.MDH"));
+    EXPECT_EQ(zCModelMeshLib::LoadMdmFile("HERO.MDM", proto, nullptr, nullptr), 1);
+    g_platform = zPLATFORM_SECOND_GAME;
+    SetMeshFormatVersion();
+    EXPECT_EQ(zCModelMeshLib::LoadMdmFile("HERO.MDM", proto, nullptr, nullptr), 0);
+}
+
 TEST_F(ModelScriptLoaderTest, AConvertedAniCompilesToTheRateOfTheBinary)
 {
     // An "FPS:" cell for a rate other than 25 over more than one frame step, and
@@ -280,7 +306,7 @@ TEST_F(ModelScriptLoaderTest, EveryFileMadeWaitsForTheGameNamedFromTheAnimsFolde
                               "_compiled\\HERO-T_RUN.MAN", "_compiled\\HERO-T_LOOK1.MAN", "HERO.MDS",
                               "_compiled\\HELMET.MDM"}));
     ASSERT_TRUE(Load("Hero", zJOB_CONVERT_MODELS, zPLATFORM_SECOND_GAME));
-    EXPECT_EQ(taken(), (Names{"_compiled\\HERO.MDH", "_compiled\\HERO-T_WALK.MAN", "_compiled\\HERO-T_RUN.MAN",
+    EXPECT_EQ(taken(), (Names{"_compiled\\HERO.MDH", "_compiled\\HERO.MDM", "_compiled\\HERO-T_WALK.MAN", "_compiled\\HERO-T_RUN.MAN",
                               "_compiled\\HERO-T_LOOK1.MAN", "HERO.MDS", "_compiled\\HELMET.MDM"}));
     zSTRING asc("\\DATA\\ANIMS\\HERO.ASC");
     ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileMdl(asc); }));
