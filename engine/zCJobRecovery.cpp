@@ -1619,47 +1619,7 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
         settled.unchecked = true;
         settled.recordless = true;
         SettleByNames(places, zTJobRecordContents(), names, settled);
-        const std::string where = NamedPlaces(places);
-        for (const std::string& made : settled.newStays)
-            Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
-        // One line for the job: what could not be put back waits, a line a file, as for any end,
-        // and, as where its record was emptied, what it made where there was no file, which no name
-        // tells and which those lines leave unsaid.
-        // Its waiting files that stay (nothing but their names ties them to it) are said in its line,
-        // which then may not call them removed.
-        zSTRING kept;
-        if (!settled.unproven.empty()) {
-            std::vector<std::string> folders;
-            for (const std::string& path : settled.unproven)
-                AddOnce(folders, FolderOf(path));
-            std::string in;
-            for (const std::string& folder : folders)
-                in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
-            kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
-                                         zSTRING(std::to_string(settled.unproven.size()).c_str()),
-                                         zSTRING(in.c_str()), zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
-            NoteSaid(settled.unproven);
-        }
-        const auto sayJob = [&kept](const zSTRING& line) {
-            Say(line + kept);
-            kept = zSTRING();
-        };
-        if (!settled.waiting.empty()) {
-            if (SayWaitingOf(where, settled, kept))
-                kept = zSTRING();
-            else if (settled.undone || !settled.endBegun)
-                sayJob(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(where.c_str())));
-        } else if (!settled.endBegun)
-            sayJob(FormatResString(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN,
-                                   zSTRING(where.c_str())));
-        else if (settled.undone)
-            sayJob(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(where.c_str())));
-        else
-            sayJob(FormatResString(FinishedLine(settled), zSTRING(where.c_str())));
-        if (!kept.empty())
-            SayUnnamed(settled.unproven);
-        for (const std::string& stays : settled.stays)
-            Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(where.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
+        SaySettled(NamedPlaces(places), settled);
         NoteSaid(settled.stays);
     }
     const auto isTied = [&](const std::string& path) {
@@ -2003,29 +1963,57 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
 {
     for (const std::string& made : settled.newStays)
         Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
+    // With no record left, its waiting files that stay (nothing but their names ties them to it)
+    // are said in its line, which then may not call them removed.
+    zSTRING kept;
+    if (!settled.unproven.empty()) {
+        std::vector<std::string> folders;
+        for (const std::string& path : settled.unproven)
+            AddOnce(folders, FolderOf(path));
+        std::string in;
+        for (const std::string& folder : folders)
+            in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
+        kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
+                                     zSTRING(std::to_string(settled.unproven.size()).c_str()), zSTRING(in.c_str()),
+                                     zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
+        NoteSaid(settled.unproven);
+    }
+    const auto sayJob = [&kept, &jobFolders](int id) {
+        Say(FormatResString(id, zSTRING(jobFolders.c_str())) + kept);
+        kept = zSTRING();
+    };
     // What was said changed, or stays new, is no older file.
     const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
     // Undone by its names alone, with its places lost: what it put where there was no file stays,
-    // so that not all of its files can be said to be the older ones.
-    const bool undoneUnchecked = settled.waiting.empty() && settled.putBack && !mixed && settled.unchecked;
+    // so that not all of its files can be said to be the older ones. With no record left, that
+    // line, or the one of a job killed before its end, says it all.
+    const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
+                                 ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
+    const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
     bool undecidedSaid = false;
-    if (!settled.waiting.empty())
-        undecidedSaid = SayWaitingOf(jobFolders, settled);
+    if (!settled.waiting.empty()) {
+        undecidedSaid = SayWaitingOf(jobFolders, settled, kept);
+        if (undecidedSaid)
+            kept = zSTRING();
+    } else if (recordlessBefore)
+        sayJob(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN);
     else if (undoneUnchecked)
-        Say(FormatResString(IDS_JOB_LOST_RECORD_UNDONE, zSTRING(jobFolders.c_str())));
+        sayJob(IDS_JOB_LOST_RECORD_UNDONE);
     else if (settled.putBack && !mixed)
-        Say(FormatResString(IDS_JOB_RECOVERED_OLD, zSTRING(jobFolders.c_str())));
+        sayJob(IDS_JOB_RECOVERED_OLD);
     else if (settled.endBegun && !settled.undone)
-        Say(FormatResString(FinishedLine(settled), zSTRING(jobFolders.c_str())));
+        sayJob(FinishedLine(settled));
     else if (settled.ownFound && settled.stays.empty() && !mixed)
-        Say(FormatResString(IDS_JOB_RECOVERED_WAITING, zSTRING(jobFolders.c_str())));
+        sayJob(IDS_JOB_RECOVERED_WAITING);
     for (const std::string& stays : settled.stays)
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
     // Undone by its names alone: its new files where there were none, and its folders, no name
     // tells.
     if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
-        !undecidedSaid)
-        Say(FormatResString(IDS_JOB_MADE_UNKNOWN, zSTRING(jobFolders.c_str())));
+        !undecidedSaid && !recordlessBefore)
+        sayJob(IDS_JOB_MADE_UNKNOWN);
+    if (!kept.empty())
+        SayUnnamed(settled.unproven);
 }
 
 std::string zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
