@@ -2,6 +2,7 @@
 #include "CXTPTabColorSet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CXTPColorManager.h"
 #include "CXTPDrawHelpers.h"
@@ -16,6 +17,24 @@ const COLORREF clrNone = static_cast<COLORREF>(-1);
 
 // Visual-style parts and states used here.
 enum { TABP_TABITEM = 1, TABP_PANE = 9, TP_BUTTON = 1 };
+
+// 0 for black to 1 for white, each channel linearised from its display value.
+double RelativeLuminance(COLORREF clr)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(clr)) + 0.7152 * channel(GetGValue(clr)) + 0.0722 * channel(GetBValue(clr));
+}
+
+// The lighter colour's luminance over the darker's, each plus 0.05: 1 for equal colours, 21 for
+// black on white.
+double ContrastRatio(COLORREF clrA, COLORREF clrB)
+{
+    const double a = RelativeLuminance(clrA) + 0.05, b = RelativeLuminance(clrB) + 0.05;
+    return a > b ? a / b : b / a;
+}
 
 void SetStandard(CXTPPaintManagerColor& clr, COLORREF value)
 {
@@ -166,16 +185,24 @@ COLORREF CXTPTabColorSet::GetItemColor(CXTPTabManagerItem* pItem)
 void CXTPTabColorSet::SetTextColor(CDC* pDC, CXTPTabManagerItem* pItem)
 {
     CXTPTabManager* pManager = pItem->GetTabManager();
+    COLORREF clrText;
     if (!pItem->IsEnabled())
-        pDC->SetTextColor(m_clrDisabledText);
+        clrText = m_clrDisabledText;
     else if (pManager && !pManager->IsActive())
-        pDC->SetTextColor(m_clrInActiveText);
+        clrText = m_clrInActiveText;
     else if (pItem->IsSelected())
-        pDC->SetTextColor(m_clrSelectedText);
+        clrText = m_clrSelectedText;
     else if (pItem->IsHighlighted())
-        pDC->SetTextColor(m_clrHighlightText);
+        clrText = m_clrHighlightText;
     else
-        pDC->SetTextColor(m_clrNormalText);
+        clrText = m_clrNormalText;
+    // Some faces stay light whatever the system colours (a tab's own colour, the shaded set's
+    // white), while the text follows them: with dark system colours it would vanish there.
+    // Disabled text is meant to stand out little and keeps its colour.
+    const COLORREF clrFace = GetItemColor(pItem);
+    if (pItem->IsEnabled() && ContrastRatio(clrText, clrFace) < 3.0)
+        clrText = ContrastRatio(0, clrFace) >= ContrastRatio(0xFFFFFF, clrFace) ? 0 : 0xFFFFFF;
+    pDC->SetTextColor(clrText);
 }
 
 COLORREF CXTPTabColorSet::FillTab(CDC* pDC, CRect rc, CXTPTabManagerItem* pItem)

@@ -130,6 +130,39 @@ TEST(TabColorSet, TheTabTextColourFollowsTheTabsState)
     EXPECT_EQ(5u, canvas.dc.GetTextColor());  // disabled comes first
 }
 
+TEST(TabColorSet, TextOnALightFaceStaysReadableWithDarkSystemColours)
+{
+    SystemColorScope dark({{COLOR_BTNFACE, RGB(45, 45, 48)},
+                           {COLOR_WINDOW, RGB(30, 30, 30)},
+                           {COLOR_BTNTEXT, RGB(230, 230, 230)}});
+    struct Case {
+        const char* name;
+        bool shadedPaneTabs, perTabColors;
+        int tab;  // of two, the first selected
+        COLORREF text;
+    };
+    const Case cases[] = {
+        {"shaded set, the white selected pane tab", true, false, 0, 0},
+        {"shaded set, a tab on the dark face", true, false, 1, RGB(230, 230, 230)},
+        {"each tab in its own light colour, selected", false, true, 0, 0},
+        {"each tab in its own light colour, not selected", false, true, 1, 0},
+        {"scheme set, a tab on the dark face", false, false, 1, RGB(230, 230, 230)},
+    };
+    for (const Case& c : cases) {
+        TestTabManager tabs;
+        if (c.shadedPaneTabs)
+            tabs.m_pPaintManager->SetColorSet(new CXTPTabColorSetShaded(TRUE));
+        else
+            tabs.m_pPaintManager->SetColor(xtpTabColorScheme);
+        tabs.m_pPaintManager->m_bPerTabColors = c.perTabColors;
+        tabs.SetRow({40, 40});
+        tabs.SetCurSel(0);
+        DibCanvas canvas(4, 4);
+        tabs.m_pPaintManager->GetColorSet()->SetTextColor(&canvas.dc, tabs.GetItem(c.tab));
+        EXPECT_EQ(c.text, canvas.dc.GetTextColor()) << c.name;
+    }
+}
+
 TEST(TabColorSet, FlatButtonsOfSetOneShowTheSelectedTabAsASunkenCheckerboard)
 {
     TestTabManager tabs;
