@@ -156,9 +156,19 @@ bool zCJobChange::EndsWell() const
 {
     if (finished || stopped || std::uncaught_exceptions() > 0)
         return false;
-    const int errors = g_errorReporter.GetErrorCount() - errorsAtStart;
+    const int errors = g_errorReporter.GetErrorCount() - errorsAtStart - errorsGoneOn;
     // The errors of batch files dropped alone keep only their files out, while others' wait.
     return errors == 0 || (errors == errorsKeptOut && HasPending());
+}
+
+zCJobChange::GoesOn::GoesOn() : change(t_change), errorsAtStart(g_errorReporter.GetErrorCount())
+{
+}
+
+zCJobChange::GoesOn::~GoesOn()
+{
+    if (change)
+        change->errorsGoneOn += g_errorReporter.GetErrorCount() - errorsAtStart;
 }
 
 zCJobChange::BatchFile::BatchFile(const std::string& name) : change(t_change), uncaught(std::uncaught_exceptions())

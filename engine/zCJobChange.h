@@ -79,6 +79,21 @@ public:
         int uncaught;
     };
 
+    // A step the job goes on without while it lives: the errors it reports are said and counted, yet
+    // keep none of the job's files out (a decompile's dialogue library that is missing or cannot
+    // be read leaves only the texts out). Without a change on the thread it does nothing.
+    class GoesOn {
+    public:
+        GoesOn();
+        ~GoesOn();
+        GoesOn(const GoesOn&) = delete;
+        GoesOn& operator=(const GoesOn&) = delete;
+
+    private:
+        zCJobChange* change;
+        int errorsAtStart;
+    };
+
     using Bypass = zCHostJobView::Bypass;
 
     // The folder where jobs keep the records of their changes; empty (the default) keeps none.
@@ -237,6 +252,7 @@ private:
     // Errors counted by batch files dropped alone, and the files; -1 once a batch file's end failed
     // itself, so that no later one is told from the rest either.
     int errorsKeptOut = 0;
+    int errorsGoneOn = 0;  // of steps the job went on without (GoesOn)
     std::vector<std::string> keptOut;
     Batch batch;
     std::size_t batchFiles = 0;

@@ -366,7 +366,11 @@ int BuildMainScripts()
     if (g_dumpSymbols) {
         parser.DumpSymbols();
     } else if (g_jobMode == zJOB_DECOMPILE_DAT) {
-        g_csManager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY);
+        {
+            // Without its dialogue library the decompile goes on, its scripts only without the texts.
+            const zCJobChange::GoesOn goesOn;
+            g_csManager->LibLoad(zCCSManager::zLIB_ASCII | zCCSManager::zLIB_BINARY);
+        }
         parser.Decompile(DecompiledList(kMainList));
     }
 

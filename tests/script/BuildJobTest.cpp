@@ -465,6 +465,33 @@ TEST_F(BuildJobTest, DecompileWritesTheScriptTreeWithTheDialogueTexts)
     EXPECT_NE(scripts.find("\t//Spoken # words, #1/2 of them.\n"), std::string::npos) << scripts;
 }
 
+// A decompile without its dialogue library, or with one it cannot read, says so as an error and goes
+// on: its scripts take their places, only without the dialogue texts.
+TEST_F(BuildJobTest, ADecompileWithoutItsDialogueLibraryStillWritesItsScripts)
+{
+    CopyFixture(project, "DecompileFixture",
+                {"Constants.d", "Classes.d", "Functions.d", "Statements.d", "Instances.d"});
+    ASSERT_EQ(RunJobHere(), 0) << ::testing::PrintToString(Texts());
+    const std::string whole = project.Read("ou.bin");
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "a library cut short" : "no library");
+        FileSandbox decompiled;
+        std::filesystem::copy_file(project.Path("Varnok.dat"), decompiled.Path("Varnok.dat"));
+        if (cut)
+            decompiled.Write("ou.bin", whole.substr(0, whole.size() * 3 / 4));
+        UseProject(decompiled);
+        host.GetSettings().BuildMode = zJOB_DECOMPILE_DAT;
+        host.Clear();
+        RunJobOnThread();
+        EXPECT_TRUE(HasLine(cut ? "not found or corrupted" : "File for output-units not found"))
+            << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(decompiled.Read("My_Varnok_Mod.src").empty()) << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("none of its files took their places")) << ::testing::PrintToString(Texts());
+        UseProject(project);
+        host.GetSettings().BuildMode = zJOB_COMPILE_SCRIPTS;
+    }
+}
+
 // A decompiled script is named as written only once it took its place: a good decompile names
 // each listed script in the list's order, one stopped part way names none.
 TEST_F(BuildJobTest, ADecompileNamesItsScriptsOnlyOnceTheyTookTheirPlaces)
@@ -1097,7 +1124,8 @@ TEST_F(BuildJobTest, F7AndF8EndWellWhileAnEarlierEndWaitsOnAHeldFile)
 
 #ifndef _WIN32
 // F7 and F8 change the project only when they end well: stopped part way, missing an input or
-// meeting a full disk, they leave every older file as it was, and nothing beside.
+// meeting a full disk, they leave every older file as it was, and nothing beside. (A decompile
+// goes on without its dialogue library: ADecompileWithoutItsDialogueLibraryStillWritesItsScripts.)
 TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
 {
     enum End { kStopped, kInputMissing, kDiskFull };
@@ -1117,7 +1145,6 @@ TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
         // Its one waiting file dropped as the failure unwinds: nothing is left waiting to say it.
         {"compile meeting a full disk at the .dat", zJOB_COMPILE_SCRIPTS, kDiskFull, "", 100, true},
         {"decompile stopped after its clean-up", zJOB_DECOMPILE_DAT, kStopped, "Decompiling...", 0, true},
-        {"decompile missing the library", zJOB_DECOMPILE_DAT, kInputMissing, "", 0, true},
         {"decompile meeting a full disk", zJOB_DECOMPILE_DAT, kDiskFull, "", 1000, true},
     };
     for (const auto& c : cases) {
@@ -1143,8 +1170,6 @@ TEST_F(BuildJobTest, AJobThatDoesNotEndWellLeavesTheProjectAsItWas)
             settings.BuildMode = zJOB_DECOMPILE_DAT;
             ASSERT_EQ(RunJobHere(), 0) << ::testing::PrintToString(Texts());
             folder.Write("Story/Old.d", "// an older script of the mod\r\n");
-            if (c.end == kInputMissing)
-                std::filesystem::remove(folder.Path("ou.bin"));
         }
         const auto before = folder.Tree();
         host.Clear();
