@@ -14,6 +14,7 @@
 #include "zCObjectFactory.h"
 #include "zCOption.h"
 #include "zERROR.h"
+#include "zPATH.h"
 
 namespace {
 
@@ -433,12 +434,27 @@ void WriteSourceStamp(zCBinChunkFile& file, const zSTRING& sourcePath, int useSo
     const bool keepsRecordedLine =
         g_modelKind == zMODEL_MORPH_MESH || (g_modelKind == zMODEL_STATIC && g_jobMode == zJOB_CONVERT_MODELS);
     if (g_jobMode == zJOB_COMPILE_MODELS || !keepsRecordedLine) {
-        line = zSTRING(kStampPathPrefix) + source->GetPath();
+        // A source found nowhere keeps the bare name it was given; it still names a file
+        // below the data folder, not a longer name of that folder.
+        const zSTRING path = source->GetPath();
+        line = zSTRING(kStampPathPrefix) + (path.empty() || path[0] == '\\' ? "" : "\\") + path;
     } else if (g_recordedStampPaths.GetNum() > 0) {
         line = g_recordedStampPaths[0];
         g_recordedStampPaths.RemoveOrderIndex(0);
     }
     file.WriteLine(line);
+}
+
+zSTRING SourceStampFileName(const zSTRING& line)
+{
+    zSTRING rest = line;
+    const std::size_t prefix = std::strlen(kStampPathPrefix);
+    zSTRING head = line.substr(0, prefix);
+    head.Upper();
+    // Files written before the separator was put in glue a bare name onto the prefix.
+    if (head == kStampPathPrefix)
+        rest = line.substr(prefix);
+    return zPATH(rest).GetFile();
 }
 
 int ReadSourceStamp(zCBinChunkFile& file)

@@ -103,10 +103,12 @@ bool ReadFileDate(zCBinChunkFile& file, zTFileDate& date);
 // asked for the source's own date, the date is that of the source the job read
 // (RecordSourceRead), else of the one found below DIR_ANIMS; otherwise the first
 // recorded date is taken. The line is "\_WORK\DATA"
-// and the source's path, except for converted and decompiled morph meshes and
+// and the source's path (after a "\" when the path has none in front), except for converted and decompiled morph meshes and
 // converted static models, which take the first recorded line. An empty recorded list gives a zero date or an
 // empty line.
 void WriteSourceStamp(zCBinChunkFile& file, const zSTRING& sourcePath, int useSourceDate);
+// The file name (with extension) that a stamp's path line names.
+zSTRING SourceStampFileName(const zSTRING& line);
 // 1 when the date and the line were read, 0 otherwise. Convert and decompile model
 // jobs record what they read.
 int ReadSourceStamp(zCBinChunkFile& file);

@@ -239,7 +239,7 @@ int zCMorphMeshProto::LoadMMB(const zSTRING& fileName)
                 const int recorded = g_recordedStampPaths.GetNum();
                 const bool recording = g_jobMode == zJOB_CONVERT_MODELS || g_jobMode == zJOB_DECOMPILE_MODELS;
                 const bool kept = recording && recorded > 0;
-                sources.push_back(kept ? zPATH(g_recordedStampPaths[recorded - 1]).GetFile() : zSTRING());
+                sources.push_back(kept ? SourceStampFileName(g_recordedStampPaths[recorded - 1]) : zSTRING());
             }
             break;
         }

@@ -392,6 +392,8 @@ TEST_F(SourceStamp, CompileJobTakesTheDateOfTheSourceItReadAndNoneForABareNameFo
     // The line still names the file of the animations folder.
     EXPECT_EQ(line, "\\_WORK\\DATA\\ANIMS\\HUMANS\\HERO.ASC");
     EXPECT_EQ(CompareFileDates(NextStamp(file, line), zTFileDate()), 0);
+    // A name found nowhere still names a file below the data folder.
+    EXPECT_EQ(line, "\\_WORK\\DATA\\LONE.ASC");
 }
 
 TEST_F(SourceStamp, ConvertJobWritesTheRecordedStampsBackInReadingOrder)

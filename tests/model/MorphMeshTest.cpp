@@ -711,6 +711,40 @@ TEST_F(MorphMeshTest, DecompiledScriptAndAscFilesCompileBackToTheSameAnis)
     again->Release();
 }
 
+// The ASC files of a decompiled morph mesh take the names its stamps give, also from
+// lines that glue a bare name onto the data folder, as files written earlier hold.
+TEST_F(MorphMeshTest, DecompiledAscFilesAreNamedAfterTheFileTheirStampNames)
+{
+    ASSERT_TRUE(Compile());
+    const std::string compiled = box.Read("DATA/ANIMS/_compiled/HEAD.MMB");
+    const std::string stamped = "\\_WORK\\DATA\\DATA\\ANIMS\\HEAD_ANI.ASC\n";
+    ASSERT_NE(compiled.find(stamped), std::string::npos);
+    box.MakeDir("DATA/ANIMS/BACK/_compiled");
+    g_jobDestDir = "\\DATA\\ANIMS\\BACK\\";
+    for (const char* line : {"\\_WORK\\DATA\\HEAD_ANI.ASC", "\\_WORK\\DATAHEAD_ANI.ASC", "\\_work\\dataHEAD_ANI.ASC",
+                             "HEAD_ANI.ASC"}) {
+        // The sources chunk rebuilt with the line in place of the one compiled.
+        std::string bytes;
+        std::size_t at = 0;
+        for (const auto& [id, length] : Chunks(compiled)) {
+            std::string body = compiled.substr(at + 6, length);
+            at += 6 + length;
+            if (id == zMMB_CHUNK_SOURCES)
+                for (std::size_t p; (p = body.find(stamped)) != std::string::npos;)
+                    body.replace(p, stamped.size(), std::string(line) + "\n");
+            std::string header(6, '\0');
+            zPutLE16(reinterpret_cast<unsigned char*>(header.data()), static_cast<std::uint16_t>(id));
+            zPutLE32(reinterpret_cast<unsigned char*>(header.data()) + 2, static_cast<std::uint32_t>(body.size()));
+            bytes += header + body;
+        }
+        box.Write("DATA/ANIMS/_compiled/HEAD.MMB", bytes);
+        std::filesystem::remove(box.Path("DATA/ANIMS/BACK/HEAD_ANI.ASC"));
+        ASSERT_TRUE(Run(zJOB_DECOMPILE_MODELS, &DecompileMorphMesh, "HEAD")) << line;
+        EXPECT_NE(box.Read("DATA/ANIMS/BACK/HEAD.MMS").find("\"HEAD_ANI.ASC\" 0 2"), std::string::npos) << line;
+        EXPECT_TRUE(box.Exists("DATA/ANIMS/BACK/HEAD_ANI.ASC")) << line;
+    }
+}
+
 TEST_F(MorphMeshTest, Visual)
 {
     {
