@@ -304,11 +304,14 @@ LRESULT CALLBACK CInsertManager::AskWndProc(HWND hWnd, UINT message, WPARAM wPar
         return 0;
     }
     if (message == WM_ASK_REPLACE) {
-        CString format, text, label;
+        CString format, text, yes, yesToAll, no, cancel;
         XTPResourceManager()->LoadString(&format, IDS_INSERT_REPLACE_QUESTION);
-        XTPResourceManager()->LoadString(&label, IDS_INSERT_YES_TO_ALL);
+        XTPResourceManager()->LoadString(&yes, IDS_INSERT_YES);
+        XTPResourceManager()->LoadString(&yesToAll, IDS_INSERT_YES_TO_ALL);
+        XTPResourceManager()->LoadString(&no, IDS_INSERT_NO);
+        XTPResourceManager()->LoadString(&cancel, IDS_INSERT_CANCEL);
         text.Format(format, reinterpret_cast<const char*>(lParam));
-        return YesToAllMessageBox(text, label);
+        return YesToAllMessageBox(text, {yes, yesToAll, no, cancel});
     }
     return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }

@@ -15,7 +15,7 @@ const char kOldProc[] = "TavrelinYesToAllProc";
 const UINT WM_ADD_YES_TO_ALL = WM_APP + 1;
 
 thread_local HHOOK t_hook = nullptr;
-thread_local const char* t_label = nullptr;
+thread_local const YesToAllLabels* t_labels = nullptr;
 
 void AddYesToAll(HWND box);
 
@@ -72,15 +72,21 @@ void AddYesToAll(HWND box)
         ::GetWindowTextA(button, text, sizeof text);
         ownText = std::max(ownText, TextWidth(hDC, text));
     }
-    const int labelText = TextWidth(hDC, t_label);
+    int labelText = 0;
+    for (const char* label : {t_labels->yes, t_labels->yesToAll, t_labels->no, t_labels->cancel})
+        labelText = std::max(labelText, TextWidth(hDC, label));
     ::SelectObject(hDC, oldFont);
     ::ReleaseDC(box, hDC);
+    ::SetWindowTextA(yes, t_labels->yes);
+    ::SetWindowTextA(no, t_labels->no);
+    ::SetWindowTextA(cancel, t_labels->cancel);
     const int oldWidth = yesRect.right - yesRect.left;
     const int width = std::max(oldWidth, labelText + (oldWidth - ownText));
     const int height = yesRect.bottom - yesRect.top;
 
-    const HWND all = ::CreateWindowExA(0, "BUTTON", t_label, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                                       yesRect.top, width, height, box,
+    const HWND all = ::CreateWindowExA(0, "BUTTON", t_labels->yesToAll,
+                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, yesRect.top, width,
+                                       height, box,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_INSERT_YES_TO_ALL)),
                                        ::GetModuleHandleA(nullptr), nullptr);
     if (!all)
@@ -126,17 +132,17 @@ LRESULT CALLBACK ActivateHook(int code, WPARAM wParam, LPARAM lParam)
 }
 }  // namespace
 
-int YesToAllMessageBox(const char* text, const char* yesToAll)
+int YesToAllMessageBox(const char* text, const YesToAllLabels& labels)
 {
     const HHOOK outerHook = t_hook;
-    const char* outerLabel = t_label;
-    t_label = yesToAll;
+    const YesToAllLabels* outerLabels = t_labels;
+    t_labels = &labels;
     t_hook = ::SetWindowsHookExA(WH_CBT, &ActivateHook, nullptr, ::GetCurrentThreadId());
     const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (t_hook)
         ::UnhookWindowsHookEx(t_hook);
     t_hook = outerHook;
-    t_label = outerLabel;
+    t_labels = outerLabels;
     switch (answer) {
     case IDYES:
     case IDC_INSERT_YES_TO_ALL:

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "AfxResource.h"
 #include "CInsertManager.h"
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
@@ -778,6 +779,35 @@ TEST_F(InsertManagerTest, AMissingGameFolderIsAskedForOnTheUserInterfaceThread)
         EXPECT_EQ(std::string(app.GetProfileString("Automatic", "PathVarnok2", "(none)")), game1);
     }
     ::RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kKey).c_str());
+}
+
+// The question's buttons all speak the interface language, whatever the system's is.
+TEST_F(InsertManagerTest, TheReplaceQuestionLabelsEveryButtonInTheInterfaceLanguage)
+{
+    const struct {
+        WORD language;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), {"&Yes", "Yes to &all", "&No", "Cancel"}},
+        {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), {"&Ja", "Ja, &alle", "&Nein", "Abbrechen"}},
+    };
+    g_solutionConfig.Platform = zPLATFORM_FIRST_GAME;
+    g_solutionConfig.BuildMode = zJOB_COMPILE_SCRIPTS;
+    const std::string compiled = game1 + "_work\\data\\Scripts\\_compiled\\";
+    for (const char* folder : {"_work\\", "_work\\data\\", "_work\\data\\Scripts\\", "_work\\data\\Scripts\\_compiled\\"})
+        ::CreateDirectoryA((game1 + folder).c_str(), nullptr);
+    std::ofstream(project + "Menu.dat") << "built";
+    std::ofstream(compiled + "Menu.dat") << "older";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        AfxSetResourceLanguage(c.language);
+        zTGameFiles kinds = {{0, {"Menu.dat"}}};
+        const ReplaceAnswers replace({IDNO});
+        manager.ChooseFilesForGame(kinds);
+        AfxSetResourceLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        ASSERT_EQ(replace.buttons.size(), 1u);
+        EXPECT_EQ(replace.buttons[0], c.buttons);
+    }
 }
 
 TEST(InsertManager, FindsTheFirstNameContainingTheText)
