@@ -2,9 +2,6 @@
 // the lexer by extension, margins and the control's notifications.
 #include "CScintillaView.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include <ILexer.h>
@@ -66,7 +63,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kPieceSize = 4095;  // text copied per SCI_GETTEXTRANGE when storing
-constexpr size_t kReadSize = 4096;  // the smallest piece read when loading
+constexpr UINT kReadSize = 4096;  // bytes read and handed to the control at a time when loading
 
 struct LexerRow {
     const char* extensions;
@@ -162,25 +159,6 @@ bool OtherEditorViewExists(CScintillaView* self)
     return false;
 }
 
-// The bytes read and handed to the control at a time when loading from the archive.
-size_t LoadPieceSize(CArchive& ar)
-{
-    // Each piece costs the control a pass of its own (caret, notifications, line index): a
-    // 10 MB script read 4 KB at a time took three times as long as in one piece. So the piece
-    // is what the file holds, up to a limit that bounds the copy held beside the control's.
-    ULONGLONG left = 0;
-    try {
-        const CFile* file = ar.GetFile();
-        const ULONGLONG length = file->GetLength();
-        const ULONGLONG position = file->GetPosition();
-        left = length > position ? length - position : 0;
-    } catch (CException* e) {
-        e->Delete();  // a file that cannot tell its length is read in small pieces
-    }
-    const ULONGLONG piece = std::max<ULONGLONG>(left, kReadSize);
-    return static_cast<size_t>(std::min<ULONGLONG>(piece, CScintillaView::kLoadPieceSize));
-}
-
 }  // namespace
 
 CScintillaView::CScintillaView() : m_rMargin(0, 0, 0, 0), m_bUsingMetric(IsMetricLocale()) {}
@@ -229,14 +207,9 @@ void CScintillaView::Serialize(CArchive& ar)
     }
     m_edit.Cancel();
     m_edit.SetUndoCollection(0);
-    size_t pieceSize = LoadPieceSize(ar);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[pieceSize]);
-    if (!buffer) {
-        pieceSize = kReadSize;  // short of memory: slower, but the file is read all the same
-        buffer.reset(new char[pieceSize]);
-    }
-    for (UINT got; (got = ar.Read(buffer.get(), UINT(pieceSize))) != 0;)
-        m_edit.AddText(got, reinterpret_cast<LPARAM>(buffer.get()));
+    std::vector<char> piece(kReadSize);
+    for (UINT got; (got = ar.Read(piece.data(), kReadSize)) != 0;)
+        m_edit.AddText(got, reinterpret_cast<LPARAM>(piece.data()));
     // A script copied from a read-only mod keeps the attribute; cleared here, the edits can be saved.
     if (m_bClearReadOnly && ar.GetFile()) {
         const CString path = ar.GetFile()->GetFilePath();

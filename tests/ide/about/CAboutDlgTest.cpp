@@ -10,6 +10,7 @@
 
 #include "AfxResource.h"
 #include "CAboutDlg.h"
+#include "CWinApp.h"
 #include "InterfaceTexts.h"
 #include "ResourceIds.h"
 
@@ -81,6 +82,15 @@ TEST(AboutBox, ShowsTheVersionInBoldWithAFlatOkButton)
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     EXPECT_NE(g_seen.copyright.find(std::to_string(now.wYear)), std::string::npos);
+}
+
+// The version line names the program; the title the application that shows the box.
+TEST(AboutBox, TheTitleNamesTheApplication)
+{
+    CWinApp app("Mod Workshop");
+    ShowAbout();
+    EXPECT_EQ(g_seen.version, "Tavrelin v3.10");
+    EXPECT_EQ(g_seen.title, "Mod Workshop v3.10");
 }
 
 // The credits, the copyright line and the link's text are those of the interface language.

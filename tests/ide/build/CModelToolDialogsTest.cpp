@@ -172,7 +172,7 @@ TEST_F(ModelDialogTest, TheCompilerShowsPartialCompilationForDynamicModelsOnlyAn
 TEST_F(ModelDialogTest, TheConverterSwitchesToBinaryScriptsForTheSecondGameAndRefusesItsOwnFolder)
 {
     CConvertModels dialog(1, nullptr);
-    std::string before, after;
+    std::string before, after, said;
     bool stillOpen = false;
     PlayModal(dialog, [&](HWND hWnd) {
         before = static_cast<const char*>(dialog.m_editModel.m_strFilter);
@@ -182,14 +182,60 @@ TEST_F(ModelDialogTest, TheConverterSwitchesToBinaryScriptsForTheSecondGameAndRe
         // The model inside the working folder: the refusal comes up and is answered.
         ::SetDlgItemTextA(hWnd, 1047, model.c_str());
         ::SetDlgItemTextA(hWnd, 1048, root.c_str());
-        ClickAndAnswerTheBox(hWnd, IDOK);
+        said = ClickAndAnswerTheBox(hWnd, IDOK);
         stillOpen = ::IsWindow(hWnd) != FALSE;
         Click(hWnd, IDCANCEL);
     });
     EXPECT_EQ(before, "Select model file (*.mds)|*.mds||");
     EXPECT_EQ(after, "Select model file (*.msb)|*.msb||");
+    EXPECT_EQ(said, "It is impossible to convert a file in itself. Choose other model or other working directory.");
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(Exists(root + "Anims"));
+}
+
+// Each tool's title and model filter by kind and game; OK waits for the working folder too.
+TEST_F(ModelDialogTest, EachToolNamesItsModelsByKindAndGame)
+{
+    struct Case {
+        int tool;  // 0 compiler, 1 converter, 2 decompiler
+        int kind, game;
+        const char* title;
+        const char* filter;
+    } cases[] = {
+        {0, 0, 0, "Compiler of static models (ASC)", "Select source model file (*.asc)|*.asc||"},
+        {0, 1, 1, "Compiler of dynamic models (MDS)", "Select model file (*.mds)|*.mds||"},
+        {0, 2, 0, "Compiler of morph-mesh models (MMS)", "Select source model file (*.mms)|*.mms||"},
+        {1, 0, 0, "Converter of static models (MDL)", "Select model file (*.mdl)|*.mdl||"},
+        {1, 1, 1, "Converter of dynamic models (MDS or MSB)", "Select model file (*.msb)|*.msb||"},
+        {1, 2, 1, "Converter of morph-mesh models (MMB)", "Select model file (*.mmb)|*.mmb||"},
+        {2, 0, 1, "Decompiler of static models (MDL)", "Select model file (*.mdl)|*.mdl||"},
+        {2, 1, 0, "Decompiler of dynamic models (MDS or MSB)", "Select model file (*.mds)|*.mds||"},
+        {2, 1, 1, "Decompiler of dynamic models (MDS or MSB)", "Select model file (*.msb)|*.msb||"},
+        {2, 2, 0, "Decompiler of morph-mesh models (MMB)", "Select model file (*.mmb)|*.mmb||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        g_solutionConfig.Platform = c.game;
+        CCompileModels compiler(c.kind, nullptr);
+        CConvertModels converter(c.kind, nullptr);
+        CDecompileModels decompiler(c.kind, nullptr);
+        CModelToolDialog* dialogs[] = {&compiler, &converter, &decompiler};
+        CModelToolDialog& dialog = *dialogs[c.tool];
+        std::string title;
+        bool okWithModelOnly = true;
+        PlayModal(dialog, [&](HWND hWnd) {
+            char text[256] = {};
+            ::GetWindowTextA(hWnd, text, sizeof text);
+            title = text;
+            ::SetDlgItemTextA(hWnd, 1048, (root + "none").c_str());
+            ::SetDlgItemTextA(hWnd, 1047, model.c_str());
+            okWithModelOnly = ::IsWindowEnabled(::GetDlgItem(hWnd, IDOK)) != FALSE;
+            Click(hWnd, IDCANCEL);
+        });
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(std::string(dialog.m_editModel.m_strFilter), c.filter);
+        EXPECT_FALSE(okWithModelOnly);
+    }
 }
 
 TEST_F(ModelDialogTest, TheModelIsInTheWorkingFolderNamedByItsShortName)

@@ -60,4 +60,14 @@ TEST_F(ScintillaCtrlTest, SelectedTextIsWhatTheSelectionHoldsAlsoWhenRectangular
     EXPECT_STREQ(ctrl.GetSelText(), "bc\r\nbc\r\nbc\r\n");
 }
 
+// A message that comes after the window has gone (a late notification's handler) finds no
+// component instance behind the direct path: it goes nowhere and gives 0.
+TEST_F(ScintillaCtrlTest, ACallAfterTheWindowIsGoneGoesNowhere)
+{
+    Text("some text");
+    ctrl.DestroyWindow();
+    EXPECT_EQ(ctrl.GetLength(TRUE), 0);
+    EXPECT_EQ(ctrl.GetLength(FALSE), 0);
+}
+
 }  // namespace

@@ -87,6 +87,35 @@ TEST_F(ScriptEditorTest, AMarginClickFoldsAndFoldingSurvivesASave)
     }
 }
 
+// Line numbers take the width of their digits in the line-number style and 4 pixels; the
+// selection and fold margins 16 pixels each; a hidden margin none.
+TEST_F(ScriptEditorTest, EachMarginIsAsWideAsItsContent)
+{
+    std::string script;
+    for (int line = 0; line < 120; ++line)
+        script += "x = 1;\r\n";  // 121 lines: three digits
+    CTavrelinDoc* doc = Open("M.d", &script);
+    ASSERT_NE(doc, nullptr);
+    CScintillaView* view = ViewOf(doc);
+    CScintillaCtrl& ctrl = view->GetCtrl();
+    const int nine = static_cast<int>(ctrl.TextWidth(STYLE_LINENUMBER, reinterpret_cast<LPARAM>("9")));
+    const struct {
+        void (CScintillaView::*show)(BOOL);
+        int margin;
+        int width;
+    } margins[] = {
+        {&CScintillaView::ShowLineNumbers, 0, 3 * nine + 4},
+        {&CScintillaView::ShowSelectionMargin, 1, 16},
+        {&CScintillaView::ShowFoldMargin, 2, 16},
+    };
+    for (const auto& m : margins) {
+        (view->*m.show)(TRUE);
+        EXPECT_EQ(ctrl.Call(SCI_GETMARGINWIDTHN, m.margin, 0), m.width) << m.margin;
+        (view->*m.show)(FALSE);
+        EXPECT_EQ(ctrl.Call(SCI_GETMARGINWIDTHN, m.margin, 0), 0) << m.margin;
+    }
+}
+
 std::string Bytes(size_t count, const char* pattern)
 {
     std::string text;
@@ -112,7 +141,7 @@ TEST_F(ScriptEditorTest, SavingGivesBackTheBytesReadAndAnEditChangesOnlyItsOwn)
         {"over a piece", Bytes(4095 * 2 + 17, "x = y + 1;\r\n// \xE6\xC4\n")},
         {"one byte past a piece", Bytes(4096, "ab\r")},
         // The first piece read ends between a carriage return and its line feed.
-        {"over a load piece", Bytes(CScintillaView::kLoadPieceSize + 7, "\nab\r")},
+        {"over a load piece", Bytes(4096 + 7, "\nab\r")},
         {"NUL bytes", std::string("a\0b\r\n\0", 6)},
         {"empty", ""},
     };
@@ -251,6 +280,62 @@ TEST_F(ScriptEditorTest, EditCommandsAreEnabledByTextSelectionUndoAndTheStoredSe
         c.make();
         EXPECT_EQ(enabled(c.id), c.on) << c.state << ", command " << c.id;
     }
+}
+
+// The header's text two thirds of its height below the page's top and its rule 5 pixels above
+// twice that height; the footer the same way up from the page's bottom. The text area starts and
+// ends at twice the height.
+TEST_F(ScriptEditorTest, HeaderAndFooterSitAtTheirOffsetsFromThePageEdges)
+{
+    const std::string script = "var int x;\r\n";
+    CTavrelinDoc* doc = Open("H.d", &script);
+    ASSERT_NE(doc, nullptr);
+    CScintillaView* view = ViewOf(doc);
+    HDC screen = ::GetDC(nullptr);
+    HDC meta = ::CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+    ::ReleaseDC(nullptr, screen);
+    CDC dc;
+    dc.Attach(meta);
+    CPrintInfo info;
+    info.m_nCurPage = 2;
+    Sci_RangeToFormat range{};
+    range.rcPage = {0, 0, 2000, 3000};
+    range.rc = range.rcPage;
+    view->PrintHeader(&dc, &info, range);
+    const int header = range.rc.top / 2;  // the header's text height
+    view->PrintFooter(&dc, &info, range);
+    const int footer = (3000 - range.rc.bottom) / 2;
+    ASSERT_GT(header, 0);
+    ASSERT_GT(footer, 0);
+
+    struct Drawn {
+        std::vector<POINT> texts, moves, lines;
+    } drawn;
+    HENHMETAFILE records = ::CloseEnhMetaFile(dc.Detach());
+    ::EnumEnhMetaFile(nullptr, records, [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM to) -> int {
+        auto& d = *reinterpret_cast<Drawn*>(to);
+        if (record->iType == EMR_EXTTEXTOUTA || record->iType == EMR_EXTTEXTOUTW) {
+            const auto* text = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+            d.texts.push_back({text->emrtext.ptlReference.x, text->emrtext.ptlReference.y});
+        } else if (record->iType == EMR_MOVETOEX) {
+            const auto* move = reinterpret_cast<const EMRMOVETOEX*>(record);
+            d.moves.push_back({move->ptl.x, move->ptl.y});
+        } else if (record->iType == EMR_LINETO) {
+            const auto* line = reinterpret_cast<const EMRLINETO*>(record);
+            d.lines.push_back({line->ptl.x, line->ptl.y});
+        }
+        return 1;
+    }, &drawn, nullptr);
+    ::DeleteEnhMetaFile(records);
+    auto same = [](const std::vector<POINT>& points, std::vector<std::pair<int, int>> expected) {
+        std::vector<std::pair<int, int>> got;
+        for (const POINT& p : points)
+            got.emplace_back(p.x, p.y);
+        return got == expected;
+    };
+    EXPECT_TRUE(same(drawn.texts, {{0, 2 * header / 3}, {0, 3000 - 4 * footer / 3}}));
+    EXPECT_TRUE(same(drawn.moves, {{0, 2 * header - 5}, {0, 3000 - 2 * footer + 5}}));
+    EXPECT_TRUE(same(drawn.lines, {{2000, 2 * header - 5}, {2000, 3000 - 2 * footer + 5}}));
 }
 
 TEST_F(ScriptEditorTest, PrintingOnAMetafileLaysOutPagesWithHeaderAndFooterAndASelection)
