@@ -576,7 +576,7 @@ void CTavrelinView::OnSetStyle()
 void CTavrelinView::OnUpdateSetStyle(CCmdUI* pCmdUI)
 {
     const int style = int(Sci(SCI_GETSTYLEAT, WPARAM(Sci(SCI_GETCURRENTPOS))));
-    pCmdUI->Enable(style >= 0 && style < kEditableLexerStyles);
+    pCmdUI->Enable(TextStyleRecordOf(style) >= 0);
 }
 
 // View state

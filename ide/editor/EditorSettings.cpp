@@ -99,7 +99,9 @@ UINT TextStyleTitleId(int record) { return kStyleRows[IsRecord(record) ? record 
 
 int TextStyleRecordOf(int lexerStyle)
 {
-    return lexerStyle >= 0 && lexerStyle < kEditableLexerStyles ? kRecordOfLexerStyle[lexerStyle] : -1;
+    if (lexerStyle < 0 || lexerStyle > kLastStyleWithRecord)
+        return -1;
+    return lexerStyle < kEditableLexerStyles ? kRecordOfLexerStyle[lexerStyle] : 0;
 }
 
 void SetAutosaveRestarter(AutosaveRestarter restarter) { g_restarter = restarter; }

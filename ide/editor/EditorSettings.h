@@ -8,13 +8,14 @@
 
 class CScintillaCtrl;
 
-constexpr int kEditableLexerStyles = 20;  // lexer styles 0 .. 19 have a record
+constexpr int kEditableLexerStyles = 20;  // lexer styles 0 .. 19 have a record of their own
+constexpr int kLastStyleWithRecord = 39;
 
 const TextStyle& DefaultTextStyle(int record);
 // The profile's value name ("Default", "Comment" ...) and the title string id of a record.
 const char* TextStyleValueName(int record);
 UINT TextStyleTitleId(int record);
-// The record a lexer style is drawn with; -1 for styles past 19 or below 0.
+// The record a lexer style is drawn with (styles 20 .. 39 with the common one); -1 outside 0 .. 39.
 int TextStyleRecordOf(int lexerStyle);
 
 // The margins and automatic editing aids, named as their profile values.

@@ -152,6 +152,13 @@ protected:
         return CPoint(rc.left + 3, rc.CenterPoint().y);
     }
 
+    // On the item's icon, left of its label.
+    CPoint IconPoint(HTREEITEM hItem)
+    {
+        const CPoint label = LabelPoint(hItem);
+        return CPoint(label.x - 3 - 8, label.y);
+    }
+
     void DoubleClick(CPoint pt)
     {
         Tree().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
@@ -200,7 +207,15 @@ TEST_F(ClassViewTest, OnlyFilledRootsShowWithTheirRecords)
     ASSERT_EQ(Frame()->GetPaneWindow(ID_PANE_CLASS_VIEW), &Pane());
     ASSERT_NE(Tree().GetSafeHwnd(), nullptr);
     EXPECT_EQ(Tree().GetDlgCtrlID(), static_cast<int>(IDC_CLASSVIEW_TREE));
+    EXPECT_TRUE(::GetWindowLongA(Tree().m_hWnd, GWL_EXSTYLE) & WS_EX_STATICEDGE);
     EXPECT_NE(Pane().GetToolBar().GetSafeHwnd(), nullptr);
+    // The tree draws the eight images of its items.
+    const HIMAGELIST images = reinterpret_cast<HIMAGELIST>(Tree().SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 8);
+    // The pane hands the focus on to its tree.
+    Pane().SetFocus();
+    EXPECT_EQ(::GetFocus(), Tree().m_hWnd);
 
     // No internal functions for a project of another name; members sorted under their class.
     EXPECT_EQ(Nodes(Tree(), TVI_ROOT), StoryTree());
@@ -264,6 +279,10 @@ TEST_F(ClassViewTest, DoubleClickOpensTheDeclarationAtItsLineAndOnARootOnlyExpan
     DoubleClick(LabelPoint(FindItem(Tree(), TVI_ROOT, "var string name[]")));
     view = OpenView(folder + "Classes.d");
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(CaretLine(view), 3);
+    // Its icon opens it as well.
+    view->Sci(SCI_GOTOLINE, 0);
+    DoubleClick(IconPoint(FindItem(Tree(), TVI_ROOT, "var string name[]")));
     EXPECT_EQ(CaretLine(view), 3);
     EXPECT_EQ(app->m_nPrompts, 0);
 }

@@ -122,14 +122,14 @@ TEST_F(ScriptViewCommandsTest, TheContextMenuShowsTheEditorCommandsWithTheirStat
     EXPECT_TRUE(view->IsWrapped());
 }
 
-TEST_F(ScriptViewCommandsTest, SetStyleIsOfferedOnlyForStylesWithARecord)
+TEST_F(ScriptViewCommandsTest, SetStyleIsOfferedForEveryStyleWithARecord)
 {
     CTavrelinView* view = OpenScript("plain.txt", "abcdef");  // no lexer: the styles set here stay
     ASSERT_NE(view, nullptr);
     const struct {
         int style;
         BOOL enabled;
-    } cases[] = {{0, TRUE}, {5, TRUE}, {19, TRUE}, {20, FALSE}, {27, FALSE}};
+    } cases[] = {{0, TRUE}, {5, TRUE}, {19, TRUE}, {20, TRUE}, {27, TRUE}, {40, FALSE}};
     for (const auto& c : cases) {
         view->Sci(SCI_STARTSTYLING, 0);
         view->Sci(SCI_SETSTYLING, 6, c.style);

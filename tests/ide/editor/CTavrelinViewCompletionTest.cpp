@@ -252,12 +252,13 @@ TEST_F(CompletionTest, TypedParenthesisShowsTheTipOfTheNameBeforeIt)
         const char* typed;
         const char* tip;  // shown last, or null for none
         int shown;
+        int at;  // where the tip stands: the typed text's offset just after the name
     } cases[] = {
-        {"b_say (", kSayTip.c_str(), 1},  // any case, a blank before the "("
-        {"Abs((", "int Abs(int x)", 1},    // the second "(" right after the first shows nothing
-        {"if (", nullptr, 0},
-        {"Unknown(", nullptr, 0},
-        {"x = (", nullptr, 0},
+        {"b_say (", kSayTip.c_str(), 1, 5},  // any case, a blank before the "("
+        {"Abs((", "int Abs(int x)", 1, 3},    // the second "(" right after the first shows nothing
+        {"if (", nullptr, 0, 0},
+        {"Unknown(", nullptr, 0, 0},
+        {"x = (", nullptr, 0, 0},
     };
     CTavrelinView* view = OpenWork();
     ASSERT_NE(view, nullptr);
@@ -269,6 +270,8 @@ TEST_F(CompletionTest, TypedParenthesisShowsTheTipOfTheNameBeforeIt)
         EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), c.tip ? 1 : 0);
         if (c.tip) {
             EXPECT_EQ(ShownTip(), c.tip);
+            const WPARAM typingStart = WPARAM(view->Sci(SCI_POSITIONFROMLINE, kTypingLine)) + 1;  // after the tab
+            EXPECT_EQ(LastSent(SCI_CALLTIPSHOW)->wParam, typingStart + WPARAM(c.at));
         }
     }
 }
@@ -444,6 +447,14 @@ TEST_F(CompletionTest, DwellingOnANameShowsItsDeclarationUntilTheMouseMoves)
     EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 1);
     view->OnDwellEnd(&dwell);
     EXPECT_EQ(view->Sci(SCI_CALLTIPACTIVE), 0);
+
+    // A parameter tip on screen is not replaced by a declaration.
+    Type(view, "B_Say(");
+    ASSERT_EQ(ShownTip(), kSayTip);
+    view->OnDwellStart(&dwell);
+    EXPECT_EQ(ShownTip(), kSayTip);
+    ClearTypingLine(view);
+    view->OnDwellEnd(&dwell);  // the mouse moves on
 
     // Nor does it stay drawn over the context menu.
     view->OnDwellStart(&dwell);

@@ -50,6 +50,13 @@ TEST_F(TavrelinViewTest, ScriptIsStyledWithTheDefaultRecords)
         EXPECT_EQ(uint32_t(view->Sci(SCI_STYLEGETBACK, WPARAM(style))), record.back);
         EXPECT_EQ(int(view->Sci(SCI_STYLEGETCASE, WPARAM(style))), record.caseMode);
     }
+    // Call tips: the common record in small Tahoma on pale yellow.
+    char face[64] = {};
+    view->Sci(SCI_STYLEGETFONT, STYLE_CALLTIP, reinterpret_cast<LPARAM>(face));
+    EXPECT_STREQ(face, "Tahoma");
+    EXPECT_EQ(view->Sci(SCI_STYLEGETSIZE, STYLE_CALLTIP), 8);
+    EXPECT_EQ(uint32_t(view->Sci(SCI_STYLEGETBACK, STYLE_CALLTIP)), 0xE6FFFFu);
+    EXPECT_EQ(uint32_t(view->Sci(SCI_STYLEGETFORE, STYLE_CALLTIP)), DefaultTextStyle(0).fore);
     // Keywords show lower-case but are kept as typed.
     EXPECT_EQ(view->Sci(SCI_STYLEGETCASE, 5), SC_CASE_LOWER);
     char typed[5] = {};
@@ -130,6 +137,17 @@ TEST_F(TavrelinViewTest, BracesAtTheCaretAreHighlighted)
         EXPECT_EQ(pixels.matched > 0, c.matched);
         EXPECT_EQ(pixels.lone > 0, c.lone);
     }
+    // With indentation guides the guide of a matched brace lights up, and goes at a lone one.
+    const int guides = g_editorOptions.indentGuide;
+    g_editorOptions.indentGuide = 1;
+    view->Sci(SCI_GOTOPOS, WPARAM(At(view, "B_Test(", 7)));
+    view->OnUpdateUI(nullptr);
+    EXPECT_EQ(view->Sci(SCI_GETHIGHLIGHTGUIDE), view->Sci(SCI_GETCOLUMN, WPARAM(At(view, "B_Test(", 6))));
+    EXPECT_GT(view->Sci(SCI_GETHIGHLIGHTGUIDE), 0);
+    view->Sci(SCI_GOTOPOS, WPARAM(At(view, "(count;")));
+    view->OnUpdateUI(nullptr);
+    EXPECT_EQ(view->Sci(SCI_GETHIGHLIGHTGUIDE), 0);
+    g_editorOptions.indentGuide = guides;
 }
 
 // Types into the editing window the way the keyboard does: posted keys, then the queue run.
@@ -160,7 +178,9 @@ TEST_F(TavrelinViewTest, TypedKeysIndentTheLine)
         {"\tElse", "\n", 8},
         {"if (a)\r\n\tx = 1;", "\n", 0},                // the keyword line not directly above
         {"if (a)", "\n{", 0},                           // a brace alone after the keyword
+        {"\tx = 1;", "\n{", 4},                         // not after a keyword: it stays
         {"\tx = 1;", "\n", 4},                          // plain lines keep their indentation
+        {"\tfunc void f() {\r\n\t\tx = 1;\r\n\t}", "\n", 4},  // after a block end its own
         {"x = 1; // if", "\n", 0},                      // a keyword in a comment counts not
     };
     for (const Case& c : cases) {

@@ -244,6 +244,7 @@ TEST_F(ChildFrameTest, TheOptionsShowTheTabColoursAndOnOkStoreThemAndRecolourEve
         EXPECT_EQ(g_tabDialog.foreignTicked, 1073);  // red
     }
     EXPECT_EQ(g_tabColors.cycle, 1);
+    EXPECT_EQ(g_tabColors.defaultColor, kTabColorNone);  // "none" stayed ticked
     EXPECT_EQ(g_tabColors.foreign, kPurple);
     EXPECT_EQ(Stored("Tab Colors", "Foreign Color"), int(kPurple));
     EXPECT_EQ(Stored("Tab Colors", "Cycle Color"), 1);

@@ -17,7 +17,9 @@ TEST(TextStyleRecord, LexerStylesMapToTheirRecords)
     const int expected[kEditableLexerStyles] = {0, 1, 1, 1, 2, 3, 4, 0, 0, 5, 6, 7, 0, 0, 0, 1, 8, 1, 1, 9};
     for (int style = 0; style < kEditableLexerStyles; ++style)
         EXPECT_EQ(TextStyleRecordOf(style), expected[style]) << style;
-    for (int style : {-1, 20, 32, 39})
+    for (int style : {20, 32, 39})
+        EXPECT_EQ(TextStyleRecordOf(style), 0) << style;  // drawn as common text
+    for (int style : {-1, 40})
         EXPECT_EQ(TextStyleRecordOf(style), -1) << style;
 }
 
@@ -170,7 +172,7 @@ TEST_F(EditorSettingsTest, AChangedStyleOrOptionsReachEveryOpenViewAndAreStoredA
     EXPECT_TRUE(StoredBytes("Comment").empty());  // only the changed record
 
     // Out of range: nothing applied or written.
-    for (auto [style, record] : {std::pair{20, 3}, {5, 10}, {-1, 0}, {5, -1}})
+    for (auto [style, record] : {std::pair{40, 3}, {5, 10}, {-1, 0}, {5, -1}})
         EXPECT_EQ(first->GetParentFrame()->SendMessage(kMsgTextStyleChanged, WPARAM(style), LPARAM(record)), 0);
 
     g_editorOptions.tab = 2;

@@ -65,6 +65,11 @@ TEST(CTokenizer, QuotedReads)
     EXPECT_EQ(tokenizer.HasMoreTokens(), 0);
     EXPECT_EQ(tokenizer.GetNextToken(true, "-"), "-");
 
+    // A quoted read goes on past the delimiter after its closing quote, where a plain read starts.
+    tokenizer.SetText("\"a\" x,b");
+    EXPECT_EQ(tokenizer.GetNextToken(true, "-"), "a");
+    EXPECT_EQ(tokenizer.GetNextToken(), "b");
+
     tokenizer.SetText("\"last\"");
     tokenizer.SetDelimiters(";");
     EXPECT_EQ(tokenizer.GetNextToken(true, "-"), "last");

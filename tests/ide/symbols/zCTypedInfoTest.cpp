@@ -229,7 +229,8 @@ TEST(zCTypedInfo, InternalFunctionsFollowProjectAndLanguage)
         {"Varnok", true, 0x07, 1, "Npc_IsDead"},
         {"VARNOK", false, 0x09, 1, "Hlp_Random"},
         {"menu", true, 0x0C, 1, "Menu_Open"},
-        {"Varnok", false, 0x19, 1, nullptr},  // no Russian file beside the fixture
+        {"Varnok", true, 0x19, 1, "Wld_InsertNpc"},
+        {"Varnok", false, 0x19, 1, nullptr},  // no such Russian file beside the fixture
         {"Mod", true, 0x07, 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -258,6 +259,9 @@ TEST(zCTypedInfo, TextsInMemory)
         {"func void F(var int x, var string s) {};", "F?6"},
         {"func void G(var int x ; func void H() {};", ""},  // a broken head ends the file
         {"prototype P(C_UNKNOWN) {}; var int after;", ""},
+        // A prototype's base is a class, an instance's a class or a prototype.
+        {"class C { }; prototype P(C) {}; prototype Q(P) {}; var int after;", "C?1\nP?3"},
+        {"class C { }; func void F() {}; instance I(F); var int after;", "C?1\nF?6"},
         {"class C { var int m; }; instance I(C);", "C?1\nI?2", "m?4"},
         {"class C { };", "C?1"},
         // Names declared in bodies and parameter lists are not project names.
@@ -283,5 +287,11 @@ TEST(zCTypedInfo, TextsInMemory)
     model.ParseText("func void Fill(VAR int values[4],\r\n\tvar  C_NPC\tslf ) {};", "Text.d");
     model.Finish();
     EXPECT_EQ(model.GetCallTip("Fill"), "void Fill(int values, C_NPC slf)");
+    // Basic types in lower case, class and prototype names in upper case.
+    model.ParseText("class c_npc { }; var c_npc hero; func c_npc Other() {}; func VOID Go() {};", "Text.d");
+    model.Finish();
+    EXPECT_EQ(model.GetDeclarationTip("hero", Context()), "var C_NPC hero");
+    EXPECT_EQ(model.GetCallTip("Other"), "C_NPC Other()");
+    EXPECT_EQ(model.GetCallTip("Go"), "void Go()");
     EXPECT_EQ(model.ParseDeclarations((DataFolder() / "Missing.d").string(), "Missing.d"), 0);
 }

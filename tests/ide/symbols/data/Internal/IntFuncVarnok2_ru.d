@@ -1,0 +1,1 @@
+func void Wld_InsertNpc(var int npc, var string point);
