@@ -151,12 +151,15 @@ bool zCCSManager::LoadFrom(const char* fileName, int messageId)
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(messageId, file->GetFullPath()));
     if (file->Open(false) != 0)
         return false;
+    const int errorsBefore = g_errorReporter.GetErrorCount();
     Ref<zCArchiver> archiver(g_archiverFactory.CreateArchiverRead(file.get(), kArchiveFlags));
     if (!archiver.get())
         return false;
     archiver->ReadObject(library);
     if (!library->WasReadComplete()) {
-        g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, file->GetFullPath()));
+        // Said once: where the archive itself found the damage, it has said so.
+        if (g_errorReporter.GetErrorCount() == errorsBefore)
+            g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_FILE_NOT_FOUND_OR_CORRUPTED, file->GetFullPath()));
         damagedFile = file->GetFullPath();
         library->MarkReadDamaged();
     }

@@ -485,6 +485,8 @@ TEST_F(BuildJobTest, ADecompileWithoutItsDialogueLibraryStillWritesItsScripts)
         RunJobOnThread();
         EXPECT_TRUE(HasLine(cut ? "not found or corrupted" : "File for output-units not found"))
             << ::testing::PrintToString(Texts());
+        // Said once, where the damage is.
+        EXPECT_EQ(CountLines("not found or corrupted"), cut ? 1 : 0) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(decompiled.Read("My_Varnok_Mod.src").empty()) << ::testing::PrintToString(Texts());
         EXPECT_FALSE(HasLine("none of its files took their places")) << ::testing::PrintToString(Texts());
         UseProject(project);
