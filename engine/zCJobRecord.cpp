@@ -975,17 +975,6 @@ bool zCJobRecord::NotePlaced(std::size_t index, const zTHostFileStamp& left)
     return Append(kPlaced, payload, false, copyHandle != -1);
 }
 
-bool zCJobRecord::NoteWaiting(const std::vector<zTJobWaiting>& waiting)
-{
-    std::string payload;
-    PutU32(payload, static_cast<std::uint32_t>(waiting.size()));
-    for (const zTJobWaiting& thing : waiting) {
-        PutString(payload, thing.target);
-        PutString(payload, thing.where);
-    }
-    return Append(kWaiting, payload, true, copyHandle != -1);
-}
-
 bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
 {
     std::string payload;

@@ -166,9 +166,7 @@ public:
     bool NoteRefused();
     // What the copy into the end's file at index left there.
     bool NotePlaced(std::size_t index, const zTHostFileStamp& left);
-    // Kept after an undo that was not whole, or with what could not be removed: on the disk
-    // before they return, too.
-    bool NoteWaiting(const std::vector<zTJobWaiting>& waiting);
+    // Kept with what could not be removed: on the disk before it returns, too.
     bool NoteLeftovers(const std::vector<std::string>& paths);
 
     // The bytes written to the record.
