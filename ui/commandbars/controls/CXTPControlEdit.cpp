@@ -15,6 +15,7 @@ IMPLEMENT_SERIAL(CXTPControlEdit, CXTPControl, VERSIONABLE_SCHEMA | 0x11)
 BEGIN_MESSAGE_MAP(CXTPControlEditCtrl, CXTPControlFieldCtrl)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
+    ON_WM_CONTEXTMENU()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
@@ -156,6 +157,9 @@ HBRUSH CXTPControlEdit::OnCtlColor(CDC* pDC, UINT /*nCtlColor*/)
     if (!m_pEdit || !m_pEdit->GetSafeHwnd())
         return nullptr;
     pDC->SetBkColor(::GetSysColor(COLOR_WINDOW));
+    // Answering the message skips the default colours, the text's among them: black on a dark
+    // window colour could not be read.
+    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
     return ::GetSysColorBrush(COLOR_WINDOW);
 }
 
@@ -215,6 +219,15 @@ void CXTPControlEditCtrl::OnRButtonDown(UINT /*nFlags*/, CPoint point)
     ClientToScreen(&ptScreen);
     if (!ShowContextMenu(ptScreen))
         Default();
+}
+
+void CXTPControlEditCtrl::OnContextMenu(CWnd* /*pWnd*/, CPoint /*point*/)
+{
+    CXTPControl* pControl = GetControl();
+    CXTPCommandBar* pBar = pControl ? pControl->GetParent() : nullptr;
+    if (pControl && (pControl->IsCustomizeMode() || (pBar && pBar->GetPosition() == xtpBarPopup)))
+        return;
+    Default();
 }
 
 void CXTPControlEditCtrl::OnPaint()

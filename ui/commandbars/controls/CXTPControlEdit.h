@@ -13,6 +13,8 @@ public:
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint point);
+    // The release of a right click swallowed in a popup comes here too: the popup keeps it.
+    void OnContextMenu(CWnd* pWnd, CPoint point);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
 };

@@ -95,6 +95,10 @@ TEST_F(ControlCustom, TheControlIsTheWindowAndItsBordersAndPlacesTheWindowInside
     pCustom->OnClick(FALSE, pCustom->GetRect().CenterPoint());
     pCustom->OnClick(TRUE, pCustom->GetRect().CenterPoint());
     EXPECT_TRUE(frame->m_arrCommands.empty());
+    pCustom->SetEnabled(FALSE);
+    EXPECT_FALSE(m_wnd.IsWindowEnabled()) << "the window is disabled with its control";
+    pCustom->SetEnabled(TRUE);
+    EXPECT_TRUE(m_wnd.IsWindowEnabled());
     pCustom->SetHideFlags(xtpHideCustomize);
     EXPECT_FALSE(m_wnd.IsWindowVisible()) << "the window hides with its control";
 }
@@ -138,6 +142,7 @@ TEST_F(ControlCustom, AWindowTheApplicationDestroyedLeavesAButtonInEveryCopy)
     CXTPControl* pClone = bar->GetControls()->AddClone(pCustom);
     bar->OnRecalcLayout();
     ASSERT_EQ(&m_wnd, static_cast<CXTPControlCustom*>(pClone)->GetControl()) << "copies host the same window";
+    EXPECT_EQ(CSize(106, 28), Measure(pClone)) << "with the same borders and size";
 
     m_wnd.DestroyWindow();
     const CSize szButton = ButtonSize(pCustom);
@@ -187,10 +192,12 @@ TEST_F(ControlCustom, ALoadedControlFindsItsWindowByIdOrStaysAButton)
 {
     struct Case {
         int nControlId;
+        BOOL bInBar;  // the window is a child of the bar rather than of the frame
         BOOL bFound;
     };
-    const Case cases[] = {{4711, TRUE}, {4712, FALSE}};
+    const Case cases[] = {{4711, FALSE, TRUE}, {4711, TRUE, TRUE}, {4712, FALSE, FALSE}};
     for (const Case& c : cases) {
+        m_wnd.SetParent(c.bInBar ? static_cast<CWnd*>(bar) : frame);
         CXTPControlCustom saved;
         saved.SetControlID(c.nControlId);
         saved.SetBorders(CRect(2, 3, 4, 5));
@@ -213,8 +220,8 @@ TEST_F(ControlCustom, ALoadedControlFindsItsWindowByIdOrStaysAButton)
         // Loaded controls join their bar afterwards: the window is looked up when placed.
         bar->GetControls()->AddControl(pLoaded, ID_PLAIN);
         bar->OnRecalcLayout();
-        EXPECT_EQ(c.bFound ? m_wnd.GetSafeHwnd() : nullptr, pLoaded->GetControlHandle()) << c.nControlId;
-        EXPECT_EQ(c.bFound ? CSize(106, 28) : ButtonSize(pLoaded), Measure(pLoaded)) << c.nControlId;
+        EXPECT_EQ(c.bFound ? m_wnd.GetSafeHwnd() : nullptr, pLoaded->GetControlHandle()) << c.nControlId << (c.bInBar ? " in the bar" : "");
+        EXPECT_EQ(c.bFound ? CSize(106, 28) : ButtonSize(pLoaded), Measure(pLoaded)) << c.nControlId << (c.bInBar ? " in the bar" : "");
     }
 }
 

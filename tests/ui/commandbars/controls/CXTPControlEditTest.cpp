@@ -9,6 +9,7 @@
 
 #include "CControlBar.h"
 #include "CXTPControlComboBox.h"
+#include "CXTPControlPopup.h"
 #include "CXTPHookManager.h"
 #include "CXTPPaintManager.h"
 #include "CXTPPropExchangeXMLNode.h"
@@ -269,6 +270,67 @@ TEST_F(ControlEdit, TheFieldsContextMenuCopiesCutsOrPastesTheWholeText)
         EXPECT_EQ(c.bFocusedAfter, pEdit->IsFocused()) << "only a paste takes the focus";
         pEdit->OnHookKeyDown(VK_ESCAPE);
     }
+}
+
+TEST_F(ControlEdit, TheFieldIsDrawnInTheSystemsWindowColours)
+{
+    CXTPControlEdit* pEdit = AddButtonsAndEdit();
+    const HWND hField = pEdit->GetEditCtrl()->GetSafeHwnd();
+    const HDC hDC = ::GetDC(hField);
+    ::SetTextColor(hDC, RGB(1, 2, 3));
+    const LRESULT brush = bar->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(hDC), reinterpret_cast<LPARAM>(hField));
+    EXPECT_EQ(::GetSysColorBrush(COLOR_WINDOW), reinterpret_cast<HBRUSH>(brush));
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), ::GetBkColor(hDC));
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), ::GetTextColor(hDC)) << "the text stays readable on dark window colours";
+    ::ReleaseDC(hField, hDC);
+}
+
+// Whether a menu of the system's own showed since cleared; a timer closes it, or it would wait
+// for the user.
+BOOL& SystemMenuShown()
+{
+    static BOOL s_bShown = FALSE;
+    return s_bShown;
+}
+
+void CALLBACK CloseSystemMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hMenu = ::FindWindowA("#32768", nullptr);
+    if (hMenu && ::IsWindowVisible(hMenu)) {
+        SystemMenuShown() = TRUE;
+        ::EndMenu();
+    }
+}
+
+TEST_F(ControlEdit, AFieldInAPopupOpensNoContextMenuByTheMouseOrTheKeyboard)
+{
+    SetButtons({ID_PLAIN});
+    auto* pMenu = static_cast<CXTPControlPopup*>(bar->GetControls()->Add(xtpControlPopup, 0));
+    pMenu->SetCaption("Menu");
+    auto* pEdit = static_cast<CXTPControlEdit*>(pMenu->GetCommandBar()->GetControls()->Add(xtpControlEdit, ID_NOTIFIED));
+    pEdit->SetCaption("Name:");
+    pEdit->SetEditText("Open");
+    bar->OnRecalcLayout();
+    ASSERT_TRUE(bar->SetPopuped(pMenu->GetIndex()));
+    CWnd* pField = pEdit->GetEditCtrl();
+    ASSERT_TRUE(pField->GetSafeHwnd() && pField->IsWindowVisible());
+    PumpFor(50);
+    CRect rc;
+    pField->GetWindowRect(&rc);
+
+    SystemMenuShown() = FALSE;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, CloseSystemMenu);
+    MouseTaken released(WM_RBUTTONUP);
+    SendMouse(rc.CenterPoint(), {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+    EXPECT_TRUE(PumpUntil(released));
+    PumpFor(200);
+    EXPECT_FALSE(SystemMenuShown()) << "by the mouse";
+    SystemMenuShown() = FALSE;
+    pField->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pField->GetSafeHwnd()), MAKELPARAM(-1, -1));
+    PumpFor(100);
+    EXPECT_FALSE(SystemMenuShown()) << "by the keyboard";
+    ::KillTimer(nullptr, nTimer);
+    bar->SetTrackingMode(FALSE);
 }
 
 TEST_F(ControlEdit, MenuEditCommandsGoToTheFocusedFieldElseToTheFrame)

@@ -188,7 +188,9 @@ TEST_F(NativeThemeThemed, TheStyleGivesTheFaceAndTextColoursWhereItHasThem)
     }
     CXTPUxTheme status;
     status.OpenThemeData(nullptr, L"STATUS");
-    COLORREF clrStatus = native.GetColor(COLOR_BTNTEXT);
+    // Without the style's, the status text keeps the system's button text, which the toolbar's
+    // text colour above does not replace.
+    COLORREF clrStatus = classic.GetColor(COLOR_BTNTEXT);
     status.GetThemeColor(1, 0, 3803, &clrStatus);
     EXPECT_EQ(clrStatus, native.m_clrStatusTextColor);
 }
