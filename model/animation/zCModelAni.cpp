@@ -47,6 +47,8 @@ constexpr int kSampleSize = 12;
 // A stored event: kind, frame, five text lines (at least their line feeds), four
 // floats and the trailing word.
 constexpr long kMinEventSize = 4 + 4 + 5 + 16 + 4;
+// The date record that opens a source stamp.
+constexpr std::uint32_t kFileDateSize = 16;
 
 zSTRING DefinitionWord(const zSTRING& definition, int n)
 {
@@ -492,8 +494,11 @@ void zCModelAni::SaveMAN(zCModelPrototype& proto, const zSTRING& expectedText)
     RecordInsertFile(path);
 }
 
-int zCModelAni::LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const zSTRING& expectedText)
+int zCModelAni::LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const zSTRING& expectedText,
+                        zSTRING* copiedTo)
 {
+    if (copiedTo)
+        copiedTo->clear();
     if (g_jobMode == zJOB_COMPILE_MODELS && g_partialCompile == 0)
         return 0;
     const zSTRING folder = g_options ? g_options->GetDirString(DIR_COMPILED_ANIMS) : zSTRING();
@@ -656,8 +661,80 @@ int zCModelAni::LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const 
         const zSTRING copy = g_jobDestDir + "_compiled\\" + zMakeFile(path)->GetFile();
         std::unique_ptr<zFILE> source = zMakeFile(path);
         std::unique_ptr<zFILE> target = zMakeFile(copy);
-        if (source->FileCopy(target.get()))
+        if (source->FileCopy(target.get())) {
             RecordInsertFile(copy);
+            if (copiedTo)
+                *copiedTo = copy;
+        }
     }
     return 1;
+}
+
+int zCModelAni::SetMANSourceLine(const zSTRING& path, const zSTRING& line)
+{
+    struct Chunk {
+        std::uint16_t id = 0;
+        zTFileDate date;  // the source chunk's stamp
+        std::vector<unsigned char> body;  // the source chunk: what follows the date
+        std::size_t pathEnd = 0;  // the source chunk: the ends of its two lines in body
+        std::size_t lineEnd = 0;
+    };
+    std::vector<Chunk> chunks;
+    {
+        zCBinChunkFile file;
+        if (file.Open(path) != 0)
+            return 0;
+        const long size = file.GetFile()->Size();
+        std::uint16_t id = 0;
+        std::uint32_t length = 0;
+        while (file.GetNextChunkPos() < size && file.ReadChunkHeader(id, length)) {
+            Chunk chunk;
+            chunk.id = id;
+            if (id == zMAN_CHUNK_SOURCE) {
+                if (length < kFileDateSize) {
+                    file.ReportDamage(LoadResString(IDS_DATA_ENDS_EARLY));
+                    return 0;
+                }
+                ReadFileDate(file, chunk.date);
+                length -= kFileDateSize;
+            }
+            chunk.body.resize(length);
+            if (!file.ReadBytes(chunk.body.data(), static_cast<long>(length)))
+                return 0;
+            if (id == zMAN_CHUNK_SOURCE) {
+                // The path line, then the script line, each up to its "\n"; the script
+                // line may end with the chunk.
+                const auto begin = chunk.body.begin();
+                const auto feed = std::find(begin, chunk.body.end(), '\n');
+                if (feed == chunk.body.end()) {
+                    file.ReportDamage(LoadResString(IDS_DATA_ENDS_EARLY));
+                    return 0;
+                }
+                chunk.pathEnd = static_cast<std::size_t>(feed - begin) + 1;
+                const auto end = std::find(feed + 1, chunk.body.end(), '\n');
+                chunk.lineEnd = static_cast<std::size_t>(end - begin) + (end == chunk.body.end() ? 0 : 1);
+            }
+            chunks.push_back(std::move(chunk));
+            file.SkipToNextChunk();
+        }
+        if (file.IsDamaged())
+            return 0;
+    }
+
+    zCBinChunkFile file;
+    if (file.Create(path) != 0)
+        return 0;
+    for (const Chunk& chunk : chunks) {
+        file.StartChunk(chunk.id);
+        const unsigned char* body = chunk.body.data();
+        if (chunk.id != zMAN_CHUNK_SOURCE) {
+            file.WriteBytes(body, static_cast<long>(chunk.body.size()));
+            continue;
+        }
+        WriteFileDate(file, chunk.date);
+        file.WriteBytes(body, static_cast<long>(chunk.pathEnd));
+        file.WriteLine(line);
+        file.WriteBytes(body + chunk.lineEnd, static_cast<long>(chunk.body.size() - chunk.lineEnd));
+    }
+    return file.Close() == 0 ? 1 : 0;
 }

@@ -96,7 +96,13 @@ public:
     // compiled-anims folder. LoadMAN gives 1 when the ani now holds the file's data,
     // 0 when the caller must build it from its ASC source.
     void SaveMAN(zCModelPrototype& proto, const zSTRING& expectedText);
-    int LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const zSTRING& expectedText);
+    // A convert job copies the file it read into its own "_compiled\" folder; copiedTo
+    // gets the copy's path (empty when none was made).
+    int LoadMAN(const zSTRING& nameTail, zCModelPrototype& proto, const zSTRING& expectedText,
+                zSTRING* copiedTo = nullptr);
+    // Makes the script line a .MAN is used with the given one, everything else in the
+    // file kept byte for byte. 1 when the file was rewritten.
+    static int SetMANSourceLine(const zSTRING& path, const zSTRING& line);
 
     // Words of aniDefinition's argument text: the ASC file (quotes removed), the
     // first and the last frame.

@@ -10,15 +10,19 @@
 
 int g_mdsIndent = 0;
 std::vector<zTMdsRow> g_mdsRows;
+std::vector<zSTRING> g_mdsRowLines;
+
+zSTRING MdsIndented(const zSTRING& text)
+{
+    zSTRING line(std::string(static_cast<std::size_t>(std::max(g_mdsIndent, 0)), '\t'));
+    line += text;
+    return line;
+}
 
 void WriteMdsLine(const zSTRING& text)
 {
-    if (g_mdsFile) {
-        zSTRING line(std::string(static_cast<std::size_t>(std::max(g_mdsIndent, 0)), '\t'));
-        line += text;
-        line += "\r\n";
-        g_mdsFile->Write(line);
-    }
+    if (g_mdsFile)
+        g_mdsFile->Write(MdsIndented(text) + "\r\n");
     ++g_mdsLineNumber;
 }
 
@@ -59,6 +63,8 @@ int WriteMdsBlock(int firstRow)
         for (std::size_t c = 0; c < columns; ++c)
             g_mdsRows[i][c].resize(widths[c], ' ');
 
+    if (g_mdsRowLines.size() < g_mdsRows.size())
+        g_mdsRowLines.resize(g_mdsRows.size());
     WriteMdsLine("{");
     ++g_mdsIndent;
     for (int i = firstRow; i < rowCount; ++i) {
@@ -78,6 +84,7 @@ int WriteMdsBlock(int firstRow)
                 line += " ";
             line += row[c];
         }
+        g_mdsRowLines[i] = MdsIndented(line);
         WriteMdsLine(line);
     }
     --g_mdsIndent;

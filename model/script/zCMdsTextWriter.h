@@ -13,8 +13,13 @@ using zTMdsRow = std::vector<zSTRING>;
 extern int g_mdsIndent;
 // The rows of the enumeration being read, written aligned at its end.
 extern std::vector<zTMdsRow> g_mdsRows;
+// The line each row was written as by WriteMdsBlock (tabs included, without its end),
+// by the row's index; empty for rows not written yet.
+extern std::vector<zSTRING> g_mdsRowLines;
 
-// g_mdsIndent tabs, the text and CR LF into g_mdsFile; counts the line.
+// g_mdsIndent tabs and the text: the line WriteMdsLine writes, without its end.
+zSTRING MdsIndented(const zSTRING& text);
+// MdsIndented and CR LF into g_mdsFile; counts the line.
 void WriteMdsLine(const zSTRING& text);
 // 1 for a row of the block at this depth, 0 for a row of a nested block or a brace,
 // -1 for the brace that closes the block.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "JobGlobals.h"
@@ -147,6 +148,11 @@ int EventFrame(std::uint16_t id, int frame, int firstFrame, const zCModelAni& an
     return static_cast<int>(std::fmax(INT_MIN, std::fmin(product, INT_MAX)));
 }
 
+// The .MANs a convert copied, each with the upper-cased line its ani was written as:
+// a .MAN is used only beside the very line it names, and the converted text is laid
+// out anew.
+std::vector<std::pair<zSTRING, zSTRING>> s_copiedMans;
+
 // Closes the text file whatever way the load ends; one that a stop or a fatal report
 // left unfinished is dropped by the file layer.
 struct TextFileHold {
@@ -158,6 +164,8 @@ struct TextFileHold {
             g_mdsFile = nullptr;
         }
         g_mdsRows.clear();
+        g_mdsRowLines.clear();
+        s_copiedMans.clear();
     }
 };
 
@@ -183,6 +191,8 @@ int zCModelPrototype::LoadModelScriptMsb(const zSTRING& name)
 
     TextFileHold textHold;
     g_mdsRows.clear();
+    g_mdsRowLines.clear();
+    s_copiedMans.clear();
     const zSTRING textPath = g_jobDestDir + baseName + ".MDS";
     if (WritesText()) {
         g_mdsFile = zMakeFile(textPath).release();
@@ -249,8 +259,11 @@ int zCModelPrototype::LoadModelScriptMsb(const zSTRING& name)
             const bool placed = g_mdsFile->Close() == 0;
             delete g_mdsFile;
             g_mdsFile = nullptr;
-            if (placed)
+            if (placed) {
                 RecordInsertFile(textPath);
+                for (const auto& [manPath, line] : s_copiedMans)
+                    zCModelAni::SetMANSourceLine(manPath, line);
+            }
         }
     }
     return 1;
@@ -310,6 +323,9 @@ int zCModelPrototype::ReadMsbMeshAndTree(int& noMesh, zCBinChunkFile& file)
 int zCModelPrototype::ReadMsbAniEnum(zCBinChunkFile& file)
 {
     g_mdsRows.clear();
+    g_mdsRowLines.clear();
+    // The row of each ani whose .MAN was copied, with the copy's path.
+    std::vector<std::pair<std::size_t, zSTRING>> copies;
     const bool verbose = g_errorReporter.GetFilterLevel() > 8;
     if (verbose)
         g_errorReporter.Report(zERR_MESSAGE, LoadResString(IDS_PARSING_ANIENUM));
@@ -475,11 +491,14 @@ int zCModelPrototype::ReadMsbAniEnum(zCBinChunkFile& file)
         if (kind == zANI_TYPE_NORMAL) {
             ani->auxValue = e.cvs;
             ++manTries;
-            if (!ani->LoadMAN(e.name + ".MAN", *this, "")) {
+            zSTRING copy;
+            if (!ani->LoadMAN(e.name + ".MAN", *this, "", &copy)) {
                 NoteMissing(e.name + ".MAN");
                 ani->Release();
                 return 0;
             }
+            if (WritesText() && !copy.empty())
+                copies.emplace_back(g_mdsRows.size() - 1, copy);
             currentFirstFrame = e.firstFrame;
         }
         ani->aniName = e.name;
@@ -509,6 +528,11 @@ int zCModelPrototype::ReadMsbAniEnum(zCBinChunkFile& file)
     if (WritesText()) {
         WriteMdsLine("aniEnum");
         WriteMdsBlock(0);
+        for (const auto& [row, copy] : copies) {
+            zSTRING line = row < g_mdsRowLines.size() ? g_mdsRowLines[row] : zSTRING();
+            if (!line.empty())
+                s_copiedMans.emplace_back(copy, line.Upper());
+        }
     }
     if (verbose) {
         g_errorReporter.Report(zERR_MESSAGE, FormatResString(IDS_NUMMAN, aniList.GetNum(), manTries));

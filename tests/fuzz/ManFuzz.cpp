@@ -1,6 +1,7 @@
 // Fuzz target: a .MAN file of arbitrary bytes read with LoadMAN into a prototype
-// of three nodes, and written again when it was taken; a damaged file must give 0
-// or a report, never a crash or a read past its data.
+// of three nodes, and written again when it was taken; and the same bytes given
+// another script line. A damaged file must give 0 or a report, never a crash or a
+// read past its data.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(std::filesystem::path(session.Root()) / "ANIMS" / "_compiled");
         std::filesystem::create_directories(std::filesystem::path(session.Root()) / "OUT" / "_compiled");
         session.Write("ANIMS/_compiled/HUMANS-T_WALK.MAN", data, size);
+        session.Write("OUT/_compiled/HUMANS-T_WALK.MAN", data, size);
+        zCModelAni::SetMANSourceLine("\\OUT\\_compiled\\HUMANS-T_WALK.MAN", "\t\tANI (\"T_WALK\" 1)  ");
         // Released on the way out too: a file the layer cannot create is fatal.
         struct Held {
             zCModelAni* ani = new zCModelAni();

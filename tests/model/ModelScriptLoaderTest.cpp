@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -389,6 +390,75 @@ TEST_F(ModelScriptLoaderTest, EachJobOfTheFirstGameReadsTheText)
         }
         EXPECT_NE(proto->SearchAni("T_WALK"), nullptr);
     }
+}
+
+// The script that a convert from the second game writes reads back on the first, as the
+// game reads it: each .MAN is used only beside the very line it was made from, and the
+// converted text lays its rows out anew.
+TEST_F(ModelScriptLoaderTest, AScriptConvertedFromTheBinaryFormReadsBack)
+{
+    box.Write("DATA/ANIMS/HERO.MDS", kScript);
+    g_jobMode = zJOB_COMPILE_MODELS;
+    g_platform = zPLATFORM_SECOND_GAME;
+    zSTRING script("\\DATA\\ANIMS\\HERO.MDS");
+    ASSERT_TRUE(RunJob([&] { zGetModelServices()->CompileModelScript(script); }));
+    std::filesystem::remove(box.Path("DATA/ANIMS/HERO.MDS"));
+    const char* const anis[] = {"T_WALK", "T_RUN", "T_LOOK1"};
+    std::map<std::string, std::string> compiled;
+    for (const std::string ani : anis)
+        compiled[ani] = box.Read("DATA/ANIMS/_compiled/HERO-" + ani + ".MAN");
+
+    g_jobMode = zJOB_CONVERT_MODELS;
+    g_jobDestDir = "\\OUT\\";
+    zSTRING binary("HERO");
+    ASSERT_TRUE(RunAsBuildJob([&] { zGetModelServices()->ConvertModelScript(binary); }));
+    ASSERT_TRUE(HasLine("Model 'HERO' converted OK.")) << ::testing::PrintToString(Texts());
+    const std::string converted = box.Read("OUT/HERO.MDS");
+    for (const std::string ani : anis) {
+        SCOPED_TRACE(ani);
+        const std::string file = "_compiled/HERO-" + ani + ".MAN";
+        EXPECT_EQ(box.Read("DATA/ANIMS/" + file), compiled[ani]);
+        // The ani's line as the text reader takes it: upper-cased, indent and padding kept.
+        const std::size_t at = converted.find("(\"" + ani + "\"");
+        ASSERT_NE(at, std::string::npos) << converted;
+        const std::size_t begin = converted.rfind('\n', at) + 1;
+        std::string line = converted.substr(begin, converted.find("\r\n", at) - begin);
+        std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::toupper(c); });
+        const std::string copy = box.Read("OUT/" + file);
+        const std::size_t own = copy.find(line + "\n");
+        ASSERT_NE(own, std::string::npos) << line;
+        // Everything around the line stays: date, path line, events and samples; the
+        // chunk's length alone follows the line.
+        const std::string& input = compiled[ani];
+        ASSERT_EQ(own, input.rfind('\n', input.find("(\"" + ani + "\"")) + 1);
+        const std::size_t lengthAt = copy.rfind(U16(zMAN_CHUNK_SOURCE), own) + 2;
+        std::string unchanged = copy.substr(0, own);
+        unchanged.replace(lengthAt, 4, input.substr(lengthAt, 4));
+        EXPECT_EQ(unchanged, input.substr(0, own));
+        EXPECT_EQ(copy.substr(own + line.size() + 1), input.substr(input.find('\n', own) + 1));
+    }
+    // Into the game, as the insert puts them.
+    box.Write("DATA/ANIMS/HERO.MDS", converted);
+    for (const auto& entry : std::filesystem::directory_iterator(box.Path("OUT/_compiled")))
+        box.Write("DATA/ANIMS/_compiled/" + entry.path().filename().string(),
+                  box.Read("OUT/_compiled/" + entry.path().filename().string()));
+
+    g_platform = zPLATFORM_FIRST_GAME;
+    g_jobDestDir = "\\BACK\\";
+    box.MakeDir("BACK/_compiled");
+    for (const int mode : {zJOB_CONVERT_MODELS, zJOB_DECOMPILE_MODELS}) {
+        SCOPED_TRACE(mode);
+        host.Clear();
+        g_jobMode = mode;
+        ASSERT_TRUE(RunJob([&] {
+            if (mode == zJOB_CONVERT_MODELS)
+                zGetModelServices()->ConvertModelScript(script);
+            else
+                zGetModelServices()->DecompileModelScript(script);
+        }));
+        EXPECT_FALSE(HasLine("not found or corrupted")) << ::testing::PrintToString(Texts());
+    }
+    EXPECT_TRUE(HasLine("decompiled OK")) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(ModelScriptLoaderTest, AScriptThatCannotBeReadIsNamed)
