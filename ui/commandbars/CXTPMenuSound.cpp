@@ -1,4 +1,4 @@
-// Menu sounds: the request channel, the worker that waits on its event, starting and stopping.
+// Menu sounds: the request word, the worker that polls it, starting and stopping.
 #include "CXTPMenuSound.h"
 
 #include <atomic>
@@ -9,37 +9,19 @@ namespace {
 // By alias, silent when the event has no sound, not waiting for a busy device.
 const DWORD kPlayFlags = SND_ALIAS | SND_NODEFAULT | SND_NOWAIT;
 const DWORD kStopWaitMs = 100;
+const DWORD kPollMs = 5;
+const int kQuit = 3;
 
 CXTPMenuSound g_menuSound;
 
 } // namespace
 
 struct CXTPMenuSound::Channel {
-    explicit Channel(PFNPLAYSOUND pfn) : pfnPlay(pfn), hWake(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
-    ~Channel()
-    {
-        if (hWake)
-            ::CloseHandle(hWake);
-    }
-    Channel(const Channel&) = delete;
-    Channel& operator=(const Channel&) = delete;
+    explicit Channel(PFNPLAYSOUND pfn) : pfnPlay(pfn) {}
 
-    // Posts a request and wakes the worker.
-    void Post(int nState)
-    {
-        request.store(nState);
-        ::SetEvent(hWake);
-    }
-    void Stop()
-    {
-        stop.store(true);
-        ::SetEvent(hWake);
-    }
-
-    std::atomic<int> request{kIdle};
-    std::atomic<bool> stop{false};
+    // The request word: kIdle, kCommand, kPopup or kQuit. A later request overwrites an earlier one.
+    std::atomic<int> state{kIdle};
     PFNPLAYSOUND pfnPlay;
-    HANDLE hWake;
 };
 
 CXTPMenuSound* XTPMenuSound()
@@ -61,7 +43,7 @@ void CXTPMenuSound::PlaySound(int nState)
     if (!m_hThread)
         StartThread();
     if (m_hThread)
-        m_pChannel->Post(nState);
+        m_pChannel->state.store(nState);
 }
 
 void CXTPMenuSound::StartThread()
@@ -69,8 +51,6 @@ void CXTPMenuSound::StartThread()
     if (m_hThread)
         return;
     auto pChannel = std::make_shared<Channel>(m_pfnPlay);
-    if (!pChannel->hWake)
-        return;
     // The worker holds its own reference to the channel, released when it ends.
     auto* pWorkerRef = new (std::nothrow) std::shared_ptr<Channel>(pChannel);
     if (!pWorkerRef)
@@ -90,7 +70,7 @@ void CXTPMenuSound::StopThread()
 {
     if (!m_hThread)
         return;
-    m_pChannel->Stop();
+    m_pChannel->state.store(kQuit);
     ::WaitForSingleObject(m_hThread, kStopWaitMs);
     ::CloseHandle(m_hThread);
     m_hThread = nullptr;
@@ -101,16 +81,12 @@ DWORD WINAPI CXTPMenuSound::WorkerProc(LPVOID pParam)
 {
     std::shared_ptr<Channel> pChannel = std::move(*static_cast<std::shared_ptr<Channel>*>(pParam));
     delete static_cast<std::shared_ptr<Channel>*>(pParam);
-    for (;;) {
-        ::WaitForSingleObject(pChannel->hWake, INFINITE);
-        if (pChannel->stop.load())
-            break;
-        // Taking the request clears it: one made while this sound plays is the next one played.
-        int nState = pChannel->request.exchange(kIdle);
-        if (nState == kCommand)
-            pChannel->pfnPlay("MenuCommand", nullptr, kPlayFlags);
-        else if (nState == kPopup)
-            pChannel->pfnPlay("MenuPopup", nullptr, kPlayFlags);
+    for (int nState = pChannel->state.load(); nState != kQuit; nState = pChannel->state.load()) {
+        // The request is taken before it plays, so one made while this sound plays is the next
+        // one played; a stop that comes in between is not taken.
+        if ((nState == kCommand || nState == kPopup) && pChannel->state.compare_exchange_strong(nState, kIdle))
+            pChannel->pfnPlay(nState == kCommand ? "MenuCommand" : "MenuPopup", nullptr, kPlayFlags);
+        ::Sleep(kPollMs);
     }
     pChannel->pfnPlay(nullptr, nullptr, SND_PURGE);
     return 0;

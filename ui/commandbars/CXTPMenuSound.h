@@ -8,8 +8,8 @@
 #include <memory>
 
 // One process-wide player (XTPMenuSound) that controls and popup bars post requests to;
-// the user interface never waits for the sound device. The worker sleeps on an event
-// until a request comes and plays the latest one made while it was busy.
+// the user interface never waits for the sound device. The worker reads the request word
+// every 5 ms and plays the latest request made while it was busy.
 class CXTPMenuSound {
 public:
     // The requests.
@@ -41,8 +41,9 @@ private:
     struct Channel;
     static DWORD WINAPI WorkerProc(LPVOID pParam);
 
-    // What the user-interface thread shares with the current worker; each worker has its
-    // own, so a late worker never takes the requests or the stop of the next one.
+    // The request word the user-interface thread shares with the current worker; each worker
+    // has its own, so a worker still playing after a timed-out stop keeps its stop and never
+    // takes the requests of the next one.
     std::shared_ptr<Channel> m_pChannel;
     HANDLE m_hThread = nullptr;
     PFNPLAYSOUND m_pfnPlay;

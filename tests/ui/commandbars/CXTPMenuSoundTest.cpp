@@ -121,7 +121,7 @@ TEST_F(MenuSound, RequestsDuringASoundLeaveOnlyTheLatest)
     EXPECT_EQ(Sounds(player.WaitForCalls(3)), (std::vector<std::string>{"MenuCommand", "MenuPopup", "<purge>"}));
 }
 
-TEST_F(MenuSound, DisabledOrStoppedPlayersStartNoThread)
+TEST_F(MenuSound, DisabledOrStoppedPlayersStartNoThreadAndAStartedOneYields)
 {
     sound.StopThread();  // never started: nothing to do
     sound.m_bEnabled = FALSE;
@@ -133,7 +133,8 @@ TEST_F(MenuSound, DisabledOrStoppedPlayersStartNoThread)
     sound.PlaySound(7);  // not a request
     EXPECT_EQ(sound.GetThread(), nullptr);
     sound.PlaySound(CXTPMenuSound::kPopup);
-    EXPECT_NE(sound.GetThread(), nullptr);
+    ASSERT_NE(sound.GetThread(), nullptr);
+    EXPECT_EQ(::GetThreadPriority(sound.GetThread()), THREAD_PRIORITY_BELOW_NORMAL) << "the interface comes first";
 }
 
 TEST_F(MenuSound, AfterAStopTheNextRequestStartsAFreshWorker)

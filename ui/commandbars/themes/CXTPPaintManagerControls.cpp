@@ -60,9 +60,13 @@ CSize CXTPPaintManager::DrawControlToolBarParent(CDC* pDC, CXTPControl* pControl
     const BOOL bHorizontal = !pBar || (pBar->GetPosition() != xtpBarLeft && pBar->GetPosition() != xtpBarRight);
     const CSize szIcon = pBar ? pBar->GetIconSize() : CSize(16, 16);
     const CSize szButton = pBar ? pBar->GetButtonSize() : CSize(23, 23);
-    CXTPImageManagerIcon* pImage = pControl->GetImage(szIcon.cx);
-    // A control without an image shows its caption instead.
-    const BOOL bCaption = !pImage && !strCaption.IsEmpty();
+    // The button style the user or the program chose: "Text Only" (1) shows the caption in
+    // place of the image, "Image and Text" (3) beside it; any other shows the image, and a
+    // control without an image shows its caption instead.
+    const int nStyle = pControl->GetStyle();
+    CXTPImageManagerIcon* pImage =
+        nStyle == 1 && !strCaption.IsEmpty() ? nullptr : pControl->GetImage(szIcon.cx);
+    const BOOL bCaption = !strCaption.IsEmpty() && (!pImage || nStyle == 1 || nStyle == 3);
     const CSize szControl =
         GetToolBarControlSize(pControl->GetType(), pImage != nullptr, szButton, bCaption, szText, bHorizontal);
     if (!bDraw)
@@ -80,9 +84,16 @@ CSize CXTPPaintManager::DrawControlToolBarParent(CDC* pDC, CXTPControl* pControl
                                       : CPoint(rc.left + (rc.Width() - szImage.cx) / 2, rc.top + 4);
         DrawImage(pDC, pt, szImage, pImage, pControl->GetSelected(), pControl->GetPressed(), pControl->GetEnabled(),
                   pControl->GetChecked(), IsPopuped(pControl), TRUE);
-    } else if (bCaption) {
+    }
+    if (bCaption) {
+        // Beside an image the caption has the rest of the button, past the image's square.
+        CRect rcCaption = rc;
+        if (pImage && bHorizontal)
+            rcCaption.left += GetToolBarCaptionOffset(TRUE, szButton, TRUE);
+        else if (pImage)
+            rcCaption.top += GetToolBarCaptionOffset(TRUE, szButton, FALSE);
         // The menu bar's titles show their letters as the menus' items do.
-        DrawControlText(pDC, strCaption, rc, TRUE, !pControl->GetEnabled(), FALSE,
+        DrawControlText(pDC, strCaption, rcCaption, TRUE, !pControl->GetEnabled(), FALSE,
                         pBar && pBar->GetType() == xtpBarTypeMenuBar);
     }
     return szControl;

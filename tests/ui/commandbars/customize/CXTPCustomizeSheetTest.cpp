@@ -295,6 +295,44 @@ TEST_F(CustomizeSheetTest, TheContextMenuOpensAsTheRightButtonGoesDownAndItsRele
     EXPECT_EQ(ID_PLAIN, bar->GetControl(0)->GetID());
 }
 
+TEST_F(CustomizeSheetTest, ARightPressInAnEditFieldOpensTheContextMenuForItsControl)
+{
+    SetButtons({ID_PLAIN});
+    auto* pEdit = static_cast<CXTPControlEdit*>(bar->GetControls()->Add(xtpControlEdit, ID_UNHANDLED));
+    bar->OnRecalcLayout();
+    bar->UpdateWindow();
+    CHoldRef hold(pEdit);
+    BOOL bOpen = FALSE;
+    CXTPControl* pTarget = nullptr;
+    CXTPCustomizeSheet sheet(frame->Bars());
+    // The field is a window of its own: only the press reaches the bar. The release is given to
+    // the sheet, where it does nothing, so that the field's own edit menu never comes.
+    auto field = [pEdit]() {
+        CRect rc;
+        pEdit->GetEditCtrl()->GetWindowRect(&rc);
+        return rc.CenterPoint();
+    };
+    auto onTheSheet = [&sheet]() {
+        CPoint pt(3, 3);
+        sheet.ClientToScreen(&pt);
+        return pt;
+    };
+    RunSheet(sheet, {MouseStep(field, {MOUSEEVENTF_RIGHTDOWN}, WM_RBUTTONDOWN),
+                     [&]() {
+                         bOpen = IsMenuOpen(sheet);
+                         pTarget = frame->Bars()->GetDragControl();
+                         return true;
+                     },
+                     MouseStep(onTheSheet, {MOUSEEVENTF_RIGHTUP}, WM_RBUTTONUP),
+                     [&]() {
+                         XTPHookManager()->CancelTracking();
+                         return true;
+                     },
+                     MenuIs(sheet, FALSE)});
+    EXPECT_TRUE(bOpen);
+    EXPECT_EQ(pEdit, pTarget);
+}
+
 TEST_F(CustomizeSheetTest, AClickOnTheFrameClosesTheContextMenuAndReachesNothingElse)
 {
     SetButtons({ID_PLAIN});

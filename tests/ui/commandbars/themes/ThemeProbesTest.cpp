@@ -323,6 +323,46 @@ TEST_F(ThemeProbes, AHotSplitButtonRaisesItsMainPartAndItsArrowApart)
     pBar->InternalRelease();
 }
 
+TEST_F(ThemeProbes, AButtonsStyleShowsItsImageItsCaptionOrBothSideBySide)
+{
+    CXTPPaintManager* pTheme = CXTPPaintManager::SetTheme(1);
+    const COLORREF text = pTheme->GetColor(COLOR_BTNTEXT), image = RGB(60, 160, 60);
+    CXTPToolBar* pBar = MakeBar(xtpBarTop, "Styles");
+    CXTPControl* pButton = pBar->GetControl(0);
+    pButton->SetCaption("Build");
+    pButton->OnSetSelected(xtpNotSelected);
+    const struct {
+        const char* name;
+        int style;
+        BOOL image, caption;
+    } cases[] = {
+        {"default", 0, TRUE, FALSE},
+        {"image only", 2, TRUE, FALSE},
+        {"text only", 1, FALSE, TRUE},
+        {"image and text", 3, TRUE, TRUE},
+    };
+    int nTextOnlyWidth = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pButton->SetCustomStyle(c.style);
+        pBar->OnRecalcLayout();
+        frame->RecalcLayout();
+        const Picture picture(pBar);
+        const CRect rc = pButton->GetRect();
+        EXPECT_EQ(c.image, picture.Count(rc, image) > 0);
+        const int nLead = c.image ? pBar->GetButtonSize().cx - 1 : 0;
+        EXPECT_EQ(c.caption, picture.Count(CRect(rc.left + nLead, rc.top, rc.right, rc.bottom), text) > 0);
+        if (c.image)
+            EXPECT_EQ(0, picture.Count(CRect(rc.left, rc.top, rc.left + nLead, rc.bottom), text)) << "beside, not on";
+        if (!c.caption)
+            EXPECT_EQ(pBar->GetButtonSize().cx, rc.Width());
+        else if (!c.image)
+            nTextOnlyWidth = rc.Width();
+        else
+            EXPECT_EQ(nTextOnlyWidth - 4 + pBar->GetButtonSize().cx, rc.Width()) << "the button's width before it";
+    }
+}
+
 TEST_F(ThemeProbes, EditAndComboFieldsMeasureTheirLabelsAndDrawSunkenFieldsWithTheButton)
 {
     CXTPTheme1 theme;
