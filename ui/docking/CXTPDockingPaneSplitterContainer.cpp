@@ -201,7 +201,8 @@ CXTPDockingPaneSplitterContainer::Share CXTPDockingPaneSplitterContainer::CalcSi
     if (nAvail < 1)
         return {static_cast<int>(nAvail), static_cast<int>(nTotal)};
 
-    // Each pass fixes at most one child at a bound, so the passes end.
+    // Each pass fixes at most one child at a bound, so the passes end: one held at 0 reads as
+    // unfixed again, but its length is 0 then and takes no share beyond its maximum.
     for (bool bFixed = true; bFixed;) {
         bFixed = false;
         for (size_t i = 0; i < lst.size() && nTotal != 0; ++i) {
@@ -227,8 +228,7 @@ CXTPDockingPaneSplitterContainer::Share CXTPDockingPaneSplitterContainer::CalcSi
                 return {0, static_cast<int>(nTotal)};
             }
             pChild->m_nLength = static_cast<int>(-nBound);
-            // A zero bound reads as unfixed; its length is 0 now, so it takes no share again.
-            bFixed = nBound != 0;
+            bFixed = true;
             break;
         }
     }

@@ -14,6 +14,7 @@ struct Child {
     int length;    // preferred width
     int min = 0;   // minimum tracking width
     bool client = false;
+    int max = 32000;  // maximum tracking width
 };
 
 // A horizontal container of the given children laid out in a rectangle of the given width;
@@ -29,6 +30,7 @@ std::vector<int> LayOut(TestOwner& owner, const std::vector<Child>& children, in
         } else {
             CXTPDockingPane* pPane = owner.NewPane(1);
             pPane->m_ptMinTrackSize = {c.min, 0};
+            pPane->m_ptMaxTrackSize = {c.max, 32000};
             pElement = pPane;
         }
         pElement->m_szDocking = {c.length, 50};
@@ -61,6 +63,7 @@ TEST(SplitterContainer, SharesTheWidthByPreferredSizes)
         {"the client takes what the panes leave", {{100}, {0, 0, true}, {150}}, 608, {100, 350, 150}},
         {"the client grows with the frame", {{100}, {0, 0, true}, {150}}, 1008, {100, 750, 150}},
         {"no room: nothing is negative", {{100}, {300}}, 2, {0, 0}},
+        {"held at a maximum of 0, then raised to its minimum", {{100, 10, false, 0}, {100}}, 204, {10, 190}},
     };
     for (const Case& c : cases) {
         TestOwner owner;

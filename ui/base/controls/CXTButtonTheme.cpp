@@ -193,7 +193,7 @@ void CXTButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS, CXTButton* pButton)
     DrawButtonText(pDC, state, rcItem, pButton);
     DrawButtonImage(pDC, state, rcItem, pButton);
     if ((pButton->GetXButtonStyle() & BS_XT_SHOWFOCUS) && (state & ODS_FOCUS))
-        DrawFocusRect(pDC, rcItem, pButton);
+        DrawFocusRect(pDC, state, rcItem, pButton);
     pDC->SetBkMode(oldMode);
 }
 
@@ -272,7 +272,7 @@ void CXTButtonTheme::DrawButtonBackground(CDC* pDC, UINT nState, const CRect& rc
     }
 }
 
-void CXTButtonTheme::DrawFocusRect(CDC* pDC, const CRect& rcItem, CXTButton* pButton)
+void CXTButtonTheme::DrawFocusRect(CDC* pDC, UINT /*nState*/, const CRect& rcItem, CXTButton* pButton)
 {
     const COLORREF old = pDC->SetTextColor(m_clrText);
     CRect rc = rcItem;
@@ -363,9 +363,9 @@ void CXTButtonThemeXP::DrawButtonBackground(CDC* pDC, UINT nState, const CRect& 
     pDC->Draw3dRect(&rcItem, m_clrLight, m_clrLight);
 }
 
-void CXTButtonThemeXP::DrawFocusRect(CDC* pDC, const CRect& rcItem, CXTButton* pButton)
+void CXTButtonThemeXP::DrawFocusRect(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton)
 {
-    if (m_bBackground && !pButton->IsHot() && !IsVisualStyle(pButton)) {
+    if (m_bBackground && !pButton->IsHot() && !(nState & ODS_SELECTED) && !IsVisualStyle(pButton)) {
         const COLORREF highlight = GetManagedColor(COLOR_HIGHLIGHT);
         CRect rc = rcItem;
         pDC->Draw3dRect(&rc, highlight, highlight);
@@ -373,7 +373,7 @@ void CXTButtonThemeXP::DrawFocusRect(CDC* pDC, const CRect& rcItem, CXTButton* p
         pDC->Draw3dRect(&rc, highlight, highlight);
         return;
     }
-    CXTButtonTheme::DrawFocusRect(pDC, rcItem, pButton);
+    CXTButtonTheme::DrawFocusRect(pDC, nState, rcItem, pButton);
 }
 
 CXTButtonThemeLuna::CXTButtonThemeLuna()

@@ -39,7 +39,7 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDIS, CXTButton* pButton);
     virtual BOOL DrawVisualStyleBackground(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton);
     virtual void DrawButtonBackground(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton);
-    virtual void DrawFocusRect(CDC* pDC, const CRect& rcItem, CXTButton* pButton);
+    virtual void DrawFocusRect(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton);
 
     int m_nThemeId = 0;  // 0 classic, 1 XP, 2 Luna
     BOOL m_bShowImage = TRUE;
@@ -63,7 +63,7 @@ public:
     COLORREF GetTextColor(UINT nState, CXTButton* pButton) override;
     void DrawButtonImage(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton) override;
     void DrawButtonBackground(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton) override;
-    void DrawFocusRect(CDC* pDC, const CRect& rcItem, CXTButton* pButton) override;
+    void DrawFocusRect(CDC* pDC, UINT nState, const CRect& rcItem, CXTButton* pButton) override;
 
     void SetBackgroundSwitch(BOOL bBackground);
     void SetPushedFillColor(COLORREF clr) { m_clrPushedFill.SetCustomValue(clr); }

@@ -95,8 +95,5 @@ void CXTPIconRecord::Read(CArchive& ar)
                 ReadBitmap(ar, bitmap);
             else
                 bitmap = CXTPBitmapRecord();
-        // A lone bitmap is an alpha image, which has 32 bits a pixel.
-        if (images[i][0].present && !images[i][1].present && images[i][0].bitCount != 32)
-            Damaged(ar);
     }
 }

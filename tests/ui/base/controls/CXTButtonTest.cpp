@@ -169,6 +169,40 @@ TEST_F(ButtonTest, FillsAndBordersByThemeAndState)
     }
 }
 
+// The XP theme with its background switch frames a focused button in the highlight colour
+// only while it is neither hot nor pressed; pressed, it takes the dotted focus rectangle.
+TEST_F(ButtonTest, XpFocusFrameOnlyOnAButtonNeitherHotNorPressed)
+{
+    button.SetXButtonStyle(BS_XT_XPFLAT | BS_XT_FLAT | BS_XT_SHOWFOCUS, FALSE);
+    auto* theme = dynamic_cast<CXTButtonThemeXP*>(button.GetTheme());
+    ASSERT_NE(theme, nullptr);
+    theme->SetBackgroundSwitch(TRUE);
+    CursorAway();
+    button.SendMessage(WM_TIMER, 1);
+    ASSERT_FALSE(button.IsHot());
+    const COLORREF highlight = GetManagedColor(COLOR_HIGHLIGHT);
+    const struct {
+        const char* name;
+        UINT state;
+        bool frame;
+    } cases[] = {
+        {"focused", ODS_FOCUS, true},
+        {"focused and pressed", ODS_FOCUS | ODS_SELECTED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedWindow canvas(&button);  // a DIB of the button's size
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_BUTTON;
+        dis.hwndItem = button.m_hWnd;
+        dis.hDC = canvas.dc.GetSafeHdc();
+        dis.itemState = c.state;
+        button.GetClientRect(&dis.rcItem);
+        theme->DrawItem(&dis, &button);
+        EXPECT_EQ(c.frame, canvas.At(1, 1) == highlight);  // the inner of the two frames
+    }
+}
+
 TEST_F(ButtonTest, WithoutVersionSixControlsTheVisualStyleBitFallsBackToClassic)
 {
     button.SetXButtonStyle(BS_XT_SEMIFLAT | BS_XT_WINXP_COMPAT);

@@ -176,7 +176,7 @@ TEST(IconRecord, CountsAndHeadersThatDoNotFitFail)
         {"width 0", Bytes().Bitmap(0, 1, 32, 0).Word(0), false},
         {"8 bits a pixel, no palette", Bytes().Bitmap(4, 1, 8, 4).Word(0), false},
         {"negative height past the limit", Bytes().Bitmap(1, -5000, 32, 20000).Word(0), false},
-        {"a lone monochrome bitmap", Bytes().Bitmap(1, 1, 1, 4).Word(0), false},
+        {"a lone monochrome bitmap: the slot's alpha bitmap", Bytes().Bitmap(1, 1, 1, 4).Word(0), true},
         {"the pixels cut off", Bytes().Word(52).Dword(40).Dword(1).Dword(1), false},
     };
     for (const auto& c : cases) {
