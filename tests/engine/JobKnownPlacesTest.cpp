@@ -12,7 +12,7 @@
 #include "DiskRoom.h"
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
-#include "JobChangeFixture.h"
+#include "JobEndFixture.h"
 #include "KnownPlacesBytes.h"
 #include "LittleEndian.h"
 #include "zCCrc.h"
@@ -34,35 +34,7 @@
 
 namespace {
 
-using Names = std::set<std::string>;
-
-class JobKnownPlacesTest : public JobChangeTest {
-protected:
-    void SetUp() override
-    {
-        JobChangeTest::SetUp();
-        zCJobChange::SetRecordFolder(records.Root());
-    }
-    void TearDown() override
-    {
-        zCJobChange::SetRecordFolder(std::string());
-        zCJobChange::SetKnownPlacesFile(std::string());
-        JobChangeTest::TearDown();
-    }
-    // Nothing in the project, no record, nothing said.
-    void ClearAll()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(box.Root()))
-            std::filesystem::remove_all(entry.path());
-        for (const std::string& name : records.Names(""))
-            std::filesystem::remove(records.Path(name));
-        host.Clear();
-    }
-
-    FileSandbox box;
-    FileSandbox records;
-    FileLayerRoot root{box.Root()};
-};
+class JobKnownPlacesTest : public JobEndFixture {};
 
 // The program's list of the places its jobs write in: read whole or not at all, a byte changed
 // or a cut anywhere is no list (and no crash), and what was learned and said is read back.
