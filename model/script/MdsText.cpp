@@ -9,8 +9,6 @@
 
 #include "JobGlobals.h"
 #include "ModelTools.h"
-#include "ResString.h"
-#include "ResourceIds.h"
 #include "zERROR.h"
 #include "zFILE.h"
 
@@ -40,19 +38,6 @@ bool ReadMdsLine(zSTRING& line)
     if (!g_mdsFile || !g_mdsFile->IsOpened() || g_mdsFile->ReadLine(line) != 0)
         return false;
     ++g_mdsLineNumber;
-    // A control byte is in no script a user writes: the file was damaged, and the
-    // statement on the line would be dropped without a word. A remark line holds no
-    // statement; every reader skips it whole, whatever its bytes.
-    const bool remark = line.find("//") != std::string::npos;
-    for (std::size_t i = 0; !remark && i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != 0x1A) {
-            g_errorReporter.Report(zERR_ERROR, FormatResString(IDS_MDS_CONTROL_BYTE, static_cast<int>(c),
-                                                               static_cast<int>(i) + 1),
-                                   g_mdsFile->GetFile().c_str(), g_mdsLineNumber);
-            break;
-        }
-    }
     line.Upper();
     return true;
 }

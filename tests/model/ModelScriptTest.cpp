@@ -293,26 +293,24 @@ TEST_F(ModelScriptTest, LimitsEndTheJobWithTheirLine)
     }
 }
 
-// A damaged script reads on, but what it cannot hold is named with its line: a byte no text
-// holds, or an end before the model block's "}" (a cut file), either of which would leave a
-// statement out without a word. Tabs, line ends and an old end-of-text mark are text, and
-// a remark line is skipped whole, whatever it holds, in every block.
-TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
+// Lines are text as the file gives them: a byte below blank, a last line without its break or
+// a model block without its closing line read on without an error, and a remark line is
+// skipped whole, whatever it holds, in every block.
+TEST_F(ModelScriptTest, StrayBytesAndAnUnclosedBlockReadOn)
 {
     const std::string head = "MODEL\r\n{\r\naniEnum\r\n{\r\n\taniBlend (\"A\" \"\" 0 0)\r\n";
     const struct {
         const char* what;
         std::string script;
-        const char* error;  // nullptr: none
+        const char* otherAni;  // nullptr: none
     } cases[] = {
-        {"sound", head + "\taniBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n\x1a", nullptr},
+        {"sound", head + "\taniBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n\x1a", "B"},
         {"remarks", "// note \x07\r\nMODEL\r\n{\r\n\t// } \x07 the block goes on\r\naniEnum\r\n{\r\n\t// \x01\r\n"
                     "\taniBlend (\"A\" \"\" 0 0)\r\n\t{\r\n\t\t// \x02 *eventSFX (1 \"S\")\r\n\t}\r\n}\r\n}\r\n",
          nullptr},
-        {"garbage", head + "\t\x01\x7f\xc3(\x02niBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n",
-         "HUMANS.MDS(6):   Error: the line holds the control byte 1 at column 2, which no script text holds: the "
-         "file is damaged"},
-        // A model block may end with the file.
+        // No keyword left on the line: it is ignored, as any line that names none.
+        {"garbage", head + "\t\x01\x7f\xc3(\x02niBlend (\"B\" \"\" 0 0)\r\n}\r\n}\r\n", nullptr},
+        {"a control byte in a name", head + "\taniBlend (\"B\x01\" \"\" 0 0)\r\n}\r\n}\r\n", "B\x01"},
         {"no closing line", head + "}\r\n", nullptr},
     };
     for (const auto& c : cases) {
@@ -320,11 +318,12 @@ TEST_F(ModelScriptTest, ADamagedOrCutScriptIsNamedWithItsLine)
         proto->Clear();
         proto->Init();
         ASSERT_TRUE(ReadScript(c.script, zJOB_DECOMPILE_MODELS)) << c.what;
-        if (c.error)
-            EXPECT_TRUE(HasLine(c.error)) << c.what << ::testing::PrintToString(Texts());
-        else
-            EXPECT_FALSE(HasLine("Error")) << c.what << ::testing::PrintToString(Texts());
+        EXPECT_FALSE(HasLine("Error")) << c.what << ::testing::PrintToString(Texts());
         EXPECT_NE(Ani("A"), nullptr) << c.what;
+        if (c.otherAni)
+            EXPECT_NE(Ani(c.otherAni), nullptr) << c.what;
+        else
+            EXPECT_EQ(Ani("B"), nullptr) << c.what;
     }
 
     // Compiling, a plain ani cut before its source ends the job on its line, not on an
@@ -549,6 +548,8 @@ TEST_F(ModelScriptTest, TheHierarchyIsCompiledOrLoadedAsTheJobAndItsLineSay)
         {"compile, quiet", "meshAndTree (\"HUMANS.ASC\")", zJOB_COMPILE_MODELS, 0, 8, false, ""},
         {"partial compile", "meshAndTree (\"HUMANS.ASC\")", zJOB_COMPILE_MODELS, 1, 9, false, ""},
         {"no mesh", "meshAndTree (\"HUMANS.ASC\" DONT_USE_MESH)", zJOB_DECOMPILE_MODELS, 0, 8, false, ""},
+        {"no mesh, then a mesh", "meshAndTree (\"HUMANS.ASC\" DONT_USE_MESH)\nmeshAndTree (\"HUMANS.ASC\")",
+         zJOB_DECOMPILE_MODELS, 0, 8, false, "HUMANS.MDM"},
         {"two missing", "meshAndTree (\"A.ASC\")\nmeshAndTree (\"B.ASC\")", zJOB_DECOMPILE_MODELS, 0, 8, false, "A.MDM"},
     };
     for (const auto& c : cases) {

@@ -55,16 +55,17 @@ TEST(TexFileFormat, MipLevelsAreReducedToTheReferenceSize)
 {
     struct Case {
         const char* what;
-        int width, refWidth, mips, detailShift, maxSize;
-        int expectWidth, expectMips;
+        int width, height, refWidth, refHeight, mips, detailShift, maxSize;
+        int expectWidth, expectHeight, expectMips;
     };
     const Case cases[] = {
-        {"reduced to the reference", 4096, 1024, 13, 0, 2048, 1024, 11},
-        {"kept at the reference", 256, 256, 9, 0, 2048, 256, 9},
-        {"detail shift doubles the limit", 2048, 1024, 12, 1, 2048, 2048, 12},
-        {"capped by maxSize", 4096, 4096, 13, 0, 2048, 2048, 12},
-        {"one level stays", 4096, 16, 1, 0, 2048, 4096, 1},
-        {"negative limit counts as 1", 8, -5, 4, 0, 2048, 1, 1},
+        {"reduced to the reference", 4096, 4096, 1024, 1024, 13, 0, 2048, 1024, 1024, 11},
+        {"kept at the reference", 256, 256, 256, 256, 9, 0, 2048, 256, 256, 9},
+        {"detail shift doubles the limit", 2048, 2048, 1024, 1024, 12, 1, 2048, 2048, 2048, 12},
+        {"capped by maxSize", 4096, 4096, 4096, 4096, 13, 0, 2048, 2048, 2048, 12},
+        {"one level stays", 4096, 4096, 16, 16, 1, 0, 2048, 4096, 4096, 1},
+        {"negative limit counts as 1", 8, 8, -5, -5, 4, 0, 2048, 1, 1, 1},
+        {"one side above its limit is enough", 4096, 512, 1024, 512, 13, 0, 2048, 1024, 128, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,11 +73,12 @@ TEST(TexFileFormat, MipLevelsAreReducedToTheReferenceSize)
         reader.detailShift = c.detailShift;
         reader.maxSize = c.maxSize;
         InfoTarget target;
-        const std::string header = Header(zTEX_FORMAT_RGB_565, c.width, c.width, c.mips, c.refWidth, c.refWidth);
+        const std::string header = Header(zTEX_FORMAT_RGB_565, c.width, c.height, c.mips, c.refWidth, c.refHeight);
         ASSERT_EQ(reader.ReadFromHeader(reinterpret_cast<const unsigned char*>(header.data()),
                                         static_cast<long>(header.size()), &target),
                   1);
         EXPECT_EQ(target.info.width, c.expectWidth);
+        EXPECT_EQ(target.info.height, c.expectHeight);
         EXPECT_EQ(target.info.mipCount, c.expectMips);
         EXPECT_EQ(target.info.averageColor, zCOLOR(0x80, 0x80, 0x80, 0xFF));
     }

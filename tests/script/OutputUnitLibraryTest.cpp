@@ -402,6 +402,22 @@ TEST_F(OutputUnitLibraryTest, GoldenLibraryLoadsInAFreshManager)
     EXPECT_EQ(texts[1], "zCSLIB: Number of items: 3");
 }
 
+TEST_F(OutputUnitLibraryTest, TheLoadingLinesFollowTheFilterLevel)
+{
+    box.Write("ou.bin", GoldenLibrary());
+    const struct {
+        int level;
+        bool loading, count;
+    } cases[] = {{2, false, false}, {3, false, true}, {4, false, true}, {5, true, true}};
+    for (const auto& c : cases) {
+        host.Clear();
+        g_errorReporter.SetFilterLevel(c.level);
+        manager->LibLoad(zCCSManager::zLIB_BINARY);
+        EXPECT_EQ(HasLine("Loading binary output-library '"), c.loading) << c.level;
+        EXPECT_EQ(HasLine("zCSLIB: Number of items: 3"), c.count) << c.level;
+    }
+}
+
 TEST_F(OutputUnitLibraryTest, LoadedUnitsAreSortedByName)
 {
     // Units stored out of name order, as an older library may hold them.

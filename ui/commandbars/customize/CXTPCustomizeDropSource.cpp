@@ -145,9 +145,8 @@ DWORD CXTPCustomizeDropSource::DoDragDrop(CXTPControl* pControl, BOOL bCopyOnly)
     BOOL bStarted = FALSE;
     DWORD dwEffect = kCancelled;
     CPoint ptDrop = m_ptStart;
-    // The bars repaint while the control is dragged over them; no typing into windows while
-    // a control hangs on the mouse.
-    const BOOL bDrop = CXTPTrackingLoop().PaintFirst().HoldKeys().Run(m_hwndCapture, [&](const MSG& msg) {
+    // The bars repaint while the control is dragged over them.
+    const BOOL bDrop = CXTPTrackingLoop().PaintFirst().Run(m_hwndCapture, [&](const MSG& msg) {
         switch (msg.message) {
         case WM_MOUSEMOVE: {
             CPoint ptScreen(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
@@ -178,18 +177,21 @@ DWORD CXTPCustomizeDropSource::DoDragDrop(CXTPControl* pControl, BOOL bCopyOnly)
         }
         case WM_RBUTTONDOWN:
             return CXTPTrackingLoop::kCancel;
+        // The keys are the drag's own; other messages go on as usual.
         case WM_KEYDOWN:
+            if (msg.wParam == VK_ESCAPE)
+                return CXTPTrackingLoop::kCancel;
             if (msg.wParam == VK_CONTROL && m_bMove) {
                 m_bMove = FALSE;
                 UpdateCursor();
             }
-            break;
+            return CXTPTrackingLoop::kNext;
         case WM_KEYUP:
             if (msg.wParam == VK_CONTROL && !m_bMove) {
                 m_bMove = TRUE;
                 UpdateCursor();
             }
-            break;
+            return CXTPTrackingLoop::kNext;
         }
         return CXTPTrackingLoop::kDefault;
     }) == CXTPTrackingLoop::kReleased;

@@ -245,6 +245,22 @@ TEST(ColorManagerContrast, PushNeverFeedsANegativeRoot)
     EXPECT_TRUE(CXTPColorManager::ColorsDiffer(0xC0C0C0, pulled, 32));
 }
 
+TEST(ColorManagerContrast, PushWorksInTheInvertedSpaceOnlyWhereTheRulesSayItDoes)
+{
+    const struct {
+        COLORREF a, b;
+        double threshold;
+        COLORREF expected;
+    } rows[] = {
+        {0x404040, 0x505050, 50, 0x6B6B6B},  // B brighter, A below 442 - T: inverted
+        {0x141414, 0x0A0A0A, 30, 0x343434},  // B darker, A within T of black: inverted
+        {0x808080, 0x707070, 30, 0x6F6F6F},  // B darker, A beyond T: plain
+        {0xF0F0F0, 0xFFFFFF, 50, 0xD3D3D3},  // B brighter, A above 442 - T: plain
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.expected, CXTPColorManager::PushToDistance(row.a, row.b, row.threshold)) << std::hex << row.a;
+}
+
 TEST(ColorRef, BlendSubtractAndNamedGreys)
 {
     CXTColorRef color(RGB(200, 100, 0));

@@ -249,6 +249,42 @@ TEST_F(CustomizeDrag, ABarDestroyedDuringTheDragIsNoTargetAndTheDraggedButtonSur
     pDragged->InternalRelease();
 }
 
+// A's first button released over a point of B, with Ctrl in the flags of the releasing move
+// where a row says so; B is refused, or hidden and lying over A, per row.
+TEST_F(CustomizeDrag, AHiddenOrRefusingBarIsPassedOverAndCtrlInAMovesFlagsCopies)
+{
+    struct {
+        const char* what;
+        BOOL bRefuse, bHideOverA, bCtrl;
+        DWORD dwEffect;
+        std::vector<int> idsA, idsB;
+    } cases[] = {
+        {"refusing", TRUE, FALSE, FALSE, 0, {ID_A1, ID_A2, ID_A3}, {ID_B1, ID_B2}},
+        {"hidden over A", FALSE, TRUE, TRUE, 1, {ID_A1, ID_A2, ID_A3, ID_A1}, {ID_B1, ID_B2}},
+        {"Ctrl in the flags", FALSE, FALSE, TRUE, 1, {ID_A1, ID_A2, ID_A3}, {ID_B1, ID_B2, ID_A1}},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        barB->SetCustomizable(!c.bRefuse);
+        if (c.bHideOverA) {
+            barB->ShowWindow(SW_HIDE);
+            barB->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        // Past the last button of the bar under the point.
+        const CPoint pt = Screen(c.bHideOverA ? barA : barB, CPoint(300, 15));
+        const WPARAM wFlags = c.bCtrl ? MK_CONTROL : 0;
+        const DWORD dwEffect = DragDirect(barA->GetControl(0), FALSE, {MoveTo(pt), [pt, wFlags] {
+            CPoint ptClient = pt;
+            ::ScreenToClient(::GetCapture(), &ptClient);
+            ::PostMessageA(::GetCapture(), WM_MOUSEMOVE, wFlags, MAKELPARAM(ptClient.x, ptClient.y));
+        }});
+        EXPECT_EQ(c.dwEffect, dwEffect) << c.what;
+        EXPECT_EQ(c.idsA, Ids(barA)) << c.what;
+        EXPECT_EQ(c.idsB, Ids(barB)) << c.what;
+    }
+}
+
 TEST_F(CustomizeDrag, ACopyOnlyDragOfAControlWithoutABarCopiesIntoTheTarget)
 {
     CXTPControls* pList = new CXTPControls;
