@@ -153,14 +153,18 @@ TEST_F(SolutionConfigTest, ProjectSectionIsNameDecompileFlagAndType)
 // sections' defaults for the missing ones.
 TEST_F(SolutionConfigTest, AnExchangeWithoutTheValuesGivesTheSectionsDefaults)
 {
-    CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
-    ASSERT_TRUE(px.CreateDocument());
-    CXTPPropExchangeSection solution(px.GetSection("SolutionInfo"));
-    config.ExchangeSolutionSettings(solution);
-    CXTPPropExchangeSection project(px.GetSection("ProjectInfo"));
-    config.Decompilate = 1;
-    config.TypeProject = 7;
-    config.ExchangeProjectSettings(project);
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
+        ASSERT_TRUE(px.CreateDocument());
+        CXTPPropExchangeSection solution(px.GetSection("SolutionInfo"));
+        config.ExchangeSolutionSettings(solution);
+        CXTPPropExchangeSection project(px.GetSection("ProjectInfo"));
+        config.Decompilate = 1;
+        config.TypeProject = 7;
+        config.ExchangeProjectSettings(project);
+    }
+    ::OleUninitialize();
     const struct {
         const char* key;
         int value, expected;
