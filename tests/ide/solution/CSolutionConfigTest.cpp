@@ -9,6 +9,7 @@
 #include "CSolutionConfig.h"
 #include "CTavrelinIdeServices.h"
 #include "CXTPPropExchangeArchive.h"
+#include "CXTPPropExchangeXMLNode.h"
 
 namespace {
 
@@ -146,6 +147,36 @@ TEST_F(SolutionConfigTest, ProjectSectionIsNameDecompileFlagAndType)
     EXPECT_EQ(loaded.ProjectName, "Music");
     EXPECT_EQ(loaded.Decompilate, 1);
     EXPECT_EQ(loaded.TypeProject, 7);
+}
+
+// An exchange that can leave values out (not the solution and project files) gives the
+// sections' defaults for the missing ones.
+TEST_F(SolutionConfigTest, AnExchangeWithoutTheValuesGivesTheSectionsDefaults)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        CXTPPropExchangeXMLNode px(TRUE, nullptr, "Config");
+        ASSERT_TRUE(px.CreateDocument());
+        CXTPPropExchangeSection solution(px.GetSection("SolutionInfo"));
+        config.ExchangeSolutionSettings(solution);
+        CXTPPropExchangeSection project(px.GetSection("ProjectInfo"));
+        config.Decompilate = 1;
+        config.TypeProject = 7;
+        config.ExchangeProjectSettings(project);
+    }
+    ::OleUninitialize();
+    const struct {
+        const char* key;
+        int value, expected;
+    } rows[] = {
+        {"Platform", config.Platform, 1},
+        {"LevelMessage", config.LevelMessage, 8},
+        {"InsertSpace", config.InsertSpace, 0},
+        {"Decompilate", config.Decompilate, 0},
+        {"TypeProject", config.TypeProject, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.value, row.expected) << row.key;
 }
 
 TEST_F(SolutionConfigTest, ACutSolutionFileThrowsInsteadOfLoadingHalf)

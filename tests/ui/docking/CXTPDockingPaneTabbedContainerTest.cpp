@@ -392,6 +392,12 @@ TEST(TabbedContainer, DataDraggedOverATabSelectsItWithoutFocus)
     TestOwner owner;
     owner.frame.ShowWindow(SW_SHOW);
     Group g(owner, 2);
+    // The tab dragged over names a pane with a window, one that could take the focus.
+    g.group->SelectPane(g.panes[0], FALSE);
+    g.Layout();
+    g.group->SelectPane(g.panes[1], FALSE);
+    g.Layout();
+    ASSERT_NE(g.panes[0]->GetChild(), nullptr);
     ::SetFocus(owner.frame.GetSafeHwnd());
     g.group->m_pDropTarget->OnDragOver(CWnd::FromHandle(g.Hwnd()), nullptr, 0, g.Tab(0));
     EXPECT_EQ(g.group->GetSelectedPane(), g.panes[0]);

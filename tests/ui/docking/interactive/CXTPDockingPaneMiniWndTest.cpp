@@ -1,9 +1,9 @@
-// The floating mini frame on a real manager: its title and the groups' captions, Close
-// greyed when nothing may close, a vetoed close, a rectangle off the work area moved in, the
-// themed caption's hit test, its size kept within its contents' limits, a cancelled press on a
-// caption button, double clicks that dock back or unroll, the roll-up in eight heights, a drop
-// that moves it and a drop above the screen, its saved form, a group floated whole and docked
-// back by double clicks, and frames kept above the site frame.
+// The floating mini frame on a real manager: its title and the groups' captions, Close greyed when
+// nothing may close, a vetoed close, a rectangle off the work area moved in, the themed caption's
+// hit test and client area, its size kept within its contents' limits, a cancelled press on a
+// caption button, double clicks that dock back or unroll, the roll-up in eight heights, a drop that
+// moves it and a drop above the screen, its saved form, a group floated whole and docked back by
+// double clicks, and frames kept above the site frame.
 #include "CXTPDockingPaneMiniWnd.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +190,24 @@ TEST(DockingPaneMiniWnd, TheThemedCaptionBandHitsAsTheCaption)
         const LRESULT nHit = pFrame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.CenterPoint().x, rc.top + row.dy));
         EXPECT_EQ(nHit, row.nHit) << row.what;
     }
+}
+
+// The themed frame's client area is what the system leaves of the window grown by a pixel on
+// every side with its top moved below the caption band.
+TEST(DockingPaneMiniWnd, TheThemedClientAreaStartsBelowItsCaptionBand)
+{
+    ManagerSite site;
+    CXTPDockingPaneMiniWnd* pFrame = FloatOutputThemed(site, CRect(300, 300, 500, 420));
+    ASSERT_NE(pFrame, nullptr);
+    const int nCaption = site.manager.GetPaintManager()->GetCaptionHeight();
+    CRect rcActual;
+    pFrame->GetWindowRect(&rcActual);
+    CRect rcExpected = rcActual;
+    rcExpected.InflateRect(1, 1);
+    rcExpected.top += nCaption + 2;
+    ::DefWindowProcA(pFrame->GetSafeHwnd(), WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rcExpected));
+    pFrame->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rcActual));
+    EXPECT_EQ(rcActual, rcExpected);
 }
 
 // Sized by the user or the program, the frame stays within what its contents allow, with its
