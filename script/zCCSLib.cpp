@@ -47,16 +47,6 @@ int zCCSLib::Add(zCCSBlock* unit)
     return units.GetNum();
 }
 
-int zCCSLib::Insert(zCCSBlock* unit)
-{
-    if (!unit)
-        return units.GetNum();
-    units.InsertSort(unit);
-    unit->AddRef();
-    changed = 1;
-    return units.GetNum();
-}
-
 zCCSBlock* zCCSLib::GetItem(int index) const
 {
     if (index < 0 || index >= units.GetNum())

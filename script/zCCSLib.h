@@ -22,8 +22,6 @@ public:
     // Appends the unit (null is ignored), takes a reference of its own and marks the
     // library changed; the new count.
     int Add(zCCSBlock* unit);
-    // As Add, at the unit's place in name order (behind units of the same name).
-    int Insert(zCCSBlock* unit);
     // Null outside 0..GetNum()-1.
     zCCSBlock* GetItem(int index) const;
     int GetNum() const { return units.GetNum(); }

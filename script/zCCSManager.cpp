@@ -111,8 +111,7 @@ void zCCSManager::AddOutputUnit(const zSTRING& name, const zSTRING& text)
     atomic->SetMessage(message.get());
     unit->InsertBlock(atomic.get(), 0.0f);
     unit->SetName(name);
-    // In name order, so that the lines compiled so far can be searched.
-    library->Insert(unit.get());
+    AddToLib(unit.get());
 }
 
 zSTRING zCCSManager::FindOutputUnit(const zSTRING& name)

@@ -385,6 +385,8 @@ TEST_F(DecompileCodeTest, DialogueKeyAndSvmComments)
     EXPECT_EQ(Write(*parser, "TEST"), "\tnpc = PC_Hero;\n\tdescription = \"Hi\";\n");
     EXPECT_EQ(DecompileTestAccess::FileKey(*parser), "dia_pc_hero");
 
+    // The unit alone, not the empty one of the same name the compile added.
+    g_csManager->GetLibrary()->DeleteAll();
     g_csManager->AddOutputUnit("SVM_Test_Hello", "Hello, stranger.");
     const int linesBefore = DecompileTestAccess::LineCount(*parser);
     zCPar_Symbol* svm = parser->GetSymbolTable().GetSymbol(zSTRING("SVM_TEST"));

@@ -18,6 +18,7 @@
 #include "ReporterCapture.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
+#include "zCObjectFactory.h"
 #include "zCParser.h"
 #include "zERROR.h"
 
@@ -34,12 +35,20 @@ protected:
         g_platform = zPLATFORM_FIRST_GAME;
         g_decompileFolders = GetDecompileFolders("VARNOK", 0);
         g_csManager->GetLibrary()->DeleteAll();
+        // The library is stored and read back between a compile and a decompile.
+        savedFactory = g_objectFactory;
+        if (!g_objectFactory)
+            g_objectFactory = &objectFactory;
     }
     void TearDown() override
     {
+        g_objectFactory = savedFactory;
         g_csManager->GetLibrary()->DeleteAll();
         ReporterCapture::TearDown();
     }
+
+    zCObjectFactory objectFactory;
+    zCObjectFactory* savedFactory = nullptr;
 
     static void DefineExternals(zCParser& parser)
     {
@@ -77,6 +86,9 @@ protected:
         FileLayerRoot layer(project.Root());
         g_jobMode = zJOB_DECOMPILE_DAT;
         host.Clear();
+        // As the program's decompile has it: the library the compile stored, read back in name order.
+        g_csManager->LibStore(zCCSManager::zLIB_BINARY);
+        g_csManager->LibLoad(zCCSManager::zLIB_BINARY);
         zCParser decompiler;
         DefineExternals(decompiler);
         try {

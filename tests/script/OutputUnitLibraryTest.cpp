@@ -81,8 +81,8 @@ std::string GoldenLibrary()
 {
     const std::string header =
         "Tolvan Archive\nver 1\nzCArchiverBinSafe\nBIN_SAFE\nsaveGame 0\ndate 3.2.2006 9:7:5\nuser tester\nEND\n";
-    const std::string entries = Str("[% zCCSLib 0 0]") + Key(0) + Int(3) + UnitEntries("DIA_A", "Hello.", 1) +
-                                UnitEntries("DIA_AB", "Who are you?", 4) + UnitEntries("DIA_B", "Bye.", 7) +
+    const std::string entries = Str("[% zCCSLib 0 0]") + Key(0) + Int(3) + UnitEntries("DIA_B", "Bye.", 1) +
+                                UnitEntries("DIA_A", "Hello.", 4) + UnitEntries("DIA_AB", "Who are you?", 7) +
                                 Str("[]");
     // Names by bucket (h * 33 + c over the characters, modulo 97), indexes in order of first use.
     const std::string table = U32(7) + TableName("text", 5, 13) + TableName("numOfBlocks", 2, 39) +
@@ -277,10 +277,15 @@ TEST_F(OutputUnitLibraryTest, AddedUnitHoldsOneLineAtPositionZero)
     EXPECT_TRUE(Lib().NeedsStore());
 }
 
-TEST_F(OutputUnitLibraryTest, UnitsAreKeptInNameOrderAndFoundByName)
+TEST_F(OutputUnitLibraryTest, UnitsAreAppendedAndFoundByNameOnceReadBack)
 {
     AddGoldenUnits(*manager);
+    EXPECT_EQ(Names(), (Strings{"DIA_B", "DIA_A", "DIA_AB"}));
+    manager->LibStore(zCCSManager::zLIB_BINARY);
+    Renew();
+    manager->LibLoad(zCCSManager::zLIB_BINARY);
     EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_B"}));
+    host.Clear();
     const struct {
         const char* name;
         int index;
@@ -308,7 +313,7 @@ TEST_F(OutputUnitLibraryTest, UnitWithoutALineGivesAnEmptyText)
     nested->InsertBlock(inner, 0.0f);
     for (zCCSBlock* unit : {empty, nested, inner}) {
         if (unit != inner)
-            Lib().Insert(unit);
+            Lib().Add(unit);
         unit->Release();
     }
     EXPECT_EQ(manager->FindOutputUnit("DIA_EMPTY"), "");
@@ -320,8 +325,7 @@ TEST_F(OutputUnitLibraryTest, ANameGivenAgainGetsAUnitOfItsOwnAndTheStoreHoldsBo
 {
     AddGoldenUnits(*manager);
     manager->AddOutputUnit("DIA_AB", "Who are you, stranger?");
-    EXPECT_EQ(Names(), (Strings{"DIA_A", "DIA_AB", "DIA_AB", "DIA_B"}));
-    EXPECT_EQ(manager->FindOutputUnit("DIA_AB"), "Who are you?");
+    EXPECT_EQ(Names(), (Strings{"DIA_B", "DIA_A", "DIA_AB", "DIA_AB"}));
     manager->LibStore(zCCSManager::zLIB_BINARY);
 
     Renew();
@@ -497,7 +501,7 @@ TEST_F(OutputUnitLibraryTest, BlocksKeepTheirSubBlocksInOrder)
     unit->InsertBlock(first, 0.0f);
     unit->InsertBlock(second, 2.5f);
     unit->InsertBlock(nullptr, 3.0f);
-    Lib().Insert(unit);
+    Lib().Add(unit);
     for (zCObject* object : {static_cast<zCObject*>(unit), static_cast<zCObject*>(first), static_cast<zCObject*>(second)})
         object->Release();
     manager->LibStore(zCCSManager::zLIB_BINARY);

@@ -9,6 +9,8 @@
 
 #include "JobGlobals.h"
 #include "ScriptParseFixture.h"
+#include "zCCSBlock.h"
+#include "zCEventMessage.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
 #include "zCParFallbackTable.h"
@@ -42,7 +44,19 @@ protected:
                               {zPAR_TYPE_INSTANCE, zPAR_TYPE_INT, zPAR_TYPE_FUNC, zPAR_TYPE_INT});
     }
 
-    zSTRING UnitText(const char* name) { return g_csManager->FindOutputUnit(name); }
+    // The text of the first unit of that name the compile added (a library is searchable by
+    // name only once it is read back in name order).
+    zSTRING UnitText(const char* name)
+    {
+        zCCSLib& library = *g_csManager->GetLibrary();
+        for (int i = 0; i < library.GetNum(); ++i) {
+            if (library.GetItem(i)->GetName() == name) {
+                const auto* atomic = dynamic_cast<zCCSAtomicBlock*>(library.GetItem(i)->GetChild(0));
+                return atomic && atomic->GetMessage() ? atomic->GetMessage()->GetInfoText() : zSTRING();
+            }
+        }
+        return zSTRING("(none)");
+    }
     int Units() const { return g_csManager->GetLibrary()->GetNum(); }
 
     zSTRING savedProject;

@@ -2,6 +2,7 @@
 #include "CXTPColorManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cwctype>
 #include <cwchar>
@@ -123,17 +124,27 @@ CXTPColorManager::CXTPColorManager()
     RefreshColors(FALSE);
 }
 
+namespace {
+
+std::atomic<int> g_screenBits{-1};
+
+int AskScreenBitsPerPixel()
+{
+    HWND desktop = ::GetDesktopWindow();
+    HDC hdc = ::GetDC(desktop);
+    const int depth = hdc ? ::GetDeviceCaps(hdc, BITSPIXEL) : 0;
+    if (hdc)
+        ::ReleaseDC(desktop, hdc);
+    g_screenBits = depth;
+    return depth;
+}
+
+}  // namespace
+
 int XTPScreenBitsPerPixel()
 {
-    static const int bits = [] {
-        HWND desktop = ::GetDesktopWindow();
-        HDC hdc = ::GetDC(desktop);
-        const int depth = hdc ? ::GetDeviceCaps(hdc, BITSPIXEL) : 0;
-        if (hdc)
-            ::ReleaseDC(desktop, hdc);
-        return depth;
-    }();
-    return bits;
+    const int bits = g_screenBits;
+    return bits >= 0 ? bits : AskScreenBitsPerPixel();
 }
 
 CXTPColorManager* GetColorManager()
@@ -271,7 +282,7 @@ void CXTPColorManager::RefreshColors(BOOL bOnlyIfNeeded)
     m_bInitialized = TRUE;
 
     const int bits = g_environment.pfnScreenBitsPerPixel ? g_environment.pfnScreenBitsPerPixel()
-                                                         : XTPScreenBitsPerPixel();
+                                                         : AskScreenBitsPerPixel();
     const bool lowColor = bits >= 1 && bits <= 8;
 
     COLORREF* value = m_arrStandardColor;

@@ -65,9 +65,9 @@ private:
 };
 
 CXTPColorManager* GetColorManager();
-// The desktop's colour depth in bits per pixel, asked once per process: a screen DC and the
-// question cost several round trips to the server under Wine, and paint code asks often. The
-// depth does not change under a running program on the systems we run on.
+// The desktop's colour depth in bits per pixel as the colours were last refreshed (a depth
+// change comes with a colour change): a screen DC and the question cost several round trips
+// to the server under Wine, and paint code asks often.
 int XTPScreenBitsPerPixel();
 
 // The current colour of an index (or the literal colour above 57).
