@@ -1,6 +1,14 @@
 // Root directory, direct access, emptying a folder and making the decompiler's folders.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include "DirectoryTools.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
@@ -12,6 +20,55 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Keeps a file from being deleted while it lives: held open as another program holds it
+// under Windows; elsewhere made immutable, which only a privileged process may do.
+class UndeletableFile {
+public:
+    explicit UndeletableFile(const std::string& path) : path(path)
+    {
+#ifdef _WIN32
+        held = std::fopen(path.c_str(), "rb");
+#else
+        held = SetImmutable(true);
+#endif
+    }
+    ~UndeletableFile()
+    {
+#ifdef _WIN32
+        if (held)
+            std::fclose(held);
+#else
+        if (held)
+            SetImmutable(false);
+#endif
+    }
+    UndeletableFile(const UndeletableFile&) = delete;
+    UndeletableFile& operator=(const UndeletableFile&) = delete;
+    explicit operator bool() const { return held; }
+
+private:
+#ifdef _WIN32
+    std::FILE* held = nullptr;
+#else
+    bool SetImmutable(bool on) const
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd == -1)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+    bool held = false;
+#endif
+    std::string path;
+};
 
 class DirectoryTools : public ReporterCapture {
 protected:
@@ -143,6 +200,36 @@ TEST_F(DirectoryTools, WithoutKeepEverythingGoesButTheFolder)
     EXPECT_TRUE(box.Exists(""));
     EXPECT_TRUE(Texts().empty());
     EXPECT_EQ(HostGetCurrentDir(), processDir);
+}
+
+// A file that cannot be deleted keeps its folder: both failures are told, naming what
+// stayed, and the walk goes on with the entries after them.
+TEST_F(DirectoryTools, AFolderThatCannotBeRemovedIsToldAndTheWalkGoesOn)
+{
+    box.Write("AI/held.d", "held");
+    box.Write("AI/other.d", "other");
+    box.Write("Story/b.d", "b");
+    box.Write("z.d", "z");
+    UndeletableFile held(box.Native("AI/held.d"));
+    if (!held)
+        GTEST_SKIP() << "this process cannot keep a file from being deleted";
+
+    EXPECT_EQ(RemoveDirTree(box.Root(), false), 0);
+    EXPECT_EQ(box.Read("AI/held.d"), "held");
+    for (const char* gone : {"AI/other.d", "Story", "z.d"})
+        EXPECT_FALSE(box.Exists(gone)) << gone;
+    const Strings texts = Texts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    const struct {
+        const char* word;
+        std::string name;
+    } told[] = {{" in Remove file \"", box.Native("AI/held.d")}, {" in Remove directory \"", box.Native("AI")}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = texts[static_cast<std::size_t>(i)];
+        EXPECT_EQ(text.rfind("Error: zDISK: ", 0), 0u) << text;
+        const std::string end = told[i].word + told[i].name + "\"";
+        EXPECT_TRUE(text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) << text;
+    }
 }
 
 TEST_F(DirectoryTools, LinksAreRemovedAndTheirTargetsLeftAlone)

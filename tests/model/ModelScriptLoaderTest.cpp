@@ -629,18 +629,26 @@ TEST_F(ModelScriptLoaderTest, TheBinaryScriptIsStampedWithTheDateOfTheScriptThat
     zTFileStats read;
     ASSERT_EQ(zMakeFile("\\PROJ\\_work\\Data\\Anims\\HERO.MDS")->GetStats(read), 0);
 
-    ASSERT_TRUE(Load("\\PROJ\\_work\\Data\\Anims\\HERO.MDS", zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME));
-    zCBinChunkFile file;
-    ASSERT_EQ(file.Open("\\DATA\\ANIMS\\_compiled\\HERO.MSB"), 0);
-    std::uint16_t id = 0;
-    std::uint32_t length = 0;
-    ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
-    file.SkipToNextChunk();
-    ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
-    ASSERT_EQ(id, zMSB_SOURCE);
-    zTFileDate date;
-    ASSERT_TRUE(ReadFileDate(file, date));
-    EXPECT_EQ(CompareFileDates(date, read.modifyDate), 0);
+    // Both jobs that write the binary script: a convert job takes no recorded date either.
+    const struct {
+        int mode;
+        int platform;
+    } cases[] = {{zJOB_COMPILE_MODELS, zPLATFORM_SECOND_GAME}, {zJOB_CONVERT_MODELS, zPLATFORM_FIRST_GAME}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(box.Path("DATA/ANIMS/_compiled/HERO.MSB"));
+        ASSERT_TRUE(Load("\\PROJ\\_work\\Data\\Anims\\HERO.MDS", c.mode, c.platform));
+        zCBinChunkFile file;
+        ASSERT_EQ(file.Open("\\DATA\\ANIMS\\_compiled\\HERO.MSB"), 0) << c.mode;
+        std::uint16_t id = 0;
+        std::uint32_t length = 0;
+        ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
+        file.SkipToNextChunk();
+        ASSERT_EQ(file.ReadChunkHeader(id, length), 1);
+        ASSERT_EQ(id, zMSB_SOURCE);
+        zTFileDate date;
+        ASSERT_TRUE(ReadFileDate(file, date));
+        EXPECT_EQ(CompareFileDates(date, read.modifyDate), 0) << c.mode;
+    }
 }
 
 // The model dialogs hand the job the chosen script and the working folder as absolute

@@ -318,5 +318,33 @@ TEST_F(StaticModelTest, AFramesBoxTakesTheSoftSkinsNodeBoxes)
     EXPECT_FALSE(HasLine("In order to calculate ani-bbox, model should have a mesh at this stage, but has not.."));
     EXPECT_NE(ani.aniBBox.maxs.x, proto->bbox3D.maxs.x);
     EXPECT_LT(ani.aniBBox.mins.x, ani.aniBBox.maxs.x);
+
+    // A node box counts when its first extent is at least 0.01, whatever the others are.
+    const struct {
+        zVEC3 extent;
+        bool counts;
+    } cases[] = {
+        {zVEC3(0.01f, 5, 5), true},
+        {zVEC3(0.0099f, 5, 5), false},
+        {zVEC3(0.5f, 0.001f, 0.001f), true},
+    };
+    zCMeshSoftSkin* skin = proto->softSkinList[0];
+    for (const auto& c : cases) {
+        for (int k = 0; k < skin->GetNumNodeBoxes(); ++k) {
+            zTOrientedBox3D& nodeBox = skin->GetNodeBox(k);
+            nodeBox.DeleteChildren();
+            nodeBox.center = zVEC3(0, 0, 0);
+            nodeBox.axis[0] = zVEC3(1, 0, 0);
+            nodeBox.axis[1] = zVEC3(0, 1, 0);
+            nodeBox.axis[2] = zVEC3(0, 0, 1);
+            nodeBox.extent = c.extent;
+        }
+        host.Clear();
+        proto->CalcAniBBox(&ani);
+        EXPECT_EQ(HasLine("In order to calculate ani-bbox"), !c.counts) << c.extent.x;
+        // The nodes lie in the plane z = 0: the box is as deep as a node box.
+        const float depth = c.counts ? 2 * c.extent.z : proto->bbox3D.maxs.z - proto->bbox3D.mins.z;
+        EXPECT_NEAR(ani.aniBBox.maxs.z - ani.aniBBox.mins.z, depth, 1e-4f) << c.extent.x;
+    }
     proto->Release();
 }
