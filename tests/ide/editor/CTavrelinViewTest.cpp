@@ -78,6 +78,13 @@ TEST_F(TavrelinViewTest, LexerAndKeywordsFollowTheExtension)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetLexerNumber(), c.lexer);
         EXPECT_EQ(view->Sci(SCI_GETSTYLEAT, WPARAM(At(view, "void"))), c.voidStyle);
+
+        // A script saved under that name takes the same lexer.
+        CTavrelinView* saved = OpenScript("script.d", kScript);
+        ASSERT_NE(saved, nullptr);
+        ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(Path(std::string("saved-") + c.name).c_str()));
+        EXPECT_EQ(saved->GetLexerNumber(), c.lexer);
+        saved->GetDocument()->OnCloseDocument();
     }
 }
 

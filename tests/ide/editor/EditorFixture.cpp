@@ -19,9 +19,10 @@ void RegisterEditorClasses()
     ASSERT_TRUE(registered);
 }
 
-int EditorTestApp::DoMessageBox(const char* lpszPrompt, UINT, UINT)
+int EditorTestApp::DoMessageBox(const char* lpszPrompt, UINT nType, UINT)
 {
     prompts.push_back(lpszPrompt);
+    styles.push_back(nType);
     if (whileOpen)
         whileOpen();
     return TakeAnswer(answers);

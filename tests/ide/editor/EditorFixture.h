@@ -30,6 +30,7 @@ public:
     EditorTestApp() : CWinApp("EditorTests") {}
     std::deque<int> answers;           // for the next message boxes; IDCANCEL when empty
     std::vector<std::string> prompts;  // the texts they showed
+    std::vector<UINT> styles;          // their buttons and icons
     // Runs while each message box is open, before it is answered (what its modal loop would
     // dispatch meanwhile).
     std::function<void()> whileOpen;

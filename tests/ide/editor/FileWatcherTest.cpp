@@ -116,10 +116,17 @@ TEST_F(FileWatcherTest, AnOutsideWriteAsksAndYesReloadsWithoutTheMark)
     WriteOutside(Path("a.d"), "var int b;\r\n");
     ASSERT_EQ(WaitForQuestions(1), 1u);
     EXPECT_EQ(app.prompts[0], Question("a.d"));
+    EXPECT_EQ(app.styles[0], UINT(MB_YESNO | MB_ICONQUESTION));
     Pump();
     EXPECT_EQ(Text(doc), "var int b;\r\n");
     EXPECT_EQ(std::string(doc->GetTitle()), "a.d");
     EXPECT_FALSE(doc->IsModified());
+
+    // The file as reloaded is the document's again: a save over it asks nothing.
+    Type(doc, "// mine\r\n");
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(ReadFile(Path("a.d")), "var int b;\r\n// mine\r\n");
 }
 
 TEST_F(FileWatcherTest, TheEditorsOwnSaveAsksNothingAndKeepsItsWatch)
