@@ -6,6 +6,7 @@
 #include "ControlHost.h"
 #include "CXTButtonTheme.h"
 #include "CXTPColorManager.h"
+#include "../colors/SystemColorScope.h"
 
 namespace {
 
@@ -200,6 +201,61 @@ TEST_F(ButtonTest, XpFocusFrameOnlyOnAButtonNeitherHotNorPressed)
         button.GetClientRect(&dis.rcItem);
         theme->DrawItem(&dis, &button);
         EXPECT_EQ(c.frame, canvas.At(1, 1) == highlight);  // the inner of the two frames
+    }
+}
+
+// The XP theme's text colour by state: disabled grey text, then hot, then pushed, else the
+// resting text colour. The system's menu, button and highlight text colours are set apart, as
+// Wine's defaults make the hot and the resting text alike.
+TEST_F(ButtonTest, XpTextColourByState)
+{
+    SystemColorScope colors({{COLOR_MENUTEXT, RGB(160, 0, 0)},
+                             {COLOR_BTNTEXT, RGB(0, 0, 150)},
+                             {COLOR_HIGHLIGHTTEXT, RGB(0, 120, 0)},
+                             {COLOR_GRAYTEXT, RGB(120, 120, 40)}});
+    button.SetXButtonStyle(BS_XT_XPFLAT | BS_XT_FLAT, FALSE);
+    auto* theme = dynamic_cast<CXTButtonThemeXP*>(button.GetTheme());
+    ASSERT_NE(theme, nullptr);
+    const COLORREF resting = GetManagedColor(46), hot = GetManagedColor(45), pushed = GetManagedColor(47);
+    const COLORREF grey = GetManagedColor(COLOR_GRAYTEXT);
+    const std::vector<COLORREF> texts = {resting, hot, pushed, grey};
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            ASSERT_NE(texts[i], texts[j]) << i << " " << j;
+    const struct {
+        const char* name;
+        bool hover;
+        UINT state;
+        COLORREF text;
+    } cases[] = {
+        {"resting", false, 0, resting},
+        {"hot", true, 0, hot},
+        {"hot and pushed", true, ODS_SELECTED, hot},
+        {"pushed", false, ODS_SELECTED, pushed},
+        {"hot and disabled", true, ODS_DISABLED, grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CursorAway();
+        button.SendMessage(WM_TIMER, 1);
+        if (c.hover)
+            Hover();
+        ASSERT_EQ(c.hover, button.IsHot() != FALSE);
+        PrintedWindow canvas(&button);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_BUTTON;
+        dis.hwndItem = button.m_hWnd;
+        dis.hDC = canvas.dc.GetSafeHdc();
+        dis.itemState = c.state;
+        button.GetClientRect(&dis.rcItem);
+        theme->DrawItem(&dis, &button);
+        for (COLORREF text : texts) {
+            int count = 0;
+            for (int y = 0; y < canvas.height; ++y)
+                for (int x = 0; x < canvas.width; ++x)
+                    count += canvas.At(x, y) == text ? 1 : 0;
+            EXPECT_EQ(text == c.text, count > 0) << std::hex << text;
+        }
     }
 }
 

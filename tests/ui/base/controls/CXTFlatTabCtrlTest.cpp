@@ -209,6 +209,36 @@ TEST_F(FlatTabTest, ListScrollBarMovesIntoTheStripAndDrivesTheList)
     delete list;
 }
 
+// The strip's bar takes the tab window's scroll information and is enabled only while the page
+// is nonzero and smaller than the range; a window whose page shows the whole range has nothing to
+// scroll.
+TEST_F(FlatTabTest, StripScrollBarIsEnabledOnlyWhileThePageIsSmallerThanTheRange)
+{
+    Make(FTS_XT_HASARROWS | FTS_XT_HSCROLL, 400);
+    CWnd pane;
+    ASSERT_TRUE(pane.CreateEx(0, "STATIC", "", WS_CHILD | WS_HSCROLL, CRect(0, 0, 100, 100), host, 720));
+    tabs.InsertItem(0, "Build", &pane);
+    tabs.SetCurSel(0);
+    CScrollBar* bar = tabs.GetScrollBarCtrl(SB_HORZ);
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        UINT page;
+        bool enabled;
+    } cases[] = {{50, true}, {100, false}, {99, true}, {0, false}};  // the range is 0..99: 100
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        SCROLLINFO info = {sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 99, c.page, 0, 0};
+        ::SetScrollInfo(pane, SB_HORZ, &info, FALSE);
+        tabs.UpdateScrollBar();
+        SCROLLINFO shown = {sizeof(shown), SIF_ALL};
+        ASSERT_TRUE(bar->GetScrollInfo(&shown, SIF_ALL));
+        EXPECT_EQ(c.page, shown.nPage);
+        EXPECT_EQ(99, shown.nMax);
+        EXPECT_EQ(c.enabled, bar->IsWindowEnabled() != FALSE);
+    }
+    tabs.DeleteAllItems();
+}
+
 TEST_F(FlatTabTest, MovingOverATabGivesTheTooltipItsText)
 {
     class TipStrip : public CXTFlatTabCtrl {

@@ -9,14 +9,16 @@
 
 namespace {
 
-// A plain window that, when a message reaches it during the drag, reads one desktop pixel.
-COLORREF g_seen = CLR_INVALID;
+// A plain window that, when a message reaches it during the drag, reads two neighbouring
+// desktop pixels.
+COLORREF g_seen[2] = {CLR_INVALID, CLR_INVALID};
 POINT g_probe = {};
 LRESULT CALLBACK Recorder(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_APP) {
         HDC hdc = ::GetDC(nullptr);
-        g_seen = ::GetPixel(hdc, g_probe.x, g_probe.y);
+        for (int i = 0; i < 2; ++i)
+            g_seen[i] = ::GetPixel(hdc, g_probe.x + i, g_probe.y);
         ::ReleaseDC(nullptr, hdc);
         return 0;
     }
@@ -76,6 +78,8 @@ TEST_F(TrackerTest, VerticalTrackerMovesOnlyUpAndDown)
     EXPECT_EQ(CRect(20, 149, 380, 153), tracker);
 }
 
+// Solid, the moved tracker shows inverted; with the halftone pattern every other pixel of a row
+// is inverted and the rest stay. Escape cancels and leaves nothing behind.
 TEST_F(TrackerTest, EscapeCancelsAndLeavesTheDesktopAsBefore)
 {
     WNDCLASSA wc = {};
@@ -84,24 +88,39 @@ TEST_F(TrackerTest, EscapeCancelsAndLeavesTheDesktopAsBefore)
     wc.lpszClassName = "TrackerRecorder";
     ::RegisterClassA(&wc);
     HWND recorder = ::CreateWindowA("TrackerRecorder", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    // A colour of its own under the tracker: neither black nor white, so that a pattern copied
+    // in place of inverted shows.
+    const COLORREF plain = RGB(40, 90, 160);
+    HDC screen = ::GetDC(nullptr);
+    HBRUSH fill = ::CreateSolidBrush(plain);
+    const RECT all = {0, 0, 400, 300};
+    ::FillRect(screen, &all, fill);
+    ::DeleteObject(fill);
+    ::ReleaseDC(nullptr, screen);
 
-    const std::vector<COLORREF> before = DesktopRow(150);
-    HDC hdc = ::GetDC(nullptr);
-    g_probe = {201, 100};
-    const COLORREF plain = ::GetPixel(hdc, g_probe.x, g_probe.y);
-    ::ReleaseDC(nullptr, hdc);
-
-    CRect tracker(100, 50, 104, 250);
-    CXTPSplitterTracker splitter(TRUE);
-    splitter.SetBoundRect(CRect(10, 140, 390, 160));
-    PostMove(200, 60);  // the tracker's left edge to 200
-    ::PostMessage(recorder, WM_APP, 0, 0);  // dispatched during the drag
-    ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_FALSE(splitter.Track(&window, CRect(0, 0, 400, 300), tracker, CPoint(102, 60), TRUE));
-    EXPECT_EQ(nullptr, ::GetCapture());
-    // During the drag the moved tracker showed inverted; afterwards nothing is left.
-    EXPECT_EQ(~plain & 0xFFFFFF, g_seen);
-    EXPECT_EQ(before, DesktopRow(150));
+    for (BOOL solid : {TRUE, FALSE}) {
+        SCOPED_TRACE(solid ? "solid" : "halftone");
+        const std::vector<COLORREF> before = DesktopRow(150);
+        g_probe = {199, 100};  // grabbed 2 to the right of its left edge: 198 to 201
+        g_seen[0] = g_seen[1] = CLR_INVALID;
+        CRect tracker(100, 50, 104, 250);
+        CXTPSplitterTracker splitter(solid);
+        splitter.SetBoundRect(CRect(10, 140, 390, 160));
+        PostMove(200, 60);  // the tracker's left edge to 200
+        ::PostMessage(recorder, WM_APP, 0, 0);  // dispatched during the drag
+        ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_FALSE(splitter.Track(&window, CRect(0, 0, 400, 300), tracker, CPoint(102, 60), TRUE));
+        EXPECT_EQ(nullptr, ::GetCapture());
+        const COLORREF inverted = ~plain & 0xFFFFFF;
+        if (solid) {
+            EXPECT_EQ(inverted, g_seen[0]);
+            EXPECT_EQ(inverted, g_seen[1]);
+        } else {
+            EXPECT_TRUE((g_seen[0] == inverted && g_seen[1] == plain) || (g_seen[0] == plain && g_seen[1] == inverted))
+                << std::hex << g_seen[0] << " " << g_seen[1];
+        }
+        EXPECT_EQ(before, DesktopRow(150));
+    }
     ::DestroyWindow(recorder);
 }
 

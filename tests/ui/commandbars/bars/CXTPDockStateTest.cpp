@@ -1,10 +1,13 @@
 // The dock state: the rows of the dock bars as written and read (separators, unknown and
 // repeated ids, counts beyond reason), the bar records by version, client sizes of dialog bars,
-// floating bars saved off every monitor, and a saved layout put back.
+// floating bars saved off every monitor, docked records of bars in no dock bar, and a saved layout
+// put back.
 #include "CXTPDockState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,52 @@ TEST_F(DockState, ALayoutSavedComesBackWithDialogBarSizesKeptToTheMinimum)
     CRect rcBoth;
     EXPECT_TRUE(rcBoth.IntersectRect(&rc, &rcScreen)) << rc.left << "," << rc.top;
     EXPECT_EQ(CRect(40, 50, 140, 90), CXTPDockState::KeepOnScreen(CRect(40, 50, 140, 90))) << "visible: as saved";
+}
+
+// The places the toolbars' windows are moved to, watched during a load.
+std::map<HWND, std::vector<CPoint>> g_moves;
+LRESULT CALLBACK WatchMoves(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pMsg = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_WINDOWPOSCHANGED && g_moves.count(pMsg->hwnd)) {
+        const auto* pPos = reinterpret_cast<const WINDOWPOS*>(pMsg->lParam);
+        if (!(pPos->flags & SWP_NOMOVE))
+            g_moves[pMsg->hwnd].push_back(CPoint(pPos->x, pPos->y));
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// A docked record moves a bar that sits in a dock bar to the saved place; a bar in no dock bar
+// keeps its own (the frame's layout places it afterwards).
+TEST_F(DockState, ADockedRecordMovesOnlyABarThatIsInADockBar)
+{
+    Bar(101)->SetPosition(xtpBarTop);
+    ASSERT_NE(nullptr, Bar(101)->GetDockBar());
+    ASSERT_TRUE(Bar(102)->SetFloatingWindow(Bars()->GetSite(), FALSE));
+    ASSERT_EQ(nullptr, Bar(102)->GetDockBar());
+    CXTPDockState saved;
+    saved.SaveState(Bars());
+    ASSERT_EQ(3, saved.GetCount());
+    const struct {
+        UINT nId;
+        bool bMoved;
+    } cases[] = {{101, true}, {102, false}};
+    g_moves.clear();
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(cases[i].nId, saved.GetAt(i)->m_nBarID);
+        saved.GetAt(i)->m_bFloating = FALSE;
+        saved.GetAt(i)->m_pointPos = CPoint(37, 3);
+        g_moves[Bar(cases[i].nId)->GetSafeHwnd()];
+    }
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, WatchMoves, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    saved.LoadState(Bars());
+    ::UnhookWindowsHookEx(hook);
+    for (const auto& c : cases) {
+        const std::vector<CPoint>& moves = g_moves[Bar(c.nId)->GetSafeHwnd()];
+        EXPECT_EQ(c.bMoved, std::find(moves.begin(), moves.end(), CPoint(37, 3)) != moves.end()) << c.nId;
+    }
+    g_moves.clear();
 }
 
 }  // namespace

@@ -546,6 +546,61 @@ TEST_F(PopupBar, KeysGoToTheInnermostPopupAndLeftRightMoveBetweenMenus)
     EXPECT_NE(0, bar->GetTrackingMode()) << "Escape leaves the bar tracking";
 }
 
+// In a menu, selecting an item by the keyboard closes the open submenu, but not the submenu the
+// item itself is opening (it would stay on screen with no item marked open); a selection by the
+// mouse closes nothing.
+TEST_F(PopupBar, OnlyAnotherItemSelectedByTheKeyboardClosesTheOpenSubmenu)
+{
+    CXTPPopupBar* pRoot = CXTPPopupBar::CreatePopupBar(frame->GetCommandBars());
+    CXTPControlPopup* pSub = AddPopup(pRoot, {ID_UNHANDLED});
+    pRoot->GetControls()->Add(xtpControlButton, ID_PLAIN)->SetCaption("Plain");
+    ASSERT_TRUE(pRoot->Popup(300, 120, nullptr));
+    CXTPCommandBar* pMenu = pSub->GetCommandBar();
+    ASSERT_TRUE(pRoot->SetPopuped(0, TRUE));
+    const struct {
+        const char* name;
+        int nItem;
+        BOOL bKeyboard;
+        bool bOpen;
+    } steps[] = {
+        {"opened by the keyboard", -2, TRUE, true},
+        {"another item by the mouse", 1, FALSE, true},
+        {"its own item by the keyboard", 0, TRUE, true},
+        {"another item by the keyboard", 1, TRUE, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.nItem != -2)
+            ASSERT_TRUE(pRoot->SetSelected(step.nItem, step.bKeyboard));
+        EXPECT_EQ(step.bOpen ? 0 : -1, pRoot->GetPopupedIndex());
+        EXPECT_EQ(step.bOpen, pSub->GetPopuped() != FALSE);
+        EXPECT_EQ(step.bOpen, pMenu->GetSafeHwnd() && pMenu->IsVisible());
+    }
+    pRoot->SetTrackingMode(FALSE);
+    pRoot->InternalRelease();
+}
+
+// A mouse press on a menu item runs no press loop of its own: the item executes on the release
+// the menu receives.
+TEST_F(PopupBar, AMenuItemPressedByTheMouseExecutesOnlyOnTheRelease)
+{
+    CXTPControlPopup* pControl = AddPopup(bar, {ID_PLAIN});
+    Layout();
+    ASSERT_TRUE(bar->SetPopuped(0));
+    CXTPCommandBar* pMenu = pControl->GetCommandBar();
+    CXTPControl* pItem = pMenu->GetControl(0);
+    const CPoint pt = pItem->GetRect().CenterPoint();
+    // A release already waiting: a press loop would take it and execute at once.
+    ::PostMessage(pMenu->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    pItem->OnClick(FALSE, pt);
+    EXPECT_TRUE(frame->m_arrCommands.empty());
+    EXPECT_EQ(0, pItem->GetPressed());
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, pMenu->GetSafeHwnd(), WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+    pItem->OnLButtonUp(pt);
+    EXPECT_EQ(std::vector<UINT>{ID_PLAIN}, frame->m_arrCommands);
+}
+
 TEST_F(PopupBar, HoveringASubmenuItemOpensItsSubmenu)
 {
     CXTPPopupBar* pRoot = CXTPPopupBar::CreatePopupBar(frame->GetCommandBars());
