@@ -486,7 +486,7 @@ bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
     if (records.empty())
         return false;
     // One that still waits (a file another program holds) is that job's, not this one's: what it
-    // says fails no step of this job, and what was said of it already is not said again.
+    // says fails no step of this job, and what it said already is not said again (zCJobRecovery::Recover).
     {
         const zCUncountedReports uncounted;
         zCJobRecovery::RecoverBeforeJob(records);
@@ -1650,18 +1650,7 @@ void zCJobChange::UndoRefused(End& end)
     if (end.recorded && record.IsOpen())
         record.NoteRefused();
     zTJobUndo undo;
-    bool whole = false;
-    std::vector<zCBuildMessageHold::Line> lines;
-    {
-        zCBuildMessageHold hold;
-        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn, record.IsOpen() ? &record : nullptr);
-        lines = hold.Take();
-    }
-    std::vector<std::string> said;
-    for (const zCBuildMessageHold::Line& line : lines) {
-        zCBuildMessageHold::PassOn(line);
-        said.push_back(line.text);
-    }
+    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn, record.IsOpen() ? &record : nullptr);
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
@@ -1684,12 +1673,6 @@ void zCJobChange::UndoRefused(End& end)
             return;
         }
         kept.Remove();
-    }
-    // Said here, what still waits is not said again by each later job that finds it so.
-    if (keep && end.recorded && record.IsOpen()) {
-        zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
-        // As kept under a new tag, too: what is left to do of the end.
-        zCJobRecovery::NoteSaidWhileWaiting(zCJobRecovery::LeftToDo(end.plan, undo), said);
     }
     // Written before the job's goes, as above.
     if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {

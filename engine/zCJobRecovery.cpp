@@ -15,8 +15,8 @@
 // job, '…', has been removed.", or "… leftovers of an earlier job, such as '…', have been
 // removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
 // as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
-// a record; a record kept for another try, for the user or for its leftovers says what it waits for
-// once, not again at a start (a job's too) that finds it as it was. The program's start settles
+// a record: the program's start always (a new session is told again what still waits), a job's start
+// only where the step changed something (nothing else said it). The program's start settles
 // every record there; a job's start only reads them, and settles each as the job first reaches a
 // folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
 // covers no folder it can tell (nothing readable, its file of places lost) is left to the
@@ -352,6 +352,27 @@ std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
     for (const zTJobWaiting& thing : contents.waiting)
         paths.push_back(thing.target);
     return paths;
+}
+
+// What the names a record covers hold: a try that leaves every one as it was changed nothing.
+std::vector<zTHostFileStamp> StampsOf(const zTJobRecordContents& contents)
+{
+    std::vector<std::string> paths = JobPaths(contents);
+    paths.insert(paths.end(), contents.leftovers.begin(), contents.leftovers.end());
+    paths.insert(paths.end(), contents.end.madeFolders.begin(), contents.end.madeFolders.end());
+    for (const zTJobEndFile& file : contents.end.files) {
+        paths.push_back(file.scratch);
+        paths.push_back(file.aside);
+        paths.push_back(FolderOf(file.aside));
+    }
+    for (const zTJobEndRemoval& removal : contents.end.removed) {
+        paths.push_back(removal.aside);
+        paths.push_back(FolderOf(removal.aside));
+    }
+    std::vector<zTHostFileStamp> stamps(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        HostReadStamp(paths[i], stamps[i]);
+    return stamps;
 }
 
 // The folders a record's end covers: those it wrote in, made or removed, and those they lie in (an
@@ -701,89 +722,6 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents, Fil
 // spells the target's folder, as what tells that they are names of it is the file they name.
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
-
-// The lines said of what each end kept for another try still waits for, by the end's own names as
-// kept: by the last start that found it, and by the refused job itself. A later start of this
-// program that finds it as it was says none of the first again, a job's start none of either.
-struct zTSaidWaiting {
-    std::unordered_set<std::string> byStart;
-    zTHostFileStamp record;  // as that start left it: another with its name is not it
-    std::unordered_set<std::string> byJob;
-};
-std::mutex g_saidLock;
-std::unordered_map<std::string, zTSaidWaiting> g_saidWaiting;
-thread_local bool t_beforeJob = false;
-
-// A record that stays for another try, as kept: under the names of its end as kept (EndKey), what
-// the undo did gone from it, or as it was read (none).
-zTJobRecovered KeptAs(const std::string& recordPath, const std::string& endKey)
-{
-    zTJobRecovered kept;
-    kept.said = true;
-    kept.kept = true;
-    kept.endKey = endKey;
-    HostReadStamp(recordPath, kept.record);
-    return kept;
-}
-
-zTJobRecovered Said(bool said)
-{
-    zTJobRecovered recovered;
-    recovered.said = said;
-    return recovered;
-}
-
-// The key of what was said of a record kept with no end: by its own name.
-std::string RecordKey(const std::string& recordPath)
-{
-    return "record\n" + PathKey(recordPath);
-}
-
-std::string EndKey(const zTJobEnd& end)
-{
-    std::string key;
-    for (const zTJobEndFile& file : end.files)
-        key += PathKey(file.scratch) + '\n' + PathKey(file.aside) + '\n';
-    for (const zTJobEndRemoval& removal : end.removed)
-        key += PathKey(removal.aside) + '\n';
-    return key;
-}
-
-// A record's lines of a start: those of an end kept for another try, or of a record kept for the
-// user, are remembered, and said only where they are new.
-void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath, const zTHostFileStamp& read,
-             std::vector<zCBuildMessageHold::Line> lines, const zTJobRecovered& recovered)
-{
-    const bool kept = recovered.kept;
-    std::vector<zCBuildMessageHold::Line> say;
-    {
-        std::lock_guard<std::mutex> guard(g_saidLock);
-        const std::string key = contents.hasEnd ? EndKey(contents.end)
-                                : kept          ? RecordKey(recordPath)
-                                                : std::string();
-        if (key.empty() || !kept) {
-            g_saidWaiting.erase(key);
-            say = std::move(lines);
-        } else {
-            zTSaidWaiting said = std::move(g_saidWaiting[key]);
-            g_saidWaiting.erase(key);
-            const bool asItWas = said.record.exists && HostSameStamp(said.record, read);
-            std::unordered_set<std::string> now;
-            for (zCBuildMessageHold::Line& line : lines) {
-                now.insert(line.text);
-                if (!(asItWas && said.byStart.count(line.text) != 0) && !(t_beforeJob && said.byJob.count(line.text) != 0))
-                    say.push_back(std::move(line));
-            }
-            said.byStart = std::move(now);
-            said.record = recovered.record;
-            // Under the names it is kept by: its end's as kept, or the record's own, which a record
-            // kept anew for its leftovers alone takes.
-            g_saidWaiting[!recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
-        }
-    }
-    for (const zCBuildMessageHold::Line& line : say)
-        zCBuildMessageHold::PassOn(line);
-}
 
 // An older file that waits for the user where it is, said.
 bool KeepWaiting(zTJobUndo& undo, int operation, const std::string& target, const std::string& where)
@@ -1148,7 +1086,7 @@ public:
     // would be taken as said, and a job's names elsewhere left unsaid.
     void SayNobodys()
     {
-        if (!t_beforeJob) {
+        if (!names.beforeJob) {
             std::unordered_set<std::string> known;
             for (const std::string& place : zCJobKnownPlaces::Places())
                 known.insert(keys.Folder(place));
@@ -1385,12 +1323,11 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
 int zCJobRecovery::RecoverInterrupted()
 {
     const int handled = Recover(nullptr);
-    if (!t_beforeJob)
-        zCJobKnownPlaces::RemoveLeftWrites();
+    zCJobKnownPlaces::RemoveLeftWrites();
     // Once, at the program's start: a look through every place the program's jobs write in costs
     // a look at every file there, which no job's start pays. What a job writes over are the records
     // of killed jobs, settled before it reaches their folders.
-    if (!t_beforeJob && SayLostRecordsNames(zJobEnd::RecordFolder()))
+    if (SayLostRecordsNames(zJobEnd::RecordFolder()))
         return handled + 1;
     return handled;
 }
@@ -1433,7 +1370,7 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
     }
     int handled = 0;
     // The program's start says once what waits out of reach, not each start after it.
-    const bool looksAtAll = !only && !t_beforeJob;
+    const bool looksAtAll = !only;
     std::vector<std::string> waitingTags;
     std::unordered_map<std::string, std::string> waitingFor;
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -1467,15 +1404,21 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
         // Names of its tag the job found where it wrote, before it wrote there, are not its own.
         for (const std::string& path : contents[i].disowned)
             names.disowned.insert(keys->Of(path));
+        names.beforeJob = only != nullptr;
+        const std::vector<zTHostFileStamp> before = names.beforeJob ? StampsOf(contents[i]) : std::vector<zTHostFileStamp>();
         zCBuildMessageHold hold;
-        const std::string recordPath = taken[i]->GetPath();
-        zTHostFileStamp read;
-        HostReadStamp(recordPath, read);
         const zTJobRecovered recovered = RecoverOne(*taken[i], contents[i], names);
         if (recovered.said)
             ++handled;
         taken[i].reset();
-        SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
+        // The program's start tells a new session again what still waits; a job's start says a
+        // record's lines only where its try changed something.
+        const std::vector<zCBuildMessageHold::Line> lines = hold.Take();
+        const std::vector<zTHostFileStamp> after = names.beforeJob ? StampsOf(contents[i]) : before;
+        const bool quiet = names.beforeJob && recovered.unchanged &&
+                           std::equal(before.begin(), before.end(), after.begin(), after.end(), HostSameStamp);
+        for (std::size_t line = 0; !quiet && line < lines.size(); ++line)
+            zCBuildMessageHold::PassOn(lines[line]);
     }
     if (looksAtAll) {
         for (const std::string& tag : zCJobKnownPlaces::WaitingNotSaid(waitingTags, held)) {
@@ -1663,21 +1606,7 @@ int zCJobRecovery::RecoverBeforeJob(const std::vector<std::string>& records)
     std::unordered_set<std::string> only;
     for (const std::string& record : records)
         only.insert(PathKey(record));
-    t_beforeJob = true;
-    try {
-        const int handled = Recover(&only);
-        t_beforeJob = false;
-        return handled;
-    } catch (...) {
-        t_beforeJob = false;
-        throw;
-    }
-}
-
-void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines)
-{
-    std::lock_guard<std::mutex> guard(g_saidLock);
-    g_saidWaiting[EndKey(end)].byJob.insert(lines.begin(), lines.end());
+    return Recover(&only);
 }
 
 zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
@@ -1749,16 +1678,14 @@ zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRe
     }
     SayWaiting(jobFolders, still);
     KeepLeftovers(record, contents, leftovers);
-    return Said(contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty());
+    return {contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty()};
 }
 
 zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
                                                 const std::vector<std::string>& leftovers)
 {
     const std::string kept = KeepLeftovers(record, contents, leftovers);
-    // Kept for the leftovers that still stay: what was said of them is not said again by a later
-    // start of this program (a job's among them) that finds the record as it left it.
-    return kept.empty() ? Said(true) : KeptAs(kept, RecordKey(kept));
+    return {true, !kept.empty() && kept == record.GetPath()};
 }
 
 zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1769,8 +1696,7 @@ zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRec
     Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
     SayEndFolders(contents.madeFolders);
     record.Close();
-    // Kept as it is: what it waits for is said once, not by every job that finds it.
-    return KeptAs(record.GetPath(), std::string());
+    return {true, true};
 }
 
 zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1809,7 +1735,7 @@ zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJ
     if (!places.empty() && !settled.ownFound && !settled.saidForeign)
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
     SaySettled(where, settled);
-    return Said(true);
+    return {true};
 }
 
 zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1850,12 +1776,12 @@ zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRe
     // Its end was made, and nothing of it waits: nothing is left to do.
     if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
         Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
-        return Said(true);
+        return {true};
     }
     if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
         settled.ownFound = true;
     SaySettled(named, settled);
-    return Said(settled.ownFound || settled.saidForeign || !settled.stays.empty());
+    return {settled.ownFound || settled.saidForeign || !settled.stays.empty()};
 }
 
 zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1877,7 +1803,7 @@ zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRe
     RemoveMade(contents.madeFiles, std::vector<std::string>());
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    return Said(true);
+    return {true};
 }
 
 zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1918,12 +1844,12 @@ zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRec
         if (again)
             return KeepForAnotherTry(record, contents, undo, leftovers);
         KeepLeftovers(record, contents, leftovers);
-        return Said(true);
+        return {true};
     }
     RemoveMade(contents.madeFiles, contents.madeFolders);
     KeepLeftovers(record, contents, leftovers);
     Say(FormatResString(said, zSTRING(jobFolders.c_str())));
-    return Said(true);
+    return {true};
 }
 
 void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
@@ -2048,7 +1974,7 @@ zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJob
     NoteOwnSecondNames(leftovers);
     if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
         record.Close();
-        return KeptAs(record.GetPath(), EndKey(contents.end));
+        return {true, true};
     }
     // Rewritten rather than added to, with only what the undo could not do: its copy too only where
     // the two are no more than the start read (a record that lost its end was read from its copy
@@ -2090,11 +2016,11 @@ zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJob
     if (written) {
         kept.Close();
         record.Remove();
-        return KeptAs(kept.GetPath(), EndKey(end));
+        return {true, false};
     }
     kept.Remove();
     record.Close();
-    return KeptAs(record.GetPath(), EndKey(contents.end));
+    return {true, true};
 }
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)

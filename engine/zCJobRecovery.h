@@ -44,6 +44,9 @@ struct zTJobNames {
     std::unordered_set<std::string> byOthers;  // keys of the paths the other records name
     std::unordered_set<std::string> tags;      // the other records' tags, held ones too
     std::unordered_set<std::string> disowned;  // keys of paths of its tag the record says are not its own
+    // Who looks: a job's start, before it writes, or the program's start, whose look through the
+    // known places after the records says the names of nobody's known there.
+    bool beforeJob = false;
     // Those the sets above were made with: each folder asked of the disk once a start.
     std::shared_ptr<zJobEnd::FileKeys> keys = std::make_shared<zJobEnd::FileKeys>();
     Whose Of(const std::string& hostPath) const;
@@ -84,14 +87,11 @@ struct zTJobSettled {
 };
 
 // What a start did with one record, as the step of its row returns it: whether it said anything,
-// and whether the record stays for another try, under what end's names and as what file (a later
-// start that finds it as it was says none of the same lines again).
+// and whether the record stays as it was read with nothing moved, removed or settled (a job's start
+// then says none of its lines: the job that kept it, or the program's start, said them).
 struct zTJobRecovered {
     bool said = false;
-    bool kept = false;
-    std::string endKey;      // the end's names as kept, or the record's kept for its leftovers; empty:
-                             // a record kept as it was read
-    zTHostFileStamp record;  // the record as kept
+    bool unchanged = false;
 };
 
 class zCJobRecovery {
@@ -112,11 +112,9 @@ public:
     static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
 
     // Finishes or undoes what every job a killed program left in the record folder made, one
-    // line a job in the output; records of jobs still running stay. The records handled. What an
-    // end kept for another try still waits for is not said again by a later start of this program
-    // that finds it as it was. A record over a folder out of reach waits for a start that reaches
-    // it, said once. Names of jobs whose record is gone, in the places the program's jobs write
-    // in, are said once and left.
+    // line a job in the output; records of jobs still running stay. The records handled. A record
+    // over a folder out of reach waits for a start that reaches it, said once. Names of jobs whose
+    // record is gone, in the places the program's jobs write in, are said once and left.
     static int RecoverInterrupted();
     // The records of jobs not running, read as a job begins and left as they are: each with the
     // folders its end covers. One with nothing readable whose file of places is lost too names no
@@ -124,11 +122,8 @@ public:
     // which is the program's start's, not a job's.
     static std::vector<zTJobEarlierEnd> EarlierEnds();
     // As RecoverInterrupted, for the records named alone (of EarlierEnds), before a job reaches their
-    // folders: nor is what the refused job itself said said again. Names of jobs whose record is gone
-    // are the program's start's to say.
+    // folders. Names of jobs whose record is gone are the program's start's to say.
     static int RecoverBeforeJob(const std::vector<std::string>& records);
-    // The lines the undo of a refused end said of what still waits, its record kept for another try.
-    static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
 
     // Second names of older files in an end's folder that another program's hold kept: noted
     // when they could not go, and counted for a later job, which writes a target in place only

@@ -1081,9 +1081,10 @@ TEST_F(JobStartTest, LeftoversOfAnEarlierJobAreSaidInOneLineAndOneThatStaysOnce)
 #endif
 
 // An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
-// new file of the job) stays held. While it is held, later jobs over other files end well and say
-// nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
-// it; once it is let go, the next job settles the earlier end first and says so, once.
+// new file of the job) stays held. Each start of the program tells its new session again what
+// waits; while it is held, later jobs over other files end well and say nothing of it (the earlier
+// job, or the start, said it); one that writes the held file is refused on it, naming it; once it
+// is let go, the next job settles the earlier end first and says so, once.
 TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
 {
     struct Case {
@@ -1119,6 +1120,13 @@ TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
         ASSERT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
         const Names earlierRecords = Records();
         ASSERT_EQ(earlierRecords.size(), 1u);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("program start " + std::to_string(start));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
+            EXPECT_EQ(Records(), earlierRecords);
+        }
 
         for (int job = 0; job < 2; ++job) {
             SCOPED_TRACE("later job " + std::to_string(job));
