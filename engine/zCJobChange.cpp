@@ -53,46 +53,6 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 }
 #endif
 
-// An undo not whole keeps the end for another try in a record of a new tag, as a start does: the
-// names the job gave (its end's folders, its scratch files) then carry no record's tag, so that a
-// start that finds that record lost never takes them for its own and the undo in part (an older
-// file back, a new one gone) for a made end, whose older files would go. Of the targets its file
-// of places notes, only those the undo could not bring back stay: the others hold what they held
-// before the job. Of the end, too, only what the undo left to do, as a start keeps it: a record
-// of all of a refused end's files would outgrow those of the jobs a kill cut short. False when it
-// could not be written.
-bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJobUndo& undo)
-{
-    const zTJobEnd still = zCJobRecovery::LeftToDo(plan, undo);
-    std::unordered_set<std::string> left;
-    for (const std::vector<zTJobWaiting>* things : {&undo.waiting, &undo.holdingNew}) {
-        for (const zTJobWaiting& thing : *things)
-            left.insert(PathKey(thing.target));
-    }
-    for (const std::string& made : undo.madeNew)
-        left.insert(PathKey(made));
-    zTJobRecordContents notes;
-    record.GetPlaces(notes);
-    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
-                                            [&left](const zTJobNotedTarget& noted) {
-                                                return left.count(PathKey(noted.target)) == 0;
-                                            }),
-                             notes.notedTargets.end());
-    zCJobRecord kept;
-    bool written = kept.Create(RecordFolder());
-    if (written)
-        kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(still);
-    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
-        if (still.files[i].placed)
-            written = kept.NotePlaced(i, still.files[i].left);
-    }
-    written = written && kept.NoteRefused() && (undo.leftovers.empty() || kept.NoteLeftovers(undo.leftovers));
-    if (!written)
-        kept.Remove();
-    return written;
-}
-
 } // namespace
 
 zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(this))
@@ -1654,38 +1614,24 @@ void zCJobChange::UndoRefused(End& end)
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
-    // Every file back, only second names a hold kept: a record of just those takes the place of the
-    // job's, so that a later start removes them and neither undoes again nor says again what is done.
-    // What is kept for another try in a record of its own: the job's own goes.
-    const auto keptApart = [&] {
-        zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
-        damagedFile = undo.damaged;
-        holdingNew = undo.holdingNew;
-        madeNew = undo.madeNew;
-        Rollback(false);
-    };
-    // Written before the job's goes: a kill between leaves both, and the undo replays as a no-op.
-    if (whole && keep && end.recorded && record.IsOpen()) {
-        zCJobRecord kept;
-        if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(undo.leftovers)) {
-            kept.Close();
-            keptApart();
-            return;
-        }
-        kept.Remove();
-    }
-    // Written before the job's goes, as above.
-    if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {
-        keptApart();
-        return;
-    }
-    if (keep && record.IsOpen() && !undo.leftovers.empty())
-        record.NoteLeftovers(undo.leftovers);
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
     damagedFile = undo.damaged;
     holdingNew = undo.holdingNew;
     madeNew = undo.madeNew;
-    Rollback(keep);
+    // Kept apart, as a start keeps it, and written before the job's record goes (a kill between
+    // leaves both, and the undo replays as a no-op): every file back, only the second names a hold
+    // kept, so that a later start removes them and neither undoes again nor says again what is done;
+    // else what is left to do of the end.
+    bool apart = false;
+    if (keep && end.recorded && record.IsOpen()) {
+        zTJobRecordContents notes;
+        record.GetPlaces(notes);
+        apart = whole ? zCJobRecovery::KeepLeftoversApart(undo.leftovers)
+                      : zCJobRecovery::KeepLeftToDo(notes, end.plan, undo, undo.leftovers);
+    }
+    if (keep && !apart && record.IsOpen() && !undo.leftovers.empty())
+        record.NoteLeftovers(undo.leftovers);
+    Rollback(keep && !apart);
 }
 
 void zCJobChange::Placed(End& end)

@@ -135,6 +135,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -1263,11 +1264,6 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     return whole;
 }
 
-zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
-{
-    return StillToDo(end, undo);
-}
-
 // The rest of an end whose files are all in place: the older files go, then the folders.
 // What could not be removed is said as a warning (the job's files are in place) and listed in
 // leftovers, the end's own folders that keep them included.
@@ -1684,8 +1680,7 @@ zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRe
 zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
                                                 const std::vector<std::string>& leftovers)
 {
-    const std::string kept = KeepLeftovers(record, contents, leftovers);
-    return {true, !kept.empty() && kept == record.GetPath()};
+    return {true, KeepLeftovers(record, contents, leftovers)};
 }
 
 zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1942,53 +1937,63 @@ void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled
         SayUnnamed(settled.unproven);
 }
 
-std::string zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const std::vector<std::string>& leftovers)
+bool zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                  const std::vector<std::string>& leftovers)
 {
     if (leftovers.empty()) {
         record.Remove();
-        return std::string();
+        return false;
     }
     NoteOwnSecondNames(leftovers);
     // The same leftovers as before: the record stays as it is, so that it never grows at a start.
-    if (contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
-        !contents.record.damaged && !contents.copy.damaged) {
+    // Else a new record that holds only what still has to go takes the place of this one.
+    if ((contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
+         !contents.record.damaged && !contents.copy.damaged) ||
+        !KeepLeftoversApart(leftovers)) {
         record.Close();
-        return record.GetPath();
+        return true;
     }
-    // A new record that holds only what still has to go takes the place of this one.
+    record.Remove();
+    return false;
+}
+
+bool zCJobRecovery::KeepLeftoversApart(const std::vector<std::string>& leftovers)
+{
     zCJobRecord kept;
     if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
         kept.Close();
-        record.Remove();
-        return kept.GetPath();
+        return true;
     }
     kept.Remove();
-    record.Close();
-    return record.GetPath();
+    return false;
 }
 
 zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
                                                 const zTJobUndo& undo, const std::vector<std::string>& leftovers)
 {
     NoteOwnSecondNames(leftovers);
-    if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
-        record.Close();
-        return {true, true};
+    // Rewritten rather than added to, its copy only where the two are no more than the start read (a
+    // record that lost its end was read from its copy alone).
+    if (!(leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged)) {
+        zTHostFileStamp places;
+        HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
+        if (KeepLeftToDo(contents, contents.end, undo, leftovers,
+                         contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size))) {
+            record.Remove();
+            return {true, false};
+        }
     }
-    // Rewritten rather than added to, with only what the undo could not do: its copy too only where
-    // the two are no more than the start read (a record that lost its end was read from its copy
-    // alone), so that the record files never grow at a start.
-    const zTJobEnd end = StillToDo(contents.end, undo);
-    zTHostFileStamp places;
-    HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
-    const std::uintmax_t read = contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size);
-    // Of the targets the file of places notes, only those still to do: the others hold what they
-    // held before the job, which a look by names would call changed.
-    zTJobRecordContents notes = contents;
+    record.Close();
+    return {true, true};
+}
+
+bool zCJobRecovery::KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
+                                 const std::vector<std::string>& leftovers, std::optional<std::uintmax_t> room)
+{
+    const zTJobEnd still = StillToDo(end, undo);
     notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
-                                            [&end](const zTJobNotedTarget& noted) {
-                                                return std::none_of(end.files.begin(), end.files.end(),
+                                            [&still](const zTJobNotedTarget& noted) {
+                                                return std::none_of(still.files.begin(), still.files.end(),
                                                                     [&noted](const zTJobEndFile& file) {
                                                                         return PathKey(file.target) ==
                                                                                PathKey(noted.target);
@@ -1999,28 +2004,23 @@ zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJob
     bool written = kept.Create(zJobEnd::RecordFolder());
     if (written)
         kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(end, false);
-    for (std::size_t i = 0; written && i < end.files.size(); ++i) {
-        if (end.files[i].placed)
-            written = kept.NotePlaced(i, end.files[i].left);
+    written = written && kept.WriteEnd(still, !room);
+    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
+        if (still.files[i].placed)
+            written = kept.NotePlaced(i, still.files[i].left);
     }
-    // An undo in part (of a refused end or of one a kill cut short) can look like a made end, an
-    // older file back and its new file gone: the mark keeps every later start from finishing it.
     written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
-    if (written) {
+    if (written && room) {
         zTHostFileStamp keptPlaces;
         HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
-        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= read)
+        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= *room)
             written = kept.WriteCopy();
     }
-    if (written) {
+    if (written)
         kept.Close();
-        record.Remove();
-        return {true, false};
-    }
-    kept.Remove();
-    record.Close();
-    return {true, true};
+    else
+        kept.Remove();
+    return written;
 }
 
 void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)

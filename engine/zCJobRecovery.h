@@ -3,7 +3,9 @@
 // (from the job's record, zCJobRecord).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -102,8 +104,19 @@ public:
     // record: the job's, which names a whole new file kept beside a damaged target before it is made.
     static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string(),
                         zCJobRecord* record = nullptr);
-    // What an undo not whole leaves to do of an end, to keep for another try.
-    static zTJobEnd LeftToDo(const zTJobEnd& end, const zTJobUndo& undo);
+    // Keeps in a record of a new tag, for another try, what an undo not whole left to do of an end,
+    // and what could not be removed: the names the job gave then carry no record's tag, so that a
+    // start that finds that record lost never takes them for its own. Of the targets notes holds,
+    // only those still to do (the others hold what they held before the job, which a look by names
+    // would call changed); marked refused, as an undo in part (an older file back, its new file gone)
+    // can look like a made end. Its copy is made with the end, or, given room, only where the two
+    // and its places take no more bytes, so that the record files never grow at a start. False when
+    // it could not be written.
+    static bool KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
+                             const std::vector<std::string>& leftovers,
+                             std::optional<std::uintmax_t> room = std::nullopt);
+    // Keeps only leftovers, in a record of their own; false when it could not be written.
+    static bool KeepLeftoversApart(const std::vector<std::string>& leftovers);
     // The rest of an end whose files are all in place: the older files go, then the folders.
     // What could not be removed is said and listed in leftovers; recorded: a record keeps them for
     // a later start to remove.
@@ -165,9 +178,9 @@ private:
     static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
                                        const std::unordered_set<std::string>& recorded);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
-    // nothing is left. The record kept (none: empty).
-    static std::string KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                     const std::vector<std::string>& leftovers);
+    // nothing is left. Whether the record stays as it was.
+    static bool KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::vector<std::string>& leftovers);
     // Keeps what the undo could not do of the end for the next start to try again, with what could
     // not be removed.
     static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
