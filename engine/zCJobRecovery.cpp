@@ -1,133 +1,13 @@
 // A job's end finished or undone: at once when one of its steps is refused, and at the next
-// start for an end a kill cut short.
+// start for an end a kill cut short (RecoverOne, a look by names: LookByNames, an undo: UndoEnd).
 //
-// What a start does with the record of a job that did not end (RecoverOne, a step a row). A name
-// is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf) and
-// is none its record says the job found there before it wrote there (a tag is drawn at random and
+// A name is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf)
+// and is none its record says the job found there before it wrote there (a tag is drawn at random and
 // wide, and never one whose names stand where the job writes, so no other job's name carries it);
 // a name another record names or tags is that record's, and one of nobody's known is said, once
 // (its tag is kept as said in the program's list of places, zCJobKnownPlaces), and left. Nothing
 // but the job's own is ever touched, and no older file goes back over anything but nothing or
 // the job's own bytes.
-//
-// Before any row, a damaged part of the record is said ("…is damaged: its bytes from … on …"),
-// and what an earlier start could not remove goes, in one line a record ("A leftover of an earlier
-// job, '…', has been removed.", or "… leftovers of an earlier job, such as '…', have been
-// removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
-// as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
-// a record: the program's start always (a new session is told again what still waits), a job's start
-// only where the step changed something (nothing else said it). The program's start settles
-// every record there; a job's start only reads them, and settles each as the job first reaches a
-// folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
-// covers no folder it can tell (nothing readable, its file of places lost) is left to the
-// program's start. Before any row, a record that covers a folder out of reach (OutOfReach: a drive
-// not mounted, or the folder removed, which no start can tell apart) is left as it is for a start
-// that reaches it; the program's start says so once ("A job in '…' was interrupted, and its record
-// waits until that folder can be reached again…"), not again while it still waits (its mark kept
-// in the list of places).
-//
-//  the record holds                       | on the disk                    | the step
-//  ---------------------------------------+--------------------------------+---------------------------------
-//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
-//   header, gone)                         |  its file of places lost too:  |  names (below) there
-//                                         |  the places jobs write in that |
-//                                         |  hold its own names            |
-//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
-//   not whole)                            |                                |
-//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
-//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
-//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
-//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
-//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
-//   older file gone                       |                                |
-//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
-//                                         |                                |  the record stays for the user
-//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
-//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
-//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
-//                                         |                                |  record kept for another try with
-//                                         |                                |  only what is left to do
-//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
-//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
-//                                         |  write in                      |  a waiting file and an end folder
-//                                         |                                |  carry ties them to one job, a look
-//                                         |                                |  by names with its places lost; the
-//                                         |                                |  rest said once, a line a place
-//
-// A look by names (SettleByNames), where no end can be read, decides for the job whole by its own
-// waiting files (Decide), each judged on the disk as found:
-//
-//  a waiting file of the job's                                   | the job is
-//  --------------------------------------------------------------+-----------------------------------
-//  its target does not hold its bytes, and was not written into   | undone (its renames were not all
-//   in place and saved since (see below)                          |  made), a file it removed back too
-//  its target, renamed onto, stands as before that rename: its    | undone
-//   older file its second name, or none set aside and the target  |
-//   noted as renamed onto (its places lost: of one name)          |
-//  none of the above, for every one                               | finished where older files wait in
-//                                                                 |  its end folders, or where none of
-//                                                                 |  its names is left and a noted target
-//                                                                 |  holds what the end left
-//
-// A target written into in place was saved since where it holds neither its waiting file's bytes
-// nor those its older copy begins (a kill may cut the copy), and is not noted as renamed onto (its
-// places lost: it has several names, apart from its older copy). Then each older file in its own
-// end folder:
-//
-//  the job is      | its target holds                               | the look does
-//  ----------------+------------------------------------------------+------------------------------------------
-//  finished        | anything, or nothing                           | the older file goes
-//  undone          | nothing                                        | the older file goes back
-//  undone          | the older file under a second name, or its     | the older file goes
-//                  |  bytes                                         |
-//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
-//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
-//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
-//                  |  waiting file of it                            |  name of the job's, then the older file
-//                  |                                                |  goes back (a kill between or after
-//                  |                                                |  leaves the job undone by that name)
-//  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
-//                  |                                                |  file of several names)
-//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
-//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
-//                  |  a file holds)                                 |  "…nothing left tells whether …")
-//
-// With no record left at all, its waiting files go only where their bytes stand in their targets:
-// the others may be a user's named alike, and stay, said as nobody's known.
-//
-// Of the targets the file of places notes: the job finished, one that holds other than what the end
-// left is named as changed since (not a new file of the job's, nor one whose own waiting file holds
-// its bytes); the job undone, a new file of its own that holds what the end left goes out, and an
-// older one changed since is named. Its own waiting files go, its own end folders once empty, and,
-// unless it was finished, the folders it made while empty; its line is SaySettled's. Names of
-// nobody's known are said once and left.
-//
-// An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
-//
-//  the end made the target  | and the target now                             | the undo does
-//  -------------------------+------------------------------------------------+-------------------------------------
-//  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
-//                           |  no file, or its older file again              |  or is undone
-//                           | what the end left                              | the older file takes its name back
-//                           |                                                |  in one replacing rename (none: the
-//                           |                                                |  new file goes out to its scratch)
-//                           | something else (a save since, a later job's)   | it stays, named as changed since;
-//                           |                                                |  its older file waits, said
-//                           | what the end left, but held                    | it stays; its older file waits, said;
-//                           |                                                |  tried again at the next start
-//  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
-//                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
-//                           |  broke off left                                |  tried again at the next start
-//                           | something else (a save since)                  | it stays, named as changed since; its
-//                           |                                                |  older bytes wait, said
-//                           | neither, the copy back broken off              | the whole new file kept beside it,
-//                           |                                                |  the target said damaged
-//  not yet (its older file  | the older file under a second name             | the second name goes (held: a
-//   set aside)              |                                                |  leftover)
-//                           | nothing                                        | the older file comes back
-//                           | something else                                 | its older file waits, said
-//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
-//                           |                                                |  name, or waits, said
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -778,9 +658,8 @@ bool UndoRename(const zTJobEndFile& file, zTJobUndo& undo, bool& handled)
     return false;
 }
 
-// A target the end copied its new bytes into in place, its older bytes set aside. Whether it is
-// whole. torn: a target the end's copy into broke off in; record: the job's, which names a whole
-// new file kept beside a damaged target before it is made.
+// A target the end copied its new bytes into in place, its older bytes set aside (torn, record: as
+// UndoEnd's). Whether it is whole.
 bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
 {
     if (!Exists(file.aside))
@@ -797,9 +676,8 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
         InPlaceDone(file);
         return true;
     }
-    // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
-    // later job's. Left as it is, its older bytes waiting, and the whole new file an earlier
-    // undo kept beside it, if any.
+    // A save since, or a later job's: its older bytes wait, and the whole new file an earlier undo
+    // kept beside it, if any.
     if (holds == InPlace::Other) {
         ReportChangedSince(file.target);
         undo.waiting.push_back({file.target, file.aside});
@@ -909,9 +787,59 @@ int FinishedLine(const zTJobSettled& settled)
     return settled.unchecked ? IDS_JOB_RECOVERED_NEW_UNCHECKED : IDS_JOB_RECOVERED_NEW;
 }
 
-// A look by names for one job's own end folders and waiting files in the folders given, which
-// finishes or undoes what it finds (the look's table at the top), with the targets and folders
-// its file of places notes.
+// A look by names, where no end can be read, for one job's own end folders and waiting files in the
+// folders given. It decides for the job whole by its own waiting files (Decide), each judged on the
+// disk as found:
+//
+//  a waiting file of the job's                                   | the job is
+//  --------------------------------------------------------------+-----------------------------------
+//  its target does not hold its bytes, and was not written into   | undone (its renames were not all
+//   in place and saved since (see below)                          |  made), a file it removed back too
+//  its target, renamed onto, stands as before that rename: its    | undone
+//   older file its second name, or none set aside and the target  |
+//   noted as renamed onto (its places lost: of one name)          |
+//  none of the above, for every one                               | finished where older files wait in
+//                                                                 |  its end folders, or where none of
+//                                                                 |  its names is left and a noted target
+//                                                                 |  holds what the end left
+//
+// A target written into in place was saved since where it holds neither its waiting file's bytes
+// nor those its older copy begins (a kill may cut the copy), and is not noted as renamed onto (its
+// places lost: it has several names, apart from its older copy). Then each older file in its own
+// end folder:
+//
+//  the job is      | its target holds                               | the look does
+//  ----------------+------------------------------------------------+------------------------------------------
+//  finished        | anything, or nothing                           | the older file goes
+//  undone          | nothing                                        | the older file goes back
+//  undone          | the older file under a second name, or its     | the older file goes
+//                  |  bytes                                         |
+//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
+//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
+//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
+//                  |  waiting file of it                            |  name of the job's, then the older file
+//                  |                                                |  goes back (a kill between or after
+//                  |                                                |  leaves the job undone by that name)
+//  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
+//                  |                                                |  file of several names)
+//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
+//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
+//                  |  a file holds)                                 |  "…nothing left tells whether …")
+//
+// Then each target the file of places notes, and one written into in place saved since:
+//
+//  the job is | the target holds                                   | the look does
+//  -----------+----------------------------------------------------+---------------------------------
+//  finished   | what the end left, or its own waiting file's bytes | nothing
+//  finished   | anything else, where it had an older file          | names it as changed since
+//  finished   | a save since, written into in place                | names it as changed since
+//  undone     | what the end left, a new file of the job's         | takes it out (held: said new)
+//  undone     | anything else, a new file's target                 | names it as changed since
+//
+// Its own waiting files go (with no record left, only those whose bytes stand in their targets: the
+// others may be a user's named alike, and stay, said as nobody's known), its own end folders once
+// empty, and, unless it was finished, the folders it made while empty. Names of nobody's known are
+// said once and left; its line is SaySettled's.
 class LookByNames {
 public:
     LookByNames(const zTJobRecordContents& notes, const zTJobNames& names, zTJobSettled& settled)
@@ -953,12 +881,7 @@ public:
         }
     }
 
-    // Whether the job is undone or finished, or its end was made. A waiting file of the job's whose
-    // target does not hold its bytes: its renames had not all been made, and every older file goes
-    // back. Else they had, and the older files go. (One written into in place keeps its waiting
-    // file until the older ones go: it tells only while the target does not hold its bytes yet.
-    // Such a target, told by the file of places or, with that lost, by its names, tells only while
-    // it holds its older bytes: one that holds neither was saved since.)
+    // Whether the job is undone or finished (the first table), or its end was made.
     void Decide()
     {
         // Told of the disk as found, before anything of it changes.
@@ -973,22 +896,19 @@ public:
                    NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
-        // was made (an undo takes them out first), and its older files had gone. Nothing is left to
-        // do; a target written into in place, which nothing notes, may have been saved since.
+        // was made (an undo takes them out first), and its older files had gone.
         settled.endMade =
             !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
         finished = !settled.undone && (settled.endBegun || settled.endMade);
-        // A waiting file beside a target written into in place that holds its bytes, which are those
-        // of its older copy too (or its older bytes not copied aside yet): the job wrote what was
-        // there, and nothing tells whether its copy was made. (A copy into a target of several names
-        // made leaves its older copy other bytes.)
+        // The job wrote what was there (a copy made into a target of several names leaves its older
+        // copy other bytes).
         settled.sameBytes = finished && std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
             const std::string* olderCopy = OlderOf(scratch.second);
             return SameBytes(scratch.first, scratch.second) && (!olderCopy || SameBytes(*olderCopy, scratch.second));
         });
     }
 
-    // Each older file in the job's own end folders, a row of the look's table.
+    // Each older file in the job's own end folders, a row of the second table.
     void SettleOlderFiles()
     {
         // Undone, a file the job removed goes back only once the new files have gone out under
@@ -1024,11 +944,10 @@ public:
         }
     }
 
-    // The targets the file of places notes, and those written into in place in an end finished.
+    // The third table.
     void SettleNotedTargets()
     {
-        // A target written into in place and saved since, in an end that was finished: said, with the
-        // file of places lost too (its new bytes may never have landed: the save is what is there).
+        // With the file of places lost too: its new bytes may never have landed, the save is there.
         if (finished) {
             for (const auto& scratch : scratches) {
                 if (savedInPlace.count(scratch.first)) {
@@ -1051,8 +970,6 @@ public:
                     settled.changed = true;
                 }
             } else if (settled.undone) {
-                // A new file of the job put in where there was none goes out again, as the undo of
-                // its end does.
                 if (UndoStep(target.target) && RemoveOlder(target.target))
                     settled.putBack = true;
                 else
@@ -1061,8 +978,7 @@ public:
         }
     }
 
-    // Its own waiting files and end folders go, and, unless it was finished (its files fill them),
-    // the folders it made, deepest first, while empty.
+    // The job's own names, as the third table's paragraph says; its made folders deepest first.
     void RemoveOwnNames()
     {
         for (const auto& scratch : scratches) {
@@ -1109,12 +1025,9 @@ private:
         std::string target;  // the file it was set aside from
     };
 
-    // An older file back over its target's new file, which goes out under a waiting name of the
-    // job's first: a start after a kill in between, or after it, still finds the job undone by that
-    // name. Put back by one replacing rename, the new file gone, the undo's only evidence could be
-    // the waiting file of a target written into in place, which a save since leaves telling
-    // nothing: that start would finish the job over the older files already back, a mixture, and
-    // remove the older files still waiting.
+    // Not by one replacing rename: the new file gone, the undo's only evidence could be the waiting
+    // file of a target written into in place, which a save since leaves telling nothing, and a start
+    // after a kill would finish the job over the older files already back.
     bool PutBackOverNew(const Older& file)
     {
         if (names.tag.empty())
@@ -1168,11 +1081,8 @@ private:
         return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
                target.names > 1 && !SameFile(*olderCopy, scratch.second);
     }
-    // An older file the record notes as a copy the end made (of a target of several names), where
-    // the record holds no end: the end copies into such a target only once it is recorded, so the
-    // target still holds the bytes the copy was taken from. The copy, which a kill may have cut
-    // short, is no older file of anything then: its bytes begin the target's. Any other is a save
-    // since, whatever its time says, and its older file waits.
+    // An older file the record notes as a copy the end made, where the record holds no end: the end
+    // copies into a target only once it is recorded, so the target still holds the copy's bytes.
     bool CopiedBeforeTheEnd(const Older& file)
     {
         if (notes.hasEnd || notes.endDamaged || notes.record.damaged || notes.copy.damaged ||
@@ -1181,11 +1091,8 @@ private:
             return false;
         return BeginsTheBytesOf(file.path, file.target);
     }
-    // A waiting file whose target the end renames onto still stands as before that rename, whatever
-    // bytes it holds: its older file is its second name (linked, the rename not made), or, nothing of
-    // it set aside yet, it is noted as renamed onto or, with the file of places lost, of one name (a
-    // target written into in place has several). Its renames not all made, the end was not reached:
-    // the job is undone, a file it removed back too.
+    // A waiting file whose target the end renames onto still stands as before that rename (the
+    // first table's second row; a target written into in place has several names).
     bool NotRenamedOnto(const std::pair<std::string, std::string>& scratch)
     {
         if (!Exists(scratch.second))
@@ -1227,12 +1134,33 @@ private:
 
 } // namespace
 
-// Brings every older file of an end back, whatever part of it was made, in the reverse order
-// of the end (the rows of the undo's table at the top): the files put in go back out to their
-// scratch names, the targets copied into in place get their older bytes again, then the older
-// files return. What was not made is left alone, so it may run again after a kill, and so is a
-// target changed since the end left it. False when something could not be brought back (each
-// said, and noted in undo).
+// An undo of an end, in the reverse order of the end, a target at a time; what was not made is left
+// alone, so that it may run again after a kill:
+//
+//  the end made the target  | and the target now                             | the undo does
+//  -------------------------+------------------------------------------------+-------------------------------------
+//  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
+//                           |  no file, or its older file again              |  or is undone
+//                           | what the end left                              | the older file takes its name back
+//                           |                                                |  in one replacing rename (none: the
+//                           |                                                |  new file goes out to its scratch)
+//                           | something else (a save since, a later job's)   | it stays, named as changed since;
+//                           |                                                |  its older file waits, said
+//                           | what the end left, but held                    | it stays; its older file waits, said;
+//                           |                                                |  tried again at the next start
+//  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
+//                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
+//                           |  broke off left                                |  tried again at the next start
+//                           | something else (a save since)                  | it stays, named as changed since; its
+//                           |                                                |  older bytes wait, said
+//                           | neither, the copy back broken off              | the whole new file kept beside it,
+//                           |                                                |  the target said damaged
+//  not yet (its older file  | the older file under a second name             | the second name goes (held: a
+//   set aside)              |                                                |  leftover)
+//                           | nothing                                        | the older file comes back
+//                           | something else                                 | its older file waits, said
+//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
+//                           |                                                |  name, or waits, said
 bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
 {
     bool whole = true;
@@ -1264,9 +1192,6 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     return whole;
 }
 
-// The rest of an end whose files are all in place: the older files go, then the folders.
-// What could not be removed is said as a warning (the job's files are in place) and listed in
-// leftovers, the end's own folders that keep them included.
 void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded)
 {
     // Said once for all: a folder read-only or held keeps every older file in it, two thousand of a
@@ -1306,8 +1231,6 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
     }
 }
 
-// Removes what a job made beside its files and that did not take a place: its scratch files,
-// then the folders it made while they are empty.
 void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders)
 {
     for (const std::string& file : files)
@@ -1623,6 +1546,37 @@ zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
                : Nobody;
 }
 
+// What a start does with the record of a job that did not end, a step a row in the table's order.
+// Before any row, a damaged part of the record is said, and what an earlier start could not remove
+// goes (RemoveLeftovers). A row's step says its lines in the job's output, one start a record.
+//
+//  the record holds                       | on the disk                    | the step
+//  ---------------------------------------+--------------------------------+---------------------------------
+//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
+//   header, gone)                         |  its file of places lost too:  |  names (below) there
+//                                         |  the places jobs write in that |
+//                                         |  hold its own names            |
+//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
+//   not whole)                            |                                |
+//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
+//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
+//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
+//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
+//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
+//   older file gone                       |                                |
+//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
+//                                         |                                |  the record stays for the user
+//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
+//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
+//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
+//                                         |                                |  record kept for another try with
+//                                         |                                |  only what is left to do
+//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
+//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
+//                                         |  write in                      |  a waiting file and an end folder
+//                                         |                                |  carry ties them to one job, a look
+//                                         |                                |  by names with its places lost; the
+//                                         |                                |  rest said once, a line a place
 zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                                          const zTJobNames& names)
 {
@@ -1634,7 +1588,7 @@ zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordC
     if (contents.hasLeftovers)
         RemoveLeftovers(contents.leftovers, leftovers);
 
-    // The rows of the table at the top, in its order and words.
+    // The rows, in the table's order and words.
     // Nothing readable.
     if (NothingReadable(contents))
         return SettleWithoutRecord(record, contents, names);

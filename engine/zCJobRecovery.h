@@ -118,10 +118,12 @@ public:
     // Keeps only leftovers, in a record of their own; false when it could not be written.
     static bool KeepLeftoversApart(const std::vector<std::string>& leftovers);
     // The rest of an end whose files are all in place: the older files go, then the folders.
-    // What could not be removed is said and listed in leftovers; recorded: a record keeps them for
+    // What could not be removed is said as a warning (the job's files are in place) and listed in
+    // leftovers, the end's own folders that keep them included; recorded: a record keeps them for
     // a later start to remove.
     static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded);
-    // Removes what a job made beside its files and that did not take a place.
+    // Removes what a job made beside its files and that did not take a place: its scratch files,
+    // then the folders it made while they are empty.
     static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
 
     // Finishes or undoes what every job a killed program left in the record folder made, one
@@ -147,8 +149,8 @@ public:
 private:
     // The records taken over and settled, of those named alone (null: all of them).
     static int Recover(const std::unordered_set<std::string>* only);
-    // Finishes, undoes or says what waits of one record taken over: the table at the top of the
-    // source, a step a row, in its order. What the step did, and whether the record stays.
+    // Finishes, undoes or says what waits of one record taken over: a row of the table at its
+    // definition, a step a row.
     static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                                      const zTJobNames& names);
     // The steps of the rows.
@@ -166,31 +168,24 @@ private:
                                           const std::string& jobFolders, std::vector<std::string>& leftovers);
     static zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
                                          const std::string& jobFolders, std::vector<std::string>& leftovers);
-    // Looks in the folders for the job's own end folders and waiting files by their names, and
-    // finishes or undoes what it finds, with the targets and folders its file of places notes;
-    // names of nobody's known are said and left (the look's table at the top of the source).
+    // A look by names (LookByNames) in the folders, with what the record's file of places notes.
     static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
                               const zTJobNames& names, zTJobSettled& settled);
     static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
-    // Names of jobs whose record is gone, in the places the program's jobs write in: a tag drawn at
-    // random ties waiting files, and the end folders beside them, to one job, settled as an emptied
-    // record's are and said in one line; the rest is said, a line a place, and left.
+    // Names of jobs whose record is gone, as the last row of RecoverOne's table says.
     static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
                                        const std::unordered_set<std::string>& recorded);
     // Keeps only what could not be removed, in a record of its own, or removes the record when
     // nothing is left. Whether the record stays as it was.
     static bool KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
                               const std::vector<std::string>& leftovers);
-    // Keeps what the undo could not do of the end for the next start to try again, with what could
-    // not be removed.
+    // Keeps what the undo could not do of the end for the next start to try again (KeepLeftToDo).
     static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
                                             const zTJobUndo& undo, const std::vector<std::string>& leftovers);
     static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
     static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
-    // What waits of a look by names: a line an older file, but where its file of places is lost,
-    // nothing tells whose bytes a target that stands holds (the job's or a save since): those stay,
-    // said in one line for the job, which says what no name tells too, and more. Whether that line
-    // was said.
+    // What waits of a look by names, as SaySettled's table's first row says, with more said in the
+    // one line for the job. Whether that line was said.
     static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled,
                              const zSTRING& more = zSTRING());
     static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
