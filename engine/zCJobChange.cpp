@@ -465,7 +465,8 @@ zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
     return const_cast<Written*>(static_cast<const zCJobChange*>(this)->FindWritten(hostPath));
 }
 
-const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath) const
+template <typename Entry>
+const Entry* zCJobChange::FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const
 {
     if (NothingToAsk())
         return nullptr;
@@ -474,8 +475,13 @@ const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath
     const auto folder = folders.find(folderKey);
     if (folder == folders.end())
         return nullptr;
-    const auto written = folder->second.written.find(nameKey);
-    return written == folder->second.written.end() ? nullptr : &written->second;
+    const auto found = (folder->second.*entries).find(nameKey);
+    return found == (folder->second.*entries).end() ? nullptr : &found->second;
+}
+
+const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath) const
+{
+    return FindIn(&Folder::written, hostPath);
 }
 
 bool zCJobChange::IsPending(const std::string& hostPath) const
@@ -485,15 +491,7 @@ bool zCJobChange::IsPending(const std::string& hostPath) const
 
 const zCJobChange::Removed* zCJobChange::FindRemoved(const std::string& hostPath) const
 {
-    if (NothingToAsk())
-        return nullptr;
-    std::string folderKey, nameKey, name;
-    Split(hostPath, folderKey, nameKey, name);
-    const auto folder = folders.find(folderKey);
-    if (folder == folders.end())
-        return nullptr;
-    const auto removed = folder->second.removed.find(nameKey);
-    return removed == folder->second.removed.end() ? nullptr : &removed->second;
+    return FindIn(&Folder::removed, hostPath);
 }
 
 bool zCJobChange::IsRemoved(const std::string& hostPath) const
@@ -522,12 +520,7 @@ bool zCJobChange::ExistsInView(const std::string& hostPath) const
 
 bool zCJobChange::HoldsScratch(const std::string& scratchHostPath) const
 {
-    if (NothingToAsk())
-        return false;
-    std::string folderKey, nameKey, name;
-    Split(scratchHostPath, folderKey, nameKey, name);
-    const auto folder = folders.find(folderKey);
-    return folder != folders.end() && folder->second.scratches.count(nameKey) != 0;
+    return FindIn(&Folder::scratches, scratchHostPath) != nullptr;
 }
 
 bool zCJobChange::MadeWritable(const std::string& hostPath) const
@@ -1147,6 +1140,12 @@ struct zCJobChange::End {
         errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
         return Refuse(file, zFILE_OP_WRITE);
     }
+    // Folders flushed, or the end refused as a write of the first that was not.
+    bool Flush(const std::vector<std::string>& folders)
+    {
+        std::string unflushed;
+        return HostFlushFolders(folders, unflushed) || RefuseWrite(unflushed, unflushed);
+    }
     // The end acts only on the older files the job saw: one changed, removed or put there
     // meanwhile is another program's, and refuses the end before anything moves.
     bool ChangedMeanwhile(const std::string& file)
@@ -1547,10 +1546,7 @@ bool zCJobChange::FlushEndFolders(End& end)
         folders.push_back(folder);
         folders.push_back(FolderOf(folder));
     }
-    std::string unflushed;
-    if (HostFlushFolders(folders, unflushed))
-        return true;
-    return end.RefuseWrite(unflushed, unflushed);
+    return end.Flush(folders);
 }
 
 bool zCJobChange::FlushPlacedFolders(End& end)
@@ -1565,10 +1561,7 @@ bool zCJobChange::FlushPlacedFolders(End& end)
     }
     for (const zTJobEndRemoval& removal : end.plan.removed)
         folders.push_back(FolderOf(removal.path));
-    std::string unflushed;
-    if (HostFlushFolders(folders, unflushed))
-        return true;
-    return end.RefuseWrite(unflushed, unflushed);
+    return end.Flush(folders);
 }
 
 bool zCJobChange::CopyInPlace(End& end)

@@ -182,6 +182,9 @@ private:
     // Settles, before the job reaches the folder, the earlier jobs' ends its start found over it;
     // whether it settled any.
     bool SettleEarlierEndsIn(const std::string& hostDir) const;
+    // A path's entry in one of its folder's maps, if any.
+    template <typename Entry>
+    const Entry* FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const;
     Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
     const Removed* FindRemoved(const std::string& hostPath) const;

@@ -63,6 +63,18 @@ bool RemoveEndFolders(const zTJobEnd& end, std::vector<std::string>* stay = null
 }
 
 
+// Lists the end's own folder of each leftover with them: it goes when they do. Only an end's own
+// folder: the folder above it is the user's (the project's, the program's current one, which no
+// removal may touch).
+void ListEndFoldersOf(std::vector<std::string>& leftovers)
+{
+    for (const std::string& leftover : std::vector<std::string>(leftovers)) {
+        const std::string folder = FolderOf(leftover);
+        if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
+            leftovers.push_back(folder);
+    }
+}
+
 // The rest of a committed end whose item cannot be read: the older files in its own folders go.
 void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
 {
@@ -540,17 +552,15 @@ bool WasSaid(const std::string& path)
     return zCJobKnownPlaces::WasSaid(TagOfName(path));
 }
 
-// End folders of jobs whose record is gone: said, never touched. Nothing tells which of their
-// files took their places.
-void SayLostEndFolders(const std::vector<std::string>& folders)
+// What each end folder holds, a line a folder.
+void SayEndFolders(int said, const std::vector<std::string>& folders)
 {
     for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
-        if (HostListDirectory(folder, entries))
-            Say(FormatResString(IDS_JOB_LOST_END_FOLDER, zSTRING(SpelledOnDisk(folder).c_str()),
+        if (IsEndFolder(folder) && HostListDirectory(folder, entries))
+            Say(FormatResString(said, zSTRING(SpelledOnDisk(folder).c_str()),
                                 zSTRING(std::to_string(entries.size()).c_str())));
     }
-    NoteSaid(folders);
 }
 
 // Waiting files no record names, said a line a folder: a thousand of them are one line.
@@ -767,13 +777,7 @@ void RemoveUndoneEndFolders(const zTJobEnd& end, zTJobUndo& undo)
             std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
-    // Only an end's own folder goes with a leftover in it: the folder above an end's folder is
-    // the user's (the project's, the program's current one, which no removal may touch).
-    for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
-        const std::string folder = FolderOf(leftover);
-        if (IsEndFolder(folder) && std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
-            undo.leftovers.push_back(folder);
-    }
+    ListEndFoldersOf(undo.leftovers);
 }
 
 // The line of a look by names that finished a job: it claims the new files only where it can tell
@@ -1015,7 +1019,9 @@ public:
                                     strangeEndFolders.end());
         }
         SayUnnamed(unnamed);
-        SayLostEndFolders(strangeEndFolders);
+        // Said, never touched: nothing tells which of their files took their places.
+        SayEndFolders(IDS_JOB_LOST_END_FOLDER, strangeEndFolders);
+        NoteSaid(strangeEndFolders);
         settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
     }
 
@@ -1215,13 +1221,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
             leftovers.push_back(file.scratch);
     }
     stay.Say(zFILE_OP_REMOVE_FILE, recorded);
-    if (!leftovers.empty()) {
-        for (const std::string& aside : std::vector<std::string>(leftovers)) {
-            const std::string folder = FolderOf(aside);
-            if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
-                leftovers.push_back(folder);
-        }
-    }
+    ListEndFoldersOf(leftovers);
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
         if (Step(folder) && !RemoveLeftover(folder)) {
@@ -1643,7 +1643,7 @@ zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRec
     // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
     // is touched, and the record stays for the user.
     Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
-    SayEndFolders(contents.madeFolders);
+    SayEndFolders(IDS_JOB_END_FOLDER_HOLDS, contents.madeFolders);
     record.Close();
     return {true, true};
 }
@@ -2073,16 +2073,6 @@ void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordConten
     };
     say(record.GetPath(), contents.record);
     say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
-}
-
-void zCJobRecovery::SayEndFolders(const std::vector<std::string>& madeFolders)
-{
-    for (const std::string& folder : madeFolders) {
-        std::vector<zTHostDirEntry> entries;
-        if (IsEndFolder(folder) && HostListDirectory(folder, entries))
-            Say(FormatResString(IDS_JOB_END_FOLDER_HOLDS, zSTRING(SpelledOnDisk(folder).c_str()),
-                                zSTRING(std::to_string(entries.size()).c_str())));
-    }
 }
 
 void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)

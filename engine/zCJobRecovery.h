@@ -192,6 +192,4 @@ private:
     // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
     // jobs write in: said once, never touched. Whether it said anything.
     static bool SayLostRecordsNames(const std::string& recordFolder);
-    // What each of the end's own folders the record lists still holds.
-    static void SayEndFolders(const std::vector<std::string>& madeFolders);
 };
