@@ -466,7 +466,8 @@ zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
 }
 
 template <typename Entry>
-const Entry* zCJobChange::FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const
+const Entry* zCJobChange::FindIn(std::unordered_map<std::string, Entry> Folder::*entries,
+                                 const std::string& hostPath) const
 {
     if (NothingToAsk())
         return nullptr;

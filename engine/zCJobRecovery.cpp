@@ -1239,19 +1239,623 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
         HostRemoveDir(*made);
 }
 
-int zCJobRecovery::RecoverInterrupted()
+bool zCJobRecovery::KeepLeftoversApart(const std::vector<std::string>& leftovers)
 {
-    const int handled = Recover(nullptr);
-    zCJobKnownPlaces::RemoveLeftWrites();
-    // Once, at the program's start: a look through every place the program's jobs write in costs
-    // a look at every file there, which no job's start pays. What a job writes over are the records
-    // of killed jobs, settled before it reaches their folders.
-    if (SayLostRecordsNames(zJobEnd::RecordFolder()))
-        return handled + 1;
-    return handled;
+    zCJobRecord kept;
+    if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
+        kept.Close();
+        return true;
+    }
+    kept.Remove();
+    return false;
 }
 
-int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
+bool zCJobRecovery::KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
+                                 const std::vector<std::string>& leftovers, std::optional<std::uintmax_t> room)
+{
+    const zTJobEnd still = StillToDo(end, undo);
+    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
+                                            [&still](const zTJobNotedTarget& noted) {
+                                                return std::none_of(still.files.begin(), still.files.end(),
+                                                                    [&noted](const zTJobEndFile& file) {
+                                                                        return PathKey(file.target) ==
+                                                                               PathKey(noted.target);
+                                                                    });
+                                            }),
+                             notes.notedTargets.end());
+    zCJobRecord kept;
+    bool written = kept.Create(zJobEnd::RecordFolder());
+    if (written)
+        kept.AddPlaces(notes);
+    written = written && kept.WriteEnd(still, !room);
+    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
+        if (still.files[i].placed)
+            written = kept.NotePlaced(i, still.files[i].left);
+    }
+    written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
+    if (written && room) {
+        zTHostFileStamp keptPlaces;
+        HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
+        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= *room)
+            written = kept.WriteCopy();
+    }
+    if (written)
+        kept.Close();
+    else
+        kept.Remove();
+    return written;
+}
+
+void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)
+{
+    std::lock_guard<std::mutex> guard(g_ownNamesLock);
+    for (const std::string& leftover : leftovers) {
+        const std::string endFolder = FolderOf(leftover);
+        if (!IsEndFolder(endFolder))
+            continue;
+        std::vector<std::string>& names = g_ownNames[PathKey(NameOf(leftover))];
+        if (std::find(names.begin(), names.end(), leftover) == names.end())
+            names.push_back(leftover);
+    }
+}
+
+int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
+{
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> guard(g_ownNamesLock);
+        const auto found = g_ownNames.find(PathKey(NameOf(target)));
+        if (found == g_ownNames.end())
+            return 0;
+        names = found->second;
+    }
+    int count = 0;
+    for (const std::string& name : names) {
+        if (SameFile(name, target))
+            ++count;
+    }
+    return count;
+}
+
+std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
+{
+    std::vector<zTJobEarlierEnd> found;
+    const std::string folder = zJobEnd::RecordFolder();
+    if (folder.empty())
+        return found;
+    const zCHostJobView::Bypass bypass;
+    std::vector<zTHostDirEntry> entries;
+    if (!ListRecords(folder, entries))
+        return found;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
+            continue;
+        zTJobEarlierEnd end;
+        end.record = record.GetPath();
+        end.folders = FoldersCovered(contents);
+        if (!end.folders.empty())
+            found.push_back(std::move(end));
+    }
+    return found;
+}
+
+zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
+{
+    // Without paths to go by (a tag alone ties the names), the folder is not asked of the disk.
+    const std::string key =
+        own.empty() && byOthers.empty() && disowned.empty() ? std::string() : keys->Of(hostPath);
+    if (byOthers.count(key) != 0)
+        return Another;
+    if (disowned.count(key) != 0)
+        return Nobody;
+    if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
+        return Own;
+    const std::string name = NameOf(hostPath);
+    return std::any_of(tags.begin(), tags.end(),
+                       [&name](const std::string& other) { return zCJobRecord::IsTagged(name, other); })
+               ? Another
+               : Nobody;
+}
+
+namespace {
+
+void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)
+{
+    for (const zTJobWaiting& thing : waiting) {
+        const std::string target = SpelledOnDisk(thing.target);
+        const std::string where = SpelledOnDisk(thing.where);
+        // Something else stands there now: moving the older file there would replace it.
+        if (Exists(thing.target))
+            Say(FormatResString(IDS_JOB_OLDER_WAITS, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str())));
+        else
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str()), zSTRING(target.c_str())));
+    }
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : waiting)
+        where.push_back(thing.where);
+    NoteSaid(where);
+}
+
+// What waits of a look by names, as SaySettled's table's first row says, with more said in the
+// one line for the job. Whether that line was said.
+bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more = zSTRING())
+{
+    std::vector<zTJobWaiting> waiting, undecided;
+    for (const zTJobWaiting& thing : settled.waiting)
+        (settled.unchecked && Exists(thing.target) ? undecided : waiting).push_back(thing);
+    SayWaiting(jobFolders, waiting);
+    if (undecided.empty())
+        return false;
+    Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
+                        zSTRING(std::to_string(undecided.size()).c_str()),
+                        zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
+                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
+        more);
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : undecided)
+        where.push_back(thing.where);
+    NoteSaid(where);
+    return true;
+}
+
+void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)
+{
+    const auto say = [](const std::string& path, const zTJobRecordFile& file) {
+        if (!file.damaged)
+            return;
+        Say(FormatResString(IDS_JOB_RECORD_DAMAGED, zSTRING(SpelledOnDisk(path).c_str()),
+                            zSTRING(std::to_string(file.damagedAt).c_str()), zSTRING(std::to_string(file.size).c_str())));
+    };
+    say(record.GetPath(), contents.record);
+    say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
+}
+
+void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
+{
+    // A record kept before may list one twice.
+    std::unordered_set<std::string> met;
+    std::vector<std::string> removed;
+    for (const std::string& leftover : paths) {
+        if (!met.insert(PathKey(leftover)).second)
+            continue;
+        const bool stood = Exists(leftover);
+        // Spelled while it is there to be looked at.
+        const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
+        if (!RemoveLeftover(leftover))
+            stay.push_back(leftover);
+        // An end's folder that still holds an older file that waits stays, and is not said gone.
+        else if (stood && !Exists(leftover)) {
+            removed.push_back(named);
+            // The end's own folder it was in goes with its last file, listed or not (its name as
+            // the disk spells it: a script job's paths come upper-cased).
+            if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
+                HostRemoveDir(FolderOf(leftover));
+        }
+        // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
+        else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
+                     return PathKey(FolderOf(kept)) == PathKey(leftover);
+                 }))
+            stay.push_back(leftover);
+    }
+    // One line a record, however many there were: a failed job may leave hundreds.
+    if (removed.size() == 1)
+        Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(removed.front().c_str())));
+    else if (!removed.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_REMOVED, zSTRING(std::to_string(removed.size()).c_str()),
+                            zSTRING(removed.front().c_str())));
+    // What still cannot go is said too: the line that said the next start removes it is no longer
+    // true. A folder listed only because a leftover that stays is in it is not counted apart.
+    std::vector<std::string> still;
+    for (const std::string& leftover : stay) {
+        if (std::none_of(stay.begin(), stay.end(), [&leftover](const std::string& inside) {
+                return PathKey(FolderOf(inside)) == PathKey(leftover);
+            }))
+            still.push_back(leftover);
+    }
+    if (!still.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_STAY, zSTRING(std::to_string(still.size()).c_str()),
+                            zSTRING(SpelledOnDisk(still.front()).c_str())));
+}
+
+// Keeps only what could not be removed, in a record of its own, or removes the record when
+// nothing is left. Whether the record stays as it was.
+bool KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                   const std::vector<std::string>& leftovers)
+{
+    if (leftovers.empty()) {
+        record.Remove();
+        return false;
+    }
+    zCJobRecovery::NoteOwnSecondNames(leftovers);
+    // The same leftovers as before: the record stays as it is, so that it never grows at a start.
+    // Else a new record that holds only what still has to go takes the place of this one.
+    if ((contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
+         !contents.record.damaged && !contents.copy.damaged) ||
+        !zCJobRecovery::KeepLeftoversApart(leftovers)) {
+        record.Close();
+        return true;
+    }
+    record.Remove();
+    return false;
+}
+
+// Keeps what the undo could not do of the end for the next start to try again (KeepLeftToDo).
+zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                 const zTJobUndo& undo, const std::vector<std::string>& leftovers)
+{
+    zCJobRecovery::NoteOwnSecondNames(leftovers);
+    // Rewritten rather than added to, its copy only where the two are no more than the start read (a
+    // record that lost its end was read from its copy alone).
+    if (!(leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged)) {
+        zTHostFileStamp places;
+        HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
+        if (zCJobRecovery::KeepLeftToDo(contents, contents.end, undo, leftovers,
+                         contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size))) {
+            record.Remove();
+            return {true, false};
+        }
+    }
+    record.Close();
+    return {true, true};
+}
+
+// A look by names (LookByNames) in the folders, with what the record's file of places notes.
+void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
+                   const zTJobNames& names, zTJobSettled& settled)
+{
+    // In the order of its tables.
+    LookByNames look(notes, names, settled);
+    look.Look(folders);
+    look.Decide();
+    look.SettleOlderFiles();
+    look.SettleNotedTargets();
+    look.RemoveOwnNames();
+    look.SayNobodys();
+}
+
+// The line of a look by names, by what it did:
+//
+//  what the look did                                  | the line
+//  ---------------------------------------------------+---------------------------------------------
+//  an older file waits                                | a line each ("…waits as '…'"); its places lost,
+//                                                     |  one line for the job ("…nothing left tells
+//                                                     |  whether …")
+//  put back, its places lost                          | "…its record is gone: it has been undone by
+//                                                     |  the names it left"
+//  put back                                           | "…has been undone"
+//  finished, a target changed (named)                 | "…but for those named as changed" (its places
+//                                                     |  lost: "…Whether another of its files changed
+//                                                     |  … cannot be told without its record")
+//  finished, a waiting file of its target's bytes and | "…whether those are its new files or the
+//   its older copy's                                  |  older ones cannot be told …"
+//  finished, its places lost                          | "…once all of its files had taken their
+//                                                     |  places …"
+//  finished                                           | "…all of its files are the new ones"
+//  its own names found, nothing else                  | "…before its end: the files it left waiting
+//                                                     |  were removed"
+void SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
+{
+    for (const std::string& made : settled.newStays)
+        Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
+    // With no record left, its waiting files that stay (nothing but their names ties them to it)
+    // are said in its line, which then may not call them removed.
+    zSTRING kept;
+    if (!settled.unproven.empty()) {
+        std::vector<std::string> folders;
+        for (const std::string& path : settled.unproven)
+            AddOnce(folders, FolderOf(path));
+        std::string in;
+        for (const std::string& folder : folders)
+            in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
+        kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
+                                     zSTRING(std::to_string(settled.unproven.size()).c_str()), zSTRING(in.c_str()),
+                                     zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
+        NoteSaid(settled.unproven);
+    }
+    const auto sayJob = [&kept, &jobFolders](int id) {
+        Say(FormatResString(id, zSTRING(jobFolders.c_str())) + kept);
+        kept = zSTRING();
+    };
+    // What was said changed, or stays new, is no older file.
+    const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
+    // Undone by its names alone, with its places lost: what it put where there was no file stays,
+    // so that not all of its files can be said to be the older ones. With no record left, that
+    // line, or the one of a job killed before its end, says it all.
+    const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
+                                 ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
+    const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
+    bool undecidedSaid = false;
+    if (!settled.waiting.empty()) {
+        undecidedSaid = SayWaitingOf(jobFolders, settled, kept);
+        if (undecidedSaid)
+            kept = zSTRING();
+    } else if (recordlessBefore)
+        sayJob(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN);
+    else if (undoneUnchecked)
+        sayJob(IDS_JOB_LOST_RECORD_UNDONE);
+    else if (settled.putBack && !mixed)
+        sayJob(IDS_JOB_RECOVERED_OLD);
+    else if (settled.endBegun && !settled.undone)
+        sayJob(FinishedLine(settled));
+    else if (settled.ownFound && settled.stays.empty() && !mixed)
+        sayJob(IDS_JOB_RECOVERED_WAITING);
+    for (const std::string& stays : settled.stays)
+        Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
+    // Undone by its names alone: its new files where there were none, and its folders, no name
+    // tells.
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
+        !undecidedSaid && !recordlessBefore)
+        sayJob(IDS_JOB_MADE_UNKNOWN);
+    if (!kept.empty())
+        SayUnnamed(settled.unproven);
+}
+
+// What a start does with the record of a job that did not end (RecoverOne, after the steps that
+// follow), a step a row in the table's order. Before any row, a damaged part of the record is said,
+// and what an earlier start could not remove goes (RemoveLeftovers). A row's step says its lines in
+// the job's output, one start a record.
+//
+//  the record holds                       | on the disk                    | the step
+//  ---------------------------------------+--------------------------------+---------------------------------
+//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
+//   header, gone)                         |  its file of places lost too:  |  names (LookByNames) there
+//                                         |  the places jobs write in that |
+//                                         |  hold its own names            |
+//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
+//   not whole)                            |                                |
+//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
+//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
+//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
+//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
+//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
+//   older file gone                       |                                |
+//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
+//                                         |                                |  the record stays for the user
+//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
+//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
+//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
+//                                         |                                |  record kept for another try with
+//                                         |                                |  only what is left to do
+//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
+//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
+//                                         |  write in                      |  a waiting file and an end folder
+//                                         |                                |  carry ties them to one job, a look
+//                                         |                                |  by names with its places lost; the
+//                                         |                                |  rest said once, a line a place
+
+zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::string& jobFolders, const std::vector<std::string>& leftovers)
+{
+    // Kept by an earlier version after an undo that was not whole: never replayed over what came
+    // later. What still waits is said once, as it stands now.
+    std::vector<zTJobWaiting> still;
+    for (const zTJobWaiting& thing : contents.waiting) {
+        if (Exists(thing.where))
+            still.push_back(thing);
+        else if (IsEndFolder(FolderOf(thing.where)))
+            HostRemoveDir(FolderOf(thing.where));
+    }
+    SayWaiting(jobFolders, still);
+    KeepLeftovers(record, contents, leftovers);
+    return {contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty()};
+}
+
+zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                                 const std::vector<std::string>& leftovers)
+{
+    return {true, KeepLeftovers(record, contents, leftovers)};
+}
+
+zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::string& jobFolders)
+{
+    // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
+    // is touched, and the record stays for the user.
+    Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
+    SayEndFolders(IDS_JOB_END_FOLDER_HOLDS, contents.madeFolders);
+    record.Close();
+    return {true, true};
+}
+
+zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                   const zTJobNames& names)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Its file of places lost too: the places the program's jobs write in that hold its names (only
+    // the program's start comes here: such a record covers no folder a job's start could tell).
+    FileKeys keys;
+    std::vector<std::string> places = keys.Unique(contents.places);
+    if (places.empty()) {
+        for (const std::string& place : zCJobKnownPlaces::Places()) {
+            std::vector<zTHostDirEntry> entries;
+            // Its record's own files carry its tag too: they tell nothing of where it wrote.
+            std::string recordName;
+            if (HostListDirectory(place, entries) &&
+                std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
+                    return !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
+                           !zCJobRecord::IsPlacesName(entry.name, recordName) &&
+                           names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
+                }))
+                places.push_back(place);
+        }
+    }
+    const std::string where = NamedPlaces(places);
+    // An emptied or lost record is said as a damaged one is: what follows is what was found.
+    if (!damaged)
+        Say(places.empty()
+                ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
+                : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
+                                  zSTRING(where.c_str())));
+    zTJobSettled settled;
+    settled.unchecked = contents.places.empty();
+    SettleByNames(places, contents, names, settled);
+    record.Remove();
+    if (!places.empty() && !settled.ownFound && !settled.saidForeign)
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
+    SaySettled(where, settled);
+    return {true};
+}
+
+zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const zTJobNames& names, const std::string& jobFolders)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
+    // lost is found by its name. The older files in the end's own folders go first, while the
+    // waiting files they are compared with are still there.
+    std::vector<std::string> where;
+    const auto add = [&where](const std::string& folder) {
+        if (!folder.empty())
+            where.push_back(folder);
+    };
+    for (const std::string& made : contents.madeFiles)
+        add(FolderOf(IsEndFolder(FolderOf(made)) ? FolderOf(made) : made));
+    for (const std::string& made : contents.madeFolders)
+        add(FolderOf(made));
+    for (const std::string& place : contents.places)
+        add(place);
+    FileKeys keys;
+    where = keys.Unique(where);
+    zTJobSettled settled;
+    SettleByNames(where, contents, names, settled);
+    // What else the job noted as made goes: its other files, then its folders while empty.
+    std::vector<std::string> made;
+    for (const std::string& file : contents.madeFiles) {
+        if (!IsEndFolder(FolderOf(file)))
+            made.push_back(file);
+    }
+    zCJobRecovery::RemoveMade(made, contents.madeFolders);
+    record.Remove();
+    for (const std::string& file : made) {
+        if (Exists(file))
+            settled.stays.push_back(file);
+    }
+    const std::string named = jobFolders.empty() ? NamedFolders(where) : jobFolders;
+    // Its end was made, and nothing of it waits: nothing is left to do.
+    if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
+        return {true};
+    }
+    if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
+        settled.ownFound = true;
+    SaySettled(named, settled);
+    return {settled.ownFound || settled.saidForeign || !settled.stays.empty()};
+}
+
+zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    // A target changed since the job left it keeps what it holds, and is named.
+    bool changed = false;
+    for (const zTJobEndFile& file : contents.end.files) {
+        if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
+            ReportChangedSince(file.target);
+            changed = true;
+        }
+    }
+    if (contents.hasEnd)
+        zCJobRecovery::FinishEnd(contents.end, leftovers, true);
+    else
+        FinishByEndFolders(contents.madeFolders, leftovers);
+    // Its new files fill the folders it made.
+    zCJobRecovery::RemoveMade(contents.madeFiles, std::vector<std::string>());
+    KeepLeftovers(record, contents, leftovers);
+    Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
+    return {true};
+}
+
+zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    // Its end damaged, its renames may still have begun: the end's own folders tell.
+    zTJobUndo undo;
+    const bool whole = contents.hasEnd ? zCJobRecovery::UndoEnd(contents.end, undo, std::string(), &record)
+                                       : UndoByEndFolders(contents, undo);
+    // One the job itself refused had said so: it was not interrupted.
+    const int said = contents.hasEnd && contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
+    for (const std::string& leftover : undo.leftovers)
+        AddOnce(leftovers, leftover);
+    if (!whole) {
+        // What waits for the user stays; the rest the job made goes as after any undo.
+        std::vector<std::string> made;
+        for (const std::string& file : contents.madeFiles) {
+            if (std::none_of(undo.waiting.begin(), undo.waiting.end(),
+                             [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
+                made.push_back(file);
+        }
+        // A target that still holds the job's new bytes (held by another program), or whose older
+        // file could not take its name back, is tried again at the next start: the record stays
+        // as it is. What only waits for the user is said once, and the record goes.
+        const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
+                                               std::any_of(undo.waiting.begin(), undo.waiting.end(),
+                                                           [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
+        zCJobRecovery::RemoveMade(made, again ? std::vector<std::string>() : contents.madeFolders);
+        // A target that still holds the job's bytes was said as such by the undo.
+        std::vector<zTJobWaiting> advice;
+        for (const zTJobWaiting& thing : undo.waiting) {
+            if (std::none_of(undo.holdingNew.begin(), undo.holdingNew.end(), [&thing](const zTJobWaiting& held) {
+                    return PathKey(held.target) == PathKey(thing.target);
+                }))
+                advice.push_back(thing);
+        }
+        SayWaiting(jobFolders, advice);
+        if (again)
+            return KeepForAnotherTry(record, contents, undo, leftovers);
+        KeepLeftovers(record, contents, leftovers);
+        return {true};
+    }
+    zCJobRecovery::RemoveMade(contents.madeFiles, contents.madeFolders);
+    KeepLeftovers(record, contents, leftovers);
+    Say(FormatResString(said, zSTRING(jobFolders.c_str())));
+    return {true};
+}
+
+// The rows of the table before the steps, in its order and words.
+zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                          const zTJobNames& names)
+{
+    // Before any row: a damaged part is said, and what an earlier start could not remove goes.
+    if (contents.record.damaged || contents.copy.damaged)
+        SayDamage(record, contents);
+    const std::string jobFolders = NamedFolders(JobPaths(contents));
+    std::vector<std::string> leftovers;
+    if (contents.hasLeftovers)
+        RemoveLeftovers(contents.leftovers, leftovers);
+
+    // The rows, in the table's order and words.
+    // Nothing readable.
+    if (NothingReadable(contents))
+        return SettleWithoutRecord(record, contents, names);
+    // What waits.
+    if (contents.hasWaiting)
+        return SayStillWaiting(record, contents, jobFolders, leftovers);
+    // What an earlier start could not remove, the mark or no end.
+    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
+        return KeepOnlyLeftovers(record, contents, leftovers);
+    // No end, none damaged.
+    if (!contents.hasEnd && !contents.endDamaged)
+        return SettleBeforeEnd(record, contents, names, jobFolders);
+    // The mark.
+    if (contents.committed)
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    // The end, no mark, not refused; every new file in place, and an older file gone.
+    if (contents.hasEnd && !contents.refused && OlderFileGone(contents.end))
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    // A damaged end, its mark unknown.
+    if (!contents.hasEnd && contents.markUnknown)
+        return LeaveUndecided(record, contents, jobFolders);
+    // The end, no mark; or its end damaged, no mark.
+    return UndoUnfinished(record, contents, jobFolders, leftovers);
+}
+
+// The records taken over and settled, of those named alone (null: all of them).
+int Recover(const std::unordered_set<std::string>* only)
 {
     const std::string folder = zJobEnd::RecordFolder();
     if (folder.empty())
@@ -1324,7 +1928,8 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
         for (const std::string& path : contents[i].disowned)
             names.disowned.insert(keys->Of(path));
         names.beforeJob = only != nullptr;
-        const std::vector<zTHostFileStamp> before = names.beforeJob ? StampsOf(contents[i]) : std::vector<zTHostFileStamp>();
+        const std::vector<zTHostFileStamp> before =
+            names.beforeJob ? StampsOf(contents[i]) : std::vector<zTHostFileStamp>();
         zCBuildMessageHold hold;
         const zTJobRecovered recovered = RecoverOne(*taken[i], contents[i], names);
         if (recovered.said)
@@ -1348,94 +1953,9 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
     return handled;
 }
 
-std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
-{
-    std::vector<zTJobEarlierEnd> found;
-    const std::string folder = zJobEnd::RecordFolder();
-    if (folder.empty())
-        return found;
-    const zCHostJobView::Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!ListRecords(folder, entries))
-        return found;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
-            continue;
-        zTJobEarlierEnd end;
-        end.record = record.GetPath();
-        end.folders = FoldersCovered(contents);
-        if (!end.folders.empty())
-            found.push_back(std::move(end));
-    }
-    return found;
-}
-
-bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
-{
-    std::vector<std::string> endFolders, waiting;
-    std::vector<zTKnownPlaceLook> looks;
-    for (const std::string& place : zCJobKnownPlaces::Places()) {
-        looks.emplace_back();
-        zTKnownPlaceLook& look = looks.back();
-        look.place = place;
-        std::vector<zTHostDirEntry> entries;
-        look.seen = HostListDirectory(place, entries);
-        if (!look.seen)
-            continue;
-        for (const zTHostDirEntry& entry : entries) {
-            const std::string path = HostJoinPath(place, entry.name);
-            std::string stem;
-            const bool endFolder = entry.isDirectory && IsEndFolder(entry.name);
-            if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
-                                                      HostNameBesideOf(entry.name, kKeptEnding, stem))))
-                continue;
-            look.tags.insert(zCJobRecord::TagOf(path));
-            (endFolder ? endFolders : waiting).push_back(path);
-        }
-    }
-    // The records there after the look, held ones too: a job that began since made its record
-    // before its first name.
-    std::vector<zTHostDirEntry> records;
-    if (!HostListDirectory(recordFolder, records))
-        return false;
-    // A record kept after an undo takes a tag of its own: what it names is its own too.
-    std::unordered_set<std::string> recorded, named, recordedPlaces;
-    FileKeys keys;
-    for (const zTHostDirEntry& entry : records) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        recorded.insert(zCJobRecord::TagOf(entry.name));
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
-            const std::unordered_set<std::string> paths = NamesOf(contents, keys);
-            named.insert(paths.begin(), paths.end());
-            for (const std::string& folder : FoldersCovered(contents))
-                recordedPlaces.insert(PathKey(folder));
-        }
-    }
-    for (zTKnownPlaceLook& look : looks)
-        look.recorded = recordedPlaces.count(PathKey(look.place)) != 0;
-    // Nobody's whose names are gone, or that were said. A record's names under another spelling of
-    // their folder are that record's: its place is asked of the disk only where a record names any.
-    const auto notLost = [&recorded, &named, &keys](const std::string& path) {
-        return recorded.count(zCJobRecord::TagOf(path)) != 0 || (!named.empty() && named.count(keys.Of(path)) != 0) ||
-               WasSaid(path) || !Exists(path);
-    };
-    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
-    const bool found = !endFolders.empty() || !waiting.empty();
-    SettleLostRecordsNames(endFolders, waiting, recorded);
-    zCJobKnownPlaces::Keep(looks);
-    return found;
-}
-
-void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
-                                           const std::unordered_set<std::string>& recorded)
+// Names of jobs whose record is gone, as the last row of the table of the steps says.
+void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
+                            const std::unordered_set<std::string>& recorded)
 {
     // Every tag met: in a place where another job's names lie too, each is that job's to settle.
     std::unordered_set<std::string> met = recorded;
@@ -1520,588 +2040,86 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
     }
 }
 
+// Names of jobs whose record is gone, in the places the program's jobs write in (settled or said
+// by SettleLostRecordsNames). Whether there were any.
+bool SayLostRecordsNames(const std::string& recordFolder)
+{
+    std::vector<std::string> endFolders, waiting;
+    std::vector<zTKnownPlaceLook> looks;
+    for (const std::string& place : zCJobKnownPlaces::Places()) {
+        looks.emplace_back();
+        zTKnownPlaceLook& look = looks.back();
+        look.place = place;
+        std::vector<zTHostDirEntry> entries;
+        look.seen = HostListDirectory(place, entries);
+        if (!look.seen)
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string path = HostJoinPath(place, entry.name);
+            std::string stem;
+            const bool endFolder = entry.isDirectory && IsEndFolder(entry.name);
+            if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
+                                                      HostNameBesideOf(entry.name, kKeptEnding, stem))))
+                continue;
+            look.tags.insert(zCJobRecord::TagOf(path));
+            (endFolder ? endFolders : waiting).push_back(path);
+        }
+    }
+    // The records there after the look, held ones too: a job that began since made its record
+    // before its first name.
+    std::vector<zTHostDirEntry> records;
+    if (!HostListDirectory(recordFolder, records))
+        return false;
+    // A record kept after an undo takes a tag of its own: what it names is its own too.
+    std::unordered_set<std::string> recorded, named, recordedPlaces;
+    FileKeys keys;
+    for (const zTHostDirEntry& entry : records) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        recorded.insert(zCJobRecord::TagOf(entry.name));
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
+            const std::unordered_set<std::string> paths = NamesOf(contents, keys);
+            named.insert(paths.begin(), paths.end());
+            for (const std::string& folder : FoldersCovered(contents))
+                recordedPlaces.insert(PathKey(folder));
+        }
+    }
+    for (zTKnownPlaceLook& look : looks)
+        look.recorded = recordedPlaces.count(PathKey(look.place)) != 0;
+    // Nobody's whose names are gone, or that were said. A record's names under another spelling of
+    // their folder are that record's: its place is asked of the disk only where a record names any.
+    const auto notLost = [&recorded, &named, &keys](const std::string& path) {
+        return recorded.count(zCJobRecord::TagOf(path)) != 0 || (!named.empty() && named.count(keys.Of(path)) != 0) ||
+               WasSaid(path) || !Exists(path);
+    };
+    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
+    const bool found = !endFolders.empty() || !waiting.empty();
+    SettleLostRecordsNames(endFolders, waiting, recorded);
+    zCJobKnownPlaces::Keep(looks);
+    return found;
+}
+
+} // namespace
+
+int zCJobRecovery::RecoverInterrupted()
+{
+    const int handled = Recover(nullptr);
+    zCJobKnownPlaces::RemoveLeftWrites();
+    // Once, at the program's start: a look through every place the program's jobs write in costs
+    // a look at every file there, which no job's start pays. What a job writes over are the records
+    // of killed jobs, settled before it reaches their folders.
+    if (SayLostRecordsNames(zJobEnd::RecordFolder()))
+        return handled + 1;
+    return handled;
+}
+
 int zCJobRecovery::RecoverBeforeJob(const std::vector<std::string>& records)
 {
     std::unordered_set<std::string> only;
     for (const std::string& record : records)
         only.insert(PathKey(record));
     return Recover(&only);
-}
-
-zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
-{
-    // Without paths to go by (a tag alone ties the names), the folder is not asked of the disk.
-    const std::string key =
-        own.empty() && byOthers.empty() && disowned.empty() ? std::string() : keys->Of(hostPath);
-    if (byOthers.count(key) != 0)
-        return Another;
-    if (disowned.count(key) != 0)
-        return Nobody;
-    if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
-        return Own;
-    const std::string name = NameOf(hostPath);
-    return std::any_of(tags.begin(), tags.end(),
-                       [&name](const std::string& other) { return zCJobRecord::IsTagged(name, other); })
-               ? Another
-               : Nobody;
-}
-
-// What a start does with the record of a job that did not end, a step a row in the table's order.
-// Before any row, a damaged part of the record is said, and what an earlier start could not remove
-// goes (RemoveLeftovers). A row's step says its lines in the job's output, one start a record.
-//
-//  the record holds                       | on the disk                    | the step
-//  ---------------------------------------+--------------------------------+---------------------------------
-//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
-//   header, gone)                         |  its file of places lost too:  |  names (below) there
-//                                         |  the places jobs write in that |
-//                                         |  hold its own names            |
-//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
-//   not whole)                            |                                |
-//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
-//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
-//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
-//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
-//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
-//   older file gone                       |                                |
-//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
-//                                         |                                |  the record stays for the user
-//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
-//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
-//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
-//                                         |                                |  record kept for another try with
-//                                         |                                |  only what is left to do
-//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
-//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
-//                                         |  write in                      |  a waiting file and an end folder
-//                                         |                                |  carry ties them to one job, a look
-//                                         |                                |  by names with its places lost; the
-//                                         |                                |  rest said once, a line a place
-zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const zTJobNames& names)
-{
-    // Before any row: a damaged part is said, and what an earlier start could not remove goes.
-    if (contents.record.damaged || contents.copy.damaged)
-        SayDamage(record, contents);
-    const std::string jobFolders = NamedFolders(JobPaths(contents));
-    std::vector<std::string> leftovers;
-    if (contents.hasLeftovers)
-        RemoveLeftovers(contents.leftovers, leftovers);
-
-    // The rows, in the table's order and words.
-    // Nothing readable.
-    if (NothingReadable(contents))
-        return SettleWithoutRecord(record, contents, names);
-    // What waits.
-    if (contents.hasWaiting)
-        return SayStillWaiting(record, contents, jobFolders, leftovers);
-    // What an earlier start could not remove, the mark or no end.
-    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
-        return KeepOnlyLeftovers(record, contents, leftovers);
-    // No end, none damaged.
-    if (!contents.hasEnd && !contents.endDamaged)
-        return SettleBeforeEnd(record, contents, names, jobFolders);
-    // The mark.
-    if (contents.committed)
-        return FinishCommitted(record, contents, jobFolders, leftovers);
-    // The end, no mark, not refused; every new file in place, and an older file gone.
-    if (contents.hasEnd && !contents.refused && OlderFileGone(contents.end))
-        return FinishCommitted(record, contents, jobFolders, leftovers);
-    // A damaged end, its mark unknown.
-    if (!contents.hasEnd && contents.markUnknown)
-        return LeaveUndecided(record, contents, jobFolders);
-    // The end, no mark; or its end damaged, no mark.
-    return UndoUnfinished(record, contents, jobFolders, leftovers);
-}
-
-zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const std::string& jobFolders, const std::vector<std::string>& leftovers)
-{
-    // Kept by an earlier version after an undo that was not whole: never replayed over what came
-    // later. What still waits is said once, as it stands now.
-    std::vector<zTJobWaiting> still;
-    for (const zTJobWaiting& thing : contents.waiting) {
-        if (Exists(thing.where))
-            still.push_back(thing);
-        else if (IsEndFolder(FolderOf(thing.where)))
-            HostRemoveDir(FolderOf(thing.where));
-    }
-    SayWaiting(jobFolders, still);
-    KeepLeftovers(record, contents, leftovers);
-    return {contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty()};
-}
-
-zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                const std::vector<std::string>& leftovers)
-{
-    return {true, KeepLeftovers(record, contents, leftovers)};
-}
-
-zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
-                                             const std::string& jobFolders)
-{
-    // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
-    // is touched, and the record stays for the user.
-    Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
-    SayEndFolders(IDS_JOB_END_FOLDER_HOLDS, contents.madeFolders);
-    record.Close();
-    return {true, true};
-}
-
-zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                  const zTJobNames& names)
-{
-    const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names (only
-    // the program's start comes here: such a record covers no folder a job's start could tell).
-    FileKeys keys;
-    std::vector<std::string> places = keys.Unique(contents.places);
-    if (places.empty()) {
-        for (const std::string& place : zCJobKnownPlaces::Places()) {
-            std::vector<zTHostDirEntry> entries;
-            // Its record's own files carry its tag too: they tell nothing of where it wrote.
-            std::string recordName;
-            if (HostListDirectory(place, entries) &&
-                std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
-                    return !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
-                           !zCJobRecord::IsPlacesName(entry.name, recordName) &&
-                           names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
-                }))
-                places.push_back(place);
-        }
-    }
-    const std::string where = NamedPlaces(places);
-    // An emptied or lost record is said as a damaged one is: what follows is what was found.
-    if (!damaged)
-        Say(places.empty()
-                ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
-                : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
-                                  zSTRING(where.c_str())));
-    zTJobSettled settled;
-    settled.unchecked = contents.places.empty();
-    SettleByNames(places, contents, names, settled);
-    record.Remove();
-    if (!places.empty() && !settled.ownFound && !settled.saidForeign)
-        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
-    SaySettled(where, settled);
-    return {true};
-}
-
-zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const zTJobNames& names, const std::string& jobFolders)
-{
-    const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
-    // lost is found by its name. The older files in the end's own folders go first, while the
-    // waiting files they are compared with are still there.
-    std::vector<std::string> where;
-    const auto add = [&where](const std::string& folder) {
-        if (!folder.empty())
-            where.push_back(folder);
-    };
-    for (const std::string& made : contents.madeFiles)
-        add(FolderOf(IsEndFolder(FolderOf(made)) ? FolderOf(made) : made));
-    for (const std::string& made : contents.madeFolders)
-        add(FolderOf(made));
-    for (const std::string& place : contents.places)
-        add(place);
-    FileKeys keys;
-    where = keys.Unique(where);
-    zTJobSettled settled;
-    SettleByNames(where, contents, names, settled);
-    // What else the job noted as made goes: its other files, then its folders while empty.
-    std::vector<std::string> made;
-    for (const std::string& file : contents.madeFiles) {
-        if (!IsEndFolder(FolderOf(file)))
-            made.push_back(file);
-    }
-    RemoveMade(made, contents.madeFolders);
-    record.Remove();
-    for (const std::string& file : made) {
-        if (Exists(file))
-            settled.stays.push_back(file);
-    }
-    const std::string named = jobFolders.empty() ? NamedFolders(where) : jobFolders;
-    // Its end was made, and nothing of it waits: nothing is left to do.
-    if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
-        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
-        return {true};
-    }
-    if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
-        settled.ownFound = true;
-    SaySettled(named, settled);
-    return {settled.ownFound || settled.saidForeign || !settled.stays.empty()};
-}
-
-zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const std::string& jobFolders, std::vector<std::string>& leftovers)
-{
-    // A target changed since the job left it keeps what it holds, and is named.
-    bool changed = false;
-    for (const zTJobEndFile& file : contents.end.files) {
-        if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
-            ReportChangedSince(file.target);
-            changed = true;
-        }
-    }
-    if (contents.hasEnd)
-        FinishEnd(contents.end, leftovers, true);
-    else
-        FinishByEndFolders(contents.madeFolders, leftovers);
-    // Its new files fill the folders it made.
-    RemoveMade(contents.madeFiles, std::vector<std::string>());
-    KeepLeftovers(record, contents, leftovers);
-    Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    return {true};
-}
-
-zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                                             const std::string& jobFolders, std::vector<std::string>& leftovers)
-{
-    // Its end damaged, its renames may still have begun: the end's own folders tell.
-    zTJobUndo undo;
-    const bool whole = contents.hasEnd ? UndoEnd(contents.end, undo, std::string(), &record)
-                                       : UndoByEndFolders(contents, undo);
-    // One the job itself refused had said so: it was not interrupted.
-    const int said = contents.hasEnd && contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
-    for (const std::string& leftover : undo.leftovers)
-        AddOnce(leftovers, leftover);
-    if (!whole) {
-        // What waits for the user stays; the rest the job made goes as after any undo.
-        std::vector<std::string> made;
-        for (const std::string& file : contents.madeFiles) {
-            if (std::none_of(undo.waiting.begin(), undo.waiting.end(),
-                             [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
-                made.push_back(file);
-        }
-        // A target that still holds the job's new bytes (held by another program), or whose older
-        // file could not take its name back, is tried again at the next start: the record stays
-        // as it is. What only waits for the user is said once, and the record goes.
-        const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
-                                               std::any_of(undo.waiting.begin(), undo.waiting.end(),
-                                                           [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
-        RemoveMade(made, again ? std::vector<std::string>() : contents.madeFolders);
-        // A target that still holds the job's bytes was said as such by the undo.
-        std::vector<zTJobWaiting> advice;
-        for (const zTJobWaiting& thing : undo.waiting) {
-            if (std::none_of(undo.holdingNew.begin(), undo.holdingNew.end(), [&thing](const zTJobWaiting& held) {
-                    return PathKey(held.target) == PathKey(thing.target);
-                }))
-                advice.push_back(thing);
-        }
-        SayWaiting(jobFolders, advice);
-        if (again)
-            return KeepForAnotherTry(record, contents, undo, leftovers);
-        KeepLeftovers(record, contents, leftovers);
-        return {true};
-    }
-    RemoveMade(contents.madeFiles, contents.madeFolders);
-    KeepLeftovers(record, contents, leftovers);
-    Say(FormatResString(said, zSTRING(jobFolders.c_str())));
-    return {true};
-}
-
-void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
-                                  const zTJobNames& names, zTJobSettled& settled)
-{
-    // The rows of the look's table at the top, in its order.
-    LookByNames look(notes, names, settled);
-    look.Look(folders);
-    look.Decide();
-    look.SettleOlderFiles();
-    look.SettleNotedTargets();
-    look.RemoveOwnNames();
-    look.SayNobodys();
-}
-
-// The line of a look by names, by what it did:
-//
-//  what the look did                                  | the line
-//  ---------------------------------------------------+---------------------------------------------
-//  an older file waits                                | a line each ("…waits as '…'"); its places lost,
-//                                                     |  one line for the job ("…nothing left tells
-//                                                     |  whether …")
-//  put back, its places lost                          | "…its record is gone: it has been undone by
-//                                                     |  the names it left"
-//  put back                                           | "…has been undone"
-//  finished, a target changed (named)                 | "…but for those named as changed" (its places
-//                                                     |  lost: "…Whether another of its files changed
-//                                                     |  … cannot be told without its record")
-//  finished, a waiting file of its target's bytes and | "…whether those are its new files or the
-//   its older copy's                                  |  older ones cannot be told …"
-//  finished, its places lost                          | "…once all of its files had taken their
-//                                                     |  places …"
-//  finished                                           | "…all of its files are the new ones"
-//  its own names found, nothing else                  | "…before its end: the files it left waiting
-//                                                     |  were removed"
-void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
-{
-    for (const std::string& made : settled.newStays)
-        Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
-    // With no record left, its waiting files that stay (nothing but their names ties them to it)
-    // are said in its line, which then may not call them removed.
-    zSTRING kept;
-    if (!settled.unproven.empty()) {
-        std::vector<std::string> folders;
-        for (const std::string& path : settled.unproven)
-            AddOnce(folders, FolderOf(path));
-        std::string in;
-        for (const std::string& folder : folders)
-            in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
-        kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
-                                     zSTRING(std::to_string(settled.unproven.size()).c_str()), zSTRING(in.c_str()),
-                                     zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
-        NoteSaid(settled.unproven);
-    }
-    const auto sayJob = [&kept, &jobFolders](int id) {
-        Say(FormatResString(id, zSTRING(jobFolders.c_str())) + kept);
-        kept = zSTRING();
-    };
-    // What was said changed, or stays new, is no older file.
-    const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
-    // Undone by its names alone, with its places lost: what it put where there was no file stays,
-    // so that not all of its files can be said to be the older ones. With no record left, that
-    // line, or the one of a job killed before its end, says it all.
-    const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
-                                 ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
-    const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
-    bool undecidedSaid = false;
-    if (!settled.waiting.empty()) {
-        undecidedSaid = SayWaitingOf(jobFolders, settled, kept);
-        if (undecidedSaid)
-            kept = zSTRING();
-    } else if (recordlessBefore)
-        sayJob(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN);
-    else if (undoneUnchecked)
-        sayJob(IDS_JOB_LOST_RECORD_UNDONE);
-    else if (settled.putBack && !mixed)
-        sayJob(IDS_JOB_RECOVERED_OLD);
-    else if (settled.endBegun && !settled.undone)
-        sayJob(FinishedLine(settled));
-    else if (settled.ownFound && settled.stays.empty() && !mixed)
-        sayJob(IDS_JOB_RECOVERED_WAITING);
-    for (const std::string& stays : settled.stays)
-        Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
-    // Undone by its names alone: its new files where there were none, and its folders, no name
-    // tells.
-    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
-        !undecidedSaid && !recordlessBefore)
-        sayJob(IDS_JOB_MADE_UNKNOWN);
-    if (!kept.empty())
-        SayUnnamed(settled.unproven);
-}
-
-bool zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                  const std::vector<std::string>& leftovers)
-{
-    if (leftovers.empty()) {
-        record.Remove();
-        return false;
-    }
-    NoteOwnSecondNames(leftovers);
-    // The same leftovers as before: the record stays as it is, so that it never grows at a start.
-    // Else a new record that holds only what still has to go takes the place of this one.
-    if ((contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
-         !contents.record.damaged && !contents.copy.damaged) ||
-        !KeepLeftoversApart(leftovers)) {
-        record.Close();
-        return true;
-    }
-    record.Remove();
-    return false;
-}
-
-bool zCJobRecovery::KeepLeftoversApart(const std::vector<std::string>& leftovers)
-{
-    zCJobRecord kept;
-    if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
-        kept.Close();
-        return true;
-    }
-    kept.Remove();
-    return false;
-}
-
-zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                const zTJobUndo& undo, const std::vector<std::string>& leftovers)
-{
-    NoteOwnSecondNames(leftovers);
-    // Rewritten rather than added to, its copy only where the two are no more than the start read (a
-    // record that lost its end was read from its copy alone).
-    if (!(leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged)) {
-        zTHostFileStamp places;
-        HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
-        if (KeepLeftToDo(contents, contents.end, undo, leftovers,
-                         contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size))) {
-            record.Remove();
-            return {true, false};
-        }
-    }
-    record.Close();
-    return {true, true};
-}
-
-bool zCJobRecovery::KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
-                                 const std::vector<std::string>& leftovers, std::optional<std::uintmax_t> room)
-{
-    const zTJobEnd still = StillToDo(end, undo);
-    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
-                                            [&still](const zTJobNotedTarget& noted) {
-                                                return std::none_of(still.files.begin(), still.files.end(),
-                                                                    [&noted](const zTJobEndFile& file) {
-                                                                        return PathKey(file.target) ==
-                                                                               PathKey(noted.target);
-                                                                    });
-                                            }),
-                             notes.notedTargets.end());
-    zCJobRecord kept;
-    bool written = kept.Create(zJobEnd::RecordFolder());
-    if (written)
-        kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(still, !room);
-    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
-        if (still.files[i].placed)
-            written = kept.NotePlaced(i, still.files[i].left);
-    }
-    written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
-    if (written && room) {
-        zTHostFileStamp keptPlaces;
-        HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
-        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= *room)
-            written = kept.WriteCopy();
-    }
-    if (written)
-        kept.Close();
-    else
-        kept.Remove();
-    return written;
-}
-
-void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
-{
-    // A record kept before may list one twice.
-    std::unordered_set<std::string> met;
-    std::vector<std::string> removed;
-    for (const std::string& leftover : paths) {
-        if (!met.insert(PathKey(leftover)).second)
-            continue;
-        const bool stood = Exists(leftover);
-        // Spelled while it is there to be looked at.
-        const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
-        if (!RemoveLeftover(leftover))
-            stay.push_back(leftover);
-        // An end's folder that still holds an older file that waits stays, and is not said gone.
-        else if (stood && !Exists(leftover)) {
-            removed.push_back(named);
-            // The end's own folder it was in goes with its last file, listed or not (its name as
-            // the disk spells it: a script job's paths come upper-cased).
-            if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
-                HostRemoveDir(FolderOf(leftover));
-        }
-        // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
-        else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
-                     return PathKey(FolderOf(kept)) == PathKey(leftover);
-                 }))
-            stay.push_back(leftover);
-    }
-    // One line a record, however many there were: a failed job may leave hundreds.
-    if (removed.size() == 1)
-        Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(removed.front().c_str())));
-    else if (!removed.empty())
-        Say(FormatResString(IDS_JOB_LEFTOVERS_REMOVED, zSTRING(std::to_string(removed.size()).c_str()),
-                            zSTRING(removed.front().c_str())));
-    // What still cannot go is said too: the line that said the next start removes it is no longer
-    // true. A folder listed only because a leftover that stays is in it is not counted apart.
-    std::vector<std::string> still;
-    for (const std::string& leftover : stay) {
-        if (std::none_of(stay.begin(), stay.end(), [&leftover](const std::string& inside) {
-                return PathKey(FolderOf(inside)) == PathKey(leftover);
-            }))
-            still.push_back(leftover);
-    }
-    if (!still.empty())
-        Say(FormatResString(IDS_JOB_LEFTOVERS_STAY, zSTRING(std::to_string(still.size()).c_str()),
-                            zSTRING(SpelledOnDisk(still.front()).c_str())));
-}
-
-void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)
-{
-    for (const zTJobWaiting& thing : waiting) {
-        const std::string target = SpelledOnDisk(thing.target);
-        const std::string where = SpelledOnDisk(thing.where);
-        // Something else stands there now: moving the older file there would replace it.
-        if (Exists(thing.target))
-            Say(FormatResString(IDS_JOB_OLDER_WAITS, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
-                                zSTRING(where.c_str())));
-        else
-            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
-                                zSTRING(where.c_str()), zSTRING(target.c_str())));
-    }
-    std::vector<std::string> where;
-    for (const zTJobWaiting& thing : waiting)
-        where.push_back(thing.where);
-    NoteSaid(where);
-}
-
-bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more)
-{
-    std::vector<zTJobWaiting> waiting, undecided;
-    for (const zTJobWaiting& thing : settled.waiting)
-        (settled.unchecked && Exists(thing.target) ? undecided : waiting).push_back(thing);
-    SayWaiting(jobFolders, waiting);
-    if (undecided.empty())
-        return false;
-    Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
-                        zSTRING(std::to_string(undecided.size()).c_str()),
-                        zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
-                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
-        more);
-    std::vector<std::string> where;
-    for (const zTJobWaiting& thing : undecided)
-        where.push_back(thing.where);
-    NoteSaid(where);
-    return true;
-}
-
-void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)
-{
-    const auto say = [](const std::string& path, const zTJobRecordFile& file) {
-        if (!file.damaged)
-            return;
-        Say(FormatResString(IDS_JOB_RECORD_DAMAGED, zSTRING(SpelledOnDisk(path).c_str()),
-                            zSTRING(std::to_string(file.damagedAt).c_str()), zSTRING(std::to_string(file.size).c_str())));
-    };
-    say(record.GetPath(), contents.record);
-    say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
-}
-
-void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)
-{
-    std::lock_guard<std::mutex> guard(g_ownNamesLock);
-    for (const std::string& leftover : leftovers) {
-        const std::string endFolder = FolderOf(leftover);
-        if (!IsEndFolder(endFolder))
-            continue;
-        std::vector<std::string>& names = g_ownNames[PathKey(NameOf(leftover))];
-        if (std::find(names.begin(), names.end(), leftover) == names.end())
-            names.push_back(leftover);
-    }
-}
-
-int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
-{
-    std::vector<std::string> names;
-    {
-        std::lock_guard<std::mutex> guard(g_ownNamesLock);
-        const auto found = g_ownNames.find(PathKey(NameOf(target)));
-        if (found == g_ownNames.end())
-            return 0;
-        names = found->second;
-    }
-    int count = 0;
-    for (const std::string& name : names) {
-        if (SameFile(name, target))
-            ++count;
-    }
-    return count;
 }
