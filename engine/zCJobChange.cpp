@@ -230,46 +230,6 @@ bool zCJobChange::DropBatchFile()
     return true;
 }
 
-void zCJobChange::SetRecordFolder(const std::string& hostDir)
-{
-    zJobEnd::SetRecordFolder(hostDir);
-}
-
-void zCJobChange::SetKnownPlacesFile(const std::string& hostPath)
-{
-    zCJobKnownPlaces::SetPath(hostPath);
-}
-
-int zCJobChange::RecoverInterrupted()
-{
-    return zCJobRecovery::RecoverInterrupted();
-}
-
-bool zCJobChange::IsEndFolderName(const std::string& name)
-{
-    return IsEndFolder(name);
-}
-
-void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath))
-{
-    zJobEnd::SetSpeller(speller);
-}
-
-void zCJobChange::SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook)
-{
-    zJobEnd::SetProgressHook(std::move(hook));
-}
-
-void zCJobChange::SetEndStepHook(std::function<bool()> hook)
-{
-    zJobEnd::SetStepHook(std::move(hook));
-}
-
-void zCJobChange::SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook)
-{
-    zJobEnd::SetStepPathHook(std::move(hook));
-}
-
 bool zCJobChange::Finish()
 {
     const bool done = FinishBeforeTidy();

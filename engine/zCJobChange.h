@@ -26,7 +26,9 @@
 #include "HostJobView.h"
 #include "IdeServices.h"
 #include "JobEndFiles.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
+#include "zCJobRecovery.h"
 
 class zCJobChange : public zCHostJobView {
 public:
@@ -97,26 +99,22 @@ public:
     using Bypass = zCHostJobView::Bypass;
 
     // The folder where jobs keep the records of their changes; empty (the default) keeps none.
-    static void SetRecordFolder(const std::string& hostDir);
+    static constexpr auto SetRecordFolder = &zJobEnd::SetRecordFolder;
     // The program's list of the places its jobs write in (zCJobKnownPlaces); empty: none.
-    static void SetKnownPlacesFile(const std::string& hostPath);
-    // Finishes or undoes what every job a killed program left in the record folder made, so
-    // that each job's files are all new or all old, and says which in the output, one line a
-    // job. Records of jobs still running (of another instance) stay. The records handled.
-    static int RecoverInterrupted();
-    // Told, as an end is finished or undone, how many of its files are settled of those it has
-    // (null: nobody): the program's start shows how far its recovery is.
-    static void SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
-    // Whether a folder's name is that of an end's own folder, where the older files of an end
-    // keep a name until the next start finishes or undoes it: no clean-up may touch them.
-    static bool IsEndFolderName(const std::string& name);
-    // Spells a folder as the disk does, for the recovery's lines (null: as given).
-    static void SetSpeller(std::string (*speller)(const std::string& hostPath));
-    // For tests: called before each step of an end that touches the disk; false refuses
-    // the step, errno telling why.
-    static void SetEndStepHook(std::function<bool()> hook);
-    // As SetEndStepHook, told the file a step is for (empty: a step for many files).
-    static void SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook);
+    static constexpr auto SetKnownPlacesFile = &zCJobKnownPlaces::SetPath;
+    // At the program's start: every job a killed program left finished or undone, so that each
+    // job's files are all new or all old.
+    static constexpr auto RecoverInterrupted = &zCJobRecovery::RecoverInterrupted;
+    // The program's start shows how far its recovery is (zJobEnd::SetProgressHook).
+    static constexpr auto SetRecoveryProgressHook = &zJobEnd::SetProgressHook;
+    // Where the older files of an end keep a name until the next start finishes or undoes it: no
+    // clean-up may touch them.
+    static constexpr auto IsEndFolderName = &zJobEnd::IsEndFolder;
+    // For the recovery's lines (zJobEnd::SetSpeller).
+    static constexpr auto SetSpeller = &zJobEnd::SetSpeller;
+    // For tests: refuse the steps of an end (zJobEnd::SetStepHook, SetStepPathHook).
+    static constexpr auto SetEndStepHook = &zJobEnd::SetStepHook;
+    static constexpr auto SetEndStepPathHook = &zJobEnd::SetStepPathHook;
 
     // The host functions' view while active (HostFileSystem.h says what each does).
     std::FILE* OpenFile(const std::string& hostPath, const char* mode) override;
