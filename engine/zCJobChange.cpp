@@ -59,9 +59,8 @@ zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(t
 {
     t_change = this;
     // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk, or
-    // another instance's killed job) is settled before this one writes anything where it lies: never
-    // later, over what this job wrote. Only read here: each is settled as the job first reaches a
-    // folder it covers (SettleEarlierEndsIn), so that a job pays nothing for the others.
+    // another instance's killed job) is settled before this one writes anything where it lies, as
+    // the job first reaches a folder it covers (SettleEarlierEndsIn): only read here.
     if (!outer) {
         for (zTJobEarlierEnd& end : zCJobRecovery::EarlierEnds())
             earlierEnds.push_back({std::move(end.record), std::move(end.folders), {}, false});
@@ -450,14 +449,9 @@ bool zCJobChange::IsPending(const std::string& hostPath) const
     return FindWritten(hostPath) != nullptr;
 }
 
-const zCJobChange::Removed* zCJobChange::FindRemoved(const std::string& hostPath) const
-{
-    return FindIn(&Folder::removed, hostPath);
-}
-
 bool zCJobChange::IsRemoved(const std::string& hostPath) const
 {
-    return FindRemoved(hostPath) != nullptr;
+    return FindIn(&Folder::removed, hostPath) != nullptr;
 }
 
 bool zCJobChange::IsFolderRemoved(const std::string& hostPath) const
@@ -523,10 +517,8 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     }
     if (before)
         Touch(before->order);
-    if (before && PathKey(before->scratch) != PathKey(scratchHostPath))
-        DropWritten(folderKey, nameKey, true);
-    else if (before)
-        DropWritten(folderKey, nameKey, false);
+    if (before)
+        DropWritten(folderKey, nameKey, PathKey(before->scratch) != PathKey(scratchHostPath));
     Folder& folder = folders[folderKey];
     // Written over, a removed file is replaced instead.
     const auto overRemoved = folder.removed.find(nameKey);
@@ -674,7 +666,7 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
 
 bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& target) const
 {
-    if (const Removed* removed = FindRemoved(hostPath)) {
+    if (const Removed* removed = FindIn(&Folder::removed, hostPath)) {
         if (removed->inspected) {
             target = removed->looked;
             return true;

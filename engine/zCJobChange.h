@@ -185,7 +185,6 @@ private:
     const Entry* FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const;
     Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
-    const Removed* FindRemoved(const std::string& hostPath) const;
     // What a name the job writes stands for: as it was looked at when the job removed it, if so.
     bool InspectTarget(const std::string& hostPath, zTHostTarget& target) const;
     // What the file a write began over was found to be (FollowLinks), taken by its record: false
@@ -263,8 +262,7 @@ private:
     // By folder key (Split).
     std::unordered_map<std::string, Folder> folders;
     mutable zJobEnd::FileKeys keys;
-    // The records of earlier jobs' ends the job's start found unsettled, with the folders each
-    // covers: each is settled when the job first reaches one of them, before it writes there.
+    // The records of earlier jobs' ends the job's start found unsettled (SettleEarlierEndsIn).
     struct EarlierEnd {
         std::string record;
         std::vector<std::string> folders;

@@ -171,18 +171,6 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo)
     return whole;
 }
 
-// Every path an end names: its targets, the files it removes and its folders.
-std::vector<std::string> EndPaths(const zTJobEnd& end)
-{
-    std::vector<std::string> paths;
-    for (const zTJobEndFile& file : end.files)
-        paths.push_back(file.target);
-    for (const zTJobEndRemoval& removal : end.removed)
-        paths.push_back(removal.path);
-    paths.insert(paths.end(), end.folders.begin(), end.folders.end());
-    return paths;
-}
-
 // Lists a path once, under the first of its spellings met: a start that could not remove a
 // leftover meets it again in the undo it retries, and a place holds many names.
 void AddOnce(std::vector<std::string>& paths, const std::string& path)
@@ -234,13 +222,20 @@ zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
     return still;
 }
 
-// The paths a record names the job's files by: its end's, or else what it noted as made and what
-// waits.
+// The paths a record names the job's files by: its end's (its targets, the files it removes and its
+// folders), or else what it noted as made and what waits.
 std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
 {
-    if (contents.hasEnd)
-        return EndPaths(contents.end);
-    std::vector<std::string> paths = contents.madeFiles;
+    std::vector<std::string> paths;
+    if (contents.hasEnd) {
+        for (const zTJobEndFile& file : contents.end.files)
+            paths.push_back(file.target);
+        for (const zTJobEndRemoval& removal : contents.end.removed)
+            paths.push_back(removal.path);
+        paths.insert(paths.end(), contents.end.folders.begin(), contents.end.folders.end());
+        return paths;
+    }
+    paths = contents.madeFiles;
     paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
     for (const zTJobWaiting& thing : contents.waiting)
         paths.push_back(thing.target);
@@ -452,13 +447,6 @@ bool IsKeptNew(const zTJobEndFile& file)
            PathKey(HostJoinPath(FolderOf(file.scratch), stem)) == PathKey(file.target);
 }
 
-// Once the target holds its older bytes again, the whole new file kept beside it goes with the job.
-void RemoveKeptNew(const zTJobEndFile& file)
-{
-    if (IsKeptNew(file))
-        HostRemoveFile(file.scratch);
-}
-
 InPlace InPlaceHolds(const zTJobEndFile& file)
 {
     zTHostFileStamp now;
@@ -627,7 +615,8 @@ bool KeepWaiting(zTJobUndo& undo, int operation, const std::string& target, cons
 void InPlaceDone(const zTJobEndFile& file)
 {
     HostRemoveFile(file.aside);
-    RemoveKeptNew(file);
+    if (IsKeptNew(file))
+        HostRemoveFile(file.scratch);
 }
 
 // A target the end renamed its new file onto. Whether it is whole; handled when the rename had
@@ -1655,8 +1644,7 @@ zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents&
 zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
                               const std::string& jobFolders)
 {
-    // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
-    // is touched, and the record stays for the user.
+    // The older files may have begun to go.
     Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
     SayEndFolders(IDS_JOB_END_FOLDER_HOLDS, contents.madeFolders);
     record.Close();
@@ -1667,8 +1655,7 @@ zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContent
                                    const zTJobNames& names)
 {
     const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names (only
-    // the program's start comes here: such a record covers no folder a job's start could tell).
+    // Its file of places lost too: the places the program's jobs write in that hold its names.
     FileKeys keys;
     std::vector<std::string> places = keys.Unique(contents.places);
     if (places.empty()) {
@@ -1751,7 +1738,6 @@ zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& c
 zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
                                const std::string& jobFolders, std::vector<std::string>& leftovers)
 {
-    // A target changed since the job left it keeps what it holds, and is named.
     bool changed = false;
     for (const zTJobEndFile& file : contents.end.files) {
         if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
@@ -1790,8 +1776,7 @@ zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& co
                 made.push_back(file);
         }
         // A target that still holds the job's new bytes (held by another program), or whose older
-        // file could not take its name back, is tried again at the next start: the record stays
-        // as it is. What only waits for the user is said once, and the record goes.
+        // file could not take its name back, is tried again; what only waits for the user is said.
         const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
                                                std::any_of(undo.waiting.begin(), undo.waiting.end(),
                                                            [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
@@ -1820,7 +1805,6 @@ zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& co
 zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                           const zTJobNames& names)
 {
-    // Before any row: a damaged part is said, and what an earlier start could not remove goes.
     if (contents.record.damaged || contents.copy.damaged)
         SayDamage(record, contents);
     const std::string jobFolders = NamedFolders(JobPaths(contents));
@@ -1828,7 +1812,6 @@ zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& conten
     if (contents.hasLeftovers)
         RemoveLeftovers(contents.leftovers, leftovers);
 
-    // The rows, in the table's order and words.
     // Nothing readable.
     if (NothingReadable(contents))
         return SettleWithoutRecord(record, contents, names);

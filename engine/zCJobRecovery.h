@@ -55,7 +55,7 @@ struct zTJobNames {
 };
 
 // The record of an earlier job's end that a job's start found unsettled, and the folders its end
-// covers: those it wrote in, made or removed, and those they lie in.
+// covers.
 struct zTJobEarlierEnd {
     std::string record;
     std::vector<std::string> folders;
@@ -72,11 +72,9 @@ struct zTJobSettled {
     // whether the new file or the older one stands there cannot be told.
     bool sameBytes = false;
     // The file of places was lost: nothing notes what the end left in its targets, nor the folders
-    // the job made. A target whose waiting file is gone may hold the job's bytes or a save since:
-    // it stays, and its older file waits.
+    // the job made.
     bool unchecked = false;
-    // No record of the job is left: its names are its by their shape alone, which proves nothing of
-    // whose bytes they hold. Of its waiting files, only one whose bytes stand in its place too goes.
+    // No record of the job is left: its names are its by their shape alone.
     bool recordless = false;
     std::vector<std::string> unproven;  // its waiting files that stay so, said as nobody's known
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
@@ -129,7 +127,7 @@ public:
     // Finishes or undoes what every job a killed program left in the record folder made, one
     // line a job in the output; records of jobs still running stay. The records handled. A record
     // over a folder out of reach waits for a start that reaches it, said once. Names of jobs whose
-    // record is gone, in the places the program's jobs write in, are said once and left.
+    // record is gone, in the places the program's jobs write in, are settled or said once.
     static int RecoverInterrupted();
     // The records of jobs not running, read as a job begins and left as they are: each with the
     // folders its end covers. One with nothing readable whose file of places is lost too names no
