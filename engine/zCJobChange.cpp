@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 #include "HostListingKeeper.h"

@@ -15,7 +15,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -242,21 +241,33 @@ std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
     return paths;
 }
 
-// What the names a record covers hold: a try that leaves every one as it was changed nothing.
+// Every file and every folder a record names, in the record's order.
+void PathsNamed(const zTJobRecordContents& contents, std::vector<std::string>& files, std::vector<std::string>& folders)
+{
+    files = contents.madeFiles;
+    files.insert(files.end(), contents.leftovers.begin(), contents.leftovers.end());
+    for (const zTJobEndFile& file : contents.end.files)
+        files.insert(files.end(), {file.target, file.scratch, file.aside});
+    for (const zTJobEndRemoval& removal : contents.end.removed)
+        files.insert(files.end(), {removal.path, removal.aside});
+    for (const zTJobNotedTarget& target : contents.notedTargets)
+        files.push_back(target.target);
+    for (const zTJobWaiting& thing : contents.waiting)
+        files.insert(files.end(), {thing.target, thing.where});
+    for (const std::vector<std::string>* made :
+         {&contents.madeFolders, &contents.notedFolders, &contents.end.folders, &contents.end.madeFolders})
+        folders.insert(folders.end(), made->begin(), made->end());
+}
+
+// What the names a record covers hold, its end's own folders too: a try that leaves every one as it
+// was changed nothing.
 std::vector<zTHostFileStamp> StampsOf(const zTJobRecordContents& contents)
 {
-    std::vector<std::string> paths = JobPaths(contents);
-    paths.insert(paths.end(), contents.leftovers.begin(), contents.leftovers.end());
-    paths.insert(paths.end(), contents.end.madeFolders.begin(), contents.end.madeFolders.end());
-    for (const zTJobEndFile& file : contents.end.files) {
-        paths.push_back(file.scratch);
-        paths.push_back(file.aside);
+    std::vector<std::string> paths, folders;
+    PathsNamed(contents, paths, folders);
+    paths.insert(paths.end(), folders.begin(), folders.end());
+    for (const zTJobEndFile& file : contents.end.files)
         paths.push_back(FolderOf(file.aside));
-    }
-    for (const zTJobEndRemoval& removal : contents.end.removed) {
-        paths.push_back(removal.aside);
-        paths.push_back(FolderOf(removal.aside));
-    }
     std::vector<zTHostFileStamp> stamps(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i)
         HostReadStamp(paths[i], stamps[i]);
@@ -276,37 +287,17 @@ std::vector<std::string> FoldersCovered(const zTJobRecordContents& contents)
         if (!folder.empty() && !path.empty())
             AddOnce(folders, folder);
     };
-    const auto itself = [&folders, &liesIn](const std::string& folder) {
+    for (const std::string& place : contents.places)
+        AddOnce(folders, place);
+    std::vector<std::string> files, made;
+    PathsNamed(contents, files, made);
+    for (const std::string& folder : made) {
         if (!folder.empty() && !IsEndFolder(folder))
             AddOnce(folders, folder);
         liesIn(folder);
-    };
-    for (const std::string& place : contents.places)
-        AddOnce(folders, place);
-    for (const std::vector<std::string>* made :
-         {&contents.madeFolders, &contents.notedFolders, &contents.end.folders, &contents.end.madeFolders}) {
-        for (const std::string& folder : *made)
-            itself(folder);
     }
-    for (const std::vector<std::string>* files : {&contents.madeFiles, &contents.leftovers}) {
-        for (const std::string& file : *files)
-            liesIn(file);
-    }
-    for (const zTJobEndFile& file : contents.end.files) {
-        liesIn(file.target);
-        liesIn(file.scratch);
-        liesIn(file.aside);
-    }
-    for (const zTJobEndRemoval& removal : contents.end.removed) {
-        liesIn(removal.path);
-        liesIn(removal.aside);
-    }
-    for (const zTJobNotedTarget& target : contents.notedTargets)
-        liesIn(target.target);
-    for (const zTJobWaiting& thing : contents.waiting) {
-        liesIn(thing.target);
-        liesIn(thing.where);
-    }
+    for (const std::string& file : files)
+        liesIn(file);
     return folders;
 }
 
@@ -1598,7 +1589,7 @@ void SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
 //                                         |  hold its own names            |
 //  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
 //   not whole)                            |                                |
-//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
+//  what an earlier start could not remove | each leftover                  | KeepLeftovers
 //  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
 //   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
 //  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
@@ -1633,12 +1624,6 @@ zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& c
     SayWaiting(jobFolders, still);
     KeepLeftovers(record, contents, leftovers);
     return {contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty()};
-}
-
-zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                 const std::vector<std::string>& leftovers)
-{
-    return {true, KeepLeftovers(record, contents, leftovers)};
 }
 
 zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
@@ -1820,7 +1805,7 @@ zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& conten
         return SayStillWaiting(record, contents, jobFolders, leftovers);
     // What an earlier start could not remove, the mark or no end.
     if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
-        return KeepOnlyLeftovers(record, contents, leftovers);
+        return {true, KeepLeftovers(record, contents, leftovers)};
     // No end, none damaged.
     if (!contents.hasEnd && !contents.endDamaged)
         return SettleBeforeEnd(record, contents, names, jobFolders);
