@@ -481,6 +481,16 @@ bool zCJobChange::MadeWritable(const std::string& hostPath) const
     return !writableAsked.empty() && writableAsked.count(FileKeyOf(hostPath)) != 0;
 }
 
+bool zCJobChange::RefusedAsWithout(const std::string& hostPath, const zTHostTarget& target)
+{
+    // As without the job, whatever it opened before.
+    if (!target.exists || IsRemoved(hostPath) || !(target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath))))
+        return false;
+    writeRefused = true;
+    errno = target.isDirectory ? EISDIR : EACCES;
+    return true;
+}
+
 bool zCJobChange::Record(const std::string& targetHostPath, const std::string& scratchHostPath,
                          const zTHostTarget* target)
 {
@@ -499,20 +509,8 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     } else if (!TakeLookedAt(targetHostPath, looked) && !InspectTarget(targetHostPath, looked)) {
         return false;
     }
-    const bool removed = IsRemoved(targetHostPath);
-    if (!before && !removed && looked.exists) {
-        if (looked.isDirectory) {
-            writeRefused = true;
-            errno = EISDIR;
-            return false;
-        }
-        // As without the job, whatever it opened before.
-        if (looked.isReadOnly && !MadeWritable(targetHostPath)) {
-            writeRefused = true;
-            errno = EACCES;
-            return false;
-        }
-    }
+    if (!before && RefusedAsWithout(targetHostPath, looked))
+        return false;
     if (before)
         Touch(before->order);
     if (before)
@@ -745,11 +743,8 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
     zTHostTarget target;
     if (!InspectTarget(hostPath, target))
         return nullptr;
-    if (!removed && target.exists && (target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath)))) {
-        writeRefused = true;
-        errno = target.isDirectory ? EISDIR : EACCES;
+    if (RefusedAsWithout(hostPath, target))
         return nullptr;
-    }
     // Written in place, the file would change before the job's end: its scratch file takes
     // the writes, starting from the older content where the mode keeps it.
     std::FILE* source = nullptr;

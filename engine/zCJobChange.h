@@ -193,6 +193,8 @@ private:
     // Whether the path names something in the job's view.
     bool ExistsInView(const std::string& hostPath) const;
     bool MadeWritable(const std::string& hostPath) const;
+    // A write over a folder, or over a read-only file the job did not make writable: refused.
+    bool RefusedAsWithout(const std::string& hostPath, const zTHostTarget& target);
     // target as inspected when known, else looked at now.
     bool Record(const std::string& targetHostPath, const std::string& scratchHostPath, const zTHostTarget* target);
     void DropWritten(const std::string& folderKey, const std::string& nameKey, bool removeScratch);

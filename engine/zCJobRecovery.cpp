@@ -1790,8 +1790,7 @@ zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& co
 zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
                           const zTJobNames& names)
 {
-    if (contents.record.damaged || contents.copy.damaged)
-        SayDamage(record, contents);
+    SayDamage(record, contents);
     const std::string jobFolders = NamedFolders(JobPaths(contents));
     std::vector<std::string> leftovers;
     if (contents.hasLeftovers)
