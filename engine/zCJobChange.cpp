@@ -417,11 +417,6 @@ bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
     return true;
 }
 
-zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
-{
-    return const_cast<Written*>(static_cast<const zCJobChange*>(this)->FindWritten(hostPath));
-}
-
 template <typename Entry>
 const Entry* zCJobChange::FindIn(std::unordered_map<std::string, Entry> Folder::*entries,
                                  const std::string& hostPath) const
@@ -484,7 +479,8 @@ bool zCJobChange::MadeWritable(const std::string& hostPath) const
 bool zCJobChange::RefusedAsWithout(const std::string& hostPath, const zTHostTarget& target)
 {
     // As without the job, whatever it opened before.
-    if (!target.exists || IsRemoved(hostPath) || !(target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath))))
+    if (!target.exists || IsRemoved(hostPath) ||
+        !(target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath))))
         return false;
     writeRefused = true;
     errno = target.isDirectory ? EISDIR : EACCES;
@@ -565,11 +561,6 @@ std::string zCJobChange::NameTag() const
     return nameTag;
 }
 
-std::string zCJobChange::NameTagIn(const std::string& hostDir)
-{
-    return TagIn(hostDir);
-}
-
 void zCJobChange::NoteNotOwn()
 {
     // Noted with the next name the record takes, from the thread that writes it.
@@ -587,7 +578,7 @@ void zCJobChange::NoteNotOwn()
     }
 }
 
-std::string zCJobChange::TagIn(const std::string& hostDir) const
+std::string zCJobChange::NameTagIn(const std::string& hostDir)
 {
     std::lock_guard<std::mutex> guard(nameTagLock);
     if (RecordFolder().empty())
@@ -911,7 +902,7 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
     }
     const Bypass bypass;
     // The job's tag drawn with the folder looked at, where its first names may follow.
-    TagIn(FolderOf(hostPath));
+    NameTagIn(FolderOf(hostPath));
     // Noted before it is made, so that a kill in between leaves nothing the record does not name.
     OpenRecord();
     if (record.IsOpen() && !record.NoteFolder(hostPath))
@@ -1147,7 +1138,7 @@ bool zCJobChange::Commit()
     return true;
 }
 
-bool zCJobChange::PlanEnd(End& end) const
+bool zCJobChange::PlanEnd(End& end)
 {
     for (const auto& folder : folders) {
         for (const auto& entry : folder.second.written)
@@ -1220,7 +1211,8 @@ bool zCJobChange::PlanEnd(End& end) const
         auto& made = endFolderOf[PathKey(folder)];
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
-                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, TagIn(folder));
+                made.first =
+                    HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, NameTagIn(folder));
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
             {
                 std::lock_guard<std::mutex> guard(nameTagLock);

@@ -102,8 +102,7 @@ public:
     static constexpr auto SetRecordFolder = &zJobEnd::SetRecordFolder;
     // The program's list of the places its jobs write in (zCJobKnownPlaces); empty: none.
     static constexpr auto SetKnownPlacesFile = &zCJobKnownPlaces::SetPath;
-    // At the program's start: every job a killed program left finished or undone, so that each
-    // job's files are all new or all old.
+    // At the program's start: each job a killed program left, all new or all old (zCJobRecovery).
     static constexpr auto RecoverInterrupted = &zCJobRecovery::RecoverInterrupted;
     // The program's start shows how far its recovery is (zJobEnd::SetProgressHook).
     static constexpr auto SetRecoveryProgressHook = &zJobEnd::SetProgressHook;
@@ -131,6 +130,8 @@ public:
     void NoteScratchMade(const std::string& scratchHostPath) override;
     void NoteScratchNotMade(const std::string& scratchHostPath) override;
     std::string NameTag() const override;
+    // Drawn with the folder looked at, or the folder looked at for names of the tag drawn (the names
+    // found noted as not the job's).
     std::string NameTagIn(const std::string& hostDir) override;
     bool HoldsScratch(const std::string& scratchHostPath) const override;
     bool IsPending(const std::string& hostPath) const override;
@@ -183,7 +184,6 @@ private:
     // A path's entry in one of its folder's maps, if any.
     template <typename Entry>
     const Entry* FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const;
-    Written* FindWritten(const std::string& hostPath);
     const Written* FindWritten(const std::string& hostPath) const;
     // What a name the job writes stands for: as it was looked at when the job removed it, if so.
     bool InspectTarget(const std::string& hostPath, zTHostTarget& target) const;
@@ -207,7 +207,7 @@ private:
     // The end's steps, in order; each false when it refused the end.
     struct End;
     // False when there is nothing to put in place.
-    bool PlanEnd(End& end) const;
+    bool PlanEnd(End& end);
     bool CheckTargets(End& end) const;
     void OpenRecordForEnd(End& end);
     bool MakeEndFolders(End& end);
@@ -299,9 +299,6 @@ private:
     bool scratchRecorded = false;           // ...and a record kept for a start to remove them
     bool finished = false;
     bool recordTried = false;
-    // The tag for names in the folder: drawn with it looked at, or the folder looked at for names
-    // of the tag drawn (the names found noted as not the job's).
-    std::string TagIn(const std::string& hostDir) const;
     // Notes in the record the names found so far that are not the job's.
     void NoteNotOwn();
     mutable std::mutex nameTagLock;

@@ -325,6 +325,29 @@ bool ListRecords(const std::string& folder, std::vector<zTHostDirEntry>& entries
     return true;
 }
 
+// Takes over every record in the record folder that no job that runs, nor another start, holds,
+// with what it holds; the tags of all of them, held ones too. False when the folder lists none.
+bool TakeOverRecords(std::vector<std::unique_ptr<zCJobRecord>>& taken, std::vector<zTJobRecordContents>& contents,
+                     std::unordered_set<std::string>& tags)
+{
+    const std::string folder = zJobEnd::RecordFolder();
+    std::vector<zTHostDirEntry> entries;
+    if (folder.empty() || !ListRecords(folder, entries))
+        return false;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        tags.insert(zCJobRecord::TagOf(entry.name));
+        auto record = std::make_unique<zCJobRecord>();
+        zTJobRecordContents read;
+        if (record->TakeOver(HostJoinPath(folder, entry.name), read)) {
+            taken.push_back(std::move(record));
+            contents.push_back(std::move(read));
+        }
+    }
+    return true;
+}
+
 // Emptied, cut to its header, or gone: the record tells nothing of what the job wrote.
 bool NothingReadable(const zTJobRecordContents& contents)
 {
@@ -638,12 +661,12 @@ bool UndoRename(const zTJobEndFile& file, zTJobUndo& undo, bool& handled)
     if (olderAside) {
         KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
         undo.holdingNew.push_back({file.target, file.aside});
-    } else if (file.aside.empty()) {
-        ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-        undo.madeNew.push_back(file.target);
     } else {
         ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-        undo.holdingNew.push_back({file.target, std::string()});
+        if (file.aside.empty())
+            undo.madeNew.push_back(file.target);
+        else
+            undo.holdingNew.push_back({file.target, std::string()});
     }
     return false;
 }
@@ -1289,34 +1312,20 @@ int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
             return 0;
         names = found->second;
     }
-    int count = 0;
-    for (const std::string& name : names) {
-        if (SameFile(name, target))
-            ++count;
-    }
-    return count;
+    return static_cast<int>(std::count_if(names.begin(), names.end(),
+                                          [&target](const std::string& name) { return SameFile(name, target); }));
 }
 
 std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
 {
     std::vector<zTJobEarlierEnd> found;
-    const std::string folder = zJobEnd::RecordFolder();
-    if (folder.empty())
-        return found;
     const zCHostJobView::Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!ListRecords(folder, entries))
-        return found;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
-            continue;
-        zTJobEarlierEnd end;
-        end.record = record.GetPath();
-        end.folders = FoldersCovered(contents);
+    std::vector<std::unique_ptr<zCJobRecord>> taken;
+    std::vector<zTJobRecordContents> contents;
+    std::unordered_set<std::string> tags;
+    TakeOverRecords(taken, contents, tags);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        zTJobEarlierEnd end{taken[i]->GetPath(), FoldersCovered(contents[i])};
         if (!end.folders.empty())
             found.push_back(std::move(end));
     }
@@ -1544,9 +1553,8 @@ void SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
     };
     // What was said changed, or stays new, is no older file.
     const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
-    // Undone by its names alone, with its places lost: what it put where there was no file stays,
-    // so that not all of its files can be said to be the older ones. With no record left, that
-    // line, or the one of a job killed before its end, says it all.
+    // Undone by its names alone, with its places lost (the table's second row); with no record left,
+    // that line, or the one of a job killed before its end, says it all.
     const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
                                  ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
     const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
@@ -1567,8 +1575,7 @@ void SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
         sayJob(IDS_JOB_RECOVERED_WAITING);
     for (const std::string& stays : settled.stays)
         Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
-    // Undone by its names alone: its new files where there were none, and its folders, no name
-    // tells.
+    // Undone by its names alone: no name tells its new files where there were none, nor its folders.
     if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
         !undecidedSaid && !recordlessBefore)
         sayJob(IDS_JOB_MADE_UNKNOWN);
@@ -1824,39 +1831,22 @@ zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& conten
 // The records taken over and settled, of those named alone (null: all of them).
 int Recover(const std::unordered_set<std::string>* only)
 {
-    const std::string folder = zJobEnd::RecordFolder();
-    if (folder.empty())
-        return 0;
     const zCHostJobView::Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!ListRecords(folder, entries))
-        return 0;
-    // The tags of every record there, held ones too: a name one of them carries is that job's.
-    std::unordered_set<std::string> tags;
-    for (const zTHostDirEntry& entry : entries) {
-        if (!entry.isDirectory && zCJobRecord::IsRecordName(entry.name))
-            tags.insert(zCJobRecord::TagOf(entry.name));
-    }
-    // All taken over first: a file one of them names is no stranger to the look by names of another.
+    // All taken over first: a file one of them names is no stranger to the look by names of another,
+    // and a name one of their tags carries (held ones too) is that job's.
     std::vector<std::unique_ptr<zCJobRecord>> taken;
     std::vector<zTJobRecordContents> contents;
+    std::unordered_set<std::string> tags;
+    if (!TakeOverRecords(taken, contents, tags))
+        return 0;
     std::unordered_map<std::string, int> named;
     const auto keys = std::make_shared<FileKeys>();
     // Held records are jobs that run, or another start's: what they waited for stays said.
     std::unordered_set<std::string> held = tags;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        auto record = std::make_unique<zCJobRecord>();
-        zTJobRecordContents read;
-        // Held: a job of another instance still runs.
-        if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
-            continue;
-        held.erase(zCJobRecord::TagOf(entry.name));
-        for (const std::string& key : NamesOf(read, *keys))
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        held.erase(zCJobRecord::TagOf(taken[i]->GetPath()));
+        for (const std::string& key : NamesOf(contents[i], *keys))
             ++named[key];
-        taken.push_back(std::move(record));
-        contents.push_back(std::move(read));
     }
     int handled = 0;
     // The program's start says once what waits out of reach, not each start after it.

@@ -54,8 +54,7 @@ struct zTJobNames {
     Whose Of(const std::string& hostPath) const;
 };
 
-// The record of an earlier job's end that a job's start found unsettled, and the folders its end
-// covers.
+// The record of an earlier job's end that a job's start found unsettled, and the folders it covers.
 struct zTJobEarlierEnd {
     std::string record;
     std::vector<std::string> folders;
@@ -102,13 +101,11 @@ public:
     // record: the job's, which names a whole new file kept beside a damaged target before it is made.
     static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string(),
                         zCJobRecord* record = nullptr);
-    // Keeps in a record of a new tag, for another try, what an undo not whole left to do of an end,
-    // and what could not be removed: the names the job gave then carry no record's tag, so that a
-    // start that finds that record lost never takes them for its own. Of the targets notes holds,
-    // only those still to do (the others hold what they held before the job, which a look by names
-    // would call changed); marked refused, as an undo in part (an older file back, its new file gone)
-    // can look like a made end. Its copy is made with the end, or, given room, only where the two
-    // and its places take no more bytes, so that the record files never grow at a start. False when
+    // Keeps in a record of a new tag (so that a start that finds it lost never takes the names the
+    // job gave for its own), for another try, what an undo not whole left to do of an end, and what
+    // could not be removed. Of the targets notes holds, only those still to do (the others hold what
+    // they held before the job); marked refused, as an undo in part can look like a made end. Its
+    // copy is made with the end, or, given room, only where the record files do not grow. False when
     // it could not be written.
     static bool KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
                              const std::vector<std::string>& leftovers,
