@@ -403,7 +403,7 @@ bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
     if (records.empty())
         return false;
     // One that still waits (a file another program holds) is that job's, not this one's: what it
-    // says fails no step of this job, and what it said already is not said again (zCJobRecovery::Recover).
+    // says fails no step of this job, and it says only what its try changed.
     {
         const zCUncountedReports uncounted;
         zCJobRecovery::RecoverBeforeJob(records);
