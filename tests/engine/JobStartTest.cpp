@@ -1177,6 +1177,49 @@ TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
     }
 }
 
+// An earlier end refused with two targets held: once one is let go, the next job's try brings it
+// back and, having changed something, says all of its lines, the one of the target still held too;
+// the job after it, whose try changes nothing, says none.
+TEST_F(JobStartTest, AJobsStartSaysAnEarlierEndsLinesWhereItsTryChangedSomething)
+{
+    EmptyProject("older a", "older b");
+    box.Write("c.d", "older c");
+    bool refusedC = false;
+    bool holdA = true;
+    zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+        errno = EACCES;
+        if (path == box.Native("c.d") && !refusedC) {
+            refusedC = true;
+            return false;
+        }
+        return !(refusedC && ((holdA && path == box.Native("a.d")) || path == box.Native("b.d")));
+    });
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\c.d", "new c");
+        EXPECT_FALSE(change.Finish());
+    }
+    ASSERT_EQ(box.Read("a.d"), "new a");
+    ASSERT_EQ(box.Read("b.d"), "new b");
+    holdA = false;
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE("later job " + std::to_string(job));
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile("\\x.d", "later x");
+            EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+        }
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        EXPECT_EQ(box.Read("b.d"), "new b");
+        EXPECT_EQ(HasLine(box.Native("b.d")), job == 0) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records().size(), 1u);
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
+}
+
 // A record held by a job that still runs, of this program or another, is not touched.
 TEST_F(JobStartTest, ARecordOfARunningJobIsLeftAlone)
 {
