@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 #include "HostListingKeeper.h"
@@ -53,55 +51,14 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
 }
 #endif
 
-// An undo not whole keeps the end for another try in a record of a new tag, as a start does: the
-// names the job gave (its end's folders, its scratch files) then carry no record's tag, so that a
-// start that finds that record lost never takes them for its own and the undo in part (an older
-// file back, a new one gone) for a made end, whose older files would go. Of the targets its file
-// of places notes, only those the undo could not bring back stay: the others hold what they held
-// before the job. Of the end, too, only what the undo left to do, as a start keeps it: a record
-// of all of a refused end's files would outgrow those of the jobs a kill cut short. False when it
-// could not be written.
-bool KeepUnderNewTag(const zCJobRecord& record, const zTJobEnd& plan, const zTJobUndo& undo)
-{
-    const zTJobEnd still = zCJobRecovery::LeftToDo(plan, undo);
-    std::unordered_set<std::string> left;
-    for (const std::vector<zTJobWaiting>* things : {&undo.waiting, &undo.holdingNew}) {
-        for (const zTJobWaiting& thing : *things)
-            left.insert(PathKey(thing.target));
-    }
-    for (const std::string& made : undo.madeNew)
-        left.insert(PathKey(made));
-    zTJobRecordContents notes;
-    record.GetPlaces(notes);
-    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
-                                            [&left](const zTJobNotedTarget& noted) {
-                                                return left.count(PathKey(noted.target)) == 0;
-                                            }),
-                             notes.notedTargets.end());
-    zCJobRecord kept;
-    bool written = kept.Create(RecordFolder());
-    if (written)
-        kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(still);
-    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
-        if (still.files[i].placed)
-            written = kept.NotePlaced(i, still.files[i].left);
-    }
-    written = written && kept.NoteRefused() && (undo.leftovers.empty() || kept.NoteLeftovers(undo.leftovers));
-    if (!written)
-        kept.Remove();
-    return written;
-}
-
 } // namespace
 
 zCJobChange::zCJobChange() : outer(t_change), outerView(zCHostJobView::Install(this))
 {
     t_change = this;
     // An earlier job's end that is not settled yet (undone in part, its notes lost on a full disk, or
-    // another instance's killed job) is settled before this one writes anything where it lies: never
-    // later, over what this job wrote. Only read here: each is settled as the job first reaches a
-    // folder it covers (SettleEarlierEndsIn), so that a job pays nothing for the others.
+    // another instance's killed job) is settled before this one writes anything where it lies, as
+    // the job first reaches a folder it covers (SettleEarlierEndsIn): only read here.
     if (!outer) {
         for (zTJobEarlierEnd& end : zCJobRecovery::EarlierEnds())
             earlierEnds.push_back({std::move(end.record), std::move(end.folders), {}, false});
@@ -268,46 +225,6 @@ bool zCJobChange::DropBatchFile()
                    atCommit.end());
     RestoreInsertSnapshot(batch.inserts);
     return true;
-}
-
-void zCJobChange::SetRecordFolder(const std::string& hostDir)
-{
-    zJobEnd::SetRecordFolder(hostDir);
-}
-
-void zCJobChange::SetKnownPlacesFile(const std::string& hostPath)
-{
-    zCJobKnownPlaces::SetPath(hostPath);
-}
-
-int zCJobChange::RecoverInterrupted()
-{
-    return zCJobRecovery::RecoverInterrupted();
-}
-
-bool zCJobChange::IsEndFolderName(const std::string& name)
-{
-    return IsEndFolder(name);
-}
-
-void zCJobChange::SetSpeller(std::string (*speller)(const std::string& hostPath))
-{
-    zJobEnd::SetSpeller(speller);
-}
-
-void zCJobChange::SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook)
-{
-    zJobEnd::SetProgressHook(std::move(hook));
-}
-
-void zCJobChange::SetEndStepHook(std::function<bool()> hook)
-{
-    zJobEnd::SetStepHook(std::move(hook));
-}
-
-void zCJobChange::SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook)
-{
-    zJobEnd::SetStepPathHook(std::move(hook));
 }
 
 bool zCJobChange::Finish()
@@ -486,7 +403,7 @@ bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
     if (records.empty())
         return false;
     // One that still waits (a file another program holds) is that job's, not this one's: what it
-    // says fails no step of this job, and what was said of it already is not said again.
+    // says fails no step of this job, and it says only what its try changed.
     {
         const zCUncountedReports uncounted;
         zCJobRecovery::RecoverBeforeJob(records);
@@ -500,12 +417,9 @@ bool zCJobChange::SettleEarlierEndsIn(const std::string& hostDir) const
     return true;
 }
 
-zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath)
-{
-    return const_cast<Written*>(static_cast<const zCJobChange*>(this)->FindWritten(hostPath));
-}
-
-const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath) const
+template <typename Entry>
+const Entry* zCJobChange::FindIn(std::unordered_map<std::string, Entry> Folder::*entries,
+                                 const std::string& hostPath) const
 {
     if (NothingToAsk())
         return nullptr;
@@ -514,8 +428,13 @@ const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath
     const auto folder = folders.find(folderKey);
     if (folder == folders.end())
         return nullptr;
-    const auto written = folder->second.written.find(nameKey);
-    return written == folder->second.written.end() ? nullptr : &written->second;
+    const auto found = (folder->second.*entries).find(nameKey);
+    return found == (folder->second.*entries).end() ? nullptr : &found->second;
+}
+
+const zCJobChange::Written* zCJobChange::FindWritten(const std::string& hostPath) const
+{
+    return FindIn(&Folder::written, hostPath);
 }
 
 bool zCJobChange::IsPending(const std::string& hostPath) const
@@ -523,22 +442,9 @@ bool zCJobChange::IsPending(const std::string& hostPath) const
     return FindWritten(hostPath) != nullptr;
 }
 
-const zCJobChange::Removed* zCJobChange::FindRemoved(const std::string& hostPath) const
-{
-    if (NothingToAsk())
-        return nullptr;
-    std::string folderKey, nameKey, name;
-    Split(hostPath, folderKey, nameKey, name);
-    const auto folder = folders.find(folderKey);
-    if (folder == folders.end())
-        return nullptr;
-    const auto removed = folder->second.removed.find(nameKey);
-    return removed == folder->second.removed.end() ? nullptr : &removed->second;
-}
-
 bool zCJobChange::IsRemoved(const std::string& hostPath) const
 {
-    return FindRemoved(hostPath) != nullptr;
+    return FindIn(&Folder::removed, hostPath) != nullptr;
 }
 
 bool zCJobChange::IsFolderRemoved(const std::string& hostPath) const
@@ -562,17 +468,23 @@ bool zCJobChange::ExistsInView(const std::string& hostPath) const
 
 bool zCJobChange::HoldsScratch(const std::string& scratchHostPath) const
 {
-    if (NothingToAsk())
-        return false;
-    std::string folderKey, nameKey, name;
-    Split(scratchHostPath, folderKey, nameKey, name);
-    const auto folder = folders.find(folderKey);
-    return folder != folders.end() && folder->second.scratches.count(nameKey) != 0;
+    return FindIn(&Folder::scratches, scratchHostPath) != nullptr;
 }
 
 bool zCJobChange::MadeWritable(const std::string& hostPath) const
 {
     return !writableAsked.empty() && writableAsked.count(FileKeyOf(hostPath)) != 0;
+}
+
+bool zCJobChange::RefusedAsWithout(const std::string& hostPath, const zTHostTarget& target)
+{
+    // As without the job, whatever it opened before.
+    if (!target.exists || IsRemoved(hostPath) ||
+        !(target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath))))
+        return false;
+    writeRefused = true;
+    errno = target.isDirectory ? EISDIR : EACCES;
+    return true;
 }
 
 bool zCJobChange::Record(const std::string& targetHostPath, const std::string& scratchHostPath,
@@ -593,26 +505,12 @@ bool zCJobChange::Record(const std::string& targetHostPath, const std::string& s
     } else if (!TakeLookedAt(targetHostPath, looked) && !InspectTarget(targetHostPath, looked)) {
         return false;
     }
-    const bool removed = IsRemoved(targetHostPath);
-    if (!before && !removed && looked.exists) {
-        if (looked.isDirectory) {
-            writeRefused = true;
-            errno = EISDIR;
-            return false;
-        }
-        // As without the job, whatever it opened before.
-        if (looked.isReadOnly && !MadeWritable(targetHostPath)) {
-            writeRefused = true;
-            errno = EACCES;
-            return false;
-        }
-    }
+    if (!before && RefusedAsWithout(targetHostPath, looked))
+        return false;
     if (before)
         Touch(before->order);
-    if (before && PathKey(before->scratch) != PathKey(scratchHostPath))
-        DropWritten(folderKey, nameKey, true);
-    else if (before)
-        DropWritten(folderKey, nameKey, false);
+    if (before)
+        DropWritten(folderKey, nameKey, PathKey(before->scratch) != PathKey(scratchHostPath));
     Folder& folder = folders[folderKey];
     // Written over, a removed file is replaced instead.
     const auto overRemoved = folder.removed.find(nameKey);
@@ -663,11 +561,6 @@ std::string zCJobChange::NameTag() const
     return nameTag;
 }
 
-std::string zCJobChange::NameTagIn(const std::string& hostDir)
-{
-    return TagIn(hostDir);
-}
-
 void zCJobChange::NoteNotOwn()
 {
     // Noted with the next name the record takes, from the thread that writes it.
@@ -685,7 +578,7 @@ void zCJobChange::NoteNotOwn()
     }
 }
 
-std::string zCJobChange::TagIn(const std::string& hostDir) const
+std::string zCJobChange::NameTagIn(const std::string& hostDir)
 {
     std::lock_guard<std::mutex> guard(nameTagLock);
     if (RecordFolder().empty())
@@ -760,7 +653,7 @@ void zCJobChange::DropWritten(const std::string& folderKey, const std::string& n
 
 bool zCJobChange::InspectTarget(const std::string& hostPath, zTHostTarget& target) const
 {
-    if (const Removed* removed = FindRemoved(hostPath)) {
+    if (const Removed* removed = FindIn(&Folder::removed, hostPath)) {
         if (removed->inspected) {
             target = removed->looked;
             return true;
@@ -841,11 +734,8 @@ std::FILE* zCJobChange::OpenFile(const std::string& hostPath, const char* mode)
     zTHostTarget target;
     if (!InspectTarget(hostPath, target))
         return nullptr;
-    if (!removed && target.exists && (target.isDirectory || (target.isReadOnly && !MadeWritable(hostPath)))) {
-        writeRefused = true;
-        errno = target.isDirectory ? EISDIR : EACCES;
+    if (RefusedAsWithout(hostPath, target))
         return nullptr;
-    }
     // Written in place, the file would change before the job's end: its scratch file takes
     // the writes, starting from the older content where the mode keeps it.
     std::FILE* source = nullptr;
@@ -1012,7 +902,7 @@ bool zCJobChange::MakeDir(const std::string& hostPath)
     }
     const Bypass bypass;
     // The job's tag drawn with the folder looked at, where its first names may follow.
-    TagIn(FolderOf(hostPath));
+    NameTagIn(FolderOf(hostPath));
     // Noted before it is made, so that a kill in between leaves nothing the record does not name.
     OpenRecord();
     if (record.IsOpen() && !record.NoteFolder(hostPath))
@@ -1187,6 +1077,12 @@ struct zCJobChange::End {
         errno = WriteFailureErrno(errno, zSTRING(written.c_str()));
         return Refuse(file, zFILE_OP_WRITE);
     }
+    // Folders flushed, or the end refused as a write of the first that was not.
+    bool Flush(const std::vector<std::string>& folders)
+    {
+        std::string unflushed;
+        return HostFlushFolders(folders, unflushed) || RefuseWrite(unflushed, unflushed);
+    }
     // The end acts only on the older files the job saw: one changed, removed or put there
     // meanwhile is another program's, and refuses the end before anything moves.
     bool ChangedMeanwhile(const std::string& file)
@@ -1242,7 +1138,7 @@ bool zCJobChange::Commit()
     return true;
 }
 
-bool zCJobChange::PlanEnd(End& end) const
+bool zCJobChange::PlanEnd(End& end)
 {
     for (const auto& folder : folders) {
         for (const auto& entry : folder.second.written)
@@ -1315,7 +1211,8 @@ bool zCJobChange::PlanEnd(End& end) const
         auto& made = endFolderOf[PathKey(folder)];
         if (made.first.empty() || made.second == kEndFolderFiles) {
             do
-                made.first = HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, TagIn(folder));
+                made.first =
+                    HostNameBeside(HostJoinPath(folder, kEndFolderStem), kEndFolderEnding, NameTagIn(folder));
             while (std::find(end.endFolders.begin(), end.endFolders.end(), made.first) != end.endFolders.end());
             {
                 std::lock_guard<std::mutex> guard(nameTagLock);
@@ -1587,10 +1484,7 @@ bool zCJobChange::FlushEndFolders(End& end)
         folders.push_back(folder);
         folders.push_back(FolderOf(folder));
     }
-    std::string unflushed;
-    if (HostFlushFolders(folders, unflushed))
-        return true;
-    return end.RefuseWrite(unflushed, unflushed);
+    return end.Flush(folders);
 }
 
 bool zCJobChange::FlushPlacedFolders(End& end)
@@ -1605,10 +1499,7 @@ bool zCJobChange::FlushPlacedFolders(End& end)
     }
     for (const zTJobEndRemoval& removal : end.plan.removed)
         folders.push_back(FolderOf(removal.path));
-    std::string unflushed;
-    if (HostFlushFolders(folders, unflushed))
-        return true;
-    return end.RefuseWrite(unflushed, unflushed);
+    return end.Flush(folders);
 }
 
 bool zCJobChange::CopyInPlace(End& end)
@@ -1650,59 +1541,28 @@ void zCJobChange::UndoRefused(End& end)
     if (end.recorded && record.IsOpen())
         record.NoteRefused();
     zTJobUndo undo;
-    bool whole = false;
-    std::vector<zCBuildMessageHold::Line> lines;
-    {
-        zCBuildMessageHold hold;
-        whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn, record.IsOpen() ? &record : nullptr);
-        lines = hold.Take();
-    }
-    std::vector<std::string> said;
-    for (const zCBuildMessageHold::Line& line : lines) {
-        zCBuildMessageHold::PassOn(line);
-        said.push_back(line.text);
-    }
+    const bool whole = zCJobRecovery::UndoEnd(end.plan, undo, end.torn, record.IsOpen() ? &record : nullptr);
     // Kept, the record lets the next start (or the next job, before it writes) finish the undo where
     // the files still stand as this one left them, and remove what could not be removed.
     const bool keep = !whole || !undo.leftovers.empty();
-    // Every file back, only second names a hold kept: a record of just those takes the place of the
-    // job's, so that a later start removes them and neither undoes again nor says again what is done.
-    // What is kept for another try in a record of its own: the job's own goes.
-    const auto keptApart = [&] {
-        zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
-        damagedFile = undo.damaged;
-        holdingNew = undo.holdingNew;
-        madeNew = undo.madeNew;
-        Rollback(false);
-    };
-    // Written before the job's goes: a kill between leaves both, and the undo replays as a no-op.
-    if (whole && keep && end.recorded && record.IsOpen()) {
-        zCJobRecord kept;
-        if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(undo.leftovers)) {
-            kept.Close();
-            keptApart();
-            return;
-        }
-        kept.Remove();
-    }
-    // Said here, what still waits is not said again by each later job that finds it so.
-    if (keep && end.recorded && record.IsOpen()) {
-        zCJobRecovery::NoteSaidWhileWaiting(end.plan, said);
-        // As kept under a new tag, too: what is left to do of the end.
-        zCJobRecovery::NoteSaidWhileWaiting(zCJobRecovery::LeftToDo(end.plan, undo), said);
-    }
-    // Written before the job's goes, as above.
-    if (!whole && end.recorded && record.IsOpen() && KeepUnderNewTag(record, end.plan, undo)) {
-        keptApart();
-        return;
-    }
-    if (keep && record.IsOpen() && !undo.leftovers.empty())
-        record.NoteLeftovers(undo.leftovers);
     zCJobRecovery::NoteOwnSecondNames(undo.leftovers);
     damagedFile = undo.damaged;
     holdingNew = undo.holdingNew;
     madeNew = undo.madeNew;
-    Rollback(keep);
+    // Kept apart, as a start keeps it, and written before the job's record goes (a kill between
+    // leaves both, and the undo replays as a no-op): every file back, only the second names a hold
+    // kept, so that a later start removes them and neither undoes again nor says again what is done;
+    // else what is left to do of the end.
+    bool apart = false;
+    if (keep && end.recorded && record.IsOpen()) {
+        zTJobRecordContents notes;
+        record.GetPlaces(notes);
+        apart = whole ? zCJobRecovery::KeepLeftoversApart(undo.leftovers)
+                      : zCJobRecovery::KeepLeftToDo(notes, end.plan, undo, undo.leftovers);
+    }
+    if (keep && !apart && record.IsOpen() && !undo.leftovers.empty())
+        record.NoteLeftovers(undo.leftovers);
+    Rollback(keep && !apart);
 }
 
 void zCJobChange::Placed(End& end)

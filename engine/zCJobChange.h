@@ -26,7 +26,9 @@
 #include "HostJobView.h"
 #include "IdeServices.h"
 #include "JobEndFiles.h"
+#include "zCJobKnownPlaces.h"
 #include "zCJobRecord.h"
+#include "zCJobRecovery.h"
 
 class zCJobChange : public zCHostJobView {
 public:
@@ -97,26 +99,21 @@ public:
     using Bypass = zCHostJobView::Bypass;
 
     // The folder where jobs keep the records of their changes; empty (the default) keeps none.
-    static void SetRecordFolder(const std::string& hostDir);
+    static constexpr auto SetRecordFolder = &zJobEnd::SetRecordFolder;
     // The program's list of the places its jobs write in (zCJobKnownPlaces); empty: none.
-    static void SetKnownPlacesFile(const std::string& hostPath);
-    // Finishes or undoes what every job a killed program left in the record folder made, so
-    // that each job's files are all new or all old, and says which in the output, one line a
-    // job. Records of jobs still running (of another instance) stay. The records handled.
-    static int RecoverInterrupted();
-    // Told, as an end is finished or undone, how many of its files are settled of those it has
-    // (null: nobody): the program's start shows how far its recovery is.
-    static void SetRecoveryProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
-    // Whether a folder's name is that of an end's own folder, where the older files of an end
-    // keep a name until the next start finishes or undoes it: no clean-up may touch them.
-    static bool IsEndFolderName(const std::string& name);
-    // Spells a folder as the disk does, for the recovery's lines (null: as given).
-    static void SetSpeller(std::string (*speller)(const std::string& hostPath));
-    // For tests: called before each step of an end that touches the disk; false refuses
-    // the step, errno telling why.
-    static void SetEndStepHook(std::function<bool()> hook);
-    // As SetEndStepHook, told the file a step is for (empty: a step for many files).
-    static void SetEndStepPathHook(std::function<bool(const std::string& hostPath)> hook);
+    static constexpr auto SetKnownPlacesFile = &zCJobKnownPlaces::SetPath;
+    // At the program's start: each job a killed program left, all new or all old (zCJobRecovery).
+    static constexpr auto RecoverInterrupted = &zCJobRecovery::RecoverInterrupted;
+    // The program's start shows how far its recovery is (zJobEnd::SetProgressHook).
+    static constexpr auto SetRecoveryProgressHook = &zJobEnd::SetProgressHook;
+    // Where the older files of an end keep a name until the next start finishes or undoes it: no
+    // clean-up may touch them.
+    static constexpr auto IsEndFolderName = &zJobEnd::IsEndFolder;
+    // For the recovery's lines (zJobEnd::SetSpeller).
+    static constexpr auto SetSpeller = &zJobEnd::SetSpeller;
+    // For tests: refuse the steps of an end (zJobEnd::SetStepHook, SetStepPathHook).
+    static constexpr auto SetEndStepHook = &zJobEnd::SetStepHook;
+    static constexpr auto SetEndStepPathHook = &zJobEnd::SetStepPathHook;
 
     // The host functions' view while active (HostFileSystem.h says what each does).
     std::FILE* OpenFile(const std::string& hostPath, const char* mode) override;
@@ -133,6 +130,8 @@ public:
     void NoteScratchMade(const std::string& scratchHostPath) override;
     void NoteScratchNotMade(const std::string& scratchHostPath) override;
     std::string NameTag() const override;
+    // Drawn with the folder looked at, or the folder looked at for names of the tag drawn (the names
+    // found noted as not the job's).
     std::string NameTagIn(const std::string& hostDir) override;
     bool HoldsScratch(const std::string& scratchHostPath) const override;
     bool IsPending(const std::string& hostPath) const override;
@@ -182,9 +181,10 @@ private:
     // Settles, before the job reaches the folder, the earlier jobs' ends its start found over it;
     // whether it settled any.
     bool SettleEarlierEndsIn(const std::string& hostDir) const;
-    Written* FindWritten(const std::string& hostPath);
+    // A path's entry in one of its folder's maps, if any.
+    template <typename Entry>
+    const Entry* FindIn(std::unordered_map<std::string, Entry> Folder::*entries, const std::string& hostPath) const;
     const Written* FindWritten(const std::string& hostPath) const;
-    const Removed* FindRemoved(const std::string& hostPath) const;
     // What a name the job writes stands for: as it was looked at when the job removed it, if so.
     bool InspectTarget(const std::string& hostPath, zTHostTarget& target) const;
     // What the file a write began over was found to be (FollowLinks), taken by its record: false
@@ -193,6 +193,8 @@ private:
     // Whether the path names something in the job's view.
     bool ExistsInView(const std::string& hostPath) const;
     bool MadeWritable(const std::string& hostPath) const;
+    // A write over a folder, or over a read-only file the job did not make writable: refused.
+    bool RefusedAsWithout(const std::string& hostPath, const zTHostTarget& target);
     // target as inspected when known, else looked at now.
     bool Record(const std::string& targetHostPath, const std::string& scratchHostPath, const zTHostTarget* target);
     void DropWritten(const std::string& folderKey, const std::string& nameKey, bool removeScratch);
@@ -205,7 +207,7 @@ private:
     // The end's steps, in order; each false when it refused the end.
     struct End;
     // False when there is nothing to put in place.
-    bool PlanEnd(End& end) const;
+    bool PlanEnd(End& end);
     bool CheckTargets(End& end) const;
     void OpenRecordForEnd(End& end);
     bool MakeEndFolders(End& end);
@@ -262,8 +264,7 @@ private:
     // By folder key (Split).
     std::unordered_map<std::string, Folder> folders;
     mutable zJobEnd::FileKeys keys;
-    // The records of earlier jobs' ends the job's start found unsettled, with the folders each
-    // covers: each is settled when the job first reaches one of them, before it writes there.
+    // The records of earlier jobs' ends the job's start found unsettled (SettleEarlierEndsIn).
     struct EarlierEnd {
         std::string record;
         std::vector<std::string> folders;
@@ -298,9 +299,6 @@ private:
     bool scratchRecorded = false;           // ...and a record kept for a start to remove them
     bool finished = false;
     bool recordTried = false;
-    // The tag for names in the folder: drawn with it looked at, or the folder looked at for names
-    // of the tag drawn (the names found noted as not the job's).
-    std::string TagIn(const std::string& hostDir) const;
     // Notes in the record the names found so far that are not the job's.
     void NoteNotOwn();
     mutable std::mutex nameTagLock;

@@ -1,133 +1,13 @@
 // A job's end finished or undone: at once when one of its steps is refused, and at the next
-// start for an end a kill cut short.
+// start for an end a kill cut short (RecoverOne, a look by names: LookByNames, an undo: UndoEnd).
 //
-// What a start does with the record of a job that did not end (RecoverOne, a step a row). A name
-// is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf) and
-// is none its record says the job found there before it wrote there (a tag is drawn at random and
+// A name is the job's own where its record names it or it carries the job's tag (zCJobRecord::TagOf)
+// and is none its record says the job found there before it wrote there (a tag is drawn at random and
 // wide, and never one whose names stand where the job writes, so no other job's name carries it);
 // a name another record names or tags is that record's, and one of nobody's known is said, once
 // (its tag is kept as said in the program's list of places, zCJobKnownPlaces), and left. Nothing
 // but the job's own is ever touched, and no older file goes back over anything but nothing or
 // the job's own bytes.
-//
-// Before any row, a damaged part of the record is said ("…is damaged: its bytes from … on …"),
-// and what an earlier start could not remove goes, in one line a record ("A leftover of an earlier
-// job, '…', has been removed.", or "… leftovers of an earlier job, such as '…', have been
-// removed."); what still cannot go is said in one line too ("… leftover(s) of an earlier job, such
-// as '…', could not be removed yet …"). A row's step says its lines in the job's output, one start
-// a record; a record kept for another try, for the user or for its leftovers says what it waits for
-// once, not again at a start (a job's too) that finds it as it was. The program's start settles
-// every record there; a job's start only reads them, and settles each as the job first reaches a
-// folder its end covers, before the job writes there (EarlierEnds, RecoverBeforeJob): one that
-// covers no folder it can tell (nothing readable, its file of places lost) is left to the
-// program's start. Before any row, a record that covers a folder out of reach (OutOfReach: a drive
-// not mounted, or the folder removed, which no start can tell apart) is left as it is for a start
-// that reaches it; the program's start says so once ("A job in '…' was interrupted, and its record
-// waits until that folder can be reached again…"), not again while it still waits (its mark kept
-// in the list of places).
-//
-//  the record holds                       | on the disk                    | the step
-//  ---------------------------------------+--------------------------------+---------------------------------
-//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
-//   header, gone)                         |  its file of places lost too:  |  names (below) there
-//                                         |  the places jobs write in that |
-//                                         |  hold its own names            |
-//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
-//   not whole)                            |                                |
-//  what an earlier start could not remove | each leftover                  | KeepOnlyLeftovers
-//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
-//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
-//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
-//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
-//   older file gone                       |                                |
-//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
-//                                         |                                |  the record stays for the user
-//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
-//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
-//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
-//                                         |                                |  record kept for another try with
-//                                         |                                |  only what is left to do
-//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
-//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
-//                                         |  write in                      |  a waiting file and an end folder
-//                                         |                                |  carry ties them to one job, a look
-//                                         |                                |  by names with its places lost; the
-//                                         |                                |  rest said once, a line a place
-//
-// A look by names (SettleByNames), where no end can be read, decides for the job whole by its own
-// waiting files (Decide), each judged on the disk as found:
-//
-//  a waiting file of the job's                                   | the job is
-//  --------------------------------------------------------------+-----------------------------------
-//  its target does not hold its bytes, and was not written into   | undone (its renames were not all
-//   in place and saved since (see below)                          |  made), a file it removed back too
-//  its target, renamed onto, stands as before that rename: its    | undone
-//   older file its second name, or none set aside and the target  |
-//   noted as renamed onto (its places lost: of one name)          |
-//  none of the above, for every one                               | finished where older files wait in
-//                                                                 |  its end folders, or where none of
-//                                                                 |  its names is left and a noted target
-//                                                                 |  holds what the end left
-//
-// A target written into in place was saved since where it holds neither its waiting file's bytes
-// nor those its older copy begins (a kill may cut the copy), and is not noted as renamed onto (its
-// places lost: it has several names, apart from its older copy). Then each older file in its own
-// end folder:
-//
-//  the job is      | its target holds                               | the look does
-//  ----------------+------------------------------------------------+------------------------------------------
-//  finished        | anything, or nothing                           | the older file goes
-//  undone          | nothing                                        | the older file goes back
-//  undone          | the older file under a second name, or its     | the older file goes
-//                  |  bytes                                         |
-//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
-//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
-//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
-//                  |  waiting file of it                            |  name of the job's, then the older file
-//                  |                                                |  goes back (a kill between or after
-//                  |                                                |  leaves the job undone by that name)
-//  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
-//                  |                                                |  file of several names)
-//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
-//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
-//                  |  a file holds)                                 |  "…nothing left tells whether …")
-//
-// With no record left at all, its waiting files go only where their bytes stand in their targets:
-// the others may be a user's named alike, and stay, said as nobody's known.
-//
-// Of the targets the file of places notes: the job finished, one that holds other than what the end
-// left is named as changed since (not a new file of the job's, nor one whose own waiting file holds
-// its bytes); the job undone, a new file of its own that holds what the end left goes out, and an
-// older one changed since is named. Its own waiting files go, its own end folders once empty, and,
-// unless it was finished, the folders it made while empty; its line is SaySettled's. Names of
-// nobody's known are said once and left.
-//
-// An undo of an end (UndoEnd), in the reverse order of the end, a target at a time:
-//
-//  the end made the target  | and the target now                             | the undo does
-//  -------------------------+------------------------------------------------+-------------------------------------
-//  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
-//                           |  no file, or its older file again              |  or is undone
-//                           | what the end left                              | the older file takes its name back
-//                           |                                                |  in one replacing rename (none: the
-//                           |                                                |  new file goes out to its scratch)
-//                           | something else (a save since, a later job's)   | it stays, named as changed since;
-//                           |                                                |  its older file waits, said
-//                           | what the end left, but held                    | it stays; its older file waits, said;
-//                           |                                                |  tried again at the next start
-//  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
-//                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
-//                           |  broke off left                                |  tried again at the next start
-//                           | something else (a save since)                  | it stays, named as changed since; its
-//                           |                                                |  older bytes wait, said
-//                           | neither, the copy back broken off              | the whole new file kept beside it,
-//                           |                                                |  the target said damaged
-//  not yet (its older file  | the older file under a second name             | the second name goes (held: a
-//   set aside)              |                                                |  leftover)
-//                           | nothing                                        | the older file comes back
-//                           | something else                                 | its older file waits, said
-//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
-//                           |                                                |  name, or waits, said
 #include "zCJobRecovery.h"
 
 #include <algorithm>
@@ -181,6 +61,18 @@ bool RemoveEndFolders(const zTJobEnd& end, std::vector<std::string>* stay = null
     return whole;
 }
 
+
+// Lists the end's own folder of each leftover with them: it goes when they do. Only an end's own
+// folder: the folder above it is the user's (the project's, the program's current one, which no
+// removal may touch).
+void ListEndFoldersOf(std::vector<std::string>& leftovers)
+{
+    for (const std::string& leftover : std::vector<std::string>(leftovers)) {
+        const std::string folder = FolderOf(leftover);
+        if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
+            leftovers.push_back(folder);
+    }
+}
 
 // The rest of a committed end whose item cannot be read: the older files in its own folders go.
 void FinishByEndFolders(const std::vector<std::string>& madeFolders, std::vector<std::string>& leftovers)
@@ -278,18 +170,6 @@ bool UndoByEndFolders(const zTJobRecordContents& contents, zTJobUndo& undo)
     return whole;
 }
 
-// Every path an end names: its targets, the files it removes and its folders.
-std::vector<std::string> EndPaths(const zTJobEnd& end)
-{
-    std::vector<std::string> paths;
-    for (const zTJobEndFile& file : end.files)
-        paths.push_back(file.target);
-    for (const zTJobEndRemoval& removal : end.removed)
-        paths.push_back(removal.path);
-    paths.insert(paths.end(), end.folders.begin(), end.folders.end());
-    return paths;
-}
-
 // Lists a path once, under the first of its spellings met: a start that could not remove a
 // leftover meets it again in the undo it retries, and a place holds many names.
 void AddOnce(std::vector<std::string>& paths, const std::string& path)
@@ -341,17 +221,57 @@ zTJobEnd StillToDo(const zTJobEnd& end, const zTJobUndo& undo)
     return still;
 }
 
-// The paths a record names the job's files by: its end's, or else what it noted as made and what
-// waits.
+// The paths a record names the job's files by: its end's (its targets, the files it removes and its
+// folders), or else what it noted as made and what waits.
 std::vector<std::string> JobPaths(const zTJobRecordContents& contents)
 {
-    if (contents.hasEnd)
-        return EndPaths(contents.end);
-    std::vector<std::string> paths = contents.madeFiles;
+    std::vector<std::string> paths;
+    if (contents.hasEnd) {
+        for (const zTJobEndFile& file : contents.end.files)
+            paths.push_back(file.target);
+        for (const zTJobEndRemoval& removal : contents.end.removed)
+            paths.push_back(removal.path);
+        paths.insert(paths.end(), contents.end.folders.begin(), contents.end.folders.end());
+        return paths;
+    }
+    paths = contents.madeFiles;
     paths.insert(paths.end(), contents.madeFolders.begin(), contents.madeFolders.end());
     for (const zTJobWaiting& thing : contents.waiting)
         paths.push_back(thing.target);
     return paths;
+}
+
+// Every file and every folder a record names, in the record's order.
+void PathsNamed(const zTJobRecordContents& contents, std::vector<std::string>& files, std::vector<std::string>& folders)
+{
+    files = contents.madeFiles;
+    files.insert(files.end(), contents.leftovers.begin(), contents.leftovers.end());
+    for (const zTJobEndFile& file : contents.end.files)
+        files.insert(files.end(), {file.target, file.scratch, file.aside});
+    for (const zTJobEndRemoval& removal : contents.end.removed)
+        files.insert(files.end(), {removal.path, removal.aside});
+    for (const zTJobNotedTarget& target : contents.notedTargets)
+        files.push_back(target.target);
+    for (const zTJobWaiting& thing : contents.waiting)
+        files.insert(files.end(), {thing.target, thing.where});
+    for (const std::vector<std::string>* made :
+         {&contents.madeFolders, &contents.notedFolders, &contents.end.folders, &contents.end.madeFolders})
+        folders.insert(folders.end(), made->begin(), made->end());
+}
+
+// What the names a record covers hold, its end's own folders too: a try that leaves every one as it
+// was changed nothing.
+std::vector<zTHostFileStamp> StampsOf(const zTJobRecordContents& contents)
+{
+    std::vector<std::string> paths, folders;
+    PathsNamed(contents, paths, folders);
+    paths.insert(paths.end(), folders.begin(), folders.end());
+    for (const zTJobEndFile& file : contents.end.files)
+        paths.push_back(FolderOf(file.aside));
+    std::vector<zTHostFileStamp> stamps(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        HostReadStamp(paths[i], stamps[i]);
+    return stamps;
 }
 
 // The folders a record's end covers: those it wrote in, made or removed, and those they lie in (an
@@ -367,37 +287,17 @@ std::vector<std::string> FoldersCovered(const zTJobRecordContents& contents)
         if (!folder.empty() && !path.empty())
             AddOnce(folders, folder);
     };
-    const auto itself = [&folders, &liesIn](const std::string& folder) {
+    for (const std::string& place : contents.places)
+        AddOnce(folders, place);
+    std::vector<std::string> files, made;
+    PathsNamed(contents, files, made);
+    for (const std::string& folder : made) {
         if (!folder.empty() && !IsEndFolder(folder))
             AddOnce(folders, folder);
         liesIn(folder);
-    };
-    for (const std::string& place : contents.places)
-        AddOnce(folders, place);
-    for (const std::vector<std::string>* made :
-         {&contents.madeFolders, &contents.notedFolders, &contents.end.folders, &contents.end.madeFolders}) {
-        for (const std::string& folder : *made)
-            itself(folder);
     }
-    for (const std::vector<std::string>* files : {&contents.madeFiles, &contents.leftovers}) {
-        for (const std::string& file : *files)
-            liesIn(file);
-    }
-    for (const zTJobEndFile& file : contents.end.files) {
-        liesIn(file.target);
-        liesIn(file.scratch);
-        liesIn(file.aside);
-    }
-    for (const zTJobEndRemoval& removal : contents.end.removed) {
-        liesIn(removal.path);
-        liesIn(removal.aside);
-    }
-    for (const zTJobNotedTarget& target : contents.notedTargets)
-        liesIn(target.target);
-    for (const zTJobWaiting& thing : contents.waiting) {
-        liesIn(thing.target);
-        liesIn(thing.where);
-    }
+    for (const std::string& file : files)
+        liesIn(file);
     return folders;
 }
 
@@ -420,6 +320,29 @@ bool ListRecords(const std::string& folder, std::vector<zTHostDirEntry>& entries
             zTHostDirEntry record;
             record.name = recordName;
             entries.push_back(record);
+        }
+    }
+    return true;
+}
+
+// Takes over every record in the record folder that no job that runs, nor another start, holds,
+// with what it holds; the tags of all of them, held ones too. False when the folder lists none.
+bool TakeOverRecords(std::vector<std::unique_ptr<zCJobRecord>>& taken, std::vector<zTJobRecordContents>& contents,
+                     std::unordered_set<std::string>& tags)
+{
+    const std::string folder = zJobEnd::RecordFolder();
+    std::vector<zTHostDirEntry> entries;
+    if (folder.empty() || !ListRecords(folder, entries))
+        return false;
+    for (const zTHostDirEntry& entry : entries) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        tags.insert(zCJobRecord::TagOf(entry.name));
+        auto record = std::make_unique<zCJobRecord>();
+        zTJobRecordContents read;
+        if (record->TakeOver(HostJoinPath(folder, entry.name), read)) {
+            taken.push_back(std::move(record));
+            contents.push_back(std::move(read));
         }
     }
     return true;
@@ -538,13 +461,6 @@ bool IsKeptNew(const zTJobEndFile& file)
            PathKey(HostJoinPath(FolderOf(file.scratch), stem)) == PathKey(file.target);
 }
 
-// Once the target holds its older bytes again, the whole new file kept beside it goes with the job.
-void RemoveKeptNew(const zTJobEndFile& file)
-{
-    if (IsKeptNew(file))
-        HostRemoveFile(file.scratch);
-}
-
 InPlace InPlaceHolds(const zTJobEndFile& file)
 {
     zTHostFileStamp now;
@@ -638,17 +554,15 @@ bool WasSaid(const std::string& path)
     return zCJobKnownPlaces::WasSaid(TagOfName(path));
 }
 
-// End folders of jobs whose record is gone: said, never touched. Nothing tells which of their
-// files took their places.
-void SayLostEndFolders(const std::vector<std::string>& folders)
+// What each end folder holds, a line a folder.
+void SayEndFolders(int said, const std::vector<std::string>& folders)
 {
     for (const std::string& folder : folders) {
         std::vector<zTHostDirEntry> entries;
-        if (HostListDirectory(folder, entries))
-            Say(FormatResString(IDS_JOB_LOST_END_FOLDER, zSTRING(SpelledOnDisk(folder).c_str()),
+        if (IsEndFolder(folder) && HostListDirectory(folder, entries))
+            Say(FormatResString(said, zSTRING(SpelledOnDisk(folder).c_str()),
                                 zSTRING(std::to_string(entries.size()).c_str())));
     }
-    NoteSaid(folders);
 }
 
 // Waiting files no record names, said a line a folder: a thousand of them are one line.
@@ -702,89 +616,6 @@ std::unordered_set<std::string> NamesOf(const zTJobRecordContents& contents, Fil
 std::mutex g_ownNamesLock;
 std::unordered_map<std::string, std::vector<std::string>> g_ownNames;
 
-// The lines said of what each end kept for another try still waits for, by the end's own names as
-// kept: by the last start that found it, and by the refused job itself. A later start of this
-// program that finds it as it was says none of the first again, a job's start none of either.
-struct zTSaidWaiting {
-    std::unordered_set<std::string> byStart;
-    zTHostFileStamp record;  // as that start left it: another with its name is not it
-    std::unordered_set<std::string> byJob;
-};
-std::mutex g_saidLock;
-std::unordered_map<std::string, zTSaidWaiting> g_saidWaiting;
-thread_local bool t_beforeJob = false;
-
-// A record that stays for another try, as kept: under the names of its end as kept (EndKey), what
-// the undo did gone from it, or as it was read (none).
-zTJobRecovered KeptAs(const std::string& recordPath, const std::string& endKey)
-{
-    zTJobRecovered kept;
-    kept.said = true;
-    kept.kept = true;
-    kept.endKey = endKey;
-    HostReadStamp(recordPath, kept.record);
-    return kept;
-}
-
-zTJobRecovered Said(bool said)
-{
-    zTJobRecovered recovered;
-    recovered.said = said;
-    return recovered;
-}
-
-// The key of what was said of a record kept with no end: by its own name.
-std::string RecordKey(const std::string& recordPath)
-{
-    return "record\n" + PathKey(recordPath);
-}
-
-std::string EndKey(const zTJobEnd& end)
-{
-    std::string key;
-    for (const zTJobEndFile& file : end.files)
-        key += PathKey(file.scratch) + '\n' + PathKey(file.aside) + '\n';
-    for (const zTJobEndRemoval& removal : end.removed)
-        key += PathKey(removal.aside) + '\n';
-    return key;
-}
-
-// A record's lines of a start: those of an end kept for another try, or of a record kept for the
-// user, are remembered, and said only where they are new.
-void SayOnce(const zTJobRecordContents& contents, const std::string& recordPath, const zTHostFileStamp& read,
-             std::vector<zCBuildMessageHold::Line> lines, const zTJobRecovered& recovered)
-{
-    const bool kept = recovered.kept;
-    std::vector<zCBuildMessageHold::Line> say;
-    {
-        std::lock_guard<std::mutex> guard(g_saidLock);
-        const std::string key = contents.hasEnd ? EndKey(contents.end)
-                                : kept          ? RecordKey(recordPath)
-                                                : std::string();
-        if (key.empty() || !kept) {
-            g_saidWaiting.erase(key);
-            say = std::move(lines);
-        } else {
-            zTSaidWaiting said = std::move(g_saidWaiting[key]);
-            g_saidWaiting.erase(key);
-            const bool asItWas = said.record.exists && HostSameStamp(said.record, read);
-            std::unordered_set<std::string> now;
-            for (zCBuildMessageHold::Line& line : lines) {
-                now.insert(line.text);
-                if (!(asItWas && said.byStart.count(line.text) != 0) && !(t_beforeJob && said.byJob.count(line.text) != 0))
-                    say.push_back(std::move(line));
-            }
-            said.byStart = std::move(now);
-            said.record = recovered.record;
-            // Under the names it is kept by: its end's as kept, or the record's own, which a record
-            // kept anew for its leftovers alone takes.
-            g_saidWaiting[!recovered.endKey.empty() ? recovered.endKey : key] = std::move(said);
-        }
-    }
-    for (const zCBuildMessageHold::Line& line : say)
-        zCBuildMessageHold::PassOn(line);
-}
-
 // An older file that waits for the user where it is, said.
 bool KeepWaiting(zTJobUndo& undo, int operation, const std::string& target, const std::string& where)
 {
@@ -798,7 +629,8 @@ bool KeepWaiting(zTJobUndo& undo, int operation, const std::string& target, cons
 void InPlaceDone(const zTJobEndFile& file)
 {
     HostRemoveFile(file.aside);
-    RemoveKeptNew(file);
+    if (IsKeptNew(file))
+        HostRemoveFile(file.scratch);
 }
 
 // A target the end renamed its new file onto. Whether it is whole; handled when the rename had
@@ -829,19 +661,18 @@ bool UndoRename(const zTJobEndFile& file, zTJobUndo& undo, bool& handled)
     if (olderAside) {
         KeepWaiting(undo, zFILE_OP_RENAME, file.target, file.aside);
         undo.holdingNew.push_back({file.target, file.aside});
-    } else if (file.aside.empty()) {
-        ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-        undo.madeNew.push_back(file.target);
     } else {
         ReportFileError(zFILE_OP_REMOVE_FILE, file.target, zERR_ERROR);
-        undo.holdingNew.push_back({file.target, std::string()});
+        if (file.aside.empty())
+            undo.madeNew.push_back(file.target);
+        else
+            undo.holdingNew.push_back({file.target, std::string()});
     }
     return false;
 }
 
-// A target the end copied its new bytes into in place, its older bytes set aside. Whether it is
-// whole. torn: a target the end's copy into broke off in; record: the job's, which names a whole
-// new file kept beside a damaged target before it is made.
+// A target the end copied its new bytes into in place, its older bytes set aside (torn, record: as
+// UndoEnd's). Whether it is whole.
 bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
 {
     if (!Exists(file.aside))
@@ -858,9 +689,8 @@ bool UndoCopyInto(const zTJobEndFile& file, zTJobUndo& undo, const std::string& 
         InPlaceDone(file);
         return true;
     }
-    // Neither the job's bytes nor the older ones: a save since (by the user, after a kill) or a
-    // later job's. Left as it is, its older bytes waiting, and the whole new file an earlier
-    // undo kept beside it, if any.
+    // A save since, or a later job's: its older bytes wait, and the whole new file an earlier undo
+    // kept beside it, if any.
     if (holds == InPlace::Other) {
         ReportChangedSince(file.target);
         undo.waiting.push_back({file.target, file.aside});
@@ -950,13 +780,7 @@ void RemoveUndoneEndFolders(const zTJobEnd& end, zTJobUndo& undo)
             std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
             undo.leftovers.push_back(folder);
     }
-    // Only an end's own folder goes with a leftover in it: the folder above an end's folder is
-    // the user's (the project's, the program's current one, which no removal may touch).
-    for (const std::string& leftover : std::vector<std::string>(undo.leftovers)) {
-        const std::string folder = FolderOf(leftover);
-        if (IsEndFolder(folder) && std::find(undo.leftovers.begin(), undo.leftovers.end(), folder) == undo.leftovers.end())
-            undo.leftovers.push_back(folder);
-    }
+    ListEndFoldersOf(undo.leftovers);
 }
 
 // The line of a look by names that finished a job: it claims the new files only where it can tell
@@ -970,9 +794,59 @@ int FinishedLine(const zTJobSettled& settled)
     return settled.unchecked ? IDS_JOB_RECOVERED_NEW_UNCHECKED : IDS_JOB_RECOVERED_NEW;
 }
 
-// A look by names for one job's own end folders and waiting files in the folders given, which
-// finishes or undoes what it finds (the look's table at the top), with the targets and folders
-// its file of places notes.
+// A look by names, where no end can be read, for one job's own end folders and waiting files in the
+// folders given. It decides for the job whole by its own waiting files (Decide), each judged on the
+// disk as found:
+//
+//  a waiting file of the job's                                   | the job is
+//  --------------------------------------------------------------+-----------------------------------
+//  its target does not hold its bytes, and was not written into   | undone (its renames were not all
+//   in place and saved since (see below)                          |  made), a file it removed back too
+//  its target, renamed onto, stands as before that rename: its    | undone
+//   older file its second name, or none set aside and the target  |
+//   noted as renamed onto (its places lost: of one name)          |
+//  none of the above, for every one                               | finished where older files wait in
+//                                                                 |  its end folders, or where none of
+//                                                                 |  its names is left and a noted target
+//                                                                 |  holds what the end left
+//
+// A target written into in place was saved since where it holds neither its waiting file's bytes
+// nor those its older copy begins (a kill may cut the copy), and is not noted as renamed onto (its
+// places lost: it has several names, apart from its older copy). Then each older file in its own
+// end folder:
+//
+//  the job is      | its target holds                               | the look does
+//  ----------------+------------------------------------------------+------------------------------------------
+//  finished        | anything, or nothing                           | the older file goes
+//  undone          | nothing                                        | the older file goes back
+//  undone          | the older file under a second name, or its     | the older file goes
+//                  |  bytes                                         |
+//  undone          | bytes the older file, a copy the record notes  | the older file goes (a copy the kill
+//                  |  and holding no end, begins                    |  may have cut: nothing was copied in)
+//  undone          | what the end left, by the file of places; no   | the new file goes out under a waiting
+//                  |  waiting file of it                            |  name of the job's, then the older file
+//                  |                                                |  goes back (a kill between or after
+//                  |                                                |  leaves the job undone by that name)
+//  undone          | the bytes of its own waiting file              | the older file goes back (copied into a
+//                  |                                                |  file of several names)
+//  undone          | anything else (a save since, a user's file     | it stays; its older file waits, said
+//                  |  moved in: no time or name proves whose bytes  |  (its places lost: one line for the job,
+//                  |  a file holds)                                 |  "…nothing left tells whether …")
+//
+// Then each target the file of places notes, and one written into in place saved since:
+//
+//  the job is | the target holds                                   | the look does
+//  -----------+----------------------------------------------------+---------------------------------
+//  finished   | what the end left, or its own waiting file's bytes | nothing
+//  finished   | anything else, where it had an older file          | names it as changed since
+//  finished   | a save since, written into in place                | names it as changed since
+//  undone     | what the end left, a new file of the job's         | takes it out (held: said new)
+//  undone     | anything else, a new file's target                 | names it as changed since
+//
+// Its own waiting files go (with no record left, only those whose bytes stand in their targets: the
+// others may be a user's named alike, and stay, said as nobody's known), its own end folders once
+// empty, and, unless it was finished, the folders it made while empty. Names of nobody's known are
+// said once and left; its line is SaySettled's.
 class LookByNames {
 public:
     LookByNames(const zTJobRecordContents& notes, const zTJobNames& names, zTJobSettled& settled)
@@ -1014,12 +888,7 @@ public:
         }
     }
 
-    // Whether the job is undone or finished, or its end was made. A waiting file of the job's whose
-    // target does not hold its bytes: its renames had not all been made, and every older file goes
-    // back. Else they had, and the older files go. (One written into in place keeps its waiting
-    // file until the older ones go: it tells only while the target does not hold its bytes yet.
-    // Such a target, told by the file of places or, with that lost, by its names, tells only while
-    // it holds its older bytes: one that holds neither was saved since.)
+    // Whether the job is undone or finished (the first table), or its end was made.
     void Decide()
     {
         // Told of the disk as found, before anything of it changes.
@@ -1034,22 +903,19 @@ public:
                    NotRenamedOnto(scratch);
         });
         // Nothing of its end waits by its names, yet a target holds what the end left: every rename
-        // was made (an undo takes them out first), and its older files had gone. Nothing is left to
-        // do; a target written into in place, which nothing notes, may have been saved since.
+        // was made (an undo takes them out first), and its older files had gone.
         settled.endMade =
             !settled.ownFound && std::any_of(notes.notedTargets.begin(), notes.notedTargets.end(), HoldsLeft);
         finished = !settled.undone && (settled.endBegun || settled.endMade);
-        // A waiting file beside a target written into in place that holds its bytes, which are those
-        // of its older copy too (or its older bytes not copied aside yet): the job wrote what was
-        // there, and nothing tells whether its copy was made. (A copy into a target of several names
-        // made leaves its older copy other bytes.)
+        // The job wrote what was there (a copy made into a target of several names leaves its older
+        // copy other bytes).
         settled.sameBytes = finished && std::any_of(scratches.begin(), scratches.end(), [this](const auto& scratch) {
             const std::string* olderCopy = OlderOf(scratch.second);
             return SameBytes(scratch.first, scratch.second) && (!olderCopy || SameBytes(*olderCopy, scratch.second));
         });
     }
 
-    // Each older file in the job's own end folders, a row of the look's table.
+    // Each older file in the job's own end folders, a row of the second table.
     void SettleOlderFiles()
     {
         // Undone, a file the job removed goes back only once the new files have gone out under
@@ -1085,11 +951,10 @@ public:
         }
     }
 
-    // The targets the file of places notes, and those written into in place in an end finished.
+    // The third table.
     void SettleNotedTargets()
     {
-        // A target written into in place and saved since, in an end that was finished: said, with the
-        // file of places lost too (its new bytes may never have landed: the save is what is there).
+        // With the file of places lost too: its new bytes may never have landed, the save is there.
         if (finished) {
             for (const auto& scratch : scratches) {
                 if (savedInPlace.count(scratch.first)) {
@@ -1112,8 +977,6 @@ public:
                     settled.changed = true;
                 }
             } else if (settled.undone) {
-                // A new file of the job put in where there was none goes out again, as the undo of
-                // its end does.
                 if (UndoStep(target.target) && RemoveOlder(target.target))
                     settled.putBack = true;
                 else
@@ -1122,8 +985,7 @@ public:
         }
     }
 
-    // Its own waiting files and end folders go, and, unless it was finished (its files fill them),
-    // the folders it made, deepest first, while empty.
+    // The job's own names, as the third table's paragraph says; its made folders deepest first.
     void RemoveOwnNames()
     {
         for (const auto& scratch : scratches) {
@@ -1148,7 +1010,7 @@ public:
     // would be taken as said, and a job's names elsewhere left unsaid.
     void SayNobodys()
     {
-        if (!t_beforeJob) {
+        if (!names.beforeJob) {
             std::unordered_set<std::string> known;
             for (const std::string& place : zCJobKnownPlaces::Places())
                 known.insert(keys.Folder(place));
@@ -1160,7 +1022,9 @@ public:
                                     strangeEndFolders.end());
         }
         SayUnnamed(unnamed);
-        SayLostEndFolders(strangeEndFolders);
+        // Said, never touched: nothing tells which of their files took their places.
+        SayEndFolders(IDS_JOB_LOST_END_FOLDER, strangeEndFolders);
+        NoteSaid(strangeEndFolders);
         settled.saidForeign = !unnamed.empty() || !strangeEndFolders.empty();
     }
 
@@ -1170,12 +1034,9 @@ private:
         std::string target;  // the file it was set aside from
     };
 
-    // An older file back over its target's new file, which goes out under a waiting name of the
-    // job's first: a start after a kill in between, or after it, still finds the job undone by that
-    // name. Put back by one replacing rename, the new file gone, the undo's only evidence could be
-    // the waiting file of a target written into in place, which a save since leaves telling
-    // nothing: that start would finish the job over the older files already back, a mixture, and
-    // remove the older files still waiting.
+    // Not by one replacing rename: the new file gone, the undo's only evidence could be the waiting
+    // file of a target written into in place, which a save since leaves telling nothing, and a start
+    // after a kill would finish the job over the older files already back.
     bool PutBackOverNew(const Older& file)
     {
         if (names.tag.empty())
@@ -1229,11 +1090,8 @@ private:
         return HostInspectTarget(scratch.second, target) && target.exists && !target.isDirectory &&
                target.names > 1 && !SameFile(*olderCopy, scratch.second);
     }
-    // An older file the record notes as a copy the end made (of a target of several names), where
-    // the record holds no end: the end copies into such a target only once it is recorded, so the
-    // target still holds the bytes the copy was taken from. The copy, which a kill may have cut
-    // short, is no older file of anything then: its bytes begin the target's. Any other is a save
-    // since, whatever its time says, and its older file waits.
+    // An older file the record notes as a copy the end made, where the record holds no end: the end
+    // copies into a target only once it is recorded, so the target still holds the copy's bytes.
     bool CopiedBeforeTheEnd(const Older& file)
     {
         if (notes.hasEnd || notes.endDamaged || notes.record.damaged || notes.copy.damaged ||
@@ -1242,11 +1100,8 @@ private:
             return false;
         return BeginsTheBytesOf(file.path, file.target);
     }
-    // A waiting file whose target the end renames onto still stands as before that rename, whatever
-    // bytes it holds: its older file is its second name (linked, the rename not made), or, nothing of
-    // it set aside yet, it is noted as renamed onto or, with the file of places lost, of one name (a
-    // target written into in place has several). Its renames not all made, the end was not reached:
-    // the job is undone, a file it removed back too.
+    // A waiting file whose target the end renames onto still stands as before that rename (the
+    // first table's second row; a target written into in place has several names).
     bool NotRenamedOnto(const std::pair<std::string, std::string>& scratch)
     {
         if (!Exists(scratch.second))
@@ -1288,12 +1143,33 @@ private:
 
 } // namespace
 
-// Brings every older file of an end back, whatever part of it was made, in the reverse order
-// of the end (the rows of the undo's table at the top): the files put in go back out to their
-// scratch names, the targets copied into in place get their older bytes again, then the older
-// files return. What was not made is left alone, so it may run again after a kill, and so is a
-// target changed since the end left it. False when something could not be brought back (each
-// said, and noted in undo).
+// An undo of an end, in the reverse order of the end, a target at a time; what was not made is left
+// alone, so that it may run again after a kill:
+//
+//  the end made the target  | and the target now                             | the undo does
+//  -------------------------+------------------------------------------------+-------------------------------------
+//  by a rename              | its new file still under its scratch name, or  | nothing: that rename was not made,
+//                           |  no file, or its older file again              |  or is undone
+//                           | what the end left                              | the older file takes its name back
+//                           |                                                |  in one replacing rename (none: the
+//                           |                                                |  new file goes out to its scratch)
+//                           | something else (a save since, a later job's)   | it stays, named as changed since;
+//                           |                                                |  its older file waits, said
+//                           | what the end left, but held                    | it stays; its older file waits, said;
+//                           |                                                |  tried again at the next start
+//  by a copy into it        | its older bytes (the copy not begun, or undone)| nothing: the older copy goes
+//                           | the new bytes, or what a copy into it that     | its older bytes copied back; held:
+//                           |  broke off left                                |  tried again at the next start
+//                           | something else (a save since)                  | it stays, named as changed since; its
+//                           |                                                |  older bytes wait, said
+//                           | neither, the copy back broken off              | the whole new file kept beside it,
+//                           |                                                |  the target said damaged
+//  not yet (its older file  | the older file under a second name             | the second name goes (held: a
+//   set aside)              |                                                |  leftover)
+//                           | nothing                                        | the older file comes back
+//                           | something else                                 | its older file waits, said
+//  removed it               | nothing, or something (its older file aside)   | its older file comes back to its
+//                           |                                                |  name, or waits, said
 bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn, zCJobRecord* record)
 {
     bool whole = true;
@@ -1325,14 +1201,6 @@ bool zCJobRecovery::UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::str
     return whole;
 }
 
-zTJobEnd zCJobRecovery::LeftToDo(const zTJobEnd& end, const zTJobUndo& undo)
-{
-    return StillToDo(end, undo);
-}
-
-// The rest of an end whose files are all in place: the older files go, then the folders.
-// What could not be removed is said as a warning (the job's files are in place) and listed in
-// leftovers, the end's own folders that keep them included.
 void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded)
 {
     // Said once for all: a folder read-only or held keeps every older file in it, two thousand of a
@@ -1356,13 +1224,7 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
             leftovers.push_back(file.scratch);
     }
     stay.Say(zFILE_OP_REMOVE_FILE, recorded);
-    if (!leftovers.empty()) {
-        for (const std::string& aside : std::vector<std::string>(leftovers)) {
-            const std::string folder = FolderOf(aside);
-            if (IsEndFolder(folder) && std::find(leftovers.begin(), leftovers.end(), folder) == leftovers.end())
-                leftovers.push_back(folder);
-        }
-    }
+    ListEndFoldersOf(leftovers);
     RemoveEndFolders(end);
     for (const std::string& folder : end.folders) {
         if (Step(folder) && !RemoveLeftover(folder)) {
@@ -1372,8 +1234,6 @@ void zCJobRecovery::FinishEnd(const zTJobEnd& end, std::vector<std::string>& lef
     }
 }
 
-// Removes what a job made beside its files and that did not take a place: its scratch files,
-// then the folders it made while they are empty.
 void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders)
 {
     for (const std::string& file : files)
@@ -1382,58 +1242,615 @@ void zCJobRecovery::RemoveMade(const std::vector<std::string>& files, const std:
         HostRemoveDir(*made);
 }
 
-int zCJobRecovery::RecoverInterrupted()
+bool zCJobRecovery::KeepLeftoversApart(const std::vector<std::string>& leftovers)
 {
-    const int handled = Recover(nullptr);
-    if (!t_beforeJob)
-        zCJobKnownPlaces::RemoveLeftWrites();
-    // Once, at the program's start: a look through every place the program's jobs write in costs
-    // a look at every file there, which no job's start pays. What a job writes over are the records
-    // of killed jobs, settled before it reaches their folders.
-    if (!t_beforeJob && SayLostRecordsNames(zJobEnd::RecordFolder()))
-        return handled + 1;
-    return handled;
+    zCJobRecord kept;
+    if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
+        kept.Close();
+        return true;
+    }
+    kept.Remove();
+    return false;
 }
 
-int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
+bool zCJobRecovery::KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
+                                 const std::vector<std::string>& leftovers, std::optional<std::uintmax_t> room)
 {
-    const std::string folder = zJobEnd::RecordFolder();
-    if (folder.empty())
-        return 0;
-    const zCHostJobView::Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!ListRecords(folder, entries))
-        return 0;
-    // The tags of every record there, held ones too: a name one of them carries is that job's.
-    std::unordered_set<std::string> tags;
-    for (const zTHostDirEntry& entry : entries) {
-        if (!entry.isDirectory && zCJobRecord::IsRecordName(entry.name))
-            tags.insert(zCJobRecord::TagOf(entry.name));
+    const zTJobEnd still = StillToDo(end, undo);
+    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
+                                            [&still](const zTJobNotedTarget& noted) {
+                                                return std::none_of(still.files.begin(), still.files.end(),
+                                                                    [&noted](const zTJobEndFile& file) {
+                                                                        return PathKey(file.target) ==
+                                                                               PathKey(noted.target);
+                                                                    });
+                                            }),
+                             notes.notedTargets.end());
+    zCJobRecord kept;
+    bool written = kept.Create(zJobEnd::RecordFolder());
+    if (written)
+        kept.AddPlaces(notes);
+    written = written && kept.WriteEnd(still, !room);
+    for (std::size_t i = 0; written && i < still.files.size(); ++i) {
+        if (still.files[i].placed)
+            written = kept.NotePlaced(i, still.files[i].left);
     }
-    // All taken over first: a file one of them names is no stranger to the look by names of another.
+    written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
+    if (written && room) {
+        zTHostFileStamp keptPlaces;
+        HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
+        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= *room)
+            written = kept.WriteCopy();
+    }
+    if (written)
+        kept.Close();
+    else
+        kept.Remove();
+    return written;
+}
+
+void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)
+{
+    std::lock_guard<std::mutex> guard(g_ownNamesLock);
+    for (const std::string& leftover : leftovers) {
+        const std::string endFolder = FolderOf(leftover);
+        if (!IsEndFolder(endFolder))
+            continue;
+        std::vector<std::string>& names = g_ownNames[PathKey(NameOf(leftover))];
+        if (std::find(names.begin(), names.end(), leftover) == names.end())
+            names.push_back(leftover);
+    }
+}
+
+int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
+{
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> guard(g_ownNamesLock);
+        const auto found = g_ownNames.find(PathKey(NameOf(target)));
+        if (found == g_ownNames.end())
+            return 0;
+        names = found->second;
+    }
+    return static_cast<int>(std::count_if(names.begin(), names.end(),
+                                          [&target](const std::string& name) { return SameFile(name, target); }));
+}
+
+std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
+{
+    std::vector<zTJobEarlierEnd> found;
+    const zCHostJobView::Bypass bypass;
     std::vector<std::unique_ptr<zCJobRecord>> taken;
     std::vector<zTJobRecordContents> contents;
+    std::unordered_set<std::string> tags;
+    TakeOverRecords(taken, contents, tags);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        zTJobEarlierEnd end{taken[i]->GetPath(), FoldersCovered(contents[i])};
+        if (!end.folders.empty())
+            found.push_back(std::move(end));
+    }
+    return found;
+}
+
+zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
+{
+    // Without paths to go by (a tag alone ties the names), the folder is not asked of the disk.
+    const std::string key =
+        own.empty() && byOthers.empty() && disowned.empty() ? std::string() : keys->Of(hostPath);
+    if (byOthers.count(key) != 0)
+        return Another;
+    if (disowned.count(key) != 0)
+        return Nobody;
+    if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
+        return Own;
+    const std::string name = NameOf(hostPath);
+    return std::any_of(tags.begin(), tags.end(),
+                       [&name](const std::string& other) { return zCJobRecord::IsTagged(name, other); })
+               ? Another
+               : Nobody;
+}
+
+namespace {
+
+void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)
+{
+    for (const zTJobWaiting& thing : waiting) {
+        const std::string target = SpelledOnDisk(thing.target);
+        const std::string where = SpelledOnDisk(thing.where);
+        // Something else stands there now: moving the older file there would replace it.
+        if (Exists(thing.target))
+            Say(FormatResString(IDS_JOB_OLDER_WAITS, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str())));
+        else
+            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
+                                zSTRING(where.c_str()), zSTRING(target.c_str())));
+    }
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : waiting)
+        where.push_back(thing.where);
+    NoteSaid(where);
+}
+
+// What waits of a look by names, as SaySettled's table's first row says, with more said in the
+// one line for the job. Whether that line was said.
+bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more = zSTRING())
+{
+    std::vector<zTJobWaiting> waiting, undecided;
+    for (const zTJobWaiting& thing : settled.waiting)
+        (settled.unchecked && Exists(thing.target) ? undecided : waiting).push_back(thing);
+    SayWaiting(jobFolders, waiting);
+    if (undecided.empty())
+        return false;
+    Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
+                        zSTRING(std::to_string(undecided.size()).c_str()),
+                        zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
+                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
+        more);
+    std::vector<std::string> where;
+    for (const zTJobWaiting& thing : undecided)
+        where.push_back(thing.where);
+    NoteSaid(where);
+    return true;
+}
+
+void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)
+{
+    const auto say = [](const std::string& path, const zTJobRecordFile& file) {
+        if (!file.damaged)
+            return;
+        Say(FormatResString(IDS_JOB_RECORD_DAMAGED, zSTRING(SpelledOnDisk(path).c_str()),
+                            zSTRING(std::to_string(file.damagedAt).c_str()), zSTRING(std::to_string(file.size).c_str())));
+    };
+    say(record.GetPath(), contents.record);
+    say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
+}
+
+void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
+{
+    // A record kept before may list one twice.
+    std::unordered_set<std::string> met;
+    std::vector<std::string> removed;
+    for (const std::string& leftover : paths) {
+        if (!met.insert(PathKey(leftover)).second)
+            continue;
+        const bool stood = Exists(leftover);
+        // Spelled while it is there to be looked at.
+        const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
+        if (!RemoveLeftover(leftover))
+            stay.push_back(leftover);
+        // An end's folder that still holds an older file that waits stays, and is not said gone.
+        else if (stood && !Exists(leftover)) {
+            removed.push_back(named);
+            // The end's own folder it was in goes with its last file, listed or not (its name as
+            // the disk spells it: a script job's paths come upper-cased).
+            if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
+                HostRemoveDir(FolderOf(leftover));
+        }
+        // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
+        else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
+                     return PathKey(FolderOf(kept)) == PathKey(leftover);
+                 }))
+            stay.push_back(leftover);
+    }
+    // One line a record, however many there were: a failed job may leave hundreds.
+    if (removed.size() == 1)
+        Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(removed.front().c_str())));
+    else if (!removed.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_REMOVED, zSTRING(std::to_string(removed.size()).c_str()),
+                            zSTRING(removed.front().c_str())));
+    // What still cannot go is said too: the line that said the next start removes it is no longer
+    // true. A folder listed only because a leftover that stays is in it is not counted apart.
+    std::vector<std::string> still;
+    for (const std::string& leftover : stay) {
+        if (std::none_of(stay.begin(), stay.end(), [&leftover](const std::string& inside) {
+                return PathKey(FolderOf(inside)) == PathKey(leftover);
+            }))
+            still.push_back(leftover);
+    }
+    if (!still.empty())
+        Say(FormatResString(IDS_JOB_LEFTOVERS_STAY, zSTRING(std::to_string(still.size()).c_str()),
+                            zSTRING(SpelledOnDisk(still.front()).c_str())));
+}
+
+// Keeps only what could not be removed, in a record of its own, or removes the record when
+// nothing is left. Whether the record stays as it was.
+bool KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
+                   const std::vector<std::string>& leftovers)
+{
+    if (leftovers.empty()) {
+        record.Remove();
+        return false;
+    }
+    zCJobRecovery::NoteOwnSecondNames(leftovers);
+    // The same leftovers as before: the record stays as it is, so that it never grows at a start.
+    // Else a new record that holds only what still has to go takes the place of this one.
+    if ((contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
+         !contents.record.damaged && !contents.copy.damaged) ||
+        !zCJobRecovery::KeepLeftoversApart(leftovers)) {
+        record.Close();
+        return true;
+    }
+    record.Remove();
+    return false;
+}
+
+// Keeps what the undo could not do of the end for the next start to try again (KeepLeftToDo).
+zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
+                                 const zTJobUndo& undo, const std::vector<std::string>& leftovers)
+{
+    zCJobRecovery::NoteOwnSecondNames(leftovers);
+    // Rewritten rather than added to, its copy only where the two are no more than the start read (a
+    // record that lost its end was read from its copy alone).
+    if (!(leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged)) {
+        zTHostFileStamp places;
+        HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
+        if (zCJobRecovery::KeepLeftToDo(contents, contents.end, undo, leftovers,
+                         contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size))) {
+            record.Remove();
+            return {true, false};
+        }
+    }
+    record.Close();
+    return {true, true};
+}
+
+// A look by names (LookByNames) in the folders, with what the record's file of places notes.
+void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
+                   const zTJobNames& names, zTJobSettled& settled)
+{
+    // In the order of its tables.
+    LookByNames look(notes, names, settled);
+    look.Look(folders);
+    look.Decide();
+    look.SettleOlderFiles();
+    look.SettleNotedTargets();
+    look.RemoveOwnNames();
+    look.SayNobodys();
+}
+
+// The line of a look by names, by what it did:
+//
+//  what the look did                                  | the line
+//  ---------------------------------------------------+---------------------------------------------
+//  an older file waits                                | a line each ("…waits as '…'"); its places lost,
+//                                                     |  one line for the job ("…nothing left tells
+//                                                     |  whether …")
+//  put back, its places lost                          | "…its record is gone: it has been undone by
+//                                                     |  the names it left"
+//  put back                                           | "…has been undone"
+//  finished, a target changed (named)                 | "…but for those named as changed" (its places
+//                                                     |  lost: "…Whether another of its files changed
+//                                                     |  … cannot be told without its record")
+//  finished, a waiting file of its target's bytes and | "…whether those are its new files or the
+//   its older copy's                                  |  older ones cannot be told …"
+//  finished, its places lost                          | "…once all of its files had taken their
+//                                                     |  places …"
+//  finished                                           | "…all of its files are the new ones"
+//  its own names found, nothing else                  | "…before its end: the files it left waiting
+//                                                     |  were removed"
+void SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
+{
+    for (const std::string& made : settled.newStays)
+        Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
+    // With no record left, its waiting files that stay (nothing but their names ties them to it)
+    // are said in its line, which then may not call them removed.
+    zSTRING kept;
+    if (!settled.unproven.empty()) {
+        std::vector<std::string> folders;
+        for (const std::string& path : settled.unproven)
+            AddOnce(folders, FolderOf(path));
+        std::string in;
+        for (const std::string& folder : folders)
+            in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
+        kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
+                                     zSTRING(std::to_string(settled.unproven.size()).c_str()), zSTRING(in.c_str()),
+                                     zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
+        NoteSaid(settled.unproven);
+    }
+    const auto sayJob = [&kept, &jobFolders](int id) {
+        Say(FormatResString(id, zSTRING(jobFolders.c_str())) + kept);
+        kept = zSTRING();
+    };
+    // What was said changed, or stays new, is no older file.
+    const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
+    // Undone by its names alone, with its places lost (the table's second row); with no record left,
+    // that line, or the one of a job killed before its end, says it all.
+    const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
+                                 ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
+    const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
+    bool undecidedSaid = false;
+    if (!settled.waiting.empty()) {
+        undecidedSaid = SayWaitingOf(jobFolders, settled, kept);
+        if (undecidedSaid)
+            kept = zSTRING();
+    } else if (recordlessBefore)
+        sayJob(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN);
+    else if (undoneUnchecked)
+        sayJob(IDS_JOB_LOST_RECORD_UNDONE);
+    else if (settled.putBack && !mixed)
+        sayJob(IDS_JOB_RECOVERED_OLD);
+    else if (settled.endBegun && !settled.undone)
+        sayJob(FinishedLine(settled));
+    else if (settled.ownFound && settled.stays.empty() && !mixed)
+        sayJob(IDS_JOB_RECOVERED_WAITING);
+    for (const std::string& stays : settled.stays)
+        Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
+    // Undone by its names alone: no name tells its new files where there were none, nor its folders.
+    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
+        !undecidedSaid && !recordlessBefore)
+        sayJob(IDS_JOB_MADE_UNKNOWN);
+    if (!kept.empty())
+        SayUnnamed(settled.unproven);
+}
+
+// What a start does with the record of a job that did not end (RecoverOne, after the steps that
+// follow), a step a row in the table's order. Before any row, a damaged part of the record is said,
+// and what an earlier start could not remove goes (RemoveLeftovers). A row's step says its lines in
+// the job's output, one start a record.
+//
+//  the record holds                       | on the disk                    | the step
+//  ---------------------------------------+--------------------------------+---------------------------------
+//  nothing readable (emptied, cut to its  | its own names in its places;   | SettleWithoutRecord: a look by
+//   header, gone)                         |  its file of places lost too:  |  names (LookByNames) there
+//                                         |  the places jobs write in that |
+//                                         |  hold its own names            |
+//  what waits (an earlier version's undo  | each older file where it waits | SayStillWaiting
+//   not whole)                            |                                |
+//  what an earlier start could not remove | each leftover                  | KeepLeftovers
+//  no end, none damaged (killed before    | its own names in the folders   | SettleBeforeEnd: a look by names,
+//   its end, or in it before it was noted)|  it wrote in                   |  then what it noted as made goes
+//  the mark; or the end, not refused, no  | its targets; its end damaged:  | FinishCommitted: the older files
+//   mark, every new file in place and an  |  its own end folders           |  go, a target changed since named
+//   older file gone                       |                                |
+//  a damaged end, its mark unknown        | what its end folders hold      | LeaveUndecided: nothing touched,
+//                                         |                                |  the record stays for the user
+//  the end, no mark (refused, or a new    | each target (the undo's table  | UndoUnfinished: UndoEnd (damaged:
+//   file not in place or no older file    |  below)                        |  UndoByEndFolders), then what the
+//   gone); or a damaged end, no mark      |                                |  job made goes; not whole, the
+//                                         |                                |  record kept for another try with
+//                                         |                                |  only what is left to do
+//  no record at all (lost with its file   | names whose tag no record      | SettleLostRecordsNames, at the
+//   of places)                            |  carries, in the places jobs   |  program's start only: a tag that
+//                                         |  write in                      |  a waiting file and an end folder
+//                                         |                                |  carry ties them to one job, a look
+//                                         |                                |  by names with its places lost; the
+//                                         |                                |  rest said once, a line a place
+
+zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::string& jobFolders, const std::vector<std::string>& leftovers)
+{
+    // Kept by an earlier version after an undo that was not whole: never replayed over what came
+    // later. What still waits is said once, as it stands now.
+    std::vector<zTJobWaiting> still;
+    for (const zTJobWaiting& thing : contents.waiting) {
+        if (Exists(thing.where))
+            still.push_back(thing);
+        else if (IsEndFolder(FolderOf(thing.where)))
+            HostRemoveDir(FolderOf(thing.where));
+    }
+    SayWaiting(jobFolders, still);
+    KeepLeftovers(record, contents, leftovers);
+    return {contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty()};
+}
+
+zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::string& jobFolders)
+{
+    // The older files may have begun to go.
+    Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
+    SayEndFolders(IDS_JOB_END_FOLDER_HOLDS, contents.madeFolders);
+    record.Close();
+    return {true, true};
+}
+
+zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
+                                   const zTJobNames& names)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Its file of places lost too: the places the program's jobs write in that hold its names.
+    FileKeys keys;
+    std::vector<std::string> places = keys.Unique(contents.places);
+    if (places.empty()) {
+        for (const std::string& place : zCJobKnownPlaces::Places()) {
+            std::vector<zTHostDirEntry> entries;
+            // Its record's own files carry its tag too: they tell nothing of where it wrote.
+            std::string recordName;
+            if (HostListDirectory(place, entries) &&
+                std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
+                    return !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
+                           !zCJobRecord::IsPlacesName(entry.name, recordName) &&
+                           names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
+                }))
+                places.push_back(place);
+        }
+    }
+    const std::string where = NamedPlaces(places);
+    // An emptied or lost record is said as a damaged one is: what follows is what was found.
+    if (!damaged)
+        Say(places.empty()
+                ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
+                : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
+                                  zSTRING(where.c_str())));
+    zTJobSettled settled;
+    settled.unchecked = contents.places.empty();
+    SettleByNames(places, contents, names, settled);
+    record.Remove();
+    if (!places.empty() && !settled.ownFound && !settled.saidForeign)
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
+    SaySettled(where, settled);
+    return {true};
+}
+
+zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const zTJobNames& names, const std::string& jobFolders)
+{
+    const bool damaged = contents.record.damaged || contents.copy.damaged;
+    // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
+    // lost is found by its name. The older files in the end's own folders go first, while the
+    // waiting files they are compared with are still there.
+    std::vector<std::string> where;
+    const auto add = [&where](const std::string& folder) {
+        if (!folder.empty())
+            where.push_back(folder);
+    };
+    for (const std::string& made : contents.madeFiles)
+        add(FolderOf(IsEndFolder(FolderOf(made)) ? FolderOf(made) : made));
+    for (const std::string& made : contents.madeFolders)
+        add(FolderOf(made));
+    for (const std::string& place : contents.places)
+        add(place);
+    FileKeys keys;
+    where = keys.Unique(where);
+    zTJobSettled settled;
+    SettleByNames(where, contents, names, settled);
+    // What else the job noted as made goes: its other files, then its folders while empty.
+    std::vector<std::string> made;
+    for (const std::string& file : contents.madeFiles) {
+        if (!IsEndFolder(FolderOf(file)))
+            made.push_back(file);
+    }
+    zCJobRecovery::RemoveMade(made, contents.madeFolders);
+    record.Remove();
+    for (const std::string& file : made) {
+        if (Exists(file))
+            settled.stays.push_back(file);
+    }
+    const std::string named = jobFolders.empty() ? NamedFolders(where) : jobFolders;
+    // Its end was made, and nothing of it waits: nothing is left to do.
+    if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
+        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
+        return {true};
+    }
+    if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
+        settled.ownFound = true;
+    SaySettled(named, settled);
+    return {settled.ownFound || settled.saidForeign || !settled.stays.empty()};
+}
+
+zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
+                               const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    bool changed = false;
+    for (const zTJobEndFile& file : contents.end.files) {
+        if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
+            ReportChangedSince(file.target);
+            changed = true;
+        }
+    }
+    if (contents.hasEnd)
+        zCJobRecovery::FinishEnd(contents.end, leftovers, true);
+    else
+        FinishByEndFolders(contents.madeFolders, leftovers);
+    // Its new files fill the folders it made.
+    zCJobRecovery::RemoveMade(contents.madeFiles, std::vector<std::string>());
+    KeepLeftovers(record, contents, leftovers);
+    Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
+    return {true};
+}
+
+zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
+                              const std::string& jobFolders, std::vector<std::string>& leftovers)
+{
+    // Its end damaged, its renames may still have begun: the end's own folders tell.
+    zTJobUndo undo;
+    const bool whole = contents.hasEnd ? zCJobRecovery::UndoEnd(contents.end, undo, std::string(), &record)
+                                       : UndoByEndFolders(contents, undo);
+    // One the job itself refused had said so: it was not interrupted.
+    const int said = contents.hasEnd && contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
+    for (const std::string& leftover : undo.leftovers)
+        AddOnce(leftovers, leftover);
+    if (!whole) {
+        // What waits for the user stays; the rest the job made goes as after any undo.
+        std::vector<std::string> made;
+        for (const std::string& file : contents.madeFiles) {
+            if (std::none_of(undo.waiting.begin(), undo.waiting.end(),
+                             [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
+                made.push_back(file);
+        }
+        // A target that still holds the job's new bytes (held by another program), or whose older
+        // file could not take its name back, is tried again; what only waits for the user is said.
+        const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
+                                               std::any_of(undo.waiting.begin(), undo.waiting.end(),
+                                                           [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
+        zCJobRecovery::RemoveMade(made, again ? std::vector<std::string>() : contents.madeFolders);
+        // A target that still holds the job's bytes was said as such by the undo.
+        std::vector<zTJobWaiting> advice;
+        for (const zTJobWaiting& thing : undo.waiting) {
+            if (std::none_of(undo.holdingNew.begin(), undo.holdingNew.end(), [&thing](const zTJobWaiting& held) {
+                    return PathKey(held.target) == PathKey(thing.target);
+                }))
+                advice.push_back(thing);
+        }
+        SayWaiting(jobFolders, advice);
+        if (again)
+            return KeepForAnotherTry(record, contents, undo, leftovers);
+        KeepLeftovers(record, contents, leftovers);
+        return {true};
+    }
+    zCJobRecovery::RemoveMade(contents.madeFiles, contents.madeFolders);
+    KeepLeftovers(record, contents, leftovers);
+    Say(FormatResString(said, zSTRING(jobFolders.c_str())));
+    return {true};
+}
+
+// The rows of the table before the steps, in its order and words.
+zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
+                          const zTJobNames& names)
+{
+    SayDamage(record, contents);
+    const std::string jobFolders = NamedFolders(JobPaths(contents));
+    std::vector<std::string> leftovers;
+    if (contents.hasLeftovers)
+        RemoveLeftovers(contents.leftovers, leftovers);
+
+    // Nothing readable.
+    if (NothingReadable(contents))
+        return SettleWithoutRecord(record, contents, names);
+    // What waits.
+    if (contents.hasWaiting)
+        return SayStillWaiting(record, contents, jobFolders, leftovers);
+    // What an earlier start could not remove, the mark or no end.
+    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
+        return {true, KeepLeftovers(record, contents, leftovers)};
+    // No end, none damaged.
+    if (!contents.hasEnd && !contents.endDamaged)
+        return SettleBeforeEnd(record, contents, names, jobFolders);
+    // The mark.
+    if (contents.committed)
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    // The end, no mark, not refused; every new file in place, and an older file gone.
+    if (contents.hasEnd && !contents.refused && OlderFileGone(contents.end))
+        return FinishCommitted(record, contents, jobFolders, leftovers);
+    // A damaged end, its mark unknown.
+    if (!contents.hasEnd && contents.markUnknown)
+        return LeaveUndecided(record, contents, jobFolders);
+    // The end, no mark; or its end damaged, no mark.
+    return UndoUnfinished(record, contents, jobFolders, leftovers);
+}
+
+// The records taken over and settled, of those named alone (null: all of them).
+int Recover(const std::unordered_set<std::string>* only)
+{
+    const zCHostJobView::Bypass bypass;
+    // All taken over first: a file one of them names is no stranger to the look by names of another,
+    // and a name one of their tags carries (held ones too) is that job's.
+    std::vector<std::unique_ptr<zCJobRecord>> taken;
+    std::vector<zTJobRecordContents> contents;
+    std::unordered_set<std::string> tags;
+    if (!TakeOverRecords(taken, contents, tags))
+        return 0;
     std::unordered_map<std::string, int> named;
     const auto keys = std::make_shared<FileKeys>();
     // Held records are jobs that run, or another start's: what they waited for stays said.
     std::unordered_set<std::string> held = tags;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        auto record = std::make_unique<zCJobRecord>();
-        zTJobRecordContents read;
-        // Held: a job of another instance still runs.
-        if (!record->TakeOver(HostJoinPath(folder, entry.name), read))
-            continue;
-        held.erase(zCJobRecord::TagOf(entry.name));
-        for (const std::string& key : NamesOf(read, *keys))
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        held.erase(zCJobRecord::TagOf(taken[i]->GetPath()));
+        for (const std::string& key : NamesOf(contents[i], *keys))
             ++named[key];
-        taken.push_back(std::move(record));
-        contents.push_back(std::move(read));
     }
     int handled = 0;
     // The program's start says once what waits out of reach, not each start after it.
-    const bool looksAtAll = !only && !t_beforeJob;
+    const bool looksAtAll = !only;
     std::vector<std::string> waitingTags;
     std::unordered_map<std::string, std::string> waitingFor;
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -1467,15 +1884,22 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
         // Names of its tag the job found where it wrote, before it wrote there, are not its own.
         for (const std::string& path : contents[i].disowned)
             names.disowned.insert(keys->Of(path));
+        names.beforeJob = only != nullptr;
+        const std::vector<zTHostFileStamp> before =
+            names.beforeJob ? StampsOf(contents[i]) : std::vector<zTHostFileStamp>();
         zCBuildMessageHold hold;
-        const std::string recordPath = taken[i]->GetPath();
-        zTHostFileStamp read;
-        HostReadStamp(recordPath, read);
         const zTJobRecovered recovered = RecoverOne(*taken[i], contents[i], names);
         if (recovered.said)
             ++handled;
         taken[i].reset();
-        SayOnce(contents[i], recordPath, read, hold.Take(), recovered);
+        // The program's start tells a new session again what still waits; a job's start says a
+        // record's lines only where its try changed something.
+        const std::vector<zCBuildMessageHold::Line> lines = hold.Take();
+        const std::vector<zTHostFileStamp> after = names.beforeJob ? StampsOf(contents[i]) : before;
+        const bool quiet = names.beforeJob && recovered.unchanged &&
+                           std::equal(before.begin(), before.end(), after.begin(), after.end(), HostSameStamp);
+        for (std::size_t line = 0; !quiet && line < lines.size(); ++line)
+            zCBuildMessageHold::PassOn(lines[line]);
     }
     if (looksAtAll) {
         for (const std::string& tag : zCJobKnownPlaces::WaitingNotSaid(waitingTags, held)) {
@@ -1486,94 +1910,9 @@ int zCJobRecovery::Recover(const std::unordered_set<std::string>* only)
     return handled;
 }
 
-std::vector<zTJobEarlierEnd> zCJobRecovery::EarlierEnds()
-{
-    std::vector<zTJobEarlierEnd> found;
-    const std::string folder = zJobEnd::RecordFolder();
-    if (folder.empty())
-        return found;
-    const zCHostJobView::Bypass bypass;
-    std::vector<zTHostDirEntry> entries;
-    if (!ListRecords(folder, entries))
-        return found;
-    for (const zTHostDirEntry& entry : entries) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        if (!record.TakeOver(HostJoinPath(folder, entry.name), contents))
-            continue;
-        zTJobEarlierEnd end;
-        end.record = record.GetPath();
-        end.folders = FoldersCovered(contents);
-        if (!end.folders.empty())
-            found.push_back(std::move(end));
-    }
-    return found;
-}
-
-bool zCJobRecovery::SayLostRecordsNames(const std::string& recordFolder)
-{
-    std::vector<std::string> endFolders, waiting;
-    std::vector<zTKnownPlaceLook> looks;
-    for (const std::string& place : zCJobKnownPlaces::Places()) {
-        looks.emplace_back();
-        zTKnownPlaceLook& look = looks.back();
-        look.place = place;
-        std::vector<zTHostDirEntry> entries;
-        look.seen = HostListDirectory(place, entries);
-        if (!look.seen)
-            continue;
-        for (const zTHostDirEntry& entry : entries) {
-            const std::string path = HostJoinPath(place, entry.name);
-            std::string stem;
-            const bool endFolder = entry.isDirectory && IsEndFolder(entry.name);
-            if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
-                                                      HostNameBesideOf(entry.name, kKeptEnding, stem))))
-                continue;
-            look.tags.insert(zCJobRecord::TagOf(path));
-            (endFolder ? endFolders : waiting).push_back(path);
-        }
-    }
-    // The records there after the look, held ones too: a job that began since made its record
-    // before its first name.
-    std::vector<zTHostDirEntry> records;
-    if (!HostListDirectory(recordFolder, records))
-        return false;
-    // A record kept after an undo takes a tag of its own: what it names is its own too.
-    std::unordered_set<std::string> recorded, named, recordedPlaces;
-    FileKeys keys;
-    for (const zTHostDirEntry& entry : records) {
-        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
-            continue;
-        recorded.insert(zCJobRecord::TagOf(entry.name));
-        zCJobRecord record;
-        zTJobRecordContents contents;
-        if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
-            const std::unordered_set<std::string> paths = NamesOf(contents, keys);
-            named.insert(paths.begin(), paths.end());
-            for (const std::string& folder : FoldersCovered(contents))
-                recordedPlaces.insert(PathKey(folder));
-        }
-    }
-    for (zTKnownPlaceLook& look : looks)
-        look.recorded = recordedPlaces.count(PathKey(look.place)) != 0;
-    // Nobody's whose names are gone, or that were said. A record's names under another spelling of
-    // their folder are that record's: its place is asked of the disk only where a record names any.
-    const auto notLost = [&recorded, &named, &keys](const std::string& path) {
-        return recorded.count(zCJobRecord::TagOf(path)) != 0 || (!named.empty() && named.count(keys.Of(path)) != 0) ||
-               WasSaid(path) || !Exists(path);
-    };
-    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
-    const bool found = !endFolders.empty() || !waiting.empty();
-    SettleLostRecordsNames(endFolders, waiting, recorded);
-    zCJobKnownPlaces::Keep(looks);
-    return found;
-}
-
-void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
-                                           const std::unordered_set<std::string>& recorded)
+// Names of jobs whose record is gone, as the last row of the table of the steps says.
+void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
+                            const std::unordered_set<std::string>& recorded)
 {
     // Every tag met: in a place where another job's names lie too, each is that job's to settle.
     std::unordered_set<std::string> met = recorded;
@@ -1658,580 +1997,86 @@ void zCJobRecovery::SettleLostRecordsNames(std::vector<std::string>& endFolders,
     }
 }
 
+// Names of jobs whose record is gone, in the places the program's jobs write in (settled or said
+// by SettleLostRecordsNames). Whether there were any.
+bool SayLostRecordsNames(const std::string& recordFolder)
+{
+    std::vector<std::string> endFolders, waiting;
+    std::vector<zTKnownPlaceLook> looks;
+    for (const std::string& place : zCJobKnownPlaces::Places()) {
+        looks.emplace_back();
+        zTKnownPlaceLook& look = looks.back();
+        look.place = place;
+        std::vector<zTHostDirEntry> entries;
+        look.seen = HostListDirectory(place, entries);
+        if (!look.seen)
+            continue;
+        for (const zTHostDirEntry& entry : entries) {
+            const std::string path = HostJoinPath(place, entry.name);
+            std::string stem;
+            const bool endFolder = entry.isDirectory && IsEndFolder(entry.name);
+            if (!endFolder && (entry.isDirectory || !(HostNameBesideOf(entry.name, ".tmp", stem) ||
+                                                      HostNameBesideOf(entry.name, kKeptEnding, stem))))
+                continue;
+            look.tags.insert(zCJobRecord::TagOf(path));
+            (endFolder ? endFolders : waiting).push_back(path);
+        }
+    }
+    // The records there after the look, held ones too: a job that began since made its record
+    // before its first name.
+    std::vector<zTHostDirEntry> records;
+    if (!HostListDirectory(recordFolder, records))
+        return false;
+    // A record kept after an undo takes a tag of its own: what it names is its own too.
+    std::unordered_set<std::string> recorded, named, recordedPlaces;
+    FileKeys keys;
+    for (const zTHostDirEntry& entry : records) {
+        if (entry.isDirectory || !zCJobRecord::IsRecordName(entry.name))
+            continue;
+        recorded.insert(zCJobRecord::TagOf(entry.name));
+        zCJobRecord record;
+        zTJobRecordContents contents;
+        if (record.TakeOver(HostJoinPath(recordFolder, entry.name), contents)) {
+            const std::unordered_set<std::string> paths = NamesOf(contents, keys);
+            named.insert(paths.begin(), paths.end());
+            for (const std::string& folder : FoldersCovered(contents))
+                recordedPlaces.insert(PathKey(folder));
+        }
+    }
+    for (zTKnownPlaceLook& look : looks)
+        look.recorded = recordedPlaces.count(PathKey(look.place)) != 0;
+    // Nobody's whose names are gone, or that were said. A record's names under another spelling of
+    // their folder are that record's: its place is asked of the disk only where a record names any.
+    const auto notLost = [&recorded, &named, &keys](const std::string& path) {
+        return recorded.count(zCJobRecord::TagOf(path)) != 0 || (!named.empty() && named.count(keys.Of(path)) != 0) ||
+               WasSaid(path) || !Exists(path);
+    };
+    endFolders.erase(std::remove_if(endFolders.begin(), endFolders.end(), notLost), endFolders.end());
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), notLost), waiting.end());
+    const bool found = !endFolders.empty() || !waiting.empty();
+    SettleLostRecordsNames(endFolders, waiting, recorded);
+    zCJobKnownPlaces::Keep(looks);
+    return found;
+}
+
+} // namespace
+
+int zCJobRecovery::RecoverInterrupted()
+{
+    const int handled = Recover(nullptr);
+    zCJobKnownPlaces::RemoveLeftWrites();
+    // Once, at the program's start: a look through every place the program's jobs write in costs
+    // a look at every file there, which no job's start pays. What a job writes over are the records
+    // of killed jobs, settled before it reaches their folders.
+    if (SayLostRecordsNames(zJobEnd::RecordFolder()))
+        return handled + 1;
+    return handled;
+}
+
 int zCJobRecovery::RecoverBeforeJob(const std::vector<std::string>& records)
 {
     std::unordered_set<std::string> only;
     for (const std::string& record : records)
         only.insert(PathKey(record));
-    t_beforeJob = true;
-    try {
-        const int handled = Recover(&only);
-        t_beforeJob = false;
-        return handled;
-    } catch (...) {
-        t_beforeJob = false;
-        throw;
-    }
-}
-
-void zCJobRecovery::NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines)
-{
-    std::lock_guard<std::mutex> guard(g_saidLock);
-    g_saidWaiting[EndKey(end)].byJob.insert(lines.begin(), lines.end());
-}
-
-zTJobNames::Whose zTJobNames::Of(const std::string& hostPath) const
-{
-    // Without paths to go by (a tag alone ties the names), the folder is not asked of the disk.
-    const std::string key =
-        own.empty() && byOthers.empty() && disowned.empty() ? std::string() : keys->Of(hostPath);
-    if (byOthers.count(key) != 0)
-        return Another;
-    if (disowned.count(key) != 0)
-        return Nobody;
-    if (own.count(key) != 0 || zCJobRecord::IsTagged(NameOf(hostPath), tag))
-        return Own;
-    const std::string name = NameOf(hostPath);
-    return std::any_of(tags.begin(), tags.end(),
-                       [&name](const std::string& other) { return zCJobRecord::IsTagged(name, other); })
-               ? Another
-               : Nobody;
-}
-
-zTJobRecovered zCJobRecovery::RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const zTJobNames& names)
-{
-    // Before any row: a damaged part is said, and what an earlier start could not remove goes.
-    if (contents.record.damaged || contents.copy.damaged)
-        SayDamage(record, contents);
-    const std::string jobFolders = NamedFolders(JobPaths(contents));
-    std::vector<std::string> leftovers;
-    if (contents.hasLeftovers)
-        RemoveLeftovers(contents.leftovers, leftovers);
-
-    // The rows of the table at the top, in its order and words.
-    // Nothing readable.
-    if (NothingReadable(contents))
-        return SettleWithoutRecord(record, contents, names);
-    // What waits.
-    if (contents.hasWaiting)
-        return SayStillWaiting(record, contents, jobFolders, leftovers);
-    // What an earlier start could not remove, the mark or no end.
-    if (contents.hasLeftovers && (contents.committed || !contents.hasEnd))
-        return KeepOnlyLeftovers(record, contents, leftovers);
-    // No end, none damaged.
-    if (!contents.hasEnd && !contents.endDamaged)
-        return SettleBeforeEnd(record, contents, names, jobFolders);
-    // The mark.
-    if (contents.committed)
-        return FinishCommitted(record, contents, jobFolders, leftovers);
-    // The end, no mark, not refused; every new file in place, and an older file gone.
-    if (contents.hasEnd && !contents.refused && OlderFileGone(contents.end))
-        return FinishCommitted(record, contents, jobFolders, leftovers);
-    // A damaged end, its mark unknown.
-    if (!contents.hasEnd && contents.markUnknown)
-        return LeaveUndecided(record, contents, jobFolders);
-    // The end, no mark; or its end damaged, no mark.
-    return UndoUnfinished(record, contents, jobFolders, leftovers);
-}
-
-zTJobRecovered zCJobRecovery::SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const std::string& jobFolders, const std::vector<std::string>& leftovers)
-{
-    // Kept by an earlier version after an undo that was not whole: never replayed over what came
-    // later. What still waits is said once, as it stands now.
-    std::vector<zTJobWaiting> still;
-    for (const zTJobWaiting& thing : contents.waiting) {
-        if (Exists(thing.where))
-            still.push_back(thing);
-        else if (IsEndFolder(FolderOf(thing.where)))
-            HostRemoveDir(FolderOf(thing.where));
-    }
-    SayWaiting(jobFolders, still);
-    KeepLeftovers(record, contents, leftovers);
-    return Said(contents.record.damaged || contents.copy.damaged || contents.hasLeftovers || !still.empty());
-}
-
-zTJobRecovered zCJobRecovery::KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                const std::vector<std::string>& leftovers)
-{
-    const std::string kept = KeepLeftovers(record, contents, leftovers);
-    // Kept for the leftovers that still stay: what was said of them is not said again by a later
-    // start of this program (a job's among them) that finds the record as it left it.
-    return kept.empty() ? Said(true) : KeptAs(kept, RecordKey(kept));
-}
-
-zTJobRecovered zCJobRecovery::LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
-                                             const std::string& jobFolders)
-{
-    // Neither the end nor the mark can be read, and the older files may have begun to go: nothing
-    // is touched, and the record stays for the user.
-    Say(FormatResString(IDS_JOB_RECORD_UNDECIDED, zSTRING(jobFolders.c_str())));
-    SayEndFolders(contents.madeFolders);
-    record.Close();
-    // Kept as it is: what it waits for is said once, not by every job that finds it.
-    return KeptAs(record.GetPath(), std::string());
-}
-
-zTJobRecovered zCJobRecovery::SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                  const zTJobNames& names)
-{
-    const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Its file of places lost too: the places the program's jobs write in that hold its names (only
-    // the program's start comes here: such a record covers no folder a job's start could tell).
-    FileKeys keys;
-    std::vector<std::string> places = keys.Unique(contents.places);
-    if (places.empty()) {
-        for (const std::string& place : zCJobKnownPlaces::Places()) {
-            std::vector<zTHostDirEntry> entries;
-            // Its record's own files carry its tag too: they tell nothing of where it wrote.
-            std::string recordName;
-            if (HostListDirectory(place, entries) &&
-                std::any_of(entries.begin(), entries.end(), [&](const zTHostDirEntry& entry) {
-                    return !zCJobRecord::IsRecordName(entry.name) && !zCJobRecord::IsCopyName(entry.name, recordName) &&
-                           !zCJobRecord::IsPlacesName(entry.name, recordName) &&
-                           names.Of(HostJoinPath(place, entry.name)) == zTJobNames::Own;
-                }))
-                places.push_back(place);
-        }
-    }
-    const std::string where = NamedPlaces(places);
-    // An emptied or lost record is said as a damaged one is: what follows is what was found.
-    if (!damaged)
-        Say(places.empty()
-                ? FormatResString(IDS_JOB_RECORD_UNREADABLE_NOWHERE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()))
-                : FormatResString(IDS_JOB_RECORD_UNREADABLE, zSTRING(SpelledOnDisk(record.GetPath()).c_str()),
-                                  zSTRING(where.c_str())));
-    zTJobSettled settled;
-    settled.unchecked = contents.places.empty();
-    SettleByNames(places, contents, names, settled);
-    record.Remove();
-    if (!places.empty() && !settled.ownFound && !settled.saidForeign)
-        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(where.c_str())));
-    SaySettled(where, settled);
-    return Said(true);
-}
-
-zTJobRecovered zCJobRecovery::SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const zTJobNames& names, const std::string& jobFolders)
-{
-    const bool damaged = contents.record.damaged || contents.copy.damaged;
-    // Every folder the job wrote in, its end's own folders' too: a note the kill or the damage
-    // lost is found by its name. The older files in the end's own folders go first, while the
-    // waiting files they are compared with are still there.
-    std::vector<std::string> where;
-    const auto add = [&where](const std::string& folder) {
-        if (!folder.empty())
-            where.push_back(folder);
-    };
-    for (const std::string& made : contents.madeFiles)
-        add(FolderOf(IsEndFolder(FolderOf(made)) ? FolderOf(made) : made));
-    for (const std::string& made : contents.madeFolders)
-        add(FolderOf(made));
-    for (const std::string& place : contents.places)
-        add(place);
-    FileKeys keys;
-    where = keys.Unique(where);
-    zTJobSettled settled;
-    SettleByNames(where, contents, names, settled);
-    // What else the job noted as made goes: its other files, then its folders while empty.
-    std::vector<std::string> made;
-    for (const std::string& file : contents.madeFiles) {
-        if (!IsEndFolder(FolderOf(file)))
-            made.push_back(file);
-    }
-    RemoveMade(made, contents.madeFolders);
-    record.Remove();
-    for (const std::string& file : made) {
-        if (Exists(file))
-            settled.stays.push_back(file);
-    }
-    const std::string named = jobFolders.empty() ? NamedFolders(where) : jobFolders;
-    // Its end was made, and nothing of it waits: nothing is left to do.
-    if (!settled.ownFound && settled.endMade && settled.stays.empty()) {
-        Say(FormatResString(IDS_JOB_NOTHING_FOUND, zSTRING(named.c_str())));
-        return Said(true);
-    }
-    if (!settled.ownFound && (!contents.madeFiles.empty() || !contents.madeFolders.empty() || damaged))
-        settled.ownFound = true;
-    SaySettled(named, settled);
-    return Said(settled.ownFound || settled.saidForeign || !settled.stays.empty());
-}
-
-zTJobRecovered zCJobRecovery::FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const std::string& jobFolders, std::vector<std::string>& leftovers)
-{
-    // A target changed since the job left it keeps what it holds, and is named.
-    bool changed = false;
-    for (const zTJobEndFile& file : contents.end.files) {
-        if (contents.hasEnd && Exists(file.target) && !HoldsNew(file)) {
-            ReportChangedSince(file.target);
-            changed = true;
-        }
-    }
-    if (contents.hasEnd)
-        FinishEnd(contents.end, leftovers, true);
-    else
-        FinishByEndFolders(contents.madeFolders, leftovers);
-    // Its new files fill the folders it made.
-    RemoveMade(contents.madeFiles, std::vector<std::string>());
-    KeepLeftovers(record, contents, leftovers);
-    Say(FormatResString(changed ? IDS_JOB_RECOVERED_NEW_CHANGED : IDS_JOB_RECOVERED_NEW, zSTRING(jobFolders.c_str())));
-    return Said(true);
-}
-
-zTJobRecovered zCJobRecovery::UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                                             const std::string& jobFolders, std::vector<std::string>& leftovers)
-{
-    // Its end damaged, its renames may still have begun: the end's own folders tell.
-    zTJobUndo undo;
-    const bool whole = contents.hasEnd ? UndoEnd(contents.end, undo, std::string(), &record)
-                                       : UndoByEndFolders(contents, undo);
-    // One the job itself refused had said so: it was not interrupted.
-    const int said = contents.hasEnd && contents.refused ? IDS_JOB_REFUSED_UNDONE : IDS_JOB_RECOVERED_OLD;
-    for (const std::string& leftover : undo.leftovers)
-        AddOnce(leftovers, leftover);
-    if (!whole) {
-        // What waits for the user stays; the rest the job made goes as after any undo.
-        std::vector<std::string> made;
-        for (const std::string& file : contents.madeFiles) {
-            if (std::none_of(undo.waiting.begin(), undo.waiting.end(),
-                             [&file](const zTJobWaiting& thing) { return PathKey(thing.where) == PathKey(file); }))
-                made.push_back(file);
-        }
-        // A target that still holds the job's new bytes (held by another program), or whose older
-        // file could not take its name back, is tried again at the next start: the record stays
-        // as it is. What only waits for the user is said once, and the record goes.
-        const bool again = contents.hasEnd && (!undo.holdingNew.empty() || !undo.madeNew.empty() ||
-                                               std::any_of(undo.waiting.begin(), undo.waiting.end(),
-                                                           [](const zTJobWaiting& thing) { return !Exists(thing.target); }));
-        RemoveMade(made, again ? std::vector<std::string>() : contents.madeFolders);
-        // A target that still holds the job's bytes was said as such by the undo.
-        std::vector<zTJobWaiting> advice;
-        for (const zTJobWaiting& thing : undo.waiting) {
-            if (std::none_of(undo.holdingNew.begin(), undo.holdingNew.end(), [&thing](const zTJobWaiting& held) {
-                    return PathKey(held.target) == PathKey(thing.target);
-                }))
-                advice.push_back(thing);
-        }
-        SayWaiting(jobFolders, advice);
-        if (again)
-            return KeepForAnotherTry(record, contents, undo, leftovers);
-        KeepLeftovers(record, contents, leftovers);
-        return Said(true);
-    }
-    RemoveMade(contents.madeFiles, contents.madeFolders);
-    KeepLeftovers(record, contents, leftovers);
-    Say(FormatResString(said, zSTRING(jobFolders.c_str())));
-    return Said(true);
-}
-
-void zCJobRecovery::SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
-                                  const zTJobNames& names, zTJobSettled& settled)
-{
-    // The rows of the look's table at the top, in its order.
-    LookByNames look(notes, names, settled);
-    look.Look(folders);
-    look.Decide();
-    look.SettleOlderFiles();
-    look.SettleNotedTargets();
-    look.RemoveOwnNames();
-    look.SayNobodys();
-}
-
-// The line of a look by names, by what it did:
-//
-//  what the look did                                  | the line
-//  ---------------------------------------------------+---------------------------------------------
-//  an older file waits                                | a line each ("…waits as '…'"); its places lost,
-//                                                     |  one line for the job ("…nothing left tells
-//                                                     |  whether …")
-//  put back, its places lost                          | "…its record is gone: it has been undone by
-//                                                     |  the names it left"
-//  put back                                           | "…has been undone"
-//  finished, a target changed (named)                 | "…but for those named as changed" (its places
-//                                                     |  lost: "…Whether another of its files changed
-//                                                     |  … cannot be told without its record")
-//  finished, a waiting file of its target's bytes and | "…whether those are its new files or the
-//   its older copy's                                  |  older ones cannot be told …"
-//  finished, its places lost                          | "…once all of its files had taken their
-//                                                     |  places …"
-//  finished                                           | "…all of its files are the new ones"
-//  its own names found, nothing else                  | "…before its end: the files it left waiting
-//                                                     |  were removed"
-void zCJobRecovery::SaySettled(const std::string& jobFolders, const zTJobSettled& settled)
-{
-    for (const std::string& made : settled.newStays)
-        Say(FormatResString(IDS_JOB_NEW_FILE_STAYS, zSTRING(SpelledOnDisk(made).c_str())));
-    // With no record left, its waiting files that stay (nothing but their names ties them to it)
-    // are said in its line, which then may not call them removed.
-    zSTRING kept;
-    if (!settled.unproven.empty()) {
-        std::vector<std::string> folders;
-        for (const std::string& path : settled.unproven)
-            AddOnce(folders, FolderOf(path));
-        std::string in;
-        for (const std::string& folder : folders)
-            in += (in.empty() ? "'" : ", '") + SpelledOnDisk(folder) + "'";
-        kept = " " + FormatResString(IDS_JOB_LOST_RECORD_WAITING_KEPT,
-                                     zSTRING(std::to_string(settled.unproven.size()).c_str()), zSTRING(in.c_str()),
-                                     zSTRING(SpelledOnDisk(settled.unproven.front()).c_str()));
-        NoteSaid(settled.unproven);
-    }
-    const auto sayJob = [&kept, &jobFolders](int id) {
-        Say(FormatResString(id, zSTRING(jobFolders.c_str())) + kept);
-        kept = zSTRING();
-    };
-    // What was said changed, or stays new, is no older file.
-    const bool mixed = !settled.newStays.empty() || (settled.undone && settled.changed);
-    // Undone by its names alone, with its places lost: what it put where there was no file stays,
-    // so that not all of its files can be said to be the older ones. With no record left, that
-    // line, or the one of a job killed before its end, says it all.
-    const bool undoneUnchecked = settled.waiting.empty() && settled.unchecked &&
-                                 ((settled.putBack && !mixed) || (settled.recordless && settled.undone));
-    const bool recordlessBefore = settled.waiting.empty() && settled.recordless && !settled.endBegun;
-    bool undecidedSaid = false;
-    if (!settled.waiting.empty()) {
-        undecidedSaid = SayWaitingOf(jobFolders, settled, kept);
-        if (undecidedSaid)
-            kept = zSTRING();
-    } else if (recordlessBefore)
-        sayJob(kept.empty() ? IDS_JOB_LOST_RECORD_WAITING : IDS_JOB_MADE_UNKNOWN);
-    else if (undoneUnchecked)
-        sayJob(IDS_JOB_LOST_RECORD_UNDONE);
-    else if (settled.putBack && !mixed)
-        sayJob(IDS_JOB_RECOVERED_OLD);
-    else if (settled.endBegun && !settled.undone)
-        sayJob(FinishedLine(settled));
-    else if (settled.ownFound && settled.stays.empty() && !mixed)
-        sayJob(IDS_JOB_RECOVERED_WAITING);
-    for (const std::string& stays : settled.stays)
-        Say(FormatResString(IDS_JOB_WAITING_STAYS, zSTRING(jobFolders.c_str()), zSTRING(SpelledOnDisk(stays).c_str())));
-    // Undone by its names alone: its new files where there were none, and its folders, no name
-    // tells.
-    if (settled.unchecked && settled.ownFound && (settled.undone || !settled.endBegun) && !undoneUnchecked &&
-        !undecidedSaid && !recordlessBefore)
-        sayJob(IDS_JOB_MADE_UNKNOWN);
-    if (!kept.empty())
-        SayUnnamed(settled.unproven);
-}
-
-std::string zCJobRecovery::KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const std::vector<std::string>& leftovers)
-{
-    if (leftovers.empty()) {
-        record.Remove();
-        return std::string();
-    }
-    NoteOwnSecondNames(leftovers);
-    // The same leftovers as before: the record stays as it is, so that it never grows at a start.
-    if (contents.hasLeftovers && contents.leftovers == leftovers && !contents.hasEnd && !contents.hasWaiting &&
-        !contents.record.damaged && !contents.copy.damaged) {
-        record.Close();
-        return record.GetPath();
-    }
-    // A new record that holds only what still has to go takes the place of this one.
-    zCJobRecord kept;
-    if (kept.Create(zJobEnd::RecordFolder()) && kept.NoteLeftovers(leftovers)) {
-        kept.Close();
-        record.Remove();
-        return kept.GetPath();
-    }
-    kept.Remove();
-    record.Close();
-    return record.GetPath();
-}
-
-zTJobRecovered zCJobRecovery::KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                                const zTJobUndo& undo, const std::vector<std::string>& leftovers)
-{
-    NoteOwnSecondNames(leftovers);
-    if (leftovers == contents.leftovers && contents.refused && !contents.record.damaged && !contents.copy.damaged) {
-        record.Close();
-        return KeptAs(record.GetPath(), EndKey(contents.end));
-    }
-    // Rewritten rather than added to, with only what the undo could not do: its copy too only where
-    // the two are no more than the start read (a record that lost its end was read from its copy
-    // alone), so that the record files never grow at a start.
-    const zTJobEnd end = StillToDo(contents.end, undo);
-    zTHostFileStamp places;
-    HostReadStamp(zCJobRecord::PlacesPathOf(record.GetPath()), places);
-    const std::uintmax_t read = contents.record.size + contents.copy.size + static_cast<std::uintmax_t>(places.size);
-    // Of the targets the file of places notes, only those still to do: the others hold what they
-    // held before the job, which a look by names would call changed.
-    zTJobRecordContents notes = contents;
-    notes.notedTargets.erase(std::remove_if(notes.notedTargets.begin(), notes.notedTargets.end(),
-                                            [&end](const zTJobNotedTarget& noted) {
-                                                return std::none_of(end.files.begin(), end.files.end(),
-                                                                    [&noted](const zTJobEndFile& file) {
-                                                                        return PathKey(file.target) ==
-                                                                               PathKey(noted.target);
-                                                                    });
-                                            }),
-                             notes.notedTargets.end());
-    zCJobRecord kept;
-    bool written = kept.Create(zJobEnd::RecordFolder());
-    if (written)
-        kept.AddPlaces(notes);
-    written = written && kept.WriteEnd(end, false);
-    for (std::size_t i = 0; written && i < end.files.size(); ++i) {
-        if (end.files[i].placed)
-            written = kept.NotePlaced(i, end.files[i].left);
-    }
-    // An undo in part (of a refused end or of one a kill cut short) can look like a made end, an
-    // older file back and its new file gone: the mark keeps every later start from finishing it.
-    written = written && kept.NoteRefused() && (leftovers.empty() || kept.NoteLeftovers(leftovers));
-    if (written) {
-        zTHostFileStamp keptPlaces;
-        HostReadStamp(zCJobRecord::PlacesPathOf(kept.GetPath()), keptPlaces);
-        if (2 * kept.Size() + static_cast<std::uintmax_t>(keptPlaces.size) <= read)
-            written = kept.WriteCopy();
-    }
-    if (written) {
-        kept.Close();
-        record.Remove();
-        return KeptAs(kept.GetPath(), EndKey(end));
-    }
-    kept.Remove();
-    record.Close();
-    return KeptAs(record.GetPath(), EndKey(contents.end));
-}
-
-void zCJobRecovery::RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay)
-{
-    // A record kept before may list one twice.
-    std::unordered_set<std::string> met;
-    std::vector<std::string> removed;
-    for (const std::string& leftover : paths) {
-        if (!met.insert(PathKey(leftover)).second)
-            continue;
-        const bool stood = Exists(leftover);
-        // Spelled while it is there to be looked at.
-        const std::string named = stood ? SpelledOnDisk(leftover) : leftover;
-        if (!RemoveLeftover(leftover))
-            stay.push_back(leftover);
-        // An end's folder that still holds an older file that waits stays, and is not said gone.
-        else if (stood && !Exists(leftover)) {
-            removed.push_back(named);
-            // The end's own folder it was in goes with its last file, listed or not (its name as
-            // the disk spells it: a script job's paths come upper-cased).
-            if (IsEndFolder(SpelledOnDisk(FolderOf(leftover))))
-                HostRemoveDir(FolderOf(leftover));
-        }
-        // One that still holds a leftover that stays (held) stays listed with it: it goes when that does.
-        else if (stood && std::any_of(stay.begin(), stay.end(), [&leftover](const std::string& kept) {
-                     return PathKey(FolderOf(kept)) == PathKey(leftover);
-                 }))
-            stay.push_back(leftover);
-    }
-    // One line a record, however many there were: a failed job may leave hundreds.
-    if (removed.size() == 1)
-        Say(FormatResString(IDS_JOB_LEFTOVER_REMOVED, zSTRING(removed.front().c_str())));
-    else if (!removed.empty())
-        Say(FormatResString(IDS_JOB_LEFTOVERS_REMOVED, zSTRING(std::to_string(removed.size()).c_str()),
-                            zSTRING(removed.front().c_str())));
-    // What still cannot go is said too: the line that said the next start removes it is no longer
-    // true. A folder listed only because a leftover that stays is in it is not counted apart.
-    std::vector<std::string> still;
-    for (const std::string& leftover : stay) {
-        if (std::none_of(stay.begin(), stay.end(), [&leftover](const std::string& inside) {
-                return PathKey(FolderOf(inside)) == PathKey(leftover);
-            }))
-            still.push_back(leftover);
-    }
-    if (!still.empty())
-        Say(FormatResString(IDS_JOB_LEFTOVERS_STAY, zSTRING(std::to_string(still.size()).c_str()),
-                            zSTRING(SpelledOnDisk(still.front()).c_str())));
-}
-
-void zCJobRecovery::SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting)
-{
-    for (const zTJobWaiting& thing : waiting) {
-        const std::string target = SpelledOnDisk(thing.target);
-        const std::string where = SpelledOnDisk(thing.where);
-        // Something else stands there now: moving the older file there would replace it.
-        if (Exists(thing.target))
-            Say(FormatResString(IDS_JOB_OLDER_WAITS, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
-                                zSTRING(where.c_str())));
-        else
-            Say(FormatResString(IDS_JOB_STILL_WAITING, zSTRING(jobFolders.c_str()), zSTRING(target.c_str()),
-                                zSTRING(where.c_str()), zSTRING(target.c_str())));
-    }
-    std::vector<std::string> where;
-    for (const zTJobWaiting& thing : waiting)
-        where.push_back(thing.where);
-    NoteSaid(where);
-}
-
-bool zCJobRecovery::SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled, const zSTRING& more)
-{
-    std::vector<zTJobWaiting> waiting, undecided;
-    for (const zTJobWaiting& thing : settled.waiting)
-        (settled.unchecked && Exists(thing.target) ? undecided : waiting).push_back(thing);
-    SayWaiting(jobFolders, waiting);
-    if (undecided.empty())
-        return false;
-    Say(FormatResString(IDS_JOB_LOST_RECORD_MIXED, zSTRING(jobFolders.c_str()),
-                        zSTRING(std::to_string(undecided.size()).c_str()),
-                        zSTRING(SpelledOnDisk(undecided.front().target).c_str()),
-                        zSTRING(SpelledOnDisk(FolderOf(undecided.front().where)).c_str())) +
-        more);
-    std::vector<std::string> where;
-    for (const zTJobWaiting& thing : undecided)
-        where.push_back(thing.where);
-    NoteSaid(where);
-    return true;
-}
-
-void zCJobRecovery::SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents)
-{
-    const auto say = [](const std::string& path, const zTJobRecordFile& file) {
-        if (!file.damaged)
-            return;
-        Say(FormatResString(IDS_JOB_RECORD_DAMAGED, zSTRING(SpelledOnDisk(path).c_str()),
-                            zSTRING(std::to_string(file.damagedAt).c_str()), zSTRING(std::to_string(file.size).c_str())));
-    };
-    say(record.GetPath(), contents.record);
-    say(zCJobRecord::CopyPathOf(record.GetPath()), contents.copy);
-}
-
-void zCJobRecovery::SayEndFolders(const std::vector<std::string>& madeFolders)
-{
-    for (const std::string& folder : madeFolders) {
-        std::vector<zTHostDirEntry> entries;
-        if (IsEndFolder(folder) && HostListDirectory(folder, entries))
-            Say(FormatResString(IDS_JOB_END_FOLDER_HOLDS, zSTRING(SpelledOnDisk(folder).c_str()),
-                                zSTRING(std::to_string(entries.size()).c_str())));
-    }
-}
-
-void zCJobRecovery::NoteOwnSecondNames(const std::vector<std::string>& leftovers)
-{
-    std::lock_guard<std::mutex> guard(g_ownNamesLock);
-    for (const std::string& leftover : leftovers) {
-        const std::string endFolder = FolderOf(leftover);
-        if (!IsEndFolder(endFolder))
-            continue;
-        std::vector<std::string>& names = g_ownNames[PathKey(NameOf(leftover))];
-        if (std::find(names.begin(), names.end(), leftover) == names.end())
-            names.push_back(leftover);
-    }
-}
-
-int zCJobRecovery::OwnSecondNamesOf(const std::string& target)
-{
-    std::vector<std::string> names;
-    {
-        std::lock_guard<std::mutex> guard(g_ownNamesLock);
-        const auto found = g_ownNames.find(PathKey(NameOf(target)));
-        if (found == g_ownNames.end())
-            return 0;
-        names = found->second;
-    }
-    int count = 0;
-    for (const std::string& name : names) {
-        if (SameFile(name, target))
-            ++count;
-    }
-    return count;
+    return Recover(&only);
 }

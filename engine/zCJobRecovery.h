@@ -3,7 +3,9 @@
 // (from the job's record, zCJobRecord).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -44,13 +46,15 @@ struct zTJobNames {
     std::unordered_set<std::string> byOthers;  // keys of the paths the other records name
     std::unordered_set<std::string> tags;      // the other records' tags, held ones too
     std::unordered_set<std::string> disowned;  // keys of paths of its tag the record says are not its own
+    // Who looks: a job's start, before it writes, or the program's start, whose look through the
+    // known places after the records says the names of nobody's known there.
+    bool beforeJob = false;
     // Those the sets above were made with: each folder asked of the disk once a start.
     std::shared_ptr<zJobEnd::FileKeys> keys = std::make_shared<zJobEnd::FileKeys>();
     Whose Of(const std::string& hostPath) const;
 };
 
-// The record of an earlier job's end that a job's start found unsettled, and the folders its end
-// covers: those it wrote in, made or removed, and those they lie in.
+// The record of an earlier job's end that a job's start found unsettled, and the folders it covers.
 struct zTJobEarlierEnd {
     std::string record;
     std::vector<std::string> folders;
@@ -67,11 +71,9 @@ struct zTJobSettled {
     // whether the new file or the older one stands there cannot be told.
     bool sameBytes = false;
     // The file of places was lost: nothing notes what the end left in its targets, nor the folders
-    // the job made. A target whose waiting file is gone may hold the job's bytes or a save since:
-    // it stays, and its older file waits.
+    // the job made.
     bool unchecked = false;
-    // No record of the job is left: its names are its by their shape alone, which proves nothing of
-    // whose bytes they hold. Of its waiting files, only one whose bytes stand in its place too goes.
+    // No record of the job is left: its names are its by their shape alone.
     bool recordless = false;
     std::vector<std::string> unproven;  // its waiting files that stay so, said as nobody's known
     std::vector<zTJobWaiting> waiting;  // older files beside a target that holds something else
@@ -84,14 +86,11 @@ struct zTJobSettled {
 };
 
 // What a start did with one record, as the step of its row returns it: whether it said anything,
-// and whether the record stays for another try, under what end's names and as what file (a later
-// start that finds it as it was says none of the same lines again).
+// and whether the record stays as it was read with nothing moved, removed or settled (a job's start
+// then says none of its lines: the job that kept it, or the program's start, said them).
 struct zTJobRecovered {
     bool said = false;
-    bool kept = false;
-    std::string endKey;      // the end's names as kept, or the record's kept for its leftovers; empty:
-                             // a record kept as it was read
-    zTHostFileStamp record;  // the record as kept
+    bool unchanged = false;
 };
 
 class zCJobRecovery {
@@ -102,21 +101,30 @@ public:
     // record: the job's, which names a whole new file kept beside a damaged target before it is made.
     static bool UndoEnd(const zTJobEnd& end, zTJobUndo& undo, const std::string& torn = std::string(),
                         zCJobRecord* record = nullptr);
-    // What an undo not whole leaves to do of an end, to keep for another try.
-    static zTJobEnd LeftToDo(const zTJobEnd& end, const zTJobUndo& undo);
+    // Keeps in a record of a new tag (so that a start that finds it lost never takes the names the
+    // job gave for its own), for another try, what an undo not whole left to do of an end, and what
+    // could not be removed. Of the targets notes holds, only those still to do (the others hold what
+    // they held before the job); marked refused, as an undo in part can look like a made end. Its
+    // copy is made with the end, or, given room, only where the record files do not grow. False when
+    // it could not be written.
+    static bool KeepLeftToDo(zTJobRecordContents notes, const zTJobEnd& end, const zTJobUndo& undo,
+                             const std::vector<std::string>& leftovers,
+                             std::optional<std::uintmax_t> room = std::nullopt);
+    // Keeps only leftovers, in a record of their own; false when it could not be written.
+    static bool KeepLeftoversApart(const std::vector<std::string>& leftovers);
     // The rest of an end whose files are all in place: the older files go, then the folders.
-    // What could not be removed is said and listed in leftovers; recorded: a record keeps them for
+    // What could not be removed is said as a warning (the job's files are in place) and listed in
+    // leftovers, the end's own folders that keep them included; recorded: a record keeps them for
     // a later start to remove.
     static void FinishEnd(const zTJobEnd& end, std::vector<std::string>& leftovers, bool recorded);
-    // Removes what a job made beside its files and that did not take a place.
+    // Removes what a job made beside its files and that did not take a place: its scratch files,
+    // then the folders it made while they are empty.
     static void RemoveMade(const std::vector<std::string>& files, const std::vector<std::string>& madeFolders);
 
     // Finishes or undoes what every job a killed program left in the record folder made, one
-    // line a job in the output; records of jobs still running stay. The records handled. What an
-    // end kept for another try still waits for is not said again by a later start of this program
-    // that finds it as it was. A record over a folder out of reach waits for a start that reaches
-    // it, said once. Names of jobs whose record is gone, in the places the program's jobs write
-    // in, are said once and left.
+    // line a job in the output; records of jobs still running stay. The records handled. A record
+    // over a folder out of reach waits for a start that reaches it, said once. Names of jobs whose
+    // record is gone, in the places the program's jobs write in, are settled or said once.
     static int RecoverInterrupted();
     // The records of jobs not running, read as a job begins and left as they are: each with the
     // folders its end covers. One with nothing readable whose file of places is lost too names no
@@ -124,71 +132,12 @@ public:
     // which is the program's start's, not a job's.
     static std::vector<zTJobEarlierEnd> EarlierEnds();
     // As RecoverInterrupted, for the records named alone (of EarlierEnds), before a job reaches their
-    // folders: nor is what the refused job itself said said again. Names of jobs whose record is gone
-    // are the program's start's to say.
+    // folders. Names of jobs whose record is gone are the program's start's to say.
     static int RecoverBeforeJob(const std::vector<std::string>& records);
-    // The lines the undo of a refused end said of what still waits, its record kept for another try.
-    static void NoteSaidWhileWaiting(const zTJobEnd& end, const std::vector<std::string>& lines);
 
     // Second names of older files in an end's folder that another program's hold kept: noted
     // when they could not go, and counted for a later job, which writes a target in place only
     // for names that are not the program's own.
     static void NoteOwnSecondNames(const std::vector<std::string>& leftovers);
     static int OwnSecondNamesOf(const std::string& target);
-
-private:
-    // The records taken over and settled, of those named alone (null: all of them).
-    static int Recover(const std::unordered_set<std::string>* only);
-    // Finishes, undoes or says what waits of one record taken over: the table at the top of the
-    // source, a step a row, in its order. What the step did, and whether the record stays.
-    static zTJobRecovered RecoverOne(zCJobRecord& record, const zTJobRecordContents& contents,
-                                     const zTJobNames& names);
-    // The steps of the rows.
-    static zTJobRecovered SettleWithoutRecord(zCJobRecord& record, const zTJobRecordContents& contents,
-                                              const zTJobNames& names);
-    static zTJobRecovered SayStillWaiting(zCJobRecord& record, const zTJobRecordContents& contents,
-                                          const std::string& jobFolders, const std::vector<std::string>& leftovers);
-    static zTJobRecovered KeepOnlyLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                            const std::vector<std::string>& leftovers);
-    static zTJobRecovered LeaveUndecided(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const std::string& jobFolders);
-    static zTJobRecovered SettleBeforeEnd(zCJobRecord& record, const zTJobRecordContents& contents,
-                                          const zTJobNames& names, const std::string& jobFolders);
-    static zTJobRecovered FinishCommitted(zCJobRecord& record, const zTJobRecordContents& contents,
-                                          const std::string& jobFolders, std::vector<std::string>& leftovers);
-    static zTJobRecovered UndoUnfinished(zCJobRecord& record, const zTJobRecordContents& contents,
-                                         const std::string& jobFolders, std::vector<std::string>& leftovers);
-    // Looks in the folders for the job's own end folders and waiting files by their names, and
-    // finishes or undoes what it finds, with the targets and folders its file of places notes;
-    // names of nobody's known are said and left (the look's table at the top of the source).
-    static void SettleByNames(const std::vector<std::string>& folders, const zTJobRecordContents& notes,
-                              const zTJobNames& names, zTJobSettled& settled);
-    static void SaySettled(const std::string& jobFolders, const zTJobSettled& settled);
-    // Names of jobs whose record is gone, in the places the program's jobs write in: a tag drawn at
-    // random ties waiting files, and the end folders beside them, to one job, settled as an emptied
-    // record's are and said in one line; the rest is said, a line a place, and left.
-    static void SettleLostRecordsNames(std::vector<std::string>& endFolders, std::vector<std::string>& waiting,
-                                       const std::unordered_set<std::string>& recorded);
-    // Keeps only what could not be removed, in a record of its own, or removes the record when
-    // nothing is left. The record kept (none: empty).
-    static std::string KeepLeftovers(zCJobRecord& record, const zTJobRecordContents& contents,
-                                     const std::vector<std::string>& leftovers);
-    // Keeps what the undo could not do of the end for the next start to try again, with what could
-    // not be removed.
-    static zTJobRecovered KeepForAnotherTry(zCJobRecord& record, const zTJobRecordContents& contents,
-                                            const zTJobUndo& undo, const std::vector<std::string>& leftovers);
-    static void RemoveLeftovers(const std::vector<std::string>& paths, std::vector<std::string>& stay);
-    static void SayWaiting(const std::string& jobFolders, const std::vector<zTJobWaiting>& waiting);
-    // What waits of a look by names: a line an older file, but where its file of places is lost,
-    // nothing tells whose bytes a target that stands holds (the job's or a save since): those stay,
-    // said in one line for the job, which says what no name tells too, and more. Whether that line
-    // was said.
-    static bool SayWaitingOf(const std::string& jobFolders, const zTJobSettled& settled,
-                             const zSTRING& more = zSTRING());
-    static void SayDamage(const zCJobRecord& record, const zTJobRecordContents& contents);
-    // Names of jobs whose record is gone (end folders, waiting files), in the places the program's
-    // jobs write in: said once, never touched. Whether it said anything.
-    static bool SayLostRecordsNames(const std::string& recordFolder);
-    // What each of the end's own folders the record lists still holds.
-    static void SayEndFolders(const std::vector<std::string>& madeFolders);
 };

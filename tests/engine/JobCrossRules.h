@@ -209,7 +209,9 @@ inline const char kUserBytesLost[] = "a byte the user or a later job wrote is lo
 inline const char kOlderLost[] = "an older file is neither in its target nor named where it waits";
 inline const char kMixtureUnsaid[] = "a mixture is left unsaid";
 inline const char kLineUntrue[] = "a line is not true of the disk after it";
-inline const char kSaidAgain[] = "a start says again what the one before said, or the last start says or changes anything";
+inline const char kSaidAgain[] =
+    "a start says again what the one before said (but of a record that stays as it was), or the last start says or "
+    "changes anything new";
 inline const char kRecordGrew[] = "the record files grew";
 inline const char kLeftUnnamed[] = "something of the job is left beside, unnamed";
 inline const char kSilentChange[] = "a start changes the disk and says nothing";
@@ -595,7 +597,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             fault(kWaitUnsaid, at + std::to_string(one.recordBefore) + " bytes of records left unsaid");
         // A start after another with the same holds says nothing again: what waits is said once. A
         // later job killed between them left an end of its own to tell of, maybe in the same words:
-        // a line that names nothing but its folder and the later job's files.
+        // a line that names nothing but its folder and the later job's files. A record that stays as
+        // it was, nothing changed, is told again to the new session a program's start begins.
         // A start that could not reach the project folder told nothing of it: the one after it tells.
         std::size_t looked = s;
         while (looked > 0 && starts[looked - 1].away)
@@ -611,7 +614,8 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
                                                          });
                    });
         };
-        if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held) {
+        const bool remindsOfRecord = one.recordBefore > 0 && one.recordAfter == one.recordBefore;
+        if (s > 0 && s + 1 < starts.size() && starts[s - 1].held == one.held && !remindsOfRecord) {
             for (const std::string& line : one.lines) {
                 const std::vector<std::string>& previous = starts[s - 1].lines;
                 if (std::find(previous.begin(), previous.end(), line) != previous.end() &&
@@ -624,7 +628,7 @@ inline std::vector<Fault> CheckStarts(const std::vector<Start>& starts, const Me
             const Start& previous = starts[s - 1];
             for (const std::string& line : one.lines) {
                 if (std::find(previous.lines.begin(), previous.lines.end(), line) == previous.lines.end() ||
-                    line.find("cannot be read from its damaged record") == std::string::npos)
+                    (!remindsOfRecord && line.find("cannot be read from its damaged record") == std::string::npos))
                     fault(kSaidAgain, at + line);
             }
             if (one.after != one.before)

@@ -6,7 +6,8 @@
 // - every older file is in its target or named where it waits;
 // - no mixture of older and new files is left unsaid;
 // - each line is true of the disk after it;
-// - what waits is said once: a start says nothing again, and the last changes nothing;
+// - what waits is said once: a start says nothing again (but a program's start, of a record that
+//   stays as it was), and the last changes nothing;
 // - the record files never grow;
 // - nothing of the job is left beside what is named.
 // Each crossing is made around one state of the program's list of the places its jobs write in

@@ -1081,9 +1081,10 @@ TEST_F(JobStartTest, LeftoversOfAnEarlierJobAreSaidInOneLineAndOneThatStaysOnce)
 #endif
 
 // An earlier end refused, its undo not whole: a file of it (a target holding its new bytes, or a
-// new file of the job) stays held. While it is held, later jobs over other files end well and say
-// nothing of it (the earlier job said it); one that writes the held file is refused on it, naming
-// it; once it is let go, the next job settles the earlier end first and says so, once.
+// new file of the job) stays held. Each start of the program tells its new session again what
+// waits; while it is held, later jobs over other files end well and say nothing of it (the earlier
+// job, or the start, said it); one that writes the held file is refused on it, naming it; once it
+// is let go, the next job settles the earlier end first and says so, once.
 TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
 {
     struct Case {
@@ -1119,6 +1120,13 @@ TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
         ASSERT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
         const Names earlierRecords = Records();
         ASSERT_EQ(earlierRecords.size(), 1u);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("program start " + std::to_string(start));
+            host.Clear();
+            zCJobChange::RecoverInterrupted();
+            EXPECT_TRUE(HasLine(held)) << ::testing::PrintToString(Texts());
+            EXPECT_EQ(Records(), earlierRecords);
+        }
 
         for (int job = 0; job < 2; ++job) {
             SCOPED_TRACE("later job " + std::to_string(job));
@@ -1167,6 +1175,49 @@ TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
         EXPECT_TRUE(records.Names("").empty()) << ::testing::PrintToString(records.Names(""));
         zCJobChange::SetEndStepPathHook(nullptr);
     }
+}
+
+// An earlier end refused with two targets held: once one is let go, the next job's try brings it
+// back and, having changed something, says all of its lines, the one of the target still held too;
+// the job after it, whose try changes nothing, says none.
+TEST_F(JobStartTest, AJobsStartSaysAnEarlierEndsLinesWhereItsTryChangedSomething)
+{
+    EmptyProject("older a", "older b");
+    box.Write("c.d", "older c");
+    bool refusedC = false;
+    bool holdA = true;
+    zCJobChange::SetEndStepPathHook([&](const std::string& path) {
+        errno = EACCES;
+        if (path == box.Native("c.d") && !refusedC) {
+            refusedC = true;
+            return false;
+        }
+        return !(refusedC && ((holdA && path == box.Native("a.d")) || path == box.Native("b.d")));
+    });
+    {
+        zCJobChange change;
+        WriteFile("\\a.d", "new a");
+        WriteFile("\\b.d", "new b");
+        WriteFile("\\c.d", "new c");
+        EXPECT_FALSE(change.Finish());
+    }
+    ASSERT_EQ(box.Read("a.d"), "new a");
+    ASSERT_EQ(box.Read("b.d"), "new b");
+    holdA = false;
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE("later job " + std::to_string(job));
+        host.Clear();
+        {
+            zCJobChange change;
+            WriteFile("\\x.d", "later x");
+            EXPECT_TRUE(change.Finish()) << ::testing::PrintToString(Texts());
+        }
+        EXPECT_EQ(box.Read("a.d"), "older a");
+        EXPECT_EQ(box.Read("b.d"), "new b");
+        EXPECT_EQ(HasLine(box.Native("b.d")), job == 0) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(Records().size(), 1u);
+    }
+    zCJobChange::SetEndStepPathHook(nullptr);
 }
 
 // A record held by a job that still runs, of this program or another, is not touched.
