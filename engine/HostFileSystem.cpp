@@ -59,6 +59,21 @@ void ClearSystemReason()
 #endif
 }
 
+// The listings a change may have made stale are read again (none given: every one); the
+// change's errno stays.
+bool ForgettingListings(bool done, const std::string& hostPath = std::string(), const std::string& other = std::string())
+{
+    const int error = errno;
+    if (hostPath.empty())
+        HostForgetListings();
+    else
+        HostForgetListingOf(hostPath);
+    if (!other.empty())
+        HostForgetListingOf(other);
+    errno = error;
+    return done;
+}
+
 char FoldAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -312,29 +327,6 @@ bool HostExists(const std::string& hostPath)
 }
 
 namespace {
-bool IsHeldBeside(const std::string& hostPath);
-}
-
-bool HostRemoveFile(const std::string& hostPath)
-{
-    // A file being written beside its target was never in the job's view.
-    zCHostJobView* change = zCHostJobView::Active();
-    if (change && !IsHeldBeside(hostPath))
-        return change->RemoveFile(hostPath);
-#ifdef _WIN32
-    _doserrno = 0;
-    const bool removed = std::remove(hostPath.c_str()) == 0;
-    const int error = RefusalOfRuntime();
-#else
-    const bool removed = unlink(hostPath.c_str()) == 0;
-    const int error = errno;
-#endif
-    HostForgetListingOf(hostPath);
-    errno = error;
-    return removed;
-}
-
-namespace {
 
 bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostPath)
 {
@@ -367,12 +359,8 @@ bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->Rename(fromHostPath, toHostPath);
-    const bool renamed = RenameNoReplace(fromHostPath, toHostPath);
-    const int error = errno;
     // A folder renamed takes every listing below it along.
-    HostForgetListings();
-    errno = error;
-    return renamed;
+    return ForgettingListings(RenameNoReplace(fromHostPath, toHostPath));
 }
 
 namespace {
@@ -445,15 +433,6 @@ bool BesideNameTargetOf(const std::string& name, std::string& targetName, const 
     return true;
 }
 
-// "<target name>.~<8 hex digits><ending>", or a job's "<target name>.~<19 hex digits><ending>":
-// the target's name, or false. A name is of one width alone: the mark stands where the other
-// width has digits.
-bool BesideNameTarget(const std::string& name, std::string& targetName, const char* ending = kBesideEnd)
-{
-    return BesideNameTargetOf(name, targetName, ending, kBesideDigits) ||
-           BesideNameTargetOf(name, targetName, ending, kTaggedDigits);
-}
-
 // A name of the pattern no earlier call of this process gave (a counter through a mixing
 // bijection), and unlike another process's (seeded by the clock, the process folded into every
 // draw: a process forked from this one goes on with a copy of the counter). With a tag (a job's),
@@ -496,6 +475,15 @@ void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& n
 #endif
     dir = cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
     name = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+bool IsHeldBeside(const std::string& hostPath)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(hostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    return g_heldBeside.count(FoldedName(name)) != 0;
 }
 
 // What a name beside the target begins with: the target's name, cut where the whole would pass
@@ -927,10 +915,7 @@ std::string HostFoldName(const std::string& name)
 {
     if (const zTHostNameFolder folder = g_nameFolder.load())
         return folder(name);
-    std::string folded = name;
-    for (char& c : folded)
-        c = FoldAscii(c);
-    return folded;
+    return FoldedName(name);
 }
 
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder)
@@ -960,10 +945,7 @@ bool HostLinkFile(const std::string& existingHostPath, const std::string& newHos
         linked = link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
 #endif
     }
-    const int error = errno;
-    HostForgetListingOf(newHostPath);
-    errno = error;
-    return linked;
+    return ForgettingListings(linked, newHostPath);
 }
 
 bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toHostPath)
@@ -978,11 +960,7 @@ bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toH
         renamed = std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
 #endif
     }
-    const int error = errno;
-    HostForgetListingOf(fromHostPath);
-    HostForgetListingOf(toHostPath);
-    errno = error;
-    return renamed;
+    return ForgettingListings(renamed, fromHostPath, toHostPath);
 }
 
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
@@ -1045,12 +1023,8 @@ bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHo
         errno = ENOSYS;
         return false;
     }
-    const bool renamed = rename(fromHostPath, toHostPath, replace, g_flushObserver.load());
-    const int error = errno;
-    HostForgetListingOf(fromHostPath);
-    HostForgetListingOf(toHostPath);
-    errno = error;
-    return renamed;
+    return ForgettingListings(rename(fromHostPath, toHostPath, replace, g_flushObserver.load()), fromHostPath,
+                              toHostPath);
 }
 
 bool HostRenamesFlush()
@@ -1215,9 +1189,11 @@ std::string HostNameBeside(const std::string& hostPath, const char* ending, cons
     return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail), ending, tag));
 }
 
+// A name is of one width alone: the mark stands where the other width has digits.
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem)
 {
-    return BesideNameTarget(name, stem, ending);
+    return BesideNameTargetOf(name, stem, ending, kBesideDigits) ||
+           BesideNameTargetOf(name, stem, ending, kTaggedDigits);
 }
 
 std::string HostBesideDigits(const std::string& name)
@@ -1256,9 +1232,8 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
     std::fclose(from);
     if (to && !copied)
         std::remove(toHostPath.c_str());
-    HostForgetListingOf(toHostPath);
     errno = error;
-    return copied;
+    return ForgettingListings(copied, toHostPath);
 }
 
 bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath)
@@ -1380,16 +1355,21 @@ void HostReleaseBeside(const std::string& besideHostPath)
     g_heldBeside.erase(FoldedName(name));
 }
 
-namespace {
-bool IsHeldBeside(const std::string& hostPath)
+bool HostRemoveFile(const std::string& hostPath)
 {
-    std::string dir;
-    std::string name;
-    SplitHostPath(hostPath, dir, name);
-    std::lock_guard<std::mutex> guard(g_besideLock);
-    return g_heldBeside.count(FoldedName(name)) != 0;
+    // A file being written beside its target was never in the job's view.
+    zCHostJobView* change = zCHostJobView::Active();
+    if (change && !IsHeldBeside(hostPath))
+        return change->RemoveFile(hostPath);
+    ClearSystemReason();
+#ifdef _WIN32
+    const bool removed = std::remove(hostPath.c_str()) == 0;
+#else
+    const bool removed = unlink(hostPath.c_str()) == 0;
+#endif
+    errno = RefusalOfRuntime();
+    return ForgettingListings(removed, hostPath);
 }
-} // namespace
 
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
 {
@@ -1411,11 +1391,7 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
         }
 #endif
     }
-    const int error = errno;
-    HostForgetListingOf(writtenHostPath);
-    HostForgetListingOf(targetHostPath);
-    errno = error;
-    return replaced;
+    return ForgettingListings(replaced, writtenHostPath, targetHostPath);
 }
 
 bool HostMakeDir(const std::string& hostPath)
@@ -1427,27 +1403,21 @@ bool HostMakeDir(const std::string& hostPath)
 #else
     const bool made = mkdir(hostPath.c_str(), 0777) == 0;
 #endif
-    const int error = errno;
-    HostForgetListingOf(hostPath);
-    errno = error;
-    return made;
+    return ForgettingListings(made, hostPath);
 }
 
 bool HostRemoveDir(const std::string& hostPath)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->RemoveDir(hostPath);
+    ClearSystemReason();
 #ifdef _WIN32
-    _doserrno = 0;
     const bool removed = _rmdir(hostPath.c_str()) == 0;
-    const int error = RefusalOfRuntime();
 #else
     const bool removed = rmdir(hostPath.c_str()) == 0;
-    const int error = errno;
 #endif
-    HostForgetListings();
-    errno = error;
-    return removed;
+    errno = RefusalOfRuntime();
+    return ForgettingListings(removed);
 }
 
 bool HostChangeDir(const std::string& hostPath)
@@ -1457,11 +1427,8 @@ bool HostChangeDir(const std::string& hostPath)
 #else
     const bool changed = chdir(hostPath.c_str()) == 0;
 #endif
-    const int error = errno;
     // A folder spelled from the root lies on the current drive.
-    HostForgetListings();
-    errno = error;
-    return changed;
+    return ForgettingListings(changed);
 }
 
 std::string HostGetCurrentDir()
