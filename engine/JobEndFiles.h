@@ -46,13 +46,14 @@ private:
 };
 void FileSettled();
 void SetProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
-// Spells a path as the disk does, for messages (null: as given).
+// Spells a path as the disk does, for messages (null: as given); errno stays.
 void SetSpeller(std::string (*speller)(const std::string& hostPath));
 std::string SpelledOnDisk(const std::string& hostPath);
 
 bool IsSeparator(char c);
 std::string FoldedUpper(const std::string& text);
-// One spelling per place: one separator, none at the end; on Windows any letter case.
+// One spelling per place: one separator, none at the end; on Windows any letter case, folded as
+// the file system folds it.
 std::string PathKey(const std::string& hostPath);
 // One key per folder, however it is spelled (a link to it, "sub/..", on Windows another drive
 // letter or a short name): what the disk says it is, else its PathKey. Asks the disk each time.
