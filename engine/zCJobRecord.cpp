@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <fstream>
 #include <iterator>
@@ -169,7 +170,7 @@ public:
         std::uint32_t count = 0;
         if (!Count(4, count))
             return false;
-        list.resize(count);
+        list.assign(count, std::string());
         return std::all_of(list.begin(), list.end(), [this](std::string& text) { return String(text) && IsPath(text); });
     }
     std::size_t Left() const { return left; }
@@ -207,23 +208,7 @@ bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version
         if (!in.String(removal.path) || !in.String(removal.aside) || !IsPath(removal.path) || !IsPath(removal.aside))
             return false;
     }
-    if (!in.Count(4, count))
-        return false;
-    end.folders.resize(count);
-    for (std::string& folder : end.folders) {
-        if (!in.String(folder) || !IsPath(folder))
-            return false;
-    }
-    if (version == kVersion) {
-        if (!in.Count(4, count))
-            return false;
-        end.madeFolders.resize(count);
-        for (std::string& folder : end.madeFolders) {
-            if (!in.String(folder) || !IsPath(folder))
-                return false;
-        }
-    }
-    return in.Left() == 0;
+    return in.Paths(end.folders) && (version != kVersion || in.Paths(end.madeFolders)) && in.Left() == 0;
 }
 
 bool ParseWaiting(const unsigned char* data, std::size_t size, std::vector<zTJobWaiting>& waiting)
@@ -243,15 +228,7 @@ bool ParseWaiting(const unsigned char* data, std::size_t size, std::vector<zTJob
 bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std::string>& paths)
 {
     Reader in(data, size);
-    std::uint32_t count = 0;
-    if (!in.Count(4, count))
-        return false;
-    paths.assign(count, std::string());
-    for (std::string& path : paths) {
-        if (!in.String(path) || !IsPath(path))
-            return false;
-    }
-    return in.Left() == 0;
+    return in.Paths(paths) && in.Left() == 0;
 }
 
 // A write the disk cut short may carry a stale reason (Wine's runtime): path's disk says.
@@ -556,6 +533,26 @@ void RemoveFileAt(const std::string& hostPath)
 {
     std::remove(hostPath.c_str());
     HostForgetListingOf(hostPath);
+}
+
+// A file beside a record: its name with the ending given in place of the record's.
+std::string BesideRecord(const std::string& recordHostPath, const char* ending)
+{
+    const std::size_t recordEnding = sizeof kRecordEnding - 1;
+    if (recordHostPath.size() >= recordEnding &&
+        recordHostPath.compare(recordHostPath.size() - recordEnding, recordEnding, kRecordEnding) == 0)
+        return recordHostPath.substr(0, recordHostPath.size() - recordEnding) + ending;
+    return recordHostPath + ending;
+}
+
+// Whether a name is one made beside a record under the ending given, and the record's name for it.
+bool IsBesideRecord(const std::string& name, const char* ending, std::string& recordName)
+{
+    std::string stem;
+    if (!HostNameBesideOf(name, ending, stem) || stem != kRecordStem)
+        return false;
+    recordName = name.substr(0, name.size() - std::strlen(ending)) + kRecordEnding;
+    return true;
 }
 
 } // namespace
@@ -1055,29 +1052,17 @@ bool zCJobRecord::IsRecordName(const std::string& name)
 
 bool zCJobRecord::IsCopyName(const std::string& name, std::string& recordName)
 {
-    std::string stem;
-    if (!HostNameBesideOf(name, kCopyEnding, stem) || stem != kRecordStem)
-        return false;
-    recordName = name.substr(0, name.size() - (sizeof kCopyEnding - 1)) + kRecordEnding;
-    return true;
+    return IsBesideRecord(name, kCopyEnding, recordName);
 }
 
 std::string zCJobRecord::PlacesPathOf(const std::string& recordHostPath)
 {
-    const std::size_t ending = sizeof kRecordEnding - 1;
-    if (recordHostPath.size() >= ending &&
-        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
-        return recordHostPath.substr(0, recordHostPath.size() - ending) + kPlacesEnding;
-    return recordHostPath + kPlacesEnding;
+    return BesideRecord(recordHostPath, kPlacesEnding);
 }
 
 bool zCJobRecord::IsPlacesName(const std::string& name, std::string& recordName)
 {
-    std::string stem;
-    if (!HostNameBesideOf(name, kPlacesEnding, stem) || stem != kRecordStem)
-        return false;
-    recordName = name.substr(0, name.size() - (sizeof kPlacesEnding - 1)) + kRecordEnding;
-    return true;
+    return IsBesideRecord(name, kPlacesEnding, recordName);
 }
 
 bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>& places)
@@ -1123,9 +1108,5 @@ bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>
 
 std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
 {
-    const std::size_t ending = sizeof kRecordEnding - 1;
-    if (recordHostPath.size() >= ending &&
-        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
-        return recordHostPath.substr(0, recordHostPath.size() - ending) + kCopyEnding;
-    return recordHostPath + kCopyEnding;
+    return BesideRecord(recordHostPath, kCopyEnding);
 }
