@@ -61,7 +61,8 @@ void ClearSystemReason()
 
 // The listings a change may have made stale are read again (none given: every one); the
 // change's errno stays.
-bool ForgettingListings(bool done, const std::string& hostPath = std::string(), const std::string& other = std::string())
+bool ForgettingListings(bool done, const std::string& hostPath = std::string(),
+                        const std::string& other = std::string())
 {
     const int error = errno;
     if (hostPath.empty())
@@ -543,28 +544,6 @@ void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName
         else
             ++it;
     }
-}
-
-std::FILE* CreateExclusively(const std::string& hostPath)
-{
-#ifdef _WIN32
-    const int descriptor = _open(hostPath.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* opened = descriptor == -1 ? nullptr : _fdopen(descriptor, "w+b");
-#else
-    const int descriptor = open(hostPath.c_str(), O_CREAT | O_EXCL | O_RDWR, 0666);
-    std::FILE* opened = descriptor == -1 ? nullptr : fdopen(descriptor, "w+b");
-#endif
-    if (!opened && descriptor != -1) {
-        const int error = errno;
-#ifdef _WIN32
-        _close(descriptor);
-#else
-        close(descriptor);
-#endif
-        std::remove(hostPath.c_str());
-        errno = error;
-    }
-    return opened;
 }
 
 bool LengthOf(std::FILE* file, std::int64_t& length)
@@ -1214,6 +1193,29 @@ std::string HostBesideDigits(const std::string& name)
     return digits;
 }
 
+std::FILE* HostCreateNewFile(const std::string& hostPath)
+{
+#ifdef _WIN32
+    const int descriptor = _open(hostPath.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* opened = descriptor == -1 ? nullptr : _fdopen(descriptor, "w+b");
+#else
+    const int descriptor = open(hostPath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    std::FILE* opened = descriptor == -1 ? nullptr : fdopen(descriptor, "w+b");
+#endif
+    if (!opened && descriptor != -1) {
+        const int error = errno;
+#ifdef _WIN32
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+        std::remove(hostPath.c_str());
+        errno = error;
+    }
+    ForgettingListings(true, hostPath);
+    return opened;
+}
+
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
 {
     ClearSystemReason();
@@ -1222,7 +1224,7 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
         errno = RefusalOfRuntime();
         return false;
     }
-    std::FILE* to = CreateExclusively(toHostPath);
+    std::FILE* to = HostCreateNewFile(toHostPath);
     bool copied = to && CopyBytes(from, to) && SyncToDisk(to);
     int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
@@ -1324,9 +1326,8 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
         // Listed before it is made, so that a kill leaves nothing the next start misses.
         if (noteTo)
             noteTo->NoteScratchMade(path);
-        std::FILE* opened = CreateExclusively(path);
+        std::FILE* opened = HostCreateNewFile(path);
         const int error = errno;
-        HostForgetListingOf(path);
         if (opened) {
             g_heldBeside.insert(FoldedName(beside));
             besideHostPath = path;

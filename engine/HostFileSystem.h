@@ -235,6 +235,9 @@ bool HostNameBesideOf(const std::string& name, const char* ending, std::string& 
 // nineteen), in lower case; empty for any other name.
 std::string HostBesideDigits(const std::string& name);
 
+// Makes a new file, open to write and read, created exclusively: EEXIST where the name is taken.
+// Null with errno set on failure, and nothing left at the name.
+std::FILE* HostCreateNewFile(const std::string& hostPath);
 // Copies a file to a new one, made exclusively and on the disk before this returns; on
 // failure nothing is left at the new name.
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath);

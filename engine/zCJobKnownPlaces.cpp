@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -304,17 +303,7 @@ bool WriteKnown(KnownPlaces& known, ListLock& held)
     // name no look takes for a job's, made anew, and no file made beside a job's target.
     const zCHostJobView::Bypass bypass;
     const std::string beside = HostNameBeside(known.path, kKnownWritingEnding);
-#ifdef _WIN32
-    const int descriptor = _open(beside.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
-    if (!file && descriptor != -1)
-        _close(descriptor);
-#else
-    const int descriptor = open(beside.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    std::FILE* file = descriptor == -1 ? nullptr : fdopen(descriptor, "wb");
-    if (!file && descriptor != -1)
-        close(descriptor);
-#endif
+    std::FILE* file = HostCreateNewFile(beside);
     if (!file)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
@@ -507,20 +496,16 @@ void zCJobKnownPlaces::RemoveLeftWrites()
         return;
     const zCHostJobView::Bypass bypass;
     // Of the shape WriteKnown gives alone ("<list>.~<8 hex digits>.lst", the list's name cut as
-    // for any name beside): a file of the user's named alike stays.
+    // for any name beside, the ending as written): a file of the user's named alike stays.
     const std::string sample = zJobEnd::NameOf(HostNameBeside(known.path, kKnownWritingEnding));
-    const std::size_t digits = 8;
-    const std::size_t tail = 2 + digits + sizeof kKnownWritingEnding - 1;
-    if (sample.size() <= tail)
+    std::string listStem;
+    if (!HostNameBesideOf(sample, kKnownWritingEnding, listStem))
         return;
-    const std::string mark = sample.substr(0, sample.size() - tail + 2);
-    const auto leftWrite = [&mark](const std::string& name) {
-        return name.size() == mark.size() + digits + sizeof kKnownWritingEnding - 1 &&
-               name.compare(0, mark.size(), mark) == 0 &&
-               name.compare(mark.size() + digits, std::string::npos, kKnownWritingEnding) == 0 &&
-               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark.size()),
-                           name.begin() + static_cast<std::ptrdiff_t>(mark.size() + digits),
-                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    const auto leftWrite = [&](const std::string& name) {
+        std::string stem;
+        return name.size() == sample.size() && HostNameBesideOf(name, kKnownWritingEnding, stem) &&
+               stem == listStem &&
+               name.compare(name.size() - (sizeof kKnownWritingEnding - 1), std::string::npos, kKnownWritingEnding) == 0;
     };
     const std::string folder = zJobEnd::FolderOf(known.path);
     std::vector<zTHostDirEntry> entries;
