@@ -132,7 +132,6 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The existing name of dir that equals name but for ASCII case; the first in byte order.
 // A name the thread's job removed is gone for it, as it would be without the job.
 bool FindIgnoringCase(const std::string& dir, const std::string& name, const zCHostJobView* view, std::string& found)
 {
@@ -388,8 +387,6 @@ const char kBesideMark[] = ".~";
 const char kBesideEnd[] = ".tmp";
 const std::size_t kBesideDigits = 8;
 const std::size_t kBesideTail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
-// A job's names: its tag, then digits of the name's own. A tag as wide as a job's now takes
-// (sixteen digits) gives nineteen digits; one of the five an earlier version took, eight.
 const std::size_t kOwnDigits = 3;
 const std::size_t kTaggedDigits = 16 + kOwnDigits;
 const std::size_t kTaggedTail = kBesideTail - kBesideDigits + kTaggedDigits;
@@ -458,7 +455,6 @@ std::string NewBesideName(const std::string& targetName, const char* ending = kB
     x ^= x >> 16;
     char digits[kBesideDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
-    // A tag takes the place of all but the name's own last digits.
     if (!tag.empty() && tag.size() + kOwnDigits <= kTaggedDigits)
         return targetName + kBesideMark + tag + (digits + kBesideDigits - kOwnDigits) + ending;
     return targetName + kBesideMark + digits + ending;
@@ -617,8 +613,6 @@ bool CopyBytes(std::FILE* from, std::FILE* to)
 }
 
 #ifdef _WIN32
-// The runtime's rename never replaces: the target steps aside under a scratch name of its
-// own, and comes back when the written file cannot take its place.
 bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
 {
     ClearSystemReason();
@@ -686,10 +680,6 @@ int BrokenLinkError(const std::string& hostPath)
     return _doserrno == kCannotResolve ? ELOOP : HOST_ERRNO_BROKEN_LINK;
 }
 #else
-// Every name of the target sees a change made in place. Its older bytes wait in a file of
-// their own until the new ones are whole, and come back when they cannot be: only when even
-// that fails is the target left damaged, and the older bytes and the whole new file both stay
-// for the user, under names no clean-up takes.
 bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
 {
     const std::string aside = HostNameBeside(targetHostPath, ".old");
@@ -1313,9 +1303,9 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     // Asked before the name is made: a job's tag is never one whose names stand in the folder.
     const std::string tag = noteTo ? noteTo->NameTagIn(dir) : std::string();
     const std::string prefix = BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail);
-    // Leftovers go at once, and the new file is made where it will be written. A job's own are its
-    // record's to remove: what carries another tag, or none, may be the only copy of a job's new
-    // bytes whose record is gone, or the user's, and a start may have said it stays.
+    // Leftovers go at once, and the new file is made where it will be written. A job removes none:
+    // what carries another tag, or none, may be the only copy of a job's new bytes whose record is
+    // gone, or the user's, and a start may have said it stays.
     const zCHostJobView::Bypass bypass;
     std::lock_guard<std::mutex> guard(g_besideLock);
     if (!noteTo)

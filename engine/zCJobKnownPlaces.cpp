@@ -77,7 +77,7 @@ bool ReadStrings(const unsigned char*& at, std::size_t& left, std::vector<std::s
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
 // A list being written, beside it: neither a job's scratch file nor one it keeps for the user.
 const char kKnownWritingEnding[] = ".lst";
-// The oldest untied places go first beyond this: the program's start looks through them all.
+// The program's start looks through them all.
 const std::size_t kMostKnownPlaces = 1024;
 // Before a record's tag among the tags said: its record waits for a folder out of reach, and that
 // was said. No tag begins so.
@@ -140,10 +140,9 @@ bool KeepWithinMost(KnownPlaces& known)
     return true;
 }
 
-// Whether a place not known by its spelling is a known folder spelled otherwise (a link to it,
-// "sub/..", another drive letter): then it is no new place. What each known place is was looked at
-// once, by the look through them or here, and is looked at again only where it matches, as that
-// spelling may name another folder since.
+// Whether a place not known by its spelling is a known folder spelled otherwise. What each known
+// place is was looked at once, by the look through them or here, and is looked at again only where
+// it matches, as that spelling may name another folder since.
 bool SpellsKnown(KnownPlaces& known, const std::string& place)
 {
     const std::string folder = zJobEnd::FolderKey(place);
@@ -283,8 +282,7 @@ bool PutInPlace(const std::string& written, const std::string& target)
     return false;
 }
 
-// Written as every file the program keeps is: beside it, on the disk, then in its place. A list
-// that cannot be written leaves the one there whole, and a kill leaves the one or the other.
+// A kill leaves the one list or the other.
 bool WriteKnown(KnownPlaces& known, ListLock& held)
 {
     if (!held.Held()) {
@@ -447,10 +445,8 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
         return;
     ListLock locked(known.path);
     ReadKnown(known);
-    // A place is tied while a record names it or names said wait there. One out of reach no record
-    // names is not: a folder removed is not told from a drive away, and the list would keep every
-    // folder ever removed. Beyond the most, the oldest untied go first, as every start looks
-    // through them all.
+    // One out of reach no record names is not tied: a folder removed is not told from a drive away,
+    // and the list would keep every folder ever removed.
     std::unordered_set<std::string> seen;
     known.free.clear();
     for (const zTKnownPlaceLook& look : looks) {

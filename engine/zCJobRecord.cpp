@@ -59,8 +59,6 @@ const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
 // The first digits of a record's name: every name its job makes beside a file begins with them.
-// Sixteen, drawn at random: a tag is never drawn twice. An earlier version's tags had five, and
-// its records and names are still read by them.
 const std::size_t kTagDigits = 16;
 const std::size_t kOlderTagDigits = 5;
 // Each name of a job has digits of its own after the tag.
@@ -734,7 +732,6 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     std::string header(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
     PutU32(header, kVersion);
     PutU32(header, Crc32Buffer(header.data(), header.size(), 0));
-    // The header goes with the first item: a record of a header alone was cut.
     const std::string& bytes = headerWritten ? item : header + item;
     if (!WriteAll(handle, bytes, path))
         return false;
