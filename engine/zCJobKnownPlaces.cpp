@@ -34,45 +34,8 @@
 
 namespace {
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    unsigned char bytes[4];
-    zPutLE32(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-void PutString(std::string& out, const std::string& text)
-{
-    PutU32(out, static_cast<std::uint32_t>(text.size()));
-    out += text;
-}
-
-// A count and that many strings (a 32-bit length and the bytes), none empty or holding a zero
-// byte, each checked against the bytes left.
-bool ReadStrings(const unsigned char*& at, std::size_t& left, std::vector<std::string>& list)
-{
-    if (left < 4)
-        return false;
-    const std::uint32_t count = zGetLE32(at);
-    at += 4;
-    left -= 4;
-    if (count > left / 4)
-        return false;
-    list.resize(count);
-    for (std::string& text : list) {
-        if (left < 4)
-            return false;
-        const std::uint32_t length = zGetLE32(at);
-        if (length == 0 || length > left - 4)
-            return false;
-        text.assign(reinterpret_cast<const char*>(at + 4), length);
-        at += 4 + length;
-        left -= 4 + length;
-        if (text.find('\0') != std::string::npos)
-            return false;
-    }
-    return true;
-}
+using zJobEnd::PutString;
+using zJobEnd::PutU32;
 
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
 // A list being written, beside it: neither a job's scratch file nor one it keeps for the user.
@@ -540,9 +503,8 @@ bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>&
         !std::equal(kKnownPlacesMagic, kKnownPlacesMagic + sizeof kKnownPlacesMagic, data) ||
         zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
         return false;
-    const unsigned char* at = data + sizeof kKnownPlacesMagic;
-    std::size_t left = bytes.size() - sizeof kKnownPlacesMagic - 4;
-    if (ReadStrings(at, left, places) && ReadStrings(at, left, tags) && left == 0)
+    zJobEnd::FieldReader in(data + sizeof kKnownPlacesMagic, bytes.size() - sizeof kKnownPlacesMagic - 4);
+    if (in.Paths(places) && in.Paths(tags) && in.Left() == 0)
         return true;
     places.clear();
     tags.clear();
