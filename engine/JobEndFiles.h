@@ -222,14 +222,20 @@ public:
     }
     // A count of items that each take at least itemSize bytes: never more than fit.
     bool Count(std::size_t itemSize, std::uint32_t& count) { return U32(count) && count <= left / itemSize; }
-    // A count and that many paths.
-    bool Paths(std::vector<std::string>& list)
+    // A count of items that each take at least itemSize bytes, and that many, each read by read.
+    template <typename T, typename Read>
+    bool List(std::size_t itemSize, std::vector<T>& list, Read read)
     {
         std::uint32_t count = 0;
-        if (!Count(4, count))
+        if (!Count(itemSize, count))
             return false;
-        list.assign(count, std::string());
-        return std::all_of(list.begin(), list.end(), [this](std::string& text) { return String(text) && IsPath(text); });
+        list.assign(count, T());
+        return std::all_of(list.begin(), list.end(), read);
+    }
+    bool Path(std::string& text) { return String(text) && IsPath(text); }
+    bool Paths(std::vector<std::string>& list)
+    {
+        return List(4, list, [this](std::string& text) { return Path(text); });
     }
     std::size_t Left() const { return left; }
 

@@ -80,49 +80,22 @@ bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version
     if (size < 4 || zGetLE32(data + size - 4) != Crc32Buffer(data, size - 4, 0))
         return false;
     Reader in(data, size - 4);
-    std::uint32_t count = 0;
     const bool stamped = version != kFirstVersion;
-    if (!in.String(end.folder) || !in.Count(13 + (stamped ? 2 * kStampSize : 0), count))
-        return false;
-    end.files.resize(count);
-    for (zTJobEndFile& file : end.files) {
+    const auto readFile = [&in, stamped](zTJobEndFile& file) {
         unsigned char inPlace = 0;
-        if (!in.String(file.target) || !in.String(file.scratch) || !in.String(file.aside) || !in.U8(inPlace) ||
-            !IsPath(file.target) || !IsPath(file.scratch) || inPlace > 1 || (inPlace && file.aside.empty()))
+        if (!in.Path(file.target) || !in.Path(file.scratch) || !in.String(file.aside) || !in.U8(inPlace) ||
+            inPlace > 1 || (inPlace && file.aside.empty()))
             return false;
         file.inPlace = inPlace != 0;
         file.stamped = stamped;
-        if (stamped && !(in.Stamp(file.older) && in.Stamp(file.left)))
-            return false;
-    }
-    if (!in.Count(8, count))
-        return false;
-    end.removed.resize(count);
-    for (zTJobEndRemoval& removal : end.removed) {
-        if (!in.String(removal.path) || !in.String(removal.aside) || !IsPath(removal.path) || !IsPath(removal.aside))
-            return false;
-    }
-    return in.Paths(end.folders) && (version != kVersion || in.Paths(end.madeFolders)) && in.Left() == 0;
-}
-
-bool ParseWaiting(const unsigned char* data, std::size_t size, std::vector<zTJobWaiting>& waiting)
-{
-    Reader in(data, size);
-    std::uint32_t count = 0;
-    if (!in.Count(8, count))
-        return false;
-    waiting.assign(count, zTJobWaiting());
-    for (zTJobWaiting& thing : waiting) {
-        if (!in.String(thing.target) || !in.String(thing.where) || !IsPath(thing.target) || !IsPath(thing.where))
-            return false;
-    }
-    return in.Left() == 0;
-}
-
-bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std::string>& paths)
-{
-    Reader in(data, size);
-    return in.Paths(paths) && in.Left() == 0;
+        return !stamped || (in.Stamp(file.older) && in.Stamp(file.left));
+    };
+    const auto readRemoval = [&in](zTJobEndRemoval& removal) {
+        return in.Path(removal.path) && in.Path(removal.aside);
+    };
+    return in.String(end.folder) && in.List(13 + (stamped ? 2 * kStampSize : 0), end.files, readFile) &&
+           in.List(8, end.removed, readRemoval) && in.Paths(end.folders) &&
+           (version != kVersion || in.Paths(end.madeFolders)) && in.Left() == 0;
 }
 
 // A write the disk cut short may carry a stale reason (Wine's runtime): path's disk says.
@@ -252,28 +225,26 @@ bool TakeItem(unsigned char tag, const unsigned char* bytes, std::uint32_t lengt
         // Whole but unreadable in an older version, it is skipped: a committed mark may still follow.
         return items.hasEnd || version != kVersion;
     }
-    if (tag == kCommitted) {
-        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed)
+    // A mark follows an end, once, and none follows the committed one.
+    if (tag == kCommitted || tag == kRefused) {
+        bool& mark = tag == kCommitted ? items.committed : items.refused;
+        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed || mark)
             return false;
-        items.committed = true;
+        mark = true;
         return true;
     }
-    if (tag == kRefused) {
-        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed || items.refused)
-            return false;
-        items.refused = true;
-        return true;
-    }
+    Reader in(bytes, length);
     if (tag == kWaiting) {
-        items.hasWaiting = ParseWaiting(bytes, length, items.waiting);
+        items.hasWaiting = in.List(8, items.waiting, [&in](zTJobWaiting& thing) {
+            return in.Path(thing.target) && in.Path(thing.where);
+        }) && in.Left() == 0;
         return items.hasWaiting;
     }
     if (tag == kLeftovers) {
-        items.hasLeftovers = ParseLeftovers(bytes, length, items.leftovers);
+        items.hasLeftovers = in.Paths(items.leftovers) && in.Left() == 0;
         return items.hasLeftovers;
     }
     if (tag == kPlaced && version == kVersion) {
-        Reader in(bytes, length);
         std::uint32_t index = 0;
         zTHostFileStamp stamp;
         if (!in.U32(index) || !in.Stamp(stamp) || in.Left() != 0)
@@ -978,20 +949,14 @@ bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>
     if (!first && !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data))
         return false;
     Reader in(data + sizeof kPlacesMagic, bytes.size() - sizeof kPlacesMagic - 4);
-    bool read = in.Paths(places);
-    if (read && !first) {
-        std::uint32_t count = 0;
-        read = in.Paths(folders) && in.Count(4 + 1 + kStampSize, count);
-        if (read)
-            targets.resize(count);
-        for (std::size_t i = 0; read && i < targets.size(); ++i) {
-            unsigned char isNew = 0;
-            read = in.String(targets[i].target) && IsPath(targets[i].target) && in.U8(isNew) && isNew <= 1 &&
-                   in.Stamp(targets[i].left);
-            targets[i].isNew = isNew != 0;
-        }
-    }
-    if (read && in.Left() == 0)
+    const auto readTarget = [&in](zTJobNotedTarget& target) {
+        unsigned char isNew = 0;
+        const bool read = in.Path(target.target) && in.U8(isNew) && isNew <= 1 && in.Stamp(target.left);
+        target.isNew = isNew != 0;
+        return read;
+    };
+    if (in.Paths(places) && (first || (in.Paths(folders) && in.List(4 + 1 + kStampSize, targets, readTarget))) &&
+        in.Left() == 0)
         return true;
     places.clear();
     folders.clear();
