@@ -8,6 +8,8 @@
 // Every operation but HostResolvePath and HostFindFiles takes a host path, one that
 // HostResolvePath made or that HostJoinPath built from a listed name. Failures
 // return false (or null) and leave errno set, for the file layer's error report.
+// Each HostSet... installs what the program gives through the system (null restores the
+// default) and returns the previous one.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +91,6 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 // who removes it unless kept names a new file.
 using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath,
                                       zTHostKeptFiles& kept);
-// Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 
 // The file a path stands for once the links of its last component are followed, so that
@@ -107,7 +108,6 @@ zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath);
 // Gets only paths that name a file.
 using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);
-// Installs a resolver (null restores the default) and returns the previous one.
 zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
 
 // Which file a name holds: enough to tell later whether it still holds that one. Size and
@@ -127,7 +127,7 @@ bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b);
 // False with errno set when the name cannot be looked at.
 bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp);
 // The C runtime on Windows gives whole seconds: the program installs a reader through the
-// system. Installs one (null restores the default) and returns the previous one.
+// system.
 using zTHostStampReader = bool (*)(const std::string& hostPath, zTHostFileStamp& stamp);
 zTHostStampReader HostSetStampReader(zTHostStampReader reader);
 // The stamps of many files at once (a job's end looks at every older file), each as
@@ -161,12 +161,11 @@ bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id);
 // Whether two spellings name one folder, as far as the disk tells; false where either cannot be told.
 bool HostSameFolder(const std::string& a, const std::string& b);
 using zTHostFolderIdReader = bool (*)(const std::string& hostPath, zTHostFolderId& id);
-// Installs a reader (null restores the default) and returns the previous one.
 zTHostFolderIdReader HostSetFolderIdReader(zTHostFolderIdReader reader);
 
 // A name as the file system folds its letter case, to tell whether two names are one: ASCII
 // letters upper-cased, unless the program installs the system's folding (Windows, where
-// "café" and "CAFÉ" are one name). Installs one (null restores the default), returns the last.
+// "café" and "CAFÉ" are one name).
 std::string HostFoldName(const std::string& name);
 using zTHostNameFolder = std::string (*)(const std::string& name);
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
@@ -176,11 +175,9 @@ zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 // lowest index that failed, with its errno in error; count when none did.
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error);
-// Puts the bytes of each file on the disk. False with errno set and the file
-// refused in failed.
+// Puts the bytes of each file on the disk; on failure the file refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
-// Told of each file flushed, on the thread that flushed it (tests). Installs one (null: none)
-// and returns the previous one.
+// Told of each file flushed, on the thread that flushed it (tests; null: none).
 using zTHostFlushObserver = void (*)(const std::string& hostPath);
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
 // The same for each folder HostFlushFolders flushed.
@@ -188,8 +185,7 @@ zTHostFlushObserver HostSetFolderFlushObserver(zTHostFlushObserver observer);
 // Puts on the disk the entries of each folder (the names made, linked, renamed or removed in it),
 // once each, so that a later step may rely on them: a file system without a journal of its entries
 // keeps them after a power cut in no order of their making. Under Windows the file system journals
-// its entries in their order, and this does nothing. False with errno set and the folder refused
-// in failed.
+// its entries in their order, and this does nothing. On failure the folder refused in failed.
 bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& failed);
 // Whether HostFlushFolders puts anything on the disk here.
 bool HostFlushesFolders();
@@ -220,7 +216,6 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target);
 // The C runtime on Windows sees no links and cannot count names: the program installs an
 // inspector through the system. Without one there the path stays as it is, with one name.
 using zTHostTargetInspector = bool (*)(const std::string& hostPath, zTHostTarget& target);
-// Installs an inspector (null restores the default) and returns the previous one.
 zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector);
 
 // A new name beside the path, "<name>.~<8 hex digits><ending>" (ending of four characters,
