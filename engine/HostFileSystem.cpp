@@ -75,6 +75,13 @@ bool ForgettingListings(bool done, const std::string& hostPath = std::string(),
     return done;
 }
 
+// What the C runtime on Windows cannot do without a hook the program installs.
+bool Unsupported()
+{
+    errno = ENOSYS;
+    return false;
+}
+
 char FoldAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -852,8 +859,7 @@ bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id)
 #ifdef _WIN32
     // The runtime's stat numbers no file, and tells a drive by its letter, not by its volume.
     (void)hostPath;
-    errno = ENOSYS;
-    return false;
+    return Unsupported();
 #else
     struct stat st;
     if (stat(hostPath.c_str(), &st) != 0)
@@ -904,31 +910,25 @@ zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename)
 
 bool HostLinkFile(const std::string& existingHostPath, const std::string& newHostPath)
 {
-    bool linked = false;
-    if (const zTHostLinkMaker maker = g_linkMaker.load()) {
-        linked = maker(existingHostPath, newHostPath);
-    } else {
+    const zTHostLinkMaker maker = g_linkMaker.load();
 #ifdef _WIN32
-        errno = ENOSYS;
+    const bool linked = maker ? maker(existingHostPath, newHostPath) : Unsupported();
 #else
-        linked = link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
+    const bool linked = maker ? maker(existingHostPath, newHostPath)
+                              : link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
 #endif
-    }
     return ForgettingListings(linked, newHostPath);
 }
 
 bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toHostPath)
 {
-    bool renamed = false;
-    if (const zTHostReplacingRename rename = g_replacingRename.load()) {
-        renamed = rename(fromHostPath, toHostPath);
-    } else {
+    const zTHostReplacingRename rename = g_replacingRename.load();
 #ifdef _WIN32
-        errno = ENOSYS;
+    const bool renamed = rename ? rename(fromHostPath, toHostPath) : Unsupported();
 #else
-        renamed = std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+    const bool renamed = rename ? rename(fromHostPath, toHostPath)
+                                : std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
 #endif
-    }
     return ForgettingListings(renamed, fromHostPath, toHostPath);
 }
 
@@ -988,10 +988,8 @@ bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& fai
 bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
 {
     const zTHostFlushingRename rename = g_flushingRename.load();
-    if (!rename) {
-        errno = ENOSYS;
-        return false;
-    }
+    if (!rename)
+        return Unsupported();
     return ForgettingListings(rename(fromHostPath, toHostPath, replace, g_flushObserver.load()), fromHostPath,
                               toHostPath);
 }
@@ -1171,16 +1169,15 @@ std::string HostBesideDigits(const std::string& name)
     if (name.size() <= kBesideTail)
         return std::string();
     const std::string ending = name.substr(name.size() - (sizeof kBesideEnd - 1));
-    std::size_t width = kBesideDigits;
-    if (!BesideNameTargetOf(name, stem, ending.c_str(), width)) {
-        width = kTaggedDigits;
+    for (const std::size_t width : {kBesideDigits, kTaggedDigits}) {
         if (!BesideNameTargetOf(name, stem, ending.c_str(), width))
-            return std::string();
+            continue;
+        std::string digits = name.substr(name.size() - ending.size() - width, width);
+        for (char& c : digits)
+            c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+        return digits;
     }
-    std::string digits = name.substr(name.size() - (sizeof kBesideEnd - 1) - width, width);
-    for (char& c : digits)
-        c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
-    return digits;
+    return std::string();
 }
 
 std::FILE* HostCreateNewFile(const std::string& hostPath)
