@@ -185,15 +185,6 @@ public:
         left -= 4;
         return true;
     }
-    bool Bytes(std::size_t count, std::string& text)
-    {
-        if (count > left)
-            return false;
-        text.assign(reinterpret_cast<const char*>(at), count);
-        at += count;
-        left -= count;
-        return true;
-    }
     bool U64(std::uint64_t& value)
     {
         std::uint32_t low = 0, high = 0;
@@ -205,7 +196,12 @@ public:
     bool String(std::string& text)
     {
         std::uint32_t length = 0;
-        return U32(length) && Bytes(length, text);
+        if (!U32(length) || length > left)
+            return false;
+        text.assign(reinterpret_cast<const char*>(at), length);
+        at += length;
+        left -= length;
+        return true;
     }
     bool Stamp(zTHostFileStamp& stamp)
     {
@@ -220,14 +216,13 @@ public:
         stamp.modified = static_cast<std::int64_t>(modified);
         return true;
     }
-    // A count of items that each take at least itemSize bytes: never more than fit.
-    bool Count(std::size_t itemSize, std::uint32_t& count) { return U32(count) && count <= left / itemSize; }
-    // A count of items that each take at least itemSize bytes, and that many, each read by read.
+    // A count of items that each take at least itemSize bytes (never more than fit), and that many,
+    // each read by read.
     template <typename T, typename Read>
     bool List(std::size_t itemSize, std::vector<T>& list, Read read)
     {
         std::uint32_t count = 0;
-        if (!Count(itemSize, count))
+        if (!U32(count) || count > left / itemSize)
             return false;
         list.assign(count, T());
         return std::all_of(list.begin(), list.end(), read);
