@@ -148,6 +148,14 @@ inline void PutString(std::string& out, const std::string& text)
     out += text;
 }
 
+// A count and that many paths, as FieldReader::Paths reads them.
+inline void PutPaths(std::string& out, const std::vector<std::string>& paths)
+{
+    PutU32(out, static_cast<std::uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        PutString(out, path);
+}
+
 inline void PutStamp(std::string& out, const zTHostFileStamp& stamp)
 {
     out += static_cast<char>((stamp.exists ? 1 : 0) | (stamp.isDirectory ? 2 : 0) | (stamp.hasId ? 4 : 0));

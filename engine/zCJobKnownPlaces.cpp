@@ -34,7 +34,7 @@
 
 namespace {
 
-using zJobEnd::PutString;
+using zJobEnd::PutPaths;
 using zJobEnd::PutU32;
 
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
@@ -253,12 +253,8 @@ bool WriteKnown(KnownPlaces& known, ListLock& held)
         return false;
     }
     std::string bytes(reinterpret_cast<const char*>(kKnownPlacesMagic), sizeof kKnownPlacesMagic);
-    PutU32(bytes, static_cast<std::uint32_t>(known.places.size()));
-    for (const std::string& place : known.places)
-        PutString(bytes, place);
-    PutU32(bytes, static_cast<std::uint32_t>(known.tags.size()));
-    for (const std::string& tag : known.tags)
-        PutString(bytes, tag);
+    PutPaths(bytes, known.places);
+    PutPaths(bytes, known.tags);
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
     // The program's own file, never a job's, though a job's thread learns its places: under a
     // name no look takes for a job's, made anew, and no file made beside a job's target.

@@ -70,6 +70,7 @@ const unsigned char kFirstPlacesMagic[4] = {'T', 'V', 'J', 'A'};
 const unsigned char kPlacesMagic[4] = {'T', 'V', 'J', 'B'};
 
 using zJobEnd::IsPath;
+using zJobEnd::PutPaths;
 using zJobEnd::PutStamp;
 using zJobEnd::PutString;
 using zJobEnd::PutU32;
@@ -724,12 +725,8 @@ void zCJobRecord::NoteTargets(const std::vector<zTJobNotedTarget>& targets)
 bool zCJobRecord::WritePlaces(bool toDisk)
 {
     std::string bytes(reinterpret_cast<const char*>(kPlacesMagic), sizeof kPlacesMagic);
-    PutU32(bytes, static_cast<std::uint32_t>(places.size()));
-    for (const std::string& place : places)
-        PutString(bytes, place);
-    PutU32(bytes, static_cast<std::uint32_t>(notedFolders.size()));
-    for (const std::string& folder : notedFolders)
-        PutString(bytes, folder);
+    PutPaths(bytes, places);
+    PutPaths(bytes, notedFolders);
     PutU32(bytes, static_cast<std::uint32_t>(notedTargets.size()));
     for (const zTJobNotedTarget& target : notedTargets) {
         PutString(bytes, target.target);
@@ -804,12 +801,8 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end, bool withCopy)
         PutString(payload, removal.path);
         PutString(payload, removal.aside);
     }
-    PutU32(payload, static_cast<std::uint32_t>(end.folders.size()));
-    for (const std::string& folder : end.folders)
-        PutString(payload, folder);
-    PutU32(payload, static_cast<std::uint32_t>(end.madeFolders.size()));
-    for (const std::string& folder : end.madeFolders)
-        PutString(payload, folder);
+    PutPaths(payload, end.folders);
+    PutPaths(payload, end.madeFolders);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
     // The record's folder too: the record, its copy and the file of places made there are on the
     // disk by name before the end relies on them.
@@ -839,9 +832,7 @@ bool zCJobRecord::NotePlaced(std::size_t index, const zTHostFileStamp& left)
 bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
 {
     std::string payload;
-    PutU32(payload, static_cast<std::uint32_t>(paths.size()));
-    for (const std::string& path : paths)
-        PutString(payload, path);
+    PutPaths(payload, paths);
     return Append(kLeftovers, payload, true, copyHandle != -1);
 }
 
