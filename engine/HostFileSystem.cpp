@@ -518,7 +518,6 @@ std::vector<std::string> ListLeftovers(const std::string& dir)
     for (const zTHostDirEntry& entry : entries) {
         std::string targetName;
         zTHostFileInfo info;
-        // A job's names of the width its tags take now are its record's alone.
         if (!entry.isDirectory && !entry.isLink &&
             BesideNameTargetOf(entry.name, targetName, kBesideEnd, kBesideDigits) &&
             HostGetInfo(HostJoinPath(dir, entry.name), info) && !info.isReadOnly)

@@ -247,11 +247,9 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 // file that exists is ever opened. Where that name would pass the system's limits (a name's
 // length, on Windows a path's), the target's name is cut to fit, alike for every write. Outside a
 // job, leftovers of that pattern of the same target (a program killed while writing) are removed
-// first (a job's, of nineteen digits, never), but neither read-only ones nor those that another
-// writer of this process still holds;
-// a folder is looked through for them once in a process. A job removes none by its pattern: its
-// own are its record's to remove. Null with errno set on failure; the name in besideHostPath is
-// held until HostReleaseBeside.
+// first, but neither a job's (of nineteen digits: its record's to remove), read-only ones nor
+// those that another writer of this process still holds; a folder is looked through for them once
+// in a process. The name in besideHostPath is held until HostReleaseBeside.
 // The thread's job view, if any, gives the tag (NameTagIn) and notes the name before the file
 // is made.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);
