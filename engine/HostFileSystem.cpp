@@ -159,182 +159,6 @@ bool FindIgnoringCase(const std::string& dir, const std::string& name, const zCH
 }
 #endif
 
-} // namespace
-
-bool WildcardMatch(const char* pattern, const char* name)
-{
-    if (!pattern || !name)
-        return false;
-    if (MatchWildcard(pattern, name))
-        return true;
-    const std::size_t length = std::strlen(pattern);
-    if (length >= 2 && pattern[length - 2] == '.' && pattern[length - 1] == '*') {
-        const std::string stem(pattern, length - 2);
-        return std::strchr(name, '.') == nullptr && MatchWildcard(stem.c_str(), name);
-    }
-    return false;
-}
-
-std::string HostJoinPath(const std::string& hostDir, const std::string& name)
-{
-    if (hostDir.empty())
-        return name;
-#ifdef _WIN32
-    const char separator = '\\';
-    if (IsSeparator(hostDir.back()) || (hostDir.size() == 2 && hostDir[1] == ':'))
-        return hostDir + name;
-#else
-    const char separator = '/';
-    if (hostDir.back() == '/')
-        return hostDir + name;
-#endif
-    return hostDir + separator + name;
-}
-
-bool HostIsAbsolutePath(const std::string& enginePath)
-{
-#ifdef _WIN32
-    if (enginePath.size() >= 3 && HasDrive(enginePath) && IsSeparator(enginePath[2]))
-        return true;
-    return enginePath.size() >= 2 && IsSeparator(enginePath[0]) && IsSeparator(enginePath[1]);
-#else
-    return !enginePath.empty() && IsSeparator(enginePath[0]);
-#endif
-}
-
-bool HostIsRootPath(const std::string& enginePath)
-{
-    std::string path = enginePath;
-    while (!path.empty() && IsSeparator(path.back()))
-        path.pop_back();
-    if (path.empty())
-        return !enginePath.empty();
-#ifdef _WIN32
-    if (path.size() == 2 && HasDrive(path))
-        return true;
-    if (enginePath.size() >= 2 && IsSeparator(enginePath[0]) && IsSeparator(enginePath[1])) {
-        // \\server\share is the root of a network drive.
-        int parts = 0;
-        bool inPart = false;
-        for (std::size_t i = 2; i < path.size(); ++i) {
-            if (IsSeparator(path[i])) {
-                inPart = false;
-            } else if (!inPart) {
-                inPart = true;
-                ++parts;
-            }
-        }
-        return parts <= 2;
-    }
-#endif
-    return false;
-}
-
-#ifdef _WIN32
-
-bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
-{
-    hostPath = enginePath;
-    return true;
-}
-
-#else
-
-bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
-{
-    if (enginePath.empty() || HasDrive(enginePath)) {
-        errno = ENOENT;
-        return false;
-    }
-    const bool absolute = IsSeparator(enginePath[0]);
-    std::string resolved = absolute ? "/" : "";
-    bool missing = false;
-    std::size_t start = 0;
-    while (start < enginePath.size()) {
-        std::size_t end = start;
-        while (end < enginePath.size() && !IsSeparator(enginePath[end]))
-            ++end;
-        std::string part = enginePath.substr(start, end - start);
-        start = end + 1;
-        if (part.empty())
-            continue;
-        if (!missing && part != "." && part != "..") {
-            struct stat st;
-            const std::string exact = HostJoinPath(resolved, part);
-            const zCHostJobView* change = zCHostJobView::Active();
-            if ((change && change->IsRemoved(exact)) || lstat(exact.c_str(), &st) != 0) {
-                std::string found;
-                std::string pending;
-                const bool onDisk = FindIgnoringCase(resolved, part, change, found);
-                // A file the running job wrote is found by any spelling too.
-                if (change && change->FindPendingIgnoringCase(resolved, part, pending) &&
-                    (pending == part || !onDisk || pending < found))
-                    part = pending;
-                else if (onDisk)
-                    part = found;
-                else
-                    missing = true;
-            }
-        }
-        resolved = HostJoinPath(resolved, part);
-    }
-    if (resolved.empty())
-        resolved = ".";
-    hostPath = resolved;
-    return true;
-}
-
-#endif
-
-std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
-{
-    if (zCHostJobView* change = zCHostJobView::Active())
-        return change->OpenFile(hostPath, mode);
-    ClearSystemReason();
-    ++t_diskAsks;
-    std::FILE* opened = std::fopen(hostPath.c_str(), mode);
-    const int error = RefusalOfRuntime();
-    if (mode[0] != 'r')
-        HostForgetListingOf(hostPath);
-    errno = error;
-    return opened;
-}
-
-bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
-{
-    if (zCHostJobView* change = zCHostJobView::Active())
-        return change->GetInfo(hostPath, info);
-    ++t_diskAsks;
-#ifdef _WIN32
-    // The runtime's stat refuses a trailing separator, except on a drive's root.
-    std::string path = hostPath;
-    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':'))
-        path.pop_back();
-    struct _stat64 st;
-    if (_stat64(path.c_str(), &st) != 0)
-        return false;
-    info.isDirectory = (st.st_mode & _S_IFDIR) != 0;
-    info.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
-#else
-    struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0)
-        return false;
-    info.isDirectory = S_ISDIR(st.st_mode);
-    info.isReadOnly = (st.st_mode & S_IWUSR) == 0;
-#endif
-    info.size = st.st_size;
-    info.modified = st.st_mtime;
-    return true;
-}
-
-bool HostExists(const std::string& hostPath)
-{
-    zTHostFileInfo info;
-    return HostGetInfo(hostPath, info);
-}
-
-namespace {
-
 bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostPath)
 {
 #ifdef _WIN32
@@ -360,17 +184,30 @@ bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostP
 #endif
 }
 
-} // namespace
-
-bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
+#ifndef _WIN32
+void StampOf(const struct stat& st, zTHostFileStamp& stamp)
 {
-    if (zCHostJobView* change = zCHostJobView::Active())
-        return change->Rename(fromHostPath, toHostPath);
-    // A folder renamed takes every listing below it along.
-    return ForgettingListings(RenameNoReplace(fromHostPath, toHostPath));
+    stamp.exists = true;
+    stamp.isDirectory = S_ISDIR(st.st_mode);
+    stamp.size = st.st_size;
+#ifdef __APPLE__
+    stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    stamp.hasId = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.index = static_cast<std::uint64_t>(st.st_ino);
 }
-
-namespace {
+#else
+void StampOf(const struct _stat64& st, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    stamp.size = st.st_size;
+    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
+}
+#endif
 
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
@@ -753,7 +590,302 @@ bool FollowLinksOfLastComponent(const std::string& hostPath, std::string& finalH
 }
 #endif
 
+#ifdef _WIN32
+// The code page of the narrow functions, as a locale of the runtime's.
+_locale_t AnsiCodePage()
+{
+    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
+    return locale;
+}
+
+// Every narrow spelling stands for one name in the system's own (wide) characters.
+bool WideOf(const char* narrow, std::wstring& wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    const std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
+    if (length == none)
+        return false;
+    wide.assign(length + 1, L'\0');
+    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
+    wide.resize(length);
+    return true;
+}
+
+bool SpellsExactly(const char* narrow, const wchar_t* wide)
+{
+    std::wstring back;
+    return WideOf(narrow, back) && back == wide;
+}
+
+// A listed name as the narrow functions take it. Where the code page cannot hold a character,
+// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
+// name passes for another file's: here each such character is '?', which no file's name holds.
+std::string NarrowOf(const wchar_t* wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    char whole[4 * 260 + 1];
+    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
+    if (length < sizeof whole && SpellsExactly(whole, wide))
+        return std::string(whole, length);
+    std::string name;
+    for (; *wide; ++wide) {
+        const wchar_t one[2] = {*wide, L'\0'};
+        char bytes[8];
+        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
+        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
+    }
+    return name;
+}
+#endif
+
+bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
+{
+    if (HostFindKeptListing(hostDir, entries))
+        return true;
+    entries.clear();
+    ++t_diskAsks;
+#ifdef _WIN32
+    // Reparse points (symbolic links, junctions) carry this attribute bit.
+    const unsigned kReparsePoint = 0x400;
+    // Listed in the system's own characters: the narrow listing's names may not be the files'.
+    std::wstring pattern;
+    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
+        errno = EINVAL;
+        return false;
+    }
+    _wfinddata_t data;
+    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
+    if (handle == -1)
+        return false;
+    do {
+        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
+            continue;
+        zTHostDirEntry entry;
+        entry.name = NarrowOf(data.name);
+        entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
+        entry.isLink = (data.attrib & kReparsePoint) != 0;
+        entries.push_back(entry);
+    } while (_wfindnext(handle, &data) == 0);
+    _findclose(handle);
+#else
+    DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());
+    if (!handle)
+        return false;
+    while (const dirent* found = readdir(handle)) {
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
+            continue;
+        zTHostDirEntry entry;
+        entry.name = found->d_name;
+        // The listing tells most kinds itself: a look at each name would cost a call a name.
+#ifdef DT_UNKNOWN
+        if (found->d_type != DT_UNKNOWN) {
+            entry.isLink = found->d_type == DT_LNK;
+            entry.isDirectory = found->d_type == DT_DIR;
+            entries.push_back(entry);
+            continue;
+        }
+#endif
+        struct stat st;
+        ++t_diskAsks;
+        if (lstat(HostJoinPath(hostDir, entry.name).c_str(), &st) == 0) {
+            entry.isLink = S_ISLNK(st.st_mode);
+            entry.isDirectory = S_ISDIR(st.st_mode);
+        }
+        entries.push_back(entry);
+    }
+    closedir(handle);
+    std::sort(entries.begin(), entries.end(), [](const zTHostDirEntry& a, const zTHostDirEntry& b) {
+        const int order = CompareIgnoringCase(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+#endif
+    t_diskAsks += entries.size();
+    HostKeepListing(hostDir, entries);
+    return true;
+}
+
 } // namespace
+
+bool WildcardMatch(const char* pattern, const char* name)
+{
+    if (!pattern || !name)
+        return false;
+    if (MatchWildcard(pattern, name))
+        return true;
+    const std::size_t length = std::strlen(pattern);
+    if (length >= 2 && pattern[length - 2] == '.' && pattern[length - 1] == '*') {
+        const std::string stem(pattern, length - 2);
+        return std::strchr(name, '.') == nullptr && MatchWildcard(stem.c_str(), name);
+    }
+    return false;
+}
+
+std::string HostJoinPath(const std::string& hostDir, const std::string& name)
+{
+    if (hostDir.empty())
+        return name;
+#ifdef _WIN32
+    const char separator = '\\';
+    if (IsSeparator(hostDir.back()) || (hostDir.size() == 2 && hostDir[1] == ':'))
+        return hostDir + name;
+#else
+    const char separator = '/';
+    if (hostDir.back() == '/')
+        return hostDir + name;
+#endif
+    return hostDir + separator + name;
+}
+
+bool HostIsAbsolutePath(const std::string& enginePath)
+{
+#ifdef _WIN32
+    if (enginePath.size() >= 3 && HasDrive(enginePath) && IsSeparator(enginePath[2]))
+        return true;
+    return enginePath.size() >= 2 && IsSeparator(enginePath[0]) && IsSeparator(enginePath[1]);
+#else
+    return !enginePath.empty() && IsSeparator(enginePath[0]);
+#endif
+}
+
+bool HostIsRootPath(const std::string& enginePath)
+{
+    std::string path = enginePath;
+    while (!path.empty() && IsSeparator(path.back()))
+        path.pop_back();
+    if (path.empty())
+        return !enginePath.empty();
+#ifdef _WIN32
+    if (path.size() == 2 && HasDrive(path))
+        return true;
+    if (enginePath.size() >= 2 && IsSeparator(enginePath[0]) && IsSeparator(enginePath[1])) {
+        // \\server\share is the root of a network drive.
+        int parts = 0;
+        bool inPart = false;
+        for (std::size_t i = 2; i < path.size(); ++i) {
+            if (IsSeparator(path[i])) {
+                inPart = false;
+            } else if (!inPart) {
+                inPart = true;
+                ++parts;
+            }
+        }
+        return parts <= 2;
+    }
+#endif
+    return false;
+}
+
+#ifdef _WIN32
+
+bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
+{
+    hostPath = enginePath;
+    return true;
+}
+
+#else
+
+bool HostResolvePath(const std::string& enginePath, std::string& hostPath)
+{
+    if (enginePath.empty() || HasDrive(enginePath)) {
+        errno = ENOENT;
+        return false;
+    }
+    const bool absolute = IsSeparator(enginePath[0]);
+    std::string resolved = absolute ? "/" : "";
+    bool missing = false;
+    std::size_t start = 0;
+    while (start < enginePath.size()) {
+        std::size_t end = start;
+        while (end < enginePath.size() && !IsSeparator(enginePath[end]))
+            ++end;
+        std::string part = enginePath.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        if (!missing && part != "." && part != "..") {
+            struct stat st;
+            const std::string exact = HostJoinPath(resolved, part);
+            const zCHostJobView* change = zCHostJobView::Active();
+            if ((change && change->IsRemoved(exact)) || lstat(exact.c_str(), &st) != 0) {
+                std::string found;
+                std::string pending;
+                const bool onDisk = FindIgnoringCase(resolved, part, change, found);
+                // A file the running job wrote is found by any spelling too.
+                if (change && change->FindPendingIgnoringCase(resolved, part, pending) &&
+                    (pending == part || !onDisk || pending < found))
+                    part = pending;
+                else if (onDisk)
+                    part = found;
+                else
+                    missing = true;
+            }
+        }
+        resolved = HostJoinPath(resolved, part);
+    }
+    if (resolved.empty())
+        resolved = ".";
+    hostPath = resolved;
+    return true;
+}
+
+#endif
+
+std::FILE* HostOpenFile(const std::string& hostPath, const char* mode)
+{
+    if (zCHostJobView* change = zCHostJobView::Active())
+        return change->OpenFile(hostPath, mode);
+    ClearSystemReason();
+    ++t_diskAsks;
+    std::FILE* opened = std::fopen(hostPath.c_str(), mode);
+    const int error = RefusalOfRuntime();
+    if (mode[0] != 'r')
+        HostForgetListingOf(hostPath);
+    errno = error;
+    return opened;
+}
+
+bool HostGetInfo(const std::string& hostPath, zTHostFileInfo& info)
+{
+    if (zCHostJobView* change = zCHostJobView::Active())
+        return change->GetInfo(hostPath, info);
+    ++t_diskAsks;
+#ifdef _WIN32
+    // The runtime's stat refuses a trailing separator, except on a drive's root.
+    std::string path = hostPath;
+    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':'))
+        path.pop_back();
+    struct _stat64 st;
+    if (_stat64(path.c_str(), &st) != 0)
+        return false;
+    info.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    info.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
+#else
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0)
+        return false;
+    info.isDirectory = S_ISDIR(st.st_mode);
+    info.isReadOnly = (st.st_mode & S_IWUSR) == 0;
+#endif
+    info.size = st.st_size;
+    info.modified = st.st_mtime;
+    return true;
+}
+
+bool HostExists(const std::string& hostPath)
+{
+    zTHostFileInfo info;
+    return HostGetInfo(hostPath, info);
+}
+
+bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    if (zCHostJobView* change = zCHostJobView::Active())
+        return change->Rename(fromHostPath, toHostPath);
+    // A folder renamed takes every listing below it along.
+    return ForgettingListings(RenameNoReplace(fromHostPath, toHostPath));
+}
 
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
 {
@@ -769,35 +901,6 @@ zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector)
 {
     return g_targetInspector.exchange(inspector);
 }
-
-namespace {
-
-#ifndef _WIN32
-void StampOf(const struct stat& st, zTHostFileStamp& stamp)
-{
-    stamp.exists = true;
-    stamp.isDirectory = S_ISDIR(st.st_mode);
-    stamp.size = st.st_size;
-#ifdef __APPLE__
-    stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
-#else
-    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-#endif
-    stamp.hasId = true;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.index = static_cast<std::uint64_t>(st.st_ino);
-}
-#else
-void StampOf(const struct _stat64& st, zTHostFileStamp& stamp)
-{
-    stamp.exists = true;
-    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
-    stamp.size = st.st_size;
-    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
-}
-#endif
-
-} // namespace
 
 bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b)
 {
@@ -1003,15 +1106,12 @@ zTHostFlushingRename HostSetFlushingRename(zTHostFlushingRename rename)
     return g_flushingRename.exchange(rename);
 }
 
-namespace {
-// Four threads at most: under Wine more wait on each other in its server, and flushes made side
-// by side share the disk's commits by four as well as by eight (measured on a 2,000-file end).
-const std::size_t kMostHelpers = 3;
-} // namespace
-
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error)
 {
+    // Four threads at most: under Wine more wait on each other in its server, and flushes made side
+    // by side share the disk's commits by four as well as by eight (measured on a 2,000-file end).
+    const std::size_t kMostHelpers = 3;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex lock;
@@ -1453,125 +1553,6 @@ bool HostMakeWritable(const std::string& hostPath)
     return chmod(hostPath.c_str(), mode & 07777) == 0;
 #endif
 }
-
-namespace {
-
-#ifdef _WIN32
-// The code page of the narrow functions, as a locale of the runtime's.
-_locale_t AnsiCodePage()
-{
-    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
-    return locale;
-}
-
-// Every narrow spelling stands for one name in the system's own (wide) characters.
-bool WideOf(const char* narrow, std::wstring& wide)
-{
-    const _locale_t locale = AnsiCodePage();
-    const std::size_t none = static_cast<std::size_t>(-1);
-    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
-    if (length == none)
-        return false;
-    wide.assign(length + 1, L'\0');
-    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
-    wide.resize(length);
-    return true;
-}
-
-bool SpellsExactly(const char* narrow, const wchar_t* wide)
-{
-    std::wstring back;
-    return WideOf(narrow, back) && back == wide;
-}
-
-// A listed name as the narrow functions take it. Where the code page cannot hold a character,
-// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
-// name passes for another file's: here each such character is '?', which no file's name holds.
-std::string NarrowOf(const wchar_t* wide)
-{
-    const _locale_t locale = AnsiCodePage();
-    char whole[4 * 260 + 1];
-    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
-    if (length < sizeof whole && SpellsExactly(whole, wide))
-        return std::string(whole, length);
-    std::string name;
-    for (; *wide; ++wide) {
-        const wchar_t one[2] = {*wide, L'\0'};
-        char bytes[8];
-        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
-        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
-    }
-    return name;
-}
-#endif
-
-bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
-{
-    if (HostFindKeptListing(hostDir, entries))
-        return true;
-    entries.clear();
-    ++t_diskAsks;
-#ifdef _WIN32
-    // Reparse points (symbolic links, junctions) carry this attribute bit.
-    const unsigned kReparsePoint = 0x400;
-    // Listed in the system's own characters: the narrow listing's names may not be the files'.
-    std::wstring pattern;
-    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
-        errno = EINVAL;
-        return false;
-    }
-    _wfinddata_t data;
-    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
-    if (handle == -1)
-        return false;
-    do {
-        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
-            continue;
-        zTHostDirEntry entry;
-        entry.name = NarrowOf(data.name);
-        entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
-        entry.isLink = (data.attrib & kReparsePoint) != 0;
-        entries.push_back(entry);
-    } while (_wfindnext(handle, &data) == 0);
-    _findclose(handle);
-#else
-    DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());
-    if (!handle)
-        return false;
-    while (const dirent* found = readdir(handle)) {
-        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
-            continue;
-        zTHostDirEntry entry;
-        entry.name = found->d_name;
-        // The listing tells most kinds itself: a look at each name would cost a call a name.
-#ifdef DT_UNKNOWN
-        if (found->d_type != DT_UNKNOWN) {
-            entry.isLink = found->d_type == DT_LNK;
-            entry.isDirectory = found->d_type == DT_DIR;
-            entries.push_back(entry);
-            continue;
-        }
-#endif
-        struct stat st;
-        ++t_diskAsks;
-        if (lstat(HostJoinPath(hostDir, entry.name).c_str(), &st) == 0) {
-            entry.isLink = S_ISLNK(st.st_mode);
-            entry.isDirectory = S_ISDIR(st.st_mode);
-        }
-        entries.push_back(entry);
-    }
-    closedir(handle);
-    std::sort(entries.begin(), entries.end(), [](const zTHostDirEntry& a, const zTHostDirEntry& b) {
-        const int order = CompareIgnoringCase(a.name, b.name);
-        return order != 0 ? order < 0 : a.name < b.name;
-    });
-#endif
-    t_diskAsks += entries.size();
-    HostKeepListing(hostDir, entries);
-    return true;
-}
-
-} // namespace
 
 bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {

@@ -61,6 +61,51 @@ bool WaitingForAReader(Rename rename)
 #endif
 }
 
+void TellProgress(std::size_t settled, std::size_t files)
+{
+    if (const auto hook = Current(g_progressHook))
+        hook(settled, files);
+}
+
+// A removal refused for want of a right is tried once more with the owner's right to write given;
+// errno as the first try left it.
+bool RemoveMadeWritable(const std::string& hostPath, bool (*remove)(const std::string&))
+{
+    if (remove(hostPath))
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && remove(hostPath))
+        return true;
+    errno = error;
+    return false;
+}
+
+// Whether a's bytes are b's, or, with prefixOnly, the first of b's.
+bool BytesBegin(const std::string& a, const std::string& b, bool prefixOnly)
+{
+    zTHostFileInfo first, second;
+    if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
+        (prefixOnly ? first.size > second.size : first.size != second.size))
+        return false;
+    std::FILE* one = HostOpenFile(a, "rb");
+    std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
+    bool same = one && other;
+    char x[16384], y[16384];
+    while (same) {
+        const std::size_t got = std::fread(x, 1, sizeof x, one);
+        same = std::fread(y, 1, got, other) == got && std::equal(x, x + got, y) && !std::ferror(one);
+        if (got < sizeof x)
+            break;
+    }
+    // Read to its end: a file that grew meanwhile is not the same.
+    same = same && std::fgetc(one) == EOF && (prefixOnly || std::fgetc(other) == EOF);
+    if (one)
+        std::fclose(one);
+    if (other)
+        std::fclose(other);
+    return same;
+}
+
 } // namespace
 
 namespace zJobEnd {
@@ -105,16 +150,6 @@ bool UndoStep(const std::string& hostPath)
     const auto pathHook = Current(g_endStepPathHook);
     return !pathHook || pathHook(hostPath);
 }
-
-namespace {
-
-void TellProgress(std::size_t settled, std::size_t files)
-{
-    if (const auto hook = Current(g_progressHook))
-        hook(settled, files);
-}
-
-} // namespace
 
 Progress::Progress(std::size_t files) : files(files), outer(t_progress)
 {
@@ -242,23 +277,6 @@ bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath
     return WaitingForAReader([&] { return HostFlushAndRename(fromHostPath, toHostPath, false); });
 }
 
-namespace {
-
-// A removal refused for want of a right is tried once more with the owner's right to write given;
-// errno as the first try left it.
-bool RemoveMadeWritable(const std::string& hostPath, bool (*remove)(const std::string&))
-{
-    if (remove(hostPath))
-        return true;
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && remove(hostPath))
-        return true;
-    errno = error;
-    return false;
-}
-
-} // namespace
-
 bool RemoveOlder(const std::string& hostPath)
 {
     return RemoveMadeWritable(hostPath, HostRemoveFile) || errno == ENOENT;
@@ -293,36 +311,6 @@ bool SameFile(const std::string& a, const std::string& b)
     zTHostFileStamp first, second;
     return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
 }
-
-namespace {
-
-// Whether a's bytes are b's, or, with prefixOnly, the first of b's.
-bool BytesBegin(const std::string& a, const std::string& b, bool prefixOnly)
-{
-    zTHostFileInfo first, second;
-    if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
-        (prefixOnly ? first.size > second.size : first.size != second.size))
-        return false;
-    std::FILE* one = HostOpenFile(a, "rb");
-    std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
-    bool same = one && other;
-    char x[16384], y[16384];
-    while (same) {
-        const std::size_t got = std::fread(x, 1, sizeof x, one);
-        same = std::fread(y, 1, got, other) == got && std::equal(x, x + got, y) && !std::ferror(one);
-        if (got < sizeof x)
-            break;
-    }
-    // Read to its end: a file that grew meanwhile is not the same.
-    same = same && std::fgetc(one) == EOF && (prefixOnly || std::fgetc(other) == EOF);
-    if (one)
-        std::fclose(one);
-    if (other)
-        std::fclose(other);
-    return same;
-}
-
-} // namespace
 
 bool SameBytes(const std::string& a, const std::string& b)
 {

@@ -421,15 +421,6 @@ bool IsBesideRecord(const std::string& name, const char* ending, std::string& re
     return true;
 }
 
-} // namespace
-
-zCJobRecord::~zCJobRecord()
-{
-    Close();
-}
-
-namespace {
-
 std::atomic<zCJobRecord::zTTagDrawer> g_tagDrawer{nullptr};
 
 // Sixteen hex digits from the system's source of randomness, mixed with the clock, the process
@@ -471,6 +462,11 @@ bool IsTagText(const std::string& tag)
 }
 
 } // namespace
+
+zCJobRecord::~zCJobRecord()
+{
+    Close();
+}
 
 zCJobRecord::zTTagDrawer zCJobRecord::SetTagDrawer(zTTagDrawer drawer)
 {
