@@ -51,8 +51,10 @@ bool IsWaitingMark(const std::string& tag)
     return tag.compare(0, sizeof kWaitingMark - 1, kWaitingMark) == 0;
 }
 
+// Guards what is known: jobs learn their places on their own threads.
+std::mutex g_knownLock;
+
 struct KnownPlaces {
-    std::mutex lock;
     std::string path;
     bool loaded = false;
     std::vector<std::string> places;
@@ -282,21 +284,15 @@ bool WriteKnown(KnownPlaces& known, ListLock& held)
 void zCJobKnownPlaces::SetPath(const std::string& hostPath)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
+    known = KnownPlaces();
     known.path = hostPath;
-    known.loaded = false;
-    known.places.clear();
-    known.keys.clear();
-    known.tags.clear();
-    known.folders.clear();
-    known.free.clear();
-    known.unwritten = false;
 }
 
 void zCJobKnownPlaces::Learn(const std::string& place)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty() || (known.loaded && !known.unwritten && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
     ListLock locked(known.path);
@@ -313,7 +309,7 @@ void zCJobKnownPlaces::Learn(const std::string& place)
 std::vector<std::string> zCJobKnownPlaces::Places()
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return {};
     ListLock locked(known.path);
@@ -334,7 +330,7 @@ std::vector<std::string> zCJobKnownPlaces::Places()
 bool zCJobKnownPlaces::WasSaid(const std::string& tag)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (!known.loaded && !known.path.empty()) {
         ListLock locked(known.path);
         ReadKnown(known);
@@ -345,7 +341,7 @@ bool zCJobKnownPlaces::WasSaid(const std::string& tag)
 void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     ListLock locked(known.path);
@@ -365,7 +361,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
                                                           const std::unordered_set<std::string>& held)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return waiting;
     ListLock locked(known.path);
@@ -399,7 +395,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
 void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     ListLock locked(known.path);
@@ -442,7 +438,7 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 void zCJobKnownPlaces::RemoveLeftWrites()
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     // Under the lock no other instance writes one now.
