@@ -184,12 +184,17 @@ bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostP
 #endif
 }
 
-#ifndef _WIN32
-void StampOf(const struct stat& st, zTHostFileStamp& stamp)
+// The runtime's stat on Windows gives whole seconds and no file's id.
+template <typename Stat>
+void StampOf(const Stat& st, zTHostFileStamp& stamp)
 {
     stamp.exists = true;
-    stamp.isDirectory = S_ISDIR(st.st_mode);
     stamp.size = st.st_size;
+#ifdef _WIN32
+    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
+#else
+    stamp.isDirectory = S_ISDIR(st.st_mode);
 #ifdef __APPLE__
     stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
 #else
@@ -198,16 +203,8 @@ void StampOf(const struct stat& st, zTHostFileStamp& stamp)
     stamp.hasId = true;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.index = static_cast<std::uint64_t>(st.st_ino);
-}
-#else
-void StampOf(const struct _stat64& st, zTHostFileStamp& stamp)
-{
-    stamp.exists = true;
-    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
-    stamp.size = st.st_size;
-    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
-}
 #endif
+}
 
 std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
 std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
@@ -363,9 +360,8 @@ std::vector<std::string> ListLeftovers(const std::string& dir)
     return leftovers;
 }
 
-// Files of the pattern are left only by a process that ended while writing: a folder is
-// looked through once in a process, at its first file written beside (under Wine a look
-// through a large folder costs as much as the rest of a write). With g_besideLock held.
+// A folder is looked through at its first file written beside: under Wine a look through a large
+// folder costs as much as the rest of a write. With g_besideLock held.
 void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName)
 {
     static std::map<std::string, std::vector<std::string>> leftoversOfFolder;
@@ -1229,20 +1225,18 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
     struct _stat64 st;
     if (_stat64(hostPath.c_str(), &st) != 0)
         return true;
-    target.isDirectory = (st.st_mode & _S_IFDIR) != 0;
     target.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
-    StampOf(st, target.stamp);
 #else
     if (!FollowLinksOfLastComponent(hostPath, target.finalPath))
         return false;
     struct stat st;
     if (stat(target.finalPath.c_str(), &st) != 0)
         return errno == ENOENT;
-    target.isDirectory = S_ISDIR(st.st_mode);
     target.isReadOnly = (st.st_mode & S_IWUSR) == 0;
     target.names = S_ISREG(st.st_mode) ? static_cast<unsigned>(st.st_nlink) : 1;
-    StampOf(st, target.stamp);
 #endif
+    StampOf(st, target.stamp);
+    target.isDirectory = target.stamp.isDirectory;
     target.exists = true;
     return true;
 }
