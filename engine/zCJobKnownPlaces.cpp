@@ -346,14 +346,12 @@ void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
         return;
     ListLock locked(known.path);
     ReadKnown(known);
-    bool added = false;
+    const std::size_t said = known.tags.size();
     for (const std::string& tag : tags) {
-        if (!tag.empty() && std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end()) {
+        if (!tag.empty() && std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end())
             known.tags.push_back(tag);
-            added = true;
-        }
     }
-    if (added)
+    if (known.tags.size() != said)
         WriteKnown(known, locked);
 }
 
@@ -377,7 +375,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
                                         return IsWaitingMark(tag) && marks.count(tag) == 0;
                                     }),
                      known.tags.end());
-    bool changed = known.tags.size() != tags;
+    const bool forgotten = known.tags.size() != tags;
     std::vector<std::string> unsaid;
     for (const std::string& tag : waiting) {
         const std::string mark = kWaitingMark + tag;
@@ -385,9 +383,8 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
             continue;
         known.tags.push_back(mark);
         unsaid.push_back(tag);
-        changed = true;
     }
-    if (changed)
+    if (forgotten || !unsaid.empty())
         WriteKnown(known, locked);
     return unsaid;
 }
