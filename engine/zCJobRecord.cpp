@@ -190,19 +190,9 @@ bool ReadAll(int handle, std::string& bytes)
 }
 
 // What one of the two files holds, read item by item as far as it is whole.
-struct FileItems {
-    std::vector<std::string> madeFiles;
+struct FileItems : zTJobRecordContents {
     std::vector<std::string> notMade;
-    std::vector<std::string> madeFolders;
-    bool hasEnd = false;
     bool endUnreadable = false;  // an end item whole in its length but failing its own check
-    zTJobEnd end;
-    bool committed = false;
-    bool refused = false;
-    bool hasWaiting = false;
-    std::vector<zTJobWaiting> waiting;
-    bool hasLeftovers = false;
-    std::vector<std::string> leftovers;
     std::vector<std::pair<std::uint32_t, zTHostFileStamp>> placed;
 };
 
@@ -268,8 +258,9 @@ bool ItemChecksOut(const unsigned char* data, std::size_t size, std::size_t at)
 
 // Reads one file: its header, then its items as far as each checks out. False when the bytes
 // are no record at all (another file under a record's name).
-bool ReadFile(const unsigned char* data, std::size_t size, zTJobRecordFile& state, FileItems& items)
+bool ReadFile(const unsigned char* data, std::size_t size, FileItems& items)
 {
+    zTJobRecordFile& state = items.record;
     state.exists = true;
     state.size = size;
     const auto damagedAt = [&state](std::size_t at) {
@@ -318,17 +309,16 @@ bool ReadFile(const unsigned char* data, std::size_t size, zTJobRecordFile& stat
 
 // The record and its copy read together: the end, the mark and the notes after them may stand in
 // either, and the copy exists only from the end on.
-void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* copy,
-             const zTJobRecordFile& copyState, bool older, zTJobRecordContents& contents)
+void Combine(FileItems& record, FileItems& copy, bool older, zTJobRecordContents& contents)
 {
-    contents.record = recordState;
-    contents.copy = copyState;
+    contents.record = record.record;
+    contents.copy = copy.record;
     // The record's end is written before its copy is made: a record without it beside a copy
     // with bytes was cut, though it may end where an item did.
-    if (!older && copyState.exists && copyState.size > 0 && !record.hasEnd && !record.endUnreadable &&
+    if (!older && copy.record.exists && copy.record.size > 0 && !record.hasEnd && !record.endUnreadable &&
         !contents.record.damaged) {
         contents.record.damaged = true;
-        contents.record.damagedAt = recordState.size;
+        contents.record.damagedAt = record.record.size;
     }
     // A name taken back is a file's or a folder's; one of neither is a name the job found of its
     // tag and did not make.
@@ -347,15 +337,13 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
     }
     contents.madeFiles = std::move(record.madeFiles);
     contents.madeFolders = std::move(record.madeFolders);
-    FileItems none;
-    FileItems& other = copy ? *copy : none;
-    contents.hasEnd = record.hasEnd || other.hasEnd;
+    contents.hasEnd = record.hasEnd || copy.hasEnd;
     if (record.hasEnd)
         contents.end = std::move(record.end);
-    else if (other.hasEnd)
-        contents.end = std::move(other.end);
-    contents.committed = record.committed || other.committed;
-    contents.refused = record.refused || other.refused;
+    else if (copy.hasEnd)
+        contents.end = std::move(copy.end);
+    contents.committed = record.committed || copy.committed;
+    contents.refused = record.refused || copy.refused;
     // What the end names as made stands in for notes a damaged record lost.
     if (contents.hasEnd) {
         const auto add = [](std::vector<std::string>& list, const std::string& path) {
@@ -375,16 +363,16 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
     } else {
         // The copy is written, whole and on the disk, before the first rename: without it the
         // renames had not begun, whatever became of the record.
-        contents.endDamaged = !contents.hasEnd && copyState.exists && copyState.size > 0;
+        contents.endDamaged = !contents.hasEnd && copy.record.exists && copy.record.size > 0;
         contents.markUnknown =
             !contents.committed && (contents.hasEnd || contents.endDamaged) && contents.record.damaged;
     }
-    FileItems& notes = record.hasWaiting || record.hasLeftovers ? record : other;
+    FileItems& notes = record.hasWaiting || record.hasLeftovers ? record : copy;
     contents.hasWaiting = notes.hasWaiting;
     contents.waiting = std::move(notes.waiting);
     contents.hasLeftovers = notes.hasLeftovers;
     contents.leftovers = std::move(notes.leftovers);
-    for (const FileItems* items : {&record, &other}) {
+    for (const FileItems* items : {&record, &copy}) {
         for (const auto& placed : items->placed) {
             if (contents.hasEnd && placed.first < contents.end.files.size() &&
                 contents.end.files[placed.first].inPlace) {
@@ -559,17 +547,14 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     path = hostPath;
     headerWritten = true;
     std::string bytes;
-    if (!ReadAll(handle, bytes)) {
+    std::string copyBytes;
+    const bool read = ReadAll(handle, bytes);
+    copyHandle = read ? OpenHeld(CopyPathOf(hostPath), false) : -1;
+    if (!read || (copyHandle != -1 && !ReadAll(copyHandle, copyBytes))) {
         Close();
         return false;
     }
     size = bytes.size();
-    std::string copyBytes;
-    copyHandle = OpenHeld(CopyPathOf(hostPath), false);
-    if (copyHandle != -1 && !ReadAll(copyHandle, copyBytes)) {
-        Close();
-        return false;
-    }
     Parse(bytes, copyHandle != -1 ? &copyBytes : nullptr, contents);
     std::ifstream placesFile(PlacesPathOf(hostPath), std::ios::binary);
     const std::string placesBytes((std::istreambuf_iterator<char>(placesFile)), std::istreambuf_iterator<char>());
@@ -884,14 +869,13 @@ bool zCJobRecord::Parse(const std::string& recordBytes, const std::string* copyB
 {
     contents = zTJobRecordContents();
     FileItems record, copy;
-    zTJobRecordFile recordState, copyState;
     const auto* data = reinterpret_cast<const unsigned char*>(recordBytes.data());
-    const bool isRecord = ReadFile(data, recordBytes.size(), recordState, record);
-    const bool older = recordBytes.size() >= kOlderHeaderSize && !recordState.damaged &&
+    const bool isRecord = ReadFile(data, recordBytes.size(), record);
+    const bool older = recordBytes.size() >= kOlderHeaderSize && !record.record.damaged &&
                        zGetLE32(data + sizeof kMagic) != kVersion;
     if (copyBytes)
-        ReadFile(reinterpret_cast<const unsigned char*>(copyBytes->data()), copyBytes->size(), copyState, copy);
-    Combine(record, recordState, copyBytes ? &copy : nullptr, copyState, older, contents);
+        ReadFile(reinterpret_cast<const unsigned char*>(copyBytes->data()), copyBytes->size(), copy);
+    Combine(record, copy, older, contents);
     return isRecord;
 }
 

@@ -203,8 +203,7 @@ private:
     // Makes the copy with its first bytes.
     bool MakeCopy(const std::string& bytes, bool toDisk);
 
-    // Adds the folder of a path noted to the places: the first written before its note is, all of
-    // them before the end is.
+    // Adds the folder of a path noted to the places.
     bool NotePlaceOf(const std::string& hostPath);
     // Whether the place is new to the list.
     bool AddPlaceOf(const std::string& hostPath);
