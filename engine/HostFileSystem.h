@@ -8,8 +8,7 @@
 // Every operation but HostResolvePath and HostFindFiles takes a host path, one that
 // HostResolvePath made or that HostJoinPath built from a listed name. Failures
 // return false (or null) and leave errno set, for the file layer's error report.
-// Each HostSet... installs what the program gives through the system (null restores the
-// default) and returns the previous one.
+// Each HostSet... installs a hook (null restores the default) and returns the previous one.
 #pragma once
 
 #include <cstdint>
