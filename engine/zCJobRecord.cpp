@@ -526,15 +526,13 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
         handle = OpenHeld(candidate, true);
         if (handle != -1) {
             path = candidate;
-            break;
+            HostForgetListingOf(path);
+            return true;
         }
         if (errno != EEXIST)
             return false;
     }
-    if (handle == -1)
-        return false;
-    HostForgetListingOf(path);
-    return true;
+    return false;
 }
 
 bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& contents)
