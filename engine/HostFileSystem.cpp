@@ -59,6 +59,29 @@ void ClearSystemReason()
 #endif
 }
 
+// The listings a change may have made stale are read again (none given: every one); the
+// change's errno stays.
+bool ForgettingListings(bool done, const std::string& hostPath = std::string(),
+                        const std::string& other = std::string())
+{
+    const int error = errno;
+    if (hostPath.empty())
+        HostForgetListings();
+    else
+        HostForgetListingOf(hostPath);
+    if (!other.empty())
+        HostForgetListingOf(other);
+    errno = error;
+    return done;
+}
+
+// What the C runtime on Windows cannot do without a hook the program installs.
+bool Unsupported()
+{
+    errno = ENOSYS;
+    return false;
+}
+
 char FoldAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -116,7 +139,6 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The existing name of dir that equals name but for ASCII case; the first in byte order.
 // A name the thread's job removed is gone for it, as it would be without the job.
 bool FindIgnoringCase(const std::string& dir, const std::string& name, const zCHostJobView* view, std::string& found)
 {
@@ -136,6 +158,548 @@ bool FindIgnoringCase(const std::string& dir, const std::string& name, const zCH
     return any;
 }
 #endif
+
+bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostPath)
+{
+#ifdef _WIN32
+    // The runtime's rename never replaces an existing target.
+    _doserrno = 0;
+    if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0)
+        return true;
+    errno = RefusalOfRuntime();
+    return false;
+#else
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, fromHostPath.c_str(), AT_FDCWD, toHostPath.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+#endif
+    struct stat st;
+    if (lstat(toHostPath.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+#endif
+}
+
+// The runtime's stat on Windows gives whole seconds and no file's id.
+template <typename Stat>
+void StampOf(const Stat& st, zTHostFileStamp& stamp)
+{
+    stamp.exists = true;
+    stamp.size = st.st_size;
+#ifdef _WIN32
+    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
+    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
+#else
+    stamp.isDirectory = S_ISDIR(st.st_mode);
+#ifdef __APPLE__
+    stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    stamp.hasId = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.index = static_cast<std::uint64_t>(st.st_ino);
+#endif
+}
+
+std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
+std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
+std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
+std::atomic<zTHostStampReader> g_stampReader{nullptr};
+std::atomic<zTHostStampsReader> g_stampsReader{nullptr};
+std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
+std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
+std::atomic<zTHostFolderIdReader> g_folderIdReader{nullptr};
+std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
+std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
+std::atomic<zTHostFlushObserver> g_folderFlushObserver{nullptr};
+std::atomic<zTHostFlushingRename> g_flushingRename{nullptr};
+
+// Guards the names of the files beside their targets that this process holds, from the
+// moment one is made to the moment it is let go, and every removal of a leftover.
+std::mutex g_besideLock;
+std::set<std::string> g_heldBeside;  // file names, ASCII case folded
+
+const char kBesideMark[] = ".~";
+const char kBesideEnd[] = ".tmp";
+const std::size_t kBesideDigits = 8;
+const std::size_t kBesideTail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
+const std::size_t kOwnDigits = 3;
+const std::size_t kTaggedDigits = 16 + kOwnDigits;
+const std::size_t kTaggedTail = kBesideTail - kBesideDigits + kTaggedDigits;
+const int kBesideAttempts = 100;
+// The longest name a folder takes, and on Windows the longest path the runtime's narrow
+// functions take (MAX_PATH less its terminating zero).
+const std::size_t kLongestName = 255;
+#ifdef _WIN32
+const std::size_t kLongestPath = 259;
+#endif
+
+std::string FoldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (FoldAscii(c) >= 'A' && FoldAscii(c) <= 'F');
+}
+
+// "<target name>.~<digits><ending>", of the digits given: the target's name, or false.
+bool BesideNameTargetOf(const std::string& name, std::string& targetName, const char* ending, std::size_t digits)
+{
+    const std::size_t tail = kBesideTail - kBesideDigits + digits;
+    if (name.size() <= tail || std::strlen(ending) != sizeof kBesideEnd - 1)
+        return false;
+    const std::size_t markAt = name.size() - tail;
+    const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
+    const std::size_t endAt = digitsAt + digits;
+    if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
+        FoldedName(name.substr(endAt)) != FoldedName(ending))
+        return false;
+    for (std::size_t i = digitsAt; i < endAt; ++i) {
+        if (!IsHexDigit(name[i]))
+            return false;
+    }
+    targetName = name.substr(0, markAt);
+    return true;
+}
+
+// A name of the pattern no earlier call of this process gave (a counter through a mixing
+// bijection), and unlike another process's (seeded by the clock, the process folded into every
+// draw: a process forked from this one goes on with a copy of the counter). With a tag (a job's),
+// the digits begin with it, so that whatever the job leaves is known as its own.
+std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd,
+                          const std::string& tag = std::string())
+{
+    static std::atomic<std::uint32_t> counter{[] {
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32);
+    }()};
+#ifdef _WIN32
+    const auto process = _getpid();
+#else
+    const auto process = getpid();
+#endif
+    std::uint32_t x = counter.fetch_add(0x9E3779B9u) ^ (static_cast<std::uint32_t>(process) * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    x *= 0xC2B2AE35u;
+    x ^= x >> 16;
+    char digits[kBesideDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
+    if (!tag.empty() && tag.size() + kOwnDigits <= kTaggedDigits)
+        return targetName + kBesideMark + tag + (digits + kBesideDigits - kOwnDigits) + ending;
+    return targetName + kBesideMark + digits + ending;
+}
+
+// The folder part (with its separator) and the name of a host path.
+void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& name)
+{
+#ifdef _WIN32
+    std::size_t cut = hostPath.find_last_of("\\/");
+    if (cut == std::string::npos && HasDrive(hostPath))
+        cut = 1;
+#else
+    const std::size_t cut = hostPath.find_last_of('/');
+#endif
+    dir = cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
+    name = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+bool IsHeldBeside(const std::string& hostPath)
+{
+    std::string dir;
+    std::string name;
+    SplitHostPath(hostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    return g_heldBeside.count(FoldedName(name)) != 0;
+}
+
+// What a name beside the target begins with: the target's name, cut where the whole would pass
+// the limits (the same cut for every write of the target, so its clean-up finds the leftovers).
+// A folder too deep for even one letter keeps the name, and the create says why it fails.
+// A job's (tagged) name has a longer tail.
+std::string BesidePrefix(const std::string& dir, const std::string& name, std::size_t tail = kBesideTail)
+{
+    std::size_t room = kLongestName - tail;
+#ifdef _WIN32
+    char full[2 * kLongestPath + 2];
+    const std::string path = HostJoinPath(dir, name);
+    if (_fullpath(full, path.c_str(), sizeof full) && std::strlen(full) >= name.size()) {
+        const std::size_t folder = std::strlen(full) - name.size();
+        room = std::min(room, kLongestPath > folder + tail ? kLongestPath - folder - tail : 0);
+    }
+#endif
+    return room == 0 || name.size() <= room ? name : name.substr(0, room);
+}
+
+// The writable files of the pattern in a folder: what a process killed while writing left.
+std::vector<std::string> ListLeftovers(const std::string& dir)
+{
+    std::vector<std::string> leftovers;
+    std::vector<zTHostDirEntry> entries;
+    if (!HostListDirectory(dir, entries))
+        return leftovers;
+    for (const zTHostDirEntry& entry : entries) {
+        std::string targetName;
+        zTHostFileInfo info;
+        if (!entry.isDirectory && !entry.isLink &&
+            BesideNameTargetOf(entry.name, targetName, kBesideEnd, kBesideDigits) &&
+            HostGetInfo(HostJoinPath(dir, entry.name), info) && !info.isReadOnly)
+            leftovers.push_back(entry.name);
+    }
+    return leftovers;
+}
+
+// A folder is looked through at its first file written beside: under Wine a look through a large
+// folder costs as much as the rest of a write. With g_besideLock held.
+void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName)
+{
+    static std::map<std::string, std::vector<std::string>> leftoversOfFolder;
+    auto folder = leftoversOfFolder.find(FoldedName(dir));
+    if (folder == leftoversOfFolder.end())
+        folder = leftoversOfFolder.emplace(FoldedName(dir), ListLeftovers(dir)).first;
+    std::vector<std::string>& leftovers = folder->second;
+    for (auto it = leftovers.begin(); it != leftovers.end();) {
+        std::string of;
+        // One that is held by another process stays for the next write.
+        if (BesideNameTargetOf(*it, of, kBesideEnd, kBesideDigits) && FoldedName(of) == FoldedName(targetName) &&
+            g_heldBeside.count(FoldedName(*it)) == 0 &&
+            (HostRemoveFile(HostJoinPath(dir, *it)) || errno == ENOENT))
+            it = leftovers.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool LengthOf(std::FILE* file, std::int64_t& length)
+{
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_fstat64(_fileno(file), &st) != 0)
+        return false;
+#else
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0)
+        return false;
+#endif
+    length = st.st_size;
+    return true;
+}
+
+bool SetLength(std::FILE* file, std::int64_t length)
+{
+#ifdef _WIN32
+    const errno_t error = _chsize_s(_fileno(file), length);
+    errno = error;
+    return error == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+#endif
+}
+
+// A file grown by its length alone may have a hole where its new bytes go, which a full disk
+// refuses later: its blocks are taken now where the file system can (Windows gives them at once).
+bool Reserve(std::FILE* file, std::int64_t length)
+{
+#ifndef _WIN32
+    const int error = posix_fallocate(fileno(file), 0, static_cast<off_t>(length));
+    if (error == 0)
+        return true;
+    if (error != EOPNOTSUPP && error != EINVAL && error != ENOSYS) {
+        errno = error;
+        return false;
+    }
+#endif
+    return SetLength(file, length);
+}
+
+bool SyncToDisk(std::FILE* file)
+{
+#ifdef _WIN32
+    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+#else
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+#endif
+}
+
+bool CopyBytes(std::FILE* from, std::FILE* to)
+{
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), from);
+        if (got == 0) {
+            if (std::ferror(from)) {
+                errno = errno != 0 ? errno : EIO;
+                return false;
+            }
+            return true;
+        }
+        if (std::fwrite(block.data(), 1, got, to) != got) {
+            errno = errno != 0 ? errno : ENOSPC;
+            return false;
+        }
+    }
+}
+
+#ifdef _WIN32
+bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
+{
+    ClearSystemReason();
+    if (_access(targetHostPath.c_str(), 0) != 0) {
+        if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0)
+            return true;
+        errno = RefusalOfRuntime();
+        return false;
+    }
+    std::string dir;
+    std::string name;
+    SplitHostPath(targetHostPath, dir, name);
+    std::lock_guard<std::mutex> guard(g_besideLock);
+    std::string aside;
+    const std::string prefix = BesidePrefix(dir, name);
+    for (int attempt = 0;; ++attempt) {
+        aside = NewBesideName(prefix);
+        if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
+            break;
+        if (errno != EEXIST || attempt + 1 == kBesideAttempts) {
+            errno = RefusalOfRuntime();
+            return false;
+        }
+    }
+    const std::string asidePath = HostJoinPath(dir, aside);
+    ClearSystemReason();
+    if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0) {
+        std::remove(asidePath.c_str());
+        return true;
+    }
+    const int error = RefusalOfRuntime();
+    std::rename(asidePath.c_str(), targetHostPath.c_str());
+    errno = error;
+    return false;
+}
+
+// A name its folder holds that cannot be looked at: a link whose target is missing, or that
+// leads to itself. Windows lists such a link; Wine lists nothing for it, and a search for
+// the name ends with "no more files" where one for a name that is not there says "not found".
+bool IsBrokenLink(const std::string& hostPath)
+{
+    const unsigned long kNoMoreFiles = 18;
+    if (hostPath.find_first_of("*?") != std::string::npos)
+        return false;
+    _finddata_t data;
+    _doserrno = 0;
+    const intptr_t handle = _findfirst(hostPath.c_str(), &data);
+    if (handle == -1)
+        return _doserrno == kNoMoreFiles;
+    _findclose(handle);
+    return (data.attrib & _A_SUBDIR) == 0;
+}
+
+// Of such a link: ELOOP when it leads back to itself (alone or through another), which the
+// system tells by "the name cannot be resolved" where a missing target says "not found".
+int BrokenLinkError(const std::string& hostPath)
+{
+    const unsigned long kCannotResolve = 1921;
+    _doserrno = 0;
+    const int descriptor = _open(hostPath.c_str(), _O_RDONLY | _O_BINARY);
+    if (descriptor != -1) {
+        _close(descriptor);
+        return HOST_ERRNO_BROKEN_LINK;
+    }
+    return _doserrno == kCannotResolve ? ELOOP : HOST_ERRNO_BROKEN_LINK;
+}
+#else
+bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
+{
+    const std::string aside = HostNameBeside(targetHostPath, ".old");
+    if (!HostCopyToNewFile(targetHostPath, aside))
+        return false;
+    if (HostCopyInPlace(writtenHostPath, targetHostPath)) {
+        unlink(aside.c_str());
+        unlink(writtenHostPath.c_str());
+        return true;
+    }
+    const int error = errno;
+    if (HostCopyInPlace(aside, targetHostPath)) {
+        unlink(aside.c_str());
+    } else {
+        const std::string newFile = HostNameBeside(targetHostPath, ".new");
+        kept.olderFile = aside;
+        kept.newFile = RenameNoReplace(writtenHostPath, newFile) ? newFile : writtenHostPath;
+    }
+    errno = error;
+    return false;
+}
+
+// The link's text, as it stands.
+bool ReadLink(const std::string& hostPath, std::string& text)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink(hostPath.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool FollowLinksOfLastComponent(const std::string& hostPath, std::string& finalHostPath)
+{
+    // As many as the system itself follows in one path.
+    const int kMostLinks = 40;
+    std::string path = hostPath;
+    for (int followed = 0;; ++followed) {
+        struct stat st;
+        // Anything else that stands in the way is for the open to report.
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        if (followed == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string text;
+        if (!ReadLink(path, text))
+            return false;
+        if (!text.empty() && text[0] == '/') {
+            path = text;
+        } else {
+            const std::size_t cut = path.find_last_of('/');
+            path = cut == std::string::npos ? text : path.substr(0, cut + 1) + text;
+        }
+    }
+    finalHostPath = path;
+    return true;
+}
+#endif
+
+#ifdef _WIN32
+// The code page of the narrow functions, as a locale of the runtime's.
+_locale_t AnsiCodePage()
+{
+    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
+    return locale;
+}
+
+// Every narrow spelling stands for one name in the system's own (wide) characters.
+bool WideOf(const char* narrow, std::wstring& wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    const std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
+    if (length == none)
+        return false;
+    wide.assign(length + 1, L'\0');
+    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
+    wide.resize(length);
+    return true;
+}
+
+bool SpellsExactly(const char* narrow, const wchar_t* wide)
+{
+    std::wstring back;
+    return WideOf(narrow, back) && back == wide;
+}
+
+// A listed name as the narrow functions take it. Where the code page cannot hold a character,
+// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
+// name passes for another file's: here each such character is '?', which no file's name holds.
+std::string NarrowOf(const wchar_t* wide)
+{
+    const _locale_t locale = AnsiCodePage();
+    char whole[4 * 260 + 1];
+    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
+    if (length < sizeof whole && SpellsExactly(whole, wide))
+        return std::string(whole, length);
+    std::string name;
+    for (; *wide; ++wide) {
+        const wchar_t one[2] = {*wide, L'\0'};
+        char bytes[8];
+        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
+        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
+    }
+    return name;
+}
+#endif
+
+bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
+{
+    if (HostFindKeptListing(hostDir, entries))
+        return true;
+    entries.clear();
+    ++t_diskAsks;
+#ifdef _WIN32
+    // Reparse points (symbolic links, junctions) carry this attribute bit.
+    const unsigned kReparsePoint = 0x400;
+    // Listed in the system's own characters: the narrow listing's names may not be the files'.
+    std::wstring pattern;
+    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
+        errno = EINVAL;
+        return false;
+    }
+    _wfinddata_t data;
+    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
+    if (handle == -1)
+        return false;
+    do {
+        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
+            continue;
+        zTHostDirEntry entry;
+        entry.name = NarrowOf(data.name);
+        entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
+        entry.isLink = (data.attrib & kReparsePoint) != 0;
+        entries.push_back(entry);
+    } while (_wfindnext(handle, &data) == 0);
+    _findclose(handle);
+#else
+    DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());
+    if (!handle)
+        return false;
+    while (const dirent* found = readdir(handle)) {
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
+            continue;
+        zTHostDirEntry entry;
+        entry.name = found->d_name;
+        // The listing tells most kinds itself: a look at each name would cost a call a name.
+#ifdef DT_UNKNOWN
+        if (found->d_type != DT_UNKNOWN) {
+            entry.isLink = found->d_type == DT_LNK;
+            entry.isDirectory = found->d_type == DT_DIR;
+            entries.push_back(entry);
+            continue;
+        }
+#endif
+        struct stat st;
+        ++t_diskAsks;
+        if (lstat(HostJoinPath(hostDir, entry.name).c_str(), &st) == 0) {
+            entry.isLink = S_ISLNK(st.st_mode);
+            entry.isDirectory = S_ISDIR(st.st_mode);
+        }
+        entries.push_back(entry);
+    }
+    closedir(handle);
+    std::sort(entries.begin(), entries.end(), [](const zTHostDirEntry& a, const zTHostDirEntry& b) {
+        const int order = CompareIgnoringCase(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+#endif
+    t_diskAsks += entries.size();
+    HostKeepListing(hostDir, entries);
+    return true;
+}
 
 } // namespace
 
@@ -311,486 +875,13 @@ bool HostExists(const std::string& hostPath)
     return HostGetInfo(hostPath, info);
 }
 
-namespace {
-bool IsHeldBeside(const std::string& hostPath);
-}
-
-bool HostRemoveFile(const std::string& hostPath)
-{
-    // A file being written beside its target was never in the job's view.
-    zCHostJobView* change = zCHostJobView::Active();
-    if (change && !IsHeldBeside(hostPath))
-        return change->RemoveFile(hostPath);
-#ifdef _WIN32
-    _doserrno = 0;
-    const bool removed = std::remove(hostPath.c_str()) == 0;
-    const int error = RefusalOfRuntime();
-#else
-    const bool removed = unlink(hostPath.c_str()) == 0;
-    const int error = errno;
-#endif
-    HostForgetListingOf(hostPath);
-    errno = error;
-    return removed;
-}
-
-namespace {
-
-bool RenameNoReplace(const std::string& fromHostPath, const std::string& toHostPath)
-{
-#ifdef _WIN32
-    // The runtime's rename never replaces an existing target.
-    _doserrno = 0;
-    if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0)
-        return true;
-    errno = RefusalOfRuntime();
-    return false;
-#else
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, fromHostPath.c_str(), AT_FDCWD, toHostPath.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-#endif
-    struct stat st;
-    if (lstat(toHostPath.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
-#endif
-}
-
-} // namespace
-
 bool HostRename(const std::string& fromHostPath, const std::string& toHostPath)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->Rename(fromHostPath, toHostPath);
-    const bool renamed = RenameNoReplace(fromHostPath, toHostPath);
-    const int error = errno;
     // A folder renamed takes every listing below it along.
-    HostForgetListings();
-    errno = error;
-    return renamed;
+    return ForgettingListings(RenameNoReplace(fromHostPath, toHostPath));
 }
-
-namespace {
-
-std::atomic<zTHostReplaceHandler> g_replaceHandler{nullptr};
-std::atomic<zTHostLinkResolver> g_linkResolver{nullptr};
-std::atomic<zTHostTargetInspector> g_targetInspector{nullptr};
-std::atomic<zTHostStampReader> g_stampReader{nullptr};
-std::atomic<zTHostStampsReader> g_stampsReader{nullptr};
-std::atomic<zTHostLinkMaker> g_linkMaker{nullptr};
-std::atomic<zTHostNameFolder> g_nameFolder{nullptr};
-std::atomic<zTHostFolderIdReader> g_folderIdReader{nullptr};
-std::atomic<zTHostReplacingRename> g_replacingRename{nullptr};
-std::atomic<zTHostFlushObserver> g_flushObserver{nullptr};
-std::atomic<zTHostFlushObserver> g_folderFlushObserver{nullptr};
-std::atomic<zTHostFlushingRename> g_flushingRename{nullptr};
-
-// Guards the names of the files beside their targets that this process holds, from the
-// moment one is made to the moment it is let go, and every removal of a leftover.
-std::mutex g_besideLock;
-std::set<std::string> g_heldBeside;  // file names, ASCII case folded
-
-const char kBesideMark[] = ".~";
-const char kBesideEnd[] = ".tmp";
-const std::size_t kBesideDigits = 8;
-const std::size_t kBesideTail = sizeof kBesideMark - 1 + kBesideDigits + sizeof kBesideEnd - 1;
-// A job's names: its tag, then digits of the name's own. A tag as wide as a job's now takes
-// (sixteen digits) gives nineteen digits; one of the five an earlier version took, eight.
-const std::size_t kOwnDigits = 3;
-const std::size_t kTaggedDigits = 16 + kOwnDigits;
-const std::size_t kTaggedTail = kBesideTail - kBesideDigits + kTaggedDigits;
-const int kBesideAttempts = 100;
-// The longest name a folder takes, and on Windows the longest path the runtime's narrow
-// functions take (MAX_PATH less its terminating zero).
-const std::size_t kLongestName = 255;
-#ifdef _WIN32
-const std::size_t kLongestPath = 259;
-#endif
-
-std::string FoldedName(const std::string& name)
-{
-    std::string folded = name;
-    for (char& c : folded)
-        c = FoldAscii(c);
-    return folded;
-}
-
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (FoldAscii(c) >= 'A' && FoldAscii(c) <= 'F');
-}
-
-// "<target name>.~<digits><ending>", of the digits given: the target's name, or false.
-bool BesideNameTargetOf(const std::string& name, std::string& targetName, const char* ending, std::size_t digits)
-{
-    const std::size_t tail = kBesideTail - kBesideDigits + digits;
-    if (name.size() <= tail || std::strlen(ending) != sizeof kBesideEnd - 1)
-        return false;
-    const std::size_t markAt = name.size() - tail;
-    const std::size_t digitsAt = markAt + sizeof kBesideMark - 1;
-    const std::size_t endAt = digitsAt + digits;
-    if (name.compare(markAt, sizeof kBesideMark - 1, kBesideMark) != 0 ||
-        FoldedName(name.substr(endAt)) != FoldedName(ending))
-        return false;
-    for (std::size_t i = digitsAt; i < endAt; ++i) {
-        if (!IsHexDigit(name[i]))
-            return false;
-    }
-    targetName = name.substr(0, markAt);
-    return true;
-}
-
-// "<target name>.~<8 hex digits><ending>", or a job's "<target name>.~<19 hex digits><ending>":
-// the target's name, or false. A name is of one width alone: the mark stands where the other
-// width has digits.
-bool BesideNameTarget(const std::string& name, std::string& targetName, const char* ending = kBesideEnd)
-{
-    return BesideNameTargetOf(name, targetName, ending, kBesideDigits) ||
-           BesideNameTargetOf(name, targetName, ending, kTaggedDigits);
-}
-
-// A name of the pattern no earlier call of this process gave (a counter through a mixing
-// bijection), and unlike another process's (seeded by the clock, the process folded into every
-// draw: a process forked from this one goes on with a copy of the counter). With a tag (a job's),
-// the digits begin with it, so that whatever the job leaves is known as its own.
-std::string NewBesideName(const std::string& targetName, const char* ending = kBesideEnd,
-                          const std::string& tag = std::string())
-{
-    static std::atomic<std::uint32_t> counter{[] {
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        return static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32);
-    }()};
-#ifdef _WIN32
-    const auto process = _getpid();
-#else
-    const auto process = getpid();
-#endif
-    std::uint32_t x = counter.fetch_add(0x9E3779B9u) ^ (static_cast<std::uint32_t>(process) * 0x9E3779B9u);
-    x ^= x >> 16;
-    x *= 0x85EBCA6Bu;
-    x ^= x >> 13;
-    x *= 0xC2B2AE35u;
-    x ^= x >> 16;
-    char digits[kBesideDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
-    // A tag takes the place of all but the name's own last digits.
-    if (!tag.empty() && tag.size() + kOwnDigits <= kTaggedDigits)
-        return targetName + kBesideMark + tag + (digits + kBesideDigits - kOwnDigits) + ending;
-    return targetName + kBesideMark + digits + ending;
-}
-
-// The folder part (with its separator) and the name of a host path.
-void SplitHostPath(const std::string& hostPath, std::string& dir, std::string& name)
-{
-#ifdef _WIN32
-    std::size_t cut = hostPath.find_last_of("\\/");
-    if (cut == std::string::npos && HasDrive(hostPath))
-        cut = 1;
-#else
-    const std::size_t cut = hostPath.find_last_of('/');
-#endif
-    dir = cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
-    name = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
-}
-
-// What a name beside the target begins with: the target's name, cut where the whole would pass
-// the limits (the same cut for every write of the target, so its clean-up finds the leftovers).
-// A folder too deep for even one letter keeps the name, and the create says why it fails.
-// A job's (tagged) name has a longer tail.
-std::string BesidePrefix(const std::string& dir, const std::string& name, std::size_t tail = kBesideTail)
-{
-    std::size_t room = kLongestName - tail;
-#ifdef _WIN32
-    char full[2 * kLongestPath + 2];
-    const std::string path = HostJoinPath(dir, name);
-    if (_fullpath(full, path.c_str(), sizeof full) && std::strlen(full) >= name.size()) {
-        const std::size_t folder = std::strlen(full) - name.size();
-        room = std::min(room, kLongestPath > folder + tail ? kLongestPath - folder - tail : 0);
-    }
-#endif
-    return room == 0 || name.size() <= room ? name : name.substr(0, room);
-}
-
-// The writable files of the pattern in a folder: what a process killed while writing left.
-std::vector<std::string> ListLeftovers(const std::string& dir)
-{
-    std::vector<std::string> leftovers;
-    std::vector<zTHostDirEntry> entries;
-    if (!HostListDirectory(dir, entries))
-        return leftovers;
-    for (const zTHostDirEntry& entry : entries) {
-        std::string targetName;
-        zTHostFileInfo info;
-        // A job's names of the width its tags take now are its record's alone.
-        if (!entry.isDirectory && !entry.isLink &&
-            BesideNameTargetOf(entry.name, targetName, kBesideEnd, kBesideDigits) &&
-            HostGetInfo(HostJoinPath(dir, entry.name), info) && !info.isReadOnly)
-            leftovers.push_back(entry.name);
-    }
-    return leftovers;
-}
-
-// Files of the pattern are left only by a process that ended while writing: a folder is
-// looked through once in a process, at its first file written beside (under Wine a look
-// through a large folder costs as much as the rest of a write). With g_besideLock held.
-void RemoveLeftoversBeside(const std::string& dir, const std::string& targetName)
-{
-    static std::map<std::string, std::vector<std::string>> leftoversOfFolder;
-    auto folder = leftoversOfFolder.find(FoldedName(dir));
-    if (folder == leftoversOfFolder.end())
-        folder = leftoversOfFolder.emplace(FoldedName(dir), ListLeftovers(dir)).first;
-    std::vector<std::string>& leftovers = folder->second;
-    for (auto it = leftovers.begin(); it != leftovers.end();) {
-        std::string of;
-        // One that is held by another process stays for the next write.
-        if (BesideNameTargetOf(*it, of, kBesideEnd, kBesideDigits) && FoldedName(of) == FoldedName(targetName) &&
-            g_heldBeside.count(FoldedName(*it)) == 0 &&
-            (HostRemoveFile(HostJoinPath(dir, *it)) || errno == ENOENT))
-            it = leftovers.erase(it);
-        else
-            ++it;
-    }
-}
-
-std::FILE* CreateExclusively(const std::string& hostPath)
-{
-#ifdef _WIN32
-    const int descriptor = _open(hostPath.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* opened = descriptor == -1 ? nullptr : _fdopen(descriptor, "w+b");
-#else
-    const int descriptor = open(hostPath.c_str(), O_CREAT | O_EXCL | O_RDWR, 0666);
-    std::FILE* opened = descriptor == -1 ? nullptr : fdopen(descriptor, "w+b");
-#endif
-    if (!opened && descriptor != -1) {
-        const int error = errno;
-#ifdef _WIN32
-        _close(descriptor);
-#else
-        close(descriptor);
-#endif
-        std::remove(hostPath.c_str());
-        errno = error;
-    }
-    return opened;
-}
-
-bool LengthOf(std::FILE* file, std::int64_t& length)
-{
-#ifdef _WIN32
-    struct _stat64 st;
-    if (_fstat64(_fileno(file), &st) != 0)
-        return false;
-#else
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0)
-        return false;
-#endif
-    length = st.st_size;
-    return true;
-}
-
-bool SetLength(std::FILE* file, std::int64_t length)
-{
-#ifdef _WIN32
-    const errno_t error = _chsize_s(_fileno(file), length);
-    errno = error;
-    return error == 0;
-#else
-    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
-#endif
-}
-
-// A file grown by its length alone may have a hole where its new bytes go, which a full disk
-// refuses later: its blocks are taken now where the file system can (Windows gives them at once).
-bool Reserve(std::FILE* file, std::int64_t length)
-{
-#ifndef _WIN32
-    const int error = posix_fallocate(fileno(file), 0, static_cast<off_t>(length));
-    if (error == 0)
-        return true;
-    if (error != EOPNOTSUPP && error != EINVAL && error != ENOSYS) {
-        errno = error;
-        return false;
-    }
-#endif
-    return SetLength(file, length);
-}
-
-bool SyncToDisk(std::FILE* file)
-{
-#ifdef _WIN32
-    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
-#else
-    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-#endif
-}
-
-bool CopyBytes(std::FILE* from, std::FILE* to)
-{
-    std::vector<char> block(1 << 16);
-    for (;;) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), from);
-        if (got == 0) {
-            if (std::ferror(from)) {
-                errno = errno != 0 ? errno : EIO;
-                return false;
-            }
-            return true;
-        }
-        if (std::fwrite(block.data(), 1, got, to) != got) {
-            errno = errno != 0 ? errno : ENOSPC;
-            return false;
-        }
-    }
-}
-
-#ifdef _WIN32
-// The runtime's rename never replaces: the target steps aside under a scratch name of its
-// own, and comes back when the written file cannot take its place.
-bool ReplaceThroughAside(const std::string& writtenHostPath, const std::string& targetHostPath)
-{
-    ClearSystemReason();
-    if (_access(targetHostPath.c_str(), 0) != 0) {
-        if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0)
-            return true;
-        errno = RefusalOfRuntime();
-        return false;
-    }
-    std::string dir;
-    std::string name;
-    SplitHostPath(targetHostPath, dir, name);
-    std::lock_guard<std::mutex> guard(g_besideLock);
-    std::string aside;
-    const std::string prefix = BesidePrefix(dir, name);
-    for (int attempt = 0;; ++attempt) {
-        aside = NewBesideName(prefix);
-        if (std::rename(targetHostPath.c_str(), HostJoinPath(dir, aside).c_str()) == 0)
-            break;
-        if (errno != EEXIST || attempt + 1 == kBesideAttempts) {
-            errno = RefusalOfRuntime();
-            return false;
-        }
-    }
-    const std::string asidePath = HostJoinPath(dir, aside);
-    ClearSystemReason();
-    if (std::rename(writtenHostPath.c_str(), targetHostPath.c_str()) == 0) {
-        std::remove(asidePath.c_str());
-        return true;
-    }
-    const int error = RefusalOfRuntime();
-    std::rename(asidePath.c_str(), targetHostPath.c_str());
-    errno = error;
-    return false;
-}
-
-// A name its folder holds that cannot be looked at: a link whose target is missing, or that
-// leads to itself. Windows lists such a link; Wine lists nothing for it, and a search for
-// the name ends with "no more files" where one for a name that is not there says "not found".
-bool IsBrokenLink(const std::string& hostPath)
-{
-    const unsigned long kNoMoreFiles = 18;
-    if (hostPath.find_first_of("*?") != std::string::npos)
-        return false;
-    _finddata_t data;
-    _doserrno = 0;
-    const intptr_t handle = _findfirst(hostPath.c_str(), &data);
-    if (handle == -1)
-        return _doserrno == kNoMoreFiles;
-    _findclose(handle);
-    return (data.attrib & _A_SUBDIR) == 0;
-}
-
-// Of such a link: ELOOP when it leads back to itself (alone or through another), which the
-// system tells by "the name cannot be resolved" where a missing target says "not found".
-int BrokenLinkError(const std::string& hostPath)
-{
-    const unsigned long kCannotResolve = 1921;
-    _doserrno = 0;
-    const int descriptor = _open(hostPath.c_str(), _O_RDONLY | _O_BINARY);
-    if (descriptor != -1) {
-        _close(descriptor);
-        return HOST_ERRNO_BROKEN_LINK;
-    }
-    return _doserrno == kCannotResolve ? ELOOP : HOST_ERRNO_BROKEN_LINK;
-}
-#else
-// Every name of the target sees a change made in place. Its older bytes wait in a file of
-// their own until the new ones are whole, and come back when they cannot be: only when even
-// that fails is the target left damaged, and the older bytes and the whole new file both stay
-// for the user, under names no clean-up takes.
-bool ReplaceInPlace(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
-{
-    const std::string aside = HostNameBeside(targetHostPath, ".old");
-    if (!HostCopyToNewFile(targetHostPath, aside))
-        return false;
-    if (HostCopyInPlace(writtenHostPath, targetHostPath)) {
-        unlink(aside.c_str());
-        unlink(writtenHostPath.c_str());
-        return true;
-    }
-    const int error = errno;
-    if (HostCopyInPlace(aside, targetHostPath)) {
-        unlink(aside.c_str());
-    } else {
-        const std::string newFile = HostNameBeside(targetHostPath, ".new");
-        kept.olderFile = aside;
-        kept.newFile = RenameNoReplace(writtenHostPath, newFile) ? newFile : writtenHostPath;
-    }
-    errno = error;
-    return false;
-}
-
-// The link's text, as it stands.
-bool ReadLink(const std::string& hostPath, std::string& text)
-{
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t length = readlink(hostPath.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            text.assign(buffer.data(), static_cast<std::size_t>(length));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-bool FollowLinksOfLastComponent(const std::string& hostPath, std::string& finalHostPath)
-{
-    // As many as the system itself follows in one path.
-    const int kMostLinks = 40;
-    std::string path = hostPath;
-    for (int followed = 0;; ++followed) {
-        struct stat st;
-        // Anything else that stands in the way is for the open to report.
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        if (followed == kMostLinks) {
-            errno = ELOOP;
-            return false;
-        }
-        std::string text;
-        if (!ReadLink(path, text))
-            return false;
-        if (!text.empty() && text[0] == '/') {
-            path = text;
-        } else {
-            const std::size_t cut = path.find_last_of('/');
-            path = cut == std::string::npos ? text : path.substr(0, cut + 1) + text;
-        }
-    }
-    finalHostPath = path;
-    return true;
-}
-#endif
-
-} // namespace
 
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler)
 {
@@ -806,35 +897,6 @@ zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector)
 {
     return g_targetInspector.exchange(inspector);
 }
-
-namespace {
-
-#ifndef _WIN32
-void StampOf(const struct stat& st, zTHostFileStamp& stamp)
-{
-    stamp.exists = true;
-    stamp.isDirectory = S_ISDIR(st.st_mode);
-    stamp.size = st.st_size;
-#ifdef __APPLE__
-    stamp.modified = static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
-#else
-    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-#endif
-    stamp.hasId = true;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.index = static_cast<std::uint64_t>(st.st_ino);
-}
-#else
-void StampOf(const struct _stat64& st, zTHostFileStamp& stamp)
-{
-    stamp.exists = true;
-    stamp.isDirectory = (st.st_mode & _S_IFDIR) != 0;
-    stamp.size = st.st_size;
-    stamp.modified = static_cast<std::int64_t>(st.st_mtime);
-}
-#endif
-
-} // namespace
 
 bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b)
 {
@@ -895,8 +957,7 @@ bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id)
 #ifdef _WIN32
     // The runtime's stat numbers no file, and tells a drive by its letter, not by its volume.
     (void)hostPath;
-    errno = ENOSYS;
-    return false;
+    return Unsupported();
 #else
     struct stat st;
     if (stat(hostPath.c_str(), &st) != 0)
@@ -927,10 +988,7 @@ std::string HostFoldName(const std::string& name)
 {
     if (const zTHostNameFolder folder = g_nameFolder.load())
         return folder(name);
-    std::string folded = name;
-    for (char& c : folded)
-        c = FoldAscii(c);
-    return folded;
+    return FoldedName(name);
 }
 
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder)
@@ -950,39 +1008,26 @@ zTHostReplacingRename HostSetReplacingRename(zTHostReplacingRename rename)
 
 bool HostLinkFile(const std::string& existingHostPath, const std::string& newHostPath)
 {
-    bool linked = false;
-    if (const zTHostLinkMaker maker = g_linkMaker.load()) {
-        linked = maker(existingHostPath, newHostPath);
-    } else {
+    const zTHostLinkMaker maker = g_linkMaker.load();
 #ifdef _WIN32
-        errno = ENOSYS;
+    const bool linked = maker ? maker(existingHostPath, newHostPath) : Unsupported();
 #else
-        linked = link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
+    const bool linked = maker ? maker(existingHostPath, newHostPath)
+                              : link(existingHostPath.c_str(), newHostPath.c_str()) == 0;
 #endif
-    }
-    const int error = errno;
-    HostForgetListingOf(newHostPath);
-    errno = error;
-    return linked;
+    return ForgettingListings(linked, newHostPath);
 }
 
 bool HostRenameReplacing(const std::string& fromHostPath, const std::string& toHostPath)
 {
-    bool renamed = false;
-    if (const zTHostReplacingRename rename = g_replacingRename.load()) {
-        renamed = rename(fromHostPath, toHostPath);
-    } else {
+    const zTHostReplacingRename rename = g_replacingRename.load();
 #ifdef _WIN32
-        errno = ENOSYS;
+    const bool renamed = rename ? rename(fromHostPath, toHostPath) : Unsupported();
 #else
-        renamed = std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
+    const bool renamed = rename ? rename(fromHostPath, toHostPath)
+                                : std::rename(fromHostPath.c_str(), toHostPath.c_str()) == 0;
 #endif
-    }
-    const int error = errno;
-    HostForgetListingOf(fromHostPath);
-    HostForgetListingOf(toHostPath);
-    errno = error;
-    return renamed;
+    return ForgettingListings(renamed, fromHostPath, toHostPath);
 }
 
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer)
@@ -1041,16 +1086,10 @@ bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& fai
 bool HostFlushAndRename(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
 {
     const zTHostFlushingRename rename = g_flushingRename.load();
-    if (!rename) {
-        errno = ENOSYS;
-        return false;
-    }
-    const bool renamed = rename(fromHostPath, toHostPath, replace, g_flushObserver.load());
-    const int error = errno;
-    HostForgetListingOf(fromHostPath);
-    HostForgetListingOf(toHostPath);
-    errno = error;
-    return renamed;
+    if (!rename)
+        return Unsupported();
+    return ForgettingListings(rename(fromHostPath, toHostPath, replace, g_flushObserver.load()), fromHostPath,
+                              toHostPath);
 }
 
 bool HostRenamesFlush()
@@ -1063,15 +1102,12 @@ zTHostFlushingRename HostSetFlushingRename(zTHostFlushingRename rename)
     return g_flushingRename.exchange(rename);
 }
 
-namespace {
-// Four threads at most: under Wine more wait on each other in its server, and flushes made side
-// by side share the disk's commits by four as well as by eight (measured on a 2,000-file end).
-const std::size_t kMostHelpers = 3;
-} // namespace
-
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error)
 {
+    // Four threads at most: under Wine more wait on each other in its server, and flushes made side
+    // by side share the disk's commits by four as well as by eight (measured on a 2,000-file end).
+    const std::size_t kMostHelpers = 3;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex lock;
@@ -1189,20 +1225,18 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target)
     struct _stat64 st;
     if (_stat64(hostPath.c_str(), &st) != 0)
         return true;
-    target.isDirectory = (st.st_mode & _S_IFDIR) != 0;
     target.isReadOnly = (st.st_mode & _S_IWRITE) == 0;
-    StampOf(st, target.stamp);
 #else
     if (!FollowLinksOfLastComponent(hostPath, target.finalPath))
         return false;
     struct stat st;
     if (stat(target.finalPath.c_str(), &st) != 0)
         return errno == ENOENT;
-    target.isDirectory = S_ISDIR(st.st_mode);
     target.isReadOnly = (st.st_mode & S_IWUSR) == 0;
     target.names = S_ISREG(st.st_mode) ? static_cast<unsigned>(st.st_nlink) : 1;
-    StampOf(st, target.stamp);
 #endif
+    StampOf(st, target.stamp);
+    target.isDirectory = target.stamp.isDirectory;
     target.exists = true;
     return true;
 }
@@ -1215,9 +1249,11 @@ std::string HostNameBeside(const std::string& hostPath, const char* ending, cons
     return HostJoinPath(dir, NewBesideName(BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail), ending, tag));
 }
 
+// A name is of one width alone: the mark stands where the other width has digits.
 bool HostNameBesideOf(const std::string& name, const char* ending, std::string& stem)
 {
-    return BesideNameTarget(name, stem, ending);
+    return BesideNameTargetOf(name, stem, ending, kBesideDigits) ||
+           BesideNameTargetOf(name, stem, ending, kTaggedDigits);
 }
 
 std::string HostBesideDigits(const std::string& name)
@@ -1226,16 +1262,38 @@ std::string HostBesideDigits(const std::string& name)
     if (name.size() <= kBesideTail)
         return std::string();
     const std::string ending = name.substr(name.size() - (sizeof kBesideEnd - 1));
-    std::size_t width = kBesideDigits;
-    if (!BesideNameTargetOf(name, stem, ending.c_str(), width)) {
-        width = kTaggedDigits;
+    for (const std::size_t width : {kBesideDigits, kTaggedDigits}) {
         if (!BesideNameTargetOf(name, stem, ending.c_str(), width))
-            return std::string();
+            continue;
+        std::string digits = name.substr(name.size() - ending.size() - width, width);
+        for (char& c : digits)
+            c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+        return digits;
     }
-    std::string digits = name.substr(name.size() - (sizeof kBesideEnd - 1) - width, width);
-    for (char& c : digits)
-        c = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
-    return digits;
+    return std::string();
+}
+
+std::FILE* HostCreateNewFile(const std::string& hostPath)
+{
+#ifdef _WIN32
+    const int descriptor = _open(hostPath.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* opened = descriptor == -1 ? nullptr : _fdopen(descriptor, "w+b");
+#else
+    const int descriptor = open(hostPath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    std::FILE* opened = descriptor == -1 ? nullptr : fdopen(descriptor, "w+b");
+#endif
+    if (!opened && descriptor != -1) {
+        const int error = errno;
+#ifdef _WIN32
+        _close(descriptor);
+#else
+        close(descriptor);
+#endif
+        std::remove(hostPath.c_str());
+        errno = error;
+    }
+    ForgettingListings(true, hostPath);
+    return opened;
 }
 
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath)
@@ -1246,7 +1304,7 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
         errno = RefusalOfRuntime();
         return false;
     }
-    std::FILE* to = CreateExclusively(toHostPath);
+    std::FILE* to = HostCreateNewFile(toHostPath);
     bool copied = to && CopyBytes(from, to) && SyncToDisk(to);
     int error = RefusalOfRuntime();
     if (to && std::fclose(to) != 0 && copied) {
@@ -1256,9 +1314,8 @@ bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHos
     std::fclose(from);
     if (to && !copied)
         std::remove(toHostPath.c_str());
-    HostForgetListingOf(toHostPath);
     errno = error;
-    return copied;
+    return ForgettingListings(copied, toHostPath);
 }
 
 bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetHostPath)
@@ -1336,9 +1393,9 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
     // Asked before the name is made: a job's tag is never one whose names stand in the folder.
     const std::string tag = noteTo ? noteTo->NameTagIn(dir) : std::string();
     const std::string prefix = BesidePrefix(dir, name, tag.empty() ? kBesideTail : kTaggedTail);
-    // Leftovers go at once, and the new file is made where it will be written. A job's own are its
-    // record's to remove: what carries another tag, or none, may be the only copy of a job's new
-    // bytes whose record is gone, or the user's, and a start may have said it stays.
+    // Leftovers go at once, and the new file is made where it will be written. A job removes none:
+    // what carries another tag, or none, may be the only copy of a job's new bytes whose record is
+    // gone, or the user's, and a start may have said it stays.
     const zCHostJobView::Bypass bypass;
     std::lock_guard<std::mutex> guard(g_besideLock);
     if (!noteTo)
@@ -1349,9 +1406,8 @@ std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besi
         // Listed before it is made, so that a kill leaves nothing the next start misses.
         if (noteTo)
             noteTo->NoteScratchMade(path);
-        std::FILE* opened = CreateExclusively(path);
+        std::FILE* opened = HostCreateNewFile(path);
         const int error = errno;
-        HostForgetListingOf(path);
         if (opened) {
             g_heldBeside.insert(FoldedName(beside));
             besideHostPath = path;
@@ -1380,16 +1436,21 @@ void HostReleaseBeside(const std::string& besideHostPath)
     g_heldBeside.erase(FoldedName(name));
 }
 
-namespace {
-bool IsHeldBeside(const std::string& hostPath)
+bool HostRemoveFile(const std::string& hostPath)
 {
-    std::string dir;
-    std::string name;
-    SplitHostPath(hostPath, dir, name);
-    std::lock_guard<std::mutex> guard(g_besideLock);
-    return g_heldBeside.count(FoldedName(name)) != 0;
+    // A file being written beside its target was never in the job's view.
+    zCHostJobView* change = zCHostJobView::Active();
+    if (change && !IsHeldBeside(hostPath))
+        return change->RemoveFile(hostPath);
+    ClearSystemReason();
+#ifdef _WIN32
+    const bool removed = std::remove(hostPath.c_str()) == 0;
+#else
+    const bool removed = unlink(hostPath.c_str()) == 0;
+#endif
+    errno = RefusalOfRuntime();
+    return ForgettingListings(removed, hostPath);
 }
-} // namespace
 
 bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targetHostPath, zTHostKeptFiles& kept)
 {
@@ -1411,11 +1472,7 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
         }
 #endif
     }
-    const int error = errno;
-    HostForgetListingOf(writtenHostPath);
-    HostForgetListingOf(targetHostPath);
-    errno = error;
-    return replaced;
+    return ForgettingListings(replaced, writtenHostPath, targetHostPath);
 }
 
 bool HostMakeDir(const std::string& hostPath)
@@ -1427,27 +1484,21 @@ bool HostMakeDir(const std::string& hostPath)
 #else
     const bool made = mkdir(hostPath.c_str(), 0777) == 0;
 #endif
-    const int error = errno;
-    HostForgetListingOf(hostPath);
-    errno = error;
-    return made;
+    return ForgettingListings(made, hostPath);
 }
 
 bool HostRemoveDir(const std::string& hostPath)
 {
     if (zCHostJobView* change = zCHostJobView::Active())
         return change->RemoveDir(hostPath);
+    ClearSystemReason();
 #ifdef _WIN32
-    _doserrno = 0;
     const bool removed = _rmdir(hostPath.c_str()) == 0;
-    const int error = RefusalOfRuntime();
 #else
     const bool removed = rmdir(hostPath.c_str()) == 0;
-    const int error = errno;
 #endif
-    HostForgetListings();
-    errno = error;
-    return removed;
+    errno = RefusalOfRuntime();
+    return ForgettingListings(removed);
 }
 
 bool HostChangeDir(const std::string& hostPath)
@@ -1457,11 +1508,8 @@ bool HostChangeDir(const std::string& hostPath)
 #else
     const bool changed = chdir(hostPath.c_str()) == 0;
 #endif
-    const int error = errno;
     // A folder spelled from the root lies on the current drive.
-    HostForgetListings();
-    errno = error;
-    return changed;
+    return ForgettingListings(changed);
 }
 
 std::string HostGetCurrentDir()
@@ -1499,125 +1547,6 @@ bool HostMakeWritable(const std::string& hostPath)
     return chmod(hostPath.c_str(), mode & 07777) == 0;
 #endif
 }
-
-namespace {
-
-#ifdef _WIN32
-// The code page of the narrow functions, as a locale of the runtime's.
-_locale_t AnsiCodePage()
-{
-    static const _locale_t locale = _create_locale(LC_CTYPE, ".ACP");
-    return locale;
-}
-
-// Every narrow spelling stands for one name in the system's own (wide) characters.
-bool WideOf(const char* narrow, std::wstring& wide)
-{
-    const _locale_t locale = AnsiCodePage();
-    const std::size_t none = static_cast<std::size_t>(-1);
-    const std::size_t length = locale ? _mbstowcs_l(nullptr, narrow, 0, locale) : none;
-    if (length == none)
-        return false;
-    wide.assign(length + 1, L'\0');
-    _mbstowcs_l(&wide[0], narrow, length + 1, locale);
-    wide.resize(length);
-    return true;
-}
-
-bool SpellsExactly(const char* narrow, const wchar_t* wide)
-{
-    std::wstring back;
-    return WideOf(narrow, back) && back == wide;
-}
-
-// A listed name as the narrow functions take it. Where the code page cannot hold a character,
-// the narrow listing puts '?' or a letter like it (best fit: A with a macron as "A"), and the
-// name passes for another file's: here each such character is '?', which no file's name holds.
-std::string NarrowOf(const wchar_t* wide)
-{
-    const _locale_t locale = AnsiCodePage();
-    char whole[4 * 260 + 1];
-    const std::size_t length = _wcstombs_l(whole, wide, sizeof whole, locale);
-    if (length < sizeof whole && SpellsExactly(whole, wide))
-        return std::string(whole, length);
-    std::string name;
-    for (; *wide; ++wide) {
-        const wchar_t one[2] = {*wide, L'\0'};
-        char bytes[8];
-        const std::size_t got = _wcstombs_l(bytes, one, sizeof bytes, locale);
-        name += got > 0 && got < sizeof bytes && SpellsExactly(bytes, one) ? std::string(bytes, got) : std::string("?");
-    }
-    return name;
-}
-#endif
-
-bool ListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
-{
-    if (HostFindKeptListing(hostDir, entries))
-        return true;
-    entries.clear();
-    ++t_diskAsks;
-#ifdef _WIN32
-    // Reparse points (symbolic links, junctions) carry this attribute bit.
-    const unsigned kReparsePoint = 0x400;
-    // Listed in the system's own characters: the narrow listing's names may not be the files'.
-    std::wstring pattern;
-    if (!WideOf(HostJoinPath(hostDir, "*").c_str(), pattern)) {
-        errno = EINVAL;
-        return false;
-    }
-    _wfinddata_t data;
-    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
-    if (handle == -1)
-        return false;
-    do {
-        if (std::wcscmp(data.name, L".") == 0 || std::wcscmp(data.name, L"..") == 0)
-            continue;
-        zTHostDirEntry entry;
-        entry.name = NarrowOf(data.name);
-        entry.isDirectory = (data.attrib & _A_SUBDIR) != 0;
-        entry.isLink = (data.attrib & kReparsePoint) != 0;
-        entries.push_back(entry);
-    } while (_wfindnext(handle, &data) == 0);
-    _findclose(handle);
-#else
-    DIR* handle = opendir(hostDir.empty() ? "." : hostDir.c_str());
-    if (!handle)
-        return false;
-    while (const dirent* found = readdir(handle)) {
-        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
-            continue;
-        zTHostDirEntry entry;
-        entry.name = found->d_name;
-        // The listing tells most kinds itself: a look at each name would cost a call a name.
-#ifdef DT_UNKNOWN
-        if (found->d_type != DT_UNKNOWN) {
-            entry.isLink = found->d_type == DT_LNK;
-            entry.isDirectory = found->d_type == DT_DIR;
-            entries.push_back(entry);
-            continue;
-        }
-#endif
-        struct stat st;
-        ++t_diskAsks;
-        if (lstat(HostJoinPath(hostDir, entry.name).c_str(), &st) == 0) {
-            entry.isLink = S_ISLNK(st.st_mode);
-            entry.isDirectory = S_ISDIR(st.st_mode);
-        }
-        entries.push_back(entry);
-    }
-    closedir(handle);
-    std::sort(entries.begin(), entries.end(), [](const zTHostDirEntry& a, const zTHostDirEntry& b) {
-        const int order = CompareIgnoringCase(a.name, b.name);
-        return order != 0 ? order < 0 : a.name < b.name;
-    });
-#endif
-    t_diskAsks += entries.size();
-    HostKeepListing(hostDir, entries);
-    return true;
-}
-
-} // namespace
 
 bool HostListDirectory(const std::string& hostDir, std::vector<zTHostDirEntry>& entries)
 {

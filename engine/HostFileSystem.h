@@ -8,6 +8,7 @@
 // Every operation but HostResolvePath and HostFindFiles takes a host path, one that
 // HostResolvePath made or that HostJoinPath built from a listed name. Failures
 // return false (or null) and leave errno set, for the file layer's error report.
+// Each HostSet... installs a hook (null restores the default) and returns the previous one.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +90,6 @@ bool HostReplaceFile(const std::string& writtenHostPath, const std::string& targ
 // who removes it unless kept names a new file.
 using zTHostReplaceHandler = bool (*)(const std::string& writtenHostPath, const std::string& targetHostPath,
                                       zTHostKeptFiles& kept);
-// Installs a handler (null restores the default) and returns the previous one.
 zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 
 // The file a path stands for once the links of its last component are followed, so that
@@ -107,7 +107,6 @@ zTHostReplaceHandler HostSetReplaceHandler(zTHostReplaceHandler handler);
 bool HostFollowLinks(const std::string& hostPath, bool exists, std::string& finalHostPath);
 // Gets only paths that name a file.
 using zTHostLinkResolver = bool (*)(const std::string& hostPath, std::string& finalHostPath);
-// Installs a resolver (null restores the default) and returns the previous one.
 zTHostLinkResolver HostSetLinkResolver(zTHostLinkResolver resolver);
 
 // Which file a name holds: enough to tell later whether it still holds that one. Size and
@@ -127,7 +126,7 @@ bool HostSameStamp(const zTHostFileStamp& a, const zTHostFileStamp& b);
 // False with errno set when the name cannot be looked at.
 bool HostReadStamp(const std::string& hostPath, zTHostFileStamp& stamp);
 // The C runtime on Windows gives whole seconds: the program installs a reader through the
-// system. Installs one (null restores the default) and returns the previous one.
+// system.
 using zTHostStampReader = bool (*)(const std::string& hostPath, zTHostFileStamp& stamp);
 zTHostStampReader HostSetStampReader(zTHostStampReader reader);
 // The stamps of many files at once (a job's end looks at every older file), each as
@@ -161,12 +160,11 @@ bool HostFolderIdOf(const std::string& hostPath, zTHostFolderId& id);
 // Whether two spellings name one folder, as far as the disk tells; false where either cannot be told.
 bool HostSameFolder(const std::string& a, const std::string& b);
 using zTHostFolderIdReader = bool (*)(const std::string& hostPath, zTHostFolderId& id);
-// Installs a reader (null restores the default) and returns the previous one.
 zTHostFolderIdReader HostSetFolderIdReader(zTHostFolderIdReader reader);
 
 // A name as the file system folds its letter case, to tell whether two names are one: ASCII
 // letters upper-cased, unless the program installs the system's folding (Windows, where
-// "café" and "CAFÉ" are one name). Installs one (null restores the default), returns the last.
+// "café" and "CAFÉ" are one name).
 std::string HostFoldName(const std::string& name);
 using zTHostNameFolder = std::string (*)(const std::string& name);
 zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
@@ -176,11 +174,9 @@ zTHostNameFolder HostSetNameFolder(zTHostNameFolder folder);
 // lowest index that failed, with its errno in error; count when none did.
 std::size_t HostEachAtOnce(std::size_t count, std::size_t perThread, const std::function<bool(std::size_t)>& step,
                            int& error);
-// Puts the bytes of each file on the disk. False with errno set and the file
-// refused in failed.
+// Puts the bytes of each file on the disk; on failure the file refused in failed.
 bool HostFlushFiles(const std::vector<std::string>& hostPaths, std::string& failed);
-// Told of each file flushed, on the thread that flushed it (tests). Installs one (null: none)
-// and returns the previous one.
+// Told of each file flushed, on the thread that flushed it (tests; null: none).
 using zTHostFlushObserver = void (*)(const std::string& hostPath);
 zTHostFlushObserver HostSetFlushObserver(zTHostFlushObserver observer);
 // The same for each folder HostFlushFolders flushed.
@@ -188,8 +184,7 @@ zTHostFlushObserver HostSetFolderFlushObserver(zTHostFlushObserver observer);
 // Puts on the disk the entries of each folder (the names made, linked, renamed or removed in it),
 // once each, so that a later step may rely on them: a file system without a journal of its entries
 // keeps them after a power cut in no order of their making. Under Windows the file system journals
-// its entries in their order, and this does nothing. False with errno set and the folder refused
-// in failed.
+// its entries in their order, and this does nothing. On failure the folder refused in failed.
 bool HostFlushFolders(const std::vector<std::string>& hostDirs, std::string& failed);
 // Whether HostFlushFolders puts anything on the disk here.
 bool HostFlushesFolders();
@@ -220,7 +215,6 @@ bool HostInspectTarget(const std::string& hostPath, zTHostTarget& target);
 // The C runtime on Windows sees no links and cannot count names: the program installs an
 // inspector through the system. Without one there the path stays as it is, with one name.
 using zTHostTargetInspector = bool (*)(const std::string& hostPath, zTHostTarget& target);
-// Installs an inspector (null restores the default) and returns the previous one.
 zTHostTargetInspector HostSetTargetInspector(zTHostTargetInspector inspector);
 
 // A new name beside the path, "<name>.~<8 hex digits><ending>" (ending of four characters,
@@ -235,6 +229,9 @@ bool HostNameBesideOf(const std::string& name, const char* ending, std::string& 
 // nineteen), in lower case; empty for any other name.
 std::string HostBesideDigits(const std::string& name);
 
+// Makes a new file, open to write and read, created exclusively: EEXIST where the name is taken.
+// Null with errno set on failure, and nothing left at the name.
+std::FILE* HostCreateNewFile(const std::string& hostPath);
 // Copies a file to a new one, made exclusively and on the disk before this returns; on
 // failure nothing is left at the new name.
 bool HostCopyToNewFile(const std::string& fromHostPath, const std::string& toHostPath);
@@ -249,11 +246,9 @@ bool HostCopyInPlace(const std::string& fromHostPath, const std::string& targetH
 // file that exists is ever opened. Where that name would pass the system's limits (a name's
 // length, on Windows a path's), the target's name is cut to fit, alike for every write. Outside a
 // job, leftovers of that pattern of the same target (a program killed while writing) are removed
-// first (a job's, of nineteen digits, never), but neither read-only ones nor those that another
-// writer of this process still holds;
-// a folder is looked through for them once in a process. A job removes none by its pattern: its
-// own are its record's to remove. Null with errno set on failure; the name in besideHostPath is
-// held until HostReleaseBeside.
+// first, but neither a job's (of nineteen digits: its record's to remove), read-only ones nor
+// those that another writer of this process still holds; a folder is looked through for them once
+// in a process. The name in besideHostPath is held until HostReleaseBeside.
 // The thread's job view, if any, gives the tag (NameTagIn) and notes the name before the file
 // is made.
 std::FILE* HostCreateBeside(const std::string& targetHostPath, std::string& besideHostPath);

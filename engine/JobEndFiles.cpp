@@ -26,9 +26,19 @@ std::string (*g_speller)(const std::string&) = nullptr;
 std::function<void(std::size_t, std::size_t)> g_progressHook;
 thread_local zJobEnd::Progress* t_progress = nullptr;
 
-char FoldUpper(char c)
+// A setting as it stands, and its change: the host sets them while an end's threads read them.
+template <typename T>
+T Current(const T& setting)
 {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    return setting;
+}
+
+template <typename T>
+void Change(T& setting, T value)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    setting = std::move(value);
 }
 
 // Runs a rename that never replaces until it is made. On Windows a reader that has the file open
@@ -51,6 +61,51 @@ bool WaitingForAReader(Rename rename)
 #endif
 }
 
+void TellProgress(std::size_t settled, std::size_t files)
+{
+    if (const auto hook = Current(g_progressHook))
+        hook(settled, files);
+}
+
+// A removal refused for want of a right is tried once more with the owner's right to write given;
+// errno as the first try left it.
+bool RemoveMadeWritable(const std::string& hostPath, bool (*remove)(const std::string&))
+{
+    if (remove(hostPath))
+        return true;
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && remove(hostPath))
+        return true;
+    errno = error;
+    return false;
+}
+
+// Whether a's bytes are b's, or, with prefixOnly, the first of b's.
+bool BytesBegin(const std::string& a, const std::string& b, bool prefixOnly)
+{
+    zTHostFileInfo first, second;
+    if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
+        (prefixOnly ? first.size > second.size : first.size != second.size))
+        return false;
+    std::FILE* one = HostOpenFile(a, "rb");
+    std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
+    bool same = one && other;
+    char x[16384], y[16384];
+    while (same) {
+        const std::size_t got = std::fread(x, 1, sizeof x, one);
+        same = std::fread(y, 1, got, other) == got && std::equal(x, x + got, y) && !std::ferror(one);
+        if (got < sizeof x)
+            break;
+    }
+    // Read to its end: a file that grew meanwhile is not the same.
+    same = same && std::fgetc(one) == EOF && (prefixOnly || std::fgetc(other) == EOF);
+    if (one)
+        std::fclose(one);
+    if (other)
+        std::fclose(other);
+    return same;
+}
+
 } // namespace
 
 namespace zJobEnd {
@@ -60,71 +115,41 @@ const char kEndFolderEnding[] = ".job";
 
 void SetRecordFolder(const std::string& hostDir)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_recordFolder = hostDir;
+    Change(g_recordFolder, hostDir);
 }
 
 void SetStepHook(std::function<bool()> hook)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_endStepHook = std::move(hook);
+    Change(g_endStepHook, std::move(hook));
 }
 
 void SetStepPathHook(std::function<bool(const std::string& hostPath)> hook)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_endStepPathHook = std::move(hook);
+    Change(g_endStepPathHook, std::move(hook));
 }
 
 void SetSpeller(std::string (*speller)(const std::string& hostPath))
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_speller = speller;
+    Change(g_speller, speller);
 }
 
 std::string RecordFolder()
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    return g_recordFolder;
+    return Current(g_recordFolder);
 }
 
-// Before each step of an end that touches the disk.
 bool Step(const std::string& hostPath)
 {
-    std::function<bool()> hook;
-    std::function<bool(const std::string&)> pathHook;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        hook = g_endStepHook;
-        pathHook = g_endStepPathHook;
-    }
+    const auto hook = Current(g_endStepHook);
+    const auto pathHook = Current(g_endStepPathHook);
     return (!hook || hook()) && (!pathHook || pathHook(hostPath));
 }
 
 bool UndoStep(const std::string& hostPath)
 {
-    std::function<bool(const std::string&)> pathHook;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        pathHook = g_endStepPathHook;
-    }
+    const auto pathHook = Current(g_endStepPathHook);
     return !pathHook || pathHook(hostPath);
 }
-
-namespace {
-
-void TellProgress(std::size_t settled, std::size_t files)
-{
-    std::function<void(std::size_t, std::size_t)> hook;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        hook = g_progressHook;
-    }
-    if (hook)
-        hook(settled, files);
-}
-
-} // namespace
 
 Progress::Progress(std::size_t files) : files(files), outer(t_progress)
 {
@@ -146,8 +171,7 @@ void FileSettled()
 
 void SetProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook)
 {
-    std::lock_guard<std::mutex> guard(g_settingsLock);
-    g_progressHook = std::move(hook);
+    Change(g_progressHook, std::move(hook));
 }
 
 bool IsSeparator(char c)
@@ -163,12 +187,10 @@ std::string FoldedUpper(const std::string& text)
 {
     std::string folded = text;
     for (char& c : folded)
-        c = FoldUpper(c);
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     return folded;
 }
 
-// One spelling per place: one separator, none at the end; on Windows any letter case, folded
-// as the file system folds it.
 std::string PathKey(const std::string& hostPath)
 {
     std::string key;
@@ -242,15 +264,12 @@ bool Exists(const std::string& hostPath)
     return HostGetInfo(hostPath, info) || (errno != ENOENT && errno != ENOTDIR);
 }
 
-
-// A rename that never replaces.
 bool Move(const std::string& fromHostPath, const std::string& toHostPath)
 {
     return WaitingForAReader([&] { return HostRename(fromHostPath, toHostPath); });
 }
 
-// The file's bytes put on the disk and the file in its place through one open (the program's
-// way): onto the name, replacing, or as Move to a new name.
+// Onto the name, replacing, or as Move to a new name.
 bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath, bool replace)
 {
     if (replace)
@@ -258,16 +277,9 @@ bool FlushAndMove(const std::string& fromHostPath, const std::string& toHostPath
     return WaitingForAReader([&] { return HostFlushAndRename(fromHostPath, toHostPath, false); });
 }
 
-// Removes an older file, one made read-only included; gone already is fine.
 bool RemoveOlder(const std::string& hostPath)
 {
-    if (HostRemoveFile(hostPath) || errno == ENOENT)
-        return true;
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveFile(hostPath))
-        return true;
-    errno = error;
-    return false;
+    return RemoveMadeWritable(hostPath, HostRemoveFile) || errno == ENOENT;
 }
 
 std::string FolderOf(const std::string& hostPath)
@@ -288,49 +300,17 @@ std::string NameOf(const std::string& hostPath)
     return hostPath.substr(start);
 }
 
-// Whether the folder is one an end made for its older files.
 bool IsEndFolder(const std::string& hostPath)
 {
     std::string stem;
     return HostNameBesideOf(NameOf(hostPath), kEndFolderEnding, stem) && stem == kEndFolderStem;
 }
 
-// Whether two names hold one unchanged file (an older file and its second name, say).
 bool SameFile(const std::string& a, const std::string& b)
 {
     zTHostFileStamp first, second;
     return HostReadStamp(a, first) && HostReadStamp(b, second) && first.exists && HostSameStamp(first, second);
 }
-
-namespace {
-
-// Whether a's bytes are b's, or, with prefixOnly, the first of b's.
-bool BytesBegin(const std::string& a, const std::string& b, bool prefixOnly)
-{
-    zTHostFileInfo first, second;
-    if (!HostGetInfo(a, first) || !HostGetInfo(b, second) || first.isDirectory || second.isDirectory ||
-        (prefixOnly ? first.size > second.size : first.size != second.size))
-        return false;
-    std::FILE* one = HostOpenFile(a, "rb");
-    std::FILE* other = one ? HostOpenFile(b, "rb") : nullptr;
-    bool same = one && other;
-    char x[16384], y[16384];
-    while (same) {
-        const std::size_t got = std::fread(x, 1, sizeof x, one);
-        same = std::fread(y, 1, got, other) == got && std::equal(x, x + got, y) && !std::ferror(one);
-        if (got < sizeof x)
-            break;
-    }
-    // Read to its end: a file that grew meanwhile is not the same.
-    same = same && std::fgetc(one) == EOF && (prefixOnly || std::fgetc(other) == EOF);
-    if (one)
-        std::fclose(one);
-    if (other)
-        std::fclose(other);
-    return same;
-}
-
-} // namespace
 
 bool SameBytes(const std::string& a, const std::string& b)
 {
@@ -342,7 +322,6 @@ bool BeginsTheBytesOf(const std::string& part, const std::string& whole)
     return BytesBegin(part, whole, true);
 }
 
-// The deepest folder that holds every path.
 std::string CommonFolder(const std::vector<std::string>& paths)
 {
     if (paths.empty())
@@ -365,22 +344,16 @@ std::string CommonFolder(const std::vector<std::string>& paths)
 // As the disk spells it: a script job's paths may come upper-cased.
 std::string SpelledOnDisk(const std::string& hostPath)
 {
-    std::string (*speller)(const std::string&) = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_settingsLock);
-        speller = g_speller;
-    }
-    return speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+    const auto speller = Current(g_speller);
+    const int error = errno;
+    const std::string spelled = speller && !hostPath.empty() ? speller(hostPath) : hostPath;
+    errno = error;
+    return spelled;
 }
 
-// A leftover that could not go, named as the disk spells it: a warning, as the job's files are
-// where the job left them.
 void ReportLeftoverStays(int operation, const std::string& hostPath, bool recorded)
 {
-    const int error = errno;
-    const std::string named = SpelledOnDisk(hostPath);
-    errno = error;
-    ReportFileError(operation, named, zERR_WARNING,
+    ReportFileError(operation, SpelledOnDisk(hostPath), zERR_WARNING,
                     LoadResString(recorded ? IDS_JOB_LEFTOVER_STAYS : IDS_JOB_LEFTOVER_STAYS_UNRECORDED));
 }
 
@@ -401,29 +374,25 @@ void LeftoversStaying::Say(int operation, bool recorded) const
         ReportLeftoverStays(operation, first, recorded);
         return;
     }
-    const std::string named = SpelledOnDisk(first);
     const zSTRING more = FormatResString(recorded ? IDS_JOB_OLDER_FILES_STAY : IDS_JOB_OLDER_FILES_STAY_UNRECORDED,
                                          zSTRING(std::to_string(count - 1).c_str()));
     errno = error;
-    ReportFileError(operation, named, zERR_WARNING, more);
+    ReportFileError(operation, SpelledOnDisk(first), zERR_WARNING, more);
 }
 
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside)
 {
     const int error = errno;
-    const std::string named = SpelledOnDisk(hostPath);
     const zSTRING where = FormatResString(IDS_JOB_OLDER_KEPT, zSTRING(SpelledOnDisk(aside).c_str()));
     errno = error;
-    ReportFileError(operation, named, zERR_ERROR, where);
+    ReportFileError(operation, SpelledOnDisk(hostPath), zERR_ERROR, where);
 }
 
-// A target changed since the job left it: left as it is, and said.
 void ReportChangedSince(const std::string& target)
 {
     g_errorReporter.Report(zERR_WARNING, FormatResString(IDS_JOB_CHANGED_SINCE, zSTRING(SpelledOnDisk(target).c_str())));
 }
 
-// Removes an end's leftover, a file or a folder; gone already is fine.
 bool RemoveLeftover(const std::string& hostPath)
 {
     zTHostFileInfo info;
@@ -431,13 +400,8 @@ bool RemoveLeftover(const std::string& hostPath)
         return errno == ENOENT || errno == ENOTDIR;
     if (!info.isDirectory)
         return RemoveOlder(hostPath);
-    if (HostRemoveDir(hostPath))
-        return true;
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && HostMakeWritable(hostPath) && HostRemoveDir(hostPath))
-        return true;
     // One the new tree fills stays.
-    return error == ENOTEMPTY || error == EEXIST;
+    return RemoveMadeWritable(hostPath, HostRemoveDir) || errno == ENOTEMPTY || errno == EEXIST;
 }
 
 void Say(const zSTRING& line)

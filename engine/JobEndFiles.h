@@ -1,13 +1,17 @@
-// The file steps and the names that a job's end and its recovery at the next start share, and
-// the settings both go by.
+// The file steps and the names that a job's end and its recovery at the next start share, the
+// settings both go by, and the fields of the files that keep what jobs did.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "HostFileSystem.h"
+#include "LittleEndian.h"
 #include "zSTRING.h"
 
 namespace zJobEnd {
@@ -46,13 +50,14 @@ private:
 };
 void FileSettled();
 void SetProgressHook(std::function<void(std::size_t settled, std::size_t files)> hook);
-// Spells a path as the disk does, for messages (null: as given).
+// Spells a path as the disk does, for messages (null: as given); errno stays.
 void SetSpeller(std::string (*speller)(const std::string& hostPath));
 std::string SpelledOnDisk(const std::string& hostPath);
 
 bool IsSeparator(char c);
 std::string FoldedUpper(const std::string& text);
-// One spelling per place: one separator, none at the end; on Windows any letter case.
+// One spelling per place: one separator, none at the end; on Windows any letter case, folded as
+// the file system folds it.
 std::string PathKey(const std::string& hostPath);
 // One key per folder, however it is spelled (a link to it, "sub/..", on Windows another drive
 // letter or a short name): what the disk says it is, else its PathKey. Asks the disk each time.
@@ -122,5 +127,124 @@ private:
 void ReportOlderKept(int operation, const std::string& hostPath, const std::string& aside);
 // A target changed since the job left it: left as it is, and said.
 void ReportChangedSince(const std::string& target);
+
+// The fields of a job's record, its file of places and the program's list of places, little-endian.
+inline void PutU32(std::string& out, std::uint32_t value)
+{
+    unsigned char bytes[4];
+    zPutLE32(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+inline void PutU64(std::string& out, std::uint64_t value)
+{
+    PutU32(out, static_cast<std::uint32_t>(value));
+    PutU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+inline void PutString(std::string& out, const std::string& text)
+{
+    PutU32(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+// A count and that many paths, as FieldReader::Paths reads them.
+inline void PutPaths(std::string& out, const std::vector<std::string>& paths)
+{
+    PutU32(out, static_cast<std::uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        PutString(out, path);
+}
+
+inline void PutStamp(std::string& out, const zTHostFileStamp& stamp)
+{
+    out += static_cast<char>((stamp.exists ? 1 : 0) | (stamp.isDirectory ? 2 : 0) | (stamp.hasId ? 4 : 0));
+    PutU64(out, static_cast<std::uint64_t>(stamp.size));
+    PutU64(out, static_cast<std::uint64_t>(stamp.modified));
+    PutU64(out, stamp.device);
+    PutU64(out, stamp.index);
+}
+
+// A path is never empty and holds no zero byte.
+inline bool IsPath(const std::string& text)
+{
+    return !text.empty() && text.find('\0') == std::string::npos;
+}
+
+// Reads fields off a span, each checked against the bytes left.
+class FieldReader {
+public:
+    FieldReader(const unsigned char* data, std::size_t size) : at(data), left(size) {}
+
+    bool U8(unsigned char& value)
+    {
+        if (left < 1)
+            return false;
+        value = *at++;
+        --left;
+        return true;
+    }
+    bool U32(std::uint32_t& value)
+    {
+        if (left < 4)
+            return false;
+        value = zGetLE32(at);
+        at += 4;
+        left -= 4;
+        return true;
+    }
+    bool U64(std::uint64_t& value)
+    {
+        std::uint32_t low = 0, high = 0;
+        if (!U32(low) || !U32(high))
+            return false;
+        value = static_cast<std::uint64_t>(high) << 32 | low;
+        return true;
+    }
+    bool String(std::string& text)
+    {
+        std::uint32_t length = 0;
+        if (!U32(length) || length > left)
+            return false;
+        text.assign(reinterpret_cast<const char*>(at), length);
+        at += length;
+        left -= length;
+        return true;
+    }
+    bool Stamp(zTHostFileStamp& stamp)
+    {
+        unsigned char flags = 0;
+        std::uint64_t size = 0, modified = 0;
+        if (!U8(flags) || flags > 7 || !U64(size) || !U64(modified) || !U64(stamp.device) || !U64(stamp.index))
+            return false;
+        stamp.exists = (flags & 1) != 0;
+        stamp.isDirectory = (flags & 2) != 0;
+        stamp.hasId = (flags & 4) != 0;
+        stamp.size = static_cast<std::int64_t>(size);
+        stamp.modified = static_cast<std::int64_t>(modified);
+        return true;
+    }
+    // A count of items that each take at least itemSize bytes (never more than fit), and that many,
+    // each read by read.
+    template <typename T, typename Read>
+    bool List(std::size_t itemSize, std::vector<T>& list, Read read)
+    {
+        std::uint32_t count = 0;
+        if (!U32(count) || count > left / itemSize)
+            return false;
+        list.assign(count, T());
+        return std::all_of(list.begin(), list.end(), read);
+    }
+    bool Path(std::string& text) { return String(text) && IsPath(text); }
+    bool Paths(std::vector<std::string>& list)
+    {
+        return List(4, list, [this](std::string& text) { return Path(text); });
+    }
+    std::size_t Left() const { return left; }
+
+private:
+    const unsigned char* at;
+    std::size_t left;
+};
 
 } // namespace zJobEnd

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,50 +34,13 @@
 
 namespace {
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    unsigned char bytes[4];
-    zPutLE32(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-void PutString(std::string& out, const std::string& text)
-{
-    PutU32(out, static_cast<std::uint32_t>(text.size()));
-    out += text;
-}
-
-// A count and that many strings (a 32-bit length and the bytes), none empty or holding a zero
-// byte, each checked against the bytes left.
-bool ReadStrings(const unsigned char*& at, std::size_t& left, std::vector<std::string>& list)
-{
-    if (left < 4)
-        return false;
-    const std::uint32_t count = zGetLE32(at);
-    at += 4;
-    left -= 4;
-    if (count > left / 4)
-        return false;
-    list.resize(count);
-    for (std::string& text : list) {
-        if (left < 4)
-            return false;
-        const std::uint32_t length = zGetLE32(at);
-        if (length == 0 || length > left - 4)
-            return false;
-        text.assign(reinterpret_cast<const char*>(at + 4), length);
-        at += 4 + length;
-        left -= 4 + length;
-        if (text.find('\0') != std::string::npos)
-            return false;
-    }
-    return true;
-}
+using zJobEnd::PutPaths;
+using zJobEnd::PutU32;
 
 const unsigned char kKnownPlacesMagic[4] = {'T', 'V', 'J', 'K'};
 // A list being written, beside it: neither a job's scratch file nor one it keeps for the user.
 const char kKnownWritingEnding[] = ".lst";
-// The oldest untied places go first beyond this: the program's start looks through them all.
+// The program's start looks through them all.
 const std::size_t kMostKnownPlaces = 1024;
 // Before a record's tag among the tags said: its record waits for a folder out of reach, and that
 // was said. No tag begins so.
@@ -89,8 +51,10 @@ bool IsWaitingMark(const std::string& tag)
     return tag.compare(0, sizeof kWaitingMark - 1, kWaitingMark) == 0;
 }
 
+// Guards what is known: jobs learn their places on their own threads.
+std::mutex g_knownLock;
+
 struct KnownPlaces {
-    std::mutex lock;
     std::string path;
     bool loaded = false;
     std::vector<std::string> places;
@@ -141,10 +105,9 @@ bool KeepWithinMost(KnownPlaces& known)
     return true;
 }
 
-// Whether a place not known by its spelling is a known folder spelled otherwise (a link to it,
-// "sub/..", another drive letter): then it is no new place. What each known place is was looked at
-// once, by the look through them or here, and is looked at again only where it matches, as that
-// spelling may name another folder since.
+// Whether a place not known by its spelling is a known folder spelled otherwise. What each known
+// place is was looked at once, by the look through them or here, and is looked at again only where
+// it matches, as that spelling may name another folder since.
 bool SpellsKnown(KnownPlaces& known, const std::string& place)
 {
     const std::string folder = zJobEnd::FolderKey(place);
@@ -284,8 +247,7 @@ bool PutInPlace(const std::string& written, const std::string& target)
     return false;
 }
 
-// Written as every file the program keeps is: beside it, on the disk, then in its place. A list
-// that cannot be written leaves the one there whole, and a kill leaves the one or the other.
+// A kill leaves the one list or the other.
 bool WriteKnown(KnownPlaces& known, ListLock& held)
 {
     if (!held.Held()) {
@@ -293,28 +255,14 @@ bool WriteKnown(KnownPlaces& known, ListLock& held)
         return false;
     }
     std::string bytes(reinterpret_cast<const char*>(kKnownPlacesMagic), sizeof kKnownPlacesMagic);
-    PutU32(bytes, static_cast<std::uint32_t>(known.places.size()));
-    for (const std::string& place : known.places)
-        PutString(bytes, place);
-    PutU32(bytes, static_cast<std::uint32_t>(known.tags.size()));
-    for (const std::string& tag : known.tags)
-        PutString(bytes, tag);
+    PutPaths(bytes, known.places);
+    PutPaths(bytes, known.tags);
     PutU32(bytes, Crc32Buffer(bytes.data(), bytes.size(), 0));
     // The program's own file, never a job's, though a job's thread learns its places: under a
     // name no look takes for a job's, made anew, and no file made beside a job's target.
     const zCHostJobView::Bypass bypass;
     const std::string beside = HostNameBeside(known.path, kKnownWritingEnding);
-#ifdef _WIN32
-    const int descriptor = _open(beside.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    std::FILE* file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
-    if (!file && descriptor != -1)
-        _close(descriptor);
-#else
-    const int descriptor = open(beside.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    std::FILE* file = descriptor == -1 ? nullptr : fdopen(descriptor, "wb");
-    if (!file && descriptor != -1)
-        close(descriptor);
-#endif
+    std::FILE* file = HostCreateNewFile(beside);
     if (!file)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
@@ -336,21 +284,15 @@ bool WriteKnown(KnownPlaces& known, ListLock& held)
 void zCJobKnownPlaces::SetPath(const std::string& hostPath)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
+    known = KnownPlaces();
     known.path = hostPath;
-    known.loaded = false;
-    known.places.clear();
-    known.keys.clear();
-    known.tags.clear();
-    known.folders.clear();
-    known.free.clear();
-    known.unwritten = false;
 }
 
 void zCJobKnownPlaces::Learn(const std::string& place)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty() || (known.loaded && !known.unwritten && known.keys.count(zJobEnd::PathKey(place)) != 0))
         return;
     ListLock locked(known.path);
@@ -367,7 +309,7 @@ void zCJobKnownPlaces::Learn(const std::string& place)
 std::vector<std::string> zCJobKnownPlaces::Places()
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return {};
     ListLock locked(known.path);
@@ -388,7 +330,7 @@ std::vector<std::string> zCJobKnownPlaces::Places()
 bool zCJobKnownPlaces::WasSaid(const std::string& tag)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (!known.loaded && !known.path.empty()) {
         ListLock locked(known.path);
         ReadKnown(known);
@@ -399,19 +341,17 @@ bool zCJobKnownPlaces::WasSaid(const std::string& tag)
 void zCJobKnownPlaces::NoteSaid(const std::vector<std::string>& tags)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     ListLock locked(known.path);
     ReadKnown(known);
-    bool added = false;
+    const std::size_t said = known.tags.size();
     for (const std::string& tag : tags) {
-        if (!tag.empty() && std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end()) {
+        if (!tag.empty() && std::find(known.tags.begin(), known.tags.end(), tag) == known.tags.end())
             known.tags.push_back(tag);
-            added = true;
-        }
     }
-    if (added)
+    if (known.tags.size() != said)
         WriteKnown(known, locked);
 }
 
@@ -419,7 +359,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
                                                           const std::unordered_set<std::string>& held)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return waiting;
     ListLock locked(known.path);
@@ -435,7 +375,7 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
                                         return IsWaitingMark(tag) && marks.count(tag) == 0;
                                     }),
                      known.tags.end());
-    bool changed = known.tags.size() != tags;
+    const bool forgotten = known.tags.size() != tags;
     std::vector<std::string> unsaid;
     for (const std::string& tag : waiting) {
         const std::string mark = kWaitingMark + tag;
@@ -443,9 +383,8 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
             continue;
         known.tags.push_back(mark);
         unsaid.push_back(tag);
-        changed = true;
     }
-    if (changed)
+    if (forgotten || !unsaid.empty())
         WriteKnown(known, locked);
     return unsaid;
 }
@@ -453,15 +392,13 @@ std::vector<std::string> zCJobKnownPlaces::WaitingNotSaid(const std::vector<std:
 void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     ListLock locked(known.path);
     ReadKnown(known);
-    // A place is tied while a record names it or names said wait there. One out of reach no record
-    // names is not: a folder removed is not told from a drive away, and the list would keep every
-    // folder ever removed. Beyond the most, the oldest untied go first, as every start looks
-    // through them all.
+    // One out of reach no record names is not tied: a folder removed is not told from a drive away,
+    // and the list would keep every folder ever removed.
     std::unordered_set<std::string> seen;
     known.free.clear();
     for (const zTKnownPlaceLook& look : looks) {
@@ -498,7 +435,7 @@ void zCJobKnownPlaces::Keep(const std::vector<zTKnownPlaceLook>& looks)
 void zCJobKnownPlaces::RemoveLeftWrites()
 {
     KnownPlaces& known = Known();
-    std::lock_guard<std::mutex> guard(known.lock);
+    std::lock_guard<std::mutex> guard(g_knownLock);
     if (known.path.empty())
         return;
     // Under the lock no other instance writes one now.
@@ -507,20 +444,16 @@ void zCJobKnownPlaces::RemoveLeftWrites()
         return;
     const zCHostJobView::Bypass bypass;
     // Of the shape WriteKnown gives alone ("<list>.~<8 hex digits>.lst", the list's name cut as
-    // for any name beside): a file of the user's named alike stays.
+    // for any name beside, the ending as written): a file of the user's named alike stays.
     const std::string sample = zJobEnd::NameOf(HostNameBeside(known.path, kKnownWritingEnding));
-    const std::size_t digits = 8;
-    const std::size_t tail = 2 + digits + sizeof kKnownWritingEnding - 1;
-    if (sample.size() <= tail)
+    std::string listStem;
+    if (!HostNameBesideOf(sample, kKnownWritingEnding, listStem))
         return;
-    const std::string mark = sample.substr(0, sample.size() - tail + 2);
-    const auto leftWrite = [&mark](const std::string& name) {
-        return name.size() == mark.size() + digits + sizeof kKnownWritingEnding - 1 &&
-               name.compare(0, mark.size(), mark) == 0 &&
-               name.compare(mark.size() + digits, std::string::npos, kKnownWritingEnding) == 0 &&
-               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark.size()),
-                           name.begin() + static_cast<std::ptrdiff_t>(mark.size() + digits),
-                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    const auto leftWrite = [&](const std::string& name) {
+        std::string stem;
+        return name.size() == sample.size() && HostNameBesideOf(name, kKnownWritingEnding, stem) &&
+               stem == listStem &&
+               name.compare(name.size() - (sizeof kKnownWritingEnding - 1), std::string::npos, kKnownWritingEnding) == 0;
     };
     const std::string folder = zJobEnd::FolderOf(known.path);
     std::vector<zTHostDirEntry> entries;
@@ -559,9 +492,8 @@ bool zCJobKnownPlaces::Parse(const std::string& bytes, std::vector<std::string>&
         !std::equal(kKnownPlacesMagic, kKnownPlacesMagic + sizeof kKnownPlacesMagic, data) ||
         zGetLE32(data + bytes.size() - 4) != Crc32Buffer(data, bytes.size() - 4, 0))
         return false;
-    const unsigned char* at = data + sizeof kKnownPlacesMagic;
-    std::size_t left = bytes.size() - sizeof kKnownPlacesMagic - 4;
-    if (ReadStrings(at, left, places) && ReadStrings(at, left, tags) && left == 0)
+    zJobEnd::FieldReader in(data + sizeof kKnownPlacesMagic, bytes.size() - sizeof kKnownPlacesMagic - 4);
+    if (in.Paths(places) && in.Paths(tags) && in.Left() == 0)
         return true;
     places.clear();
     tags.clear();

@@ -28,11 +28,9 @@ class zCJobKnownPlaces {
 public:
     // Where the list is kept; empty: none is, and nothing is learned.
     static void SetPath(const std::string& hostPath);
-    // Adds the folder a job writes in; the list is written when the place is new to it, beyond the
-    // most without the oldest place the last Keep found untied. A list that cannot be written
-    // costs no job anything. A place is the folder, not its spelling: a
-    // second spelling of a known folder (a link to it, "sub/..", another drive letter) is no new
-    // place.
+    // Adds the folder a job writes in; the list is written when the place is new to it. A list that
+    // cannot be written costs no job anything. A place is the folder, not its spelling: a second
+    // spelling of a known folder (a link to it, "sub/..", another drive letter) is no new place.
     static void Learn(const std::string& place);
     // Each folder once, under the first spelling the list holds of it.
     static std::vector<std::string> Places();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <fstream>
 #include <iterator>
@@ -58,8 +59,6 @@ const std::size_t kStampSize = 1 + 4 * 8;
 
 const char kRecordStem[] = "job";
 // The first digits of a record's name: every name its job makes beside a file begins with them.
-// Sixteen, drawn at random: a tag is never drawn twice. An earlier version's tags had five, and
-// its records and names are still read by them.
 const std::size_t kTagDigits = 16;
 const std::size_t kOlderTagDigits = 5;
 // Each name of a job has digits of its own after the tag.
@@ -70,188 +69,34 @@ const char kPlacesEnding[] = ".fld";  // four letters, as every name beside anot
 const unsigned char kFirstPlacesMagic[4] = {'T', 'V', 'J', 'A'};
 const unsigned char kPlacesMagic[4] = {'T', 'V', 'J', 'B'};
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    unsigned char bytes[4];
-    zPutLE32(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-void PutU64(std::string& out, std::uint64_t value)
-{
-    PutU32(out, static_cast<std::uint32_t>(value));
-    PutU32(out, static_cast<std::uint32_t>(value >> 32));
-}
-
-void PutString(std::string& out, const std::string& text)
-{
-    PutU32(out, static_cast<std::uint32_t>(text.size()));
-    out += text;
-}
-
-void PutStamp(std::string& out, const zTHostFileStamp& stamp)
-{
-    out += static_cast<char>((stamp.exists ? 1 : 0) | (stamp.isDirectory ? 2 : 0) | (stamp.hasId ? 4 : 0));
-    PutU64(out, static_cast<std::uint64_t>(stamp.size));
-    PutU64(out, static_cast<std::uint64_t>(stamp.modified));
-    PutU64(out, stamp.device);
-    PutU64(out, stamp.index);
-}
-
-// A path is never empty and holds no zero byte.
-bool IsPath(const std::string& text)
-{
-    return !text.empty() && text.find('\0') == std::string::npos;
-}
-
-// Reads fields off a span, each checked against the bytes left.
-class Reader {
-public:
-    Reader(const unsigned char* data, std::size_t size) : at(data), left(size) {}
-
-    bool U8(unsigned char& value)
-    {
-        if (left < 1)
-            return false;
-        value = *at++;
-        --left;
-        return true;
-    }
-    bool U32(std::uint32_t& value)
-    {
-        if (left < 4)
-            return false;
-        value = zGetLE32(at);
-        at += 4;
-        left -= 4;
-        return true;
-    }
-    bool Bytes(std::size_t count, std::string& text)
-    {
-        if (count > left)
-            return false;
-        text.assign(reinterpret_cast<const char*>(at), count);
-        at += count;
-        left -= count;
-        return true;
-    }
-    bool U64(std::uint64_t& value)
-    {
-        std::uint32_t low = 0, high = 0;
-        if (!U32(low) || !U32(high))
-            return false;
-        value = static_cast<std::uint64_t>(high) << 32 | low;
-        return true;
-    }
-    bool String(std::string& text)
-    {
-        std::uint32_t length = 0;
-        return U32(length) && Bytes(length, text);
-    }
-    bool Stamp(zTHostFileStamp& stamp)
-    {
-        unsigned char flags = 0;
-        std::uint64_t size = 0, modified = 0;
-        if (!U8(flags) || flags > 7 || !U64(size) || !U64(modified) || !U64(stamp.device) || !U64(stamp.index))
-            return false;
-        stamp.exists = (flags & 1) != 0;
-        stamp.isDirectory = (flags & 2) != 0;
-        stamp.hasId = (flags & 4) != 0;
-        stamp.size = static_cast<std::int64_t>(size);
-        stamp.modified = static_cast<std::int64_t>(modified);
-        return true;
-    }
-    // A count of items that each take at least itemSize bytes: never more than fit.
-    bool Count(std::size_t itemSize, std::uint32_t& count) { return U32(count) && count <= left / itemSize; }
-    // A count and that many paths.
-    bool Paths(std::vector<std::string>& list)
-    {
-        std::uint32_t count = 0;
-        if (!Count(4, count))
-            return false;
-        list.resize(count);
-        return std::all_of(list.begin(), list.end(), [this](std::string& text) { return String(text) && IsPath(text); });
-    }
-    std::size_t Left() const { return left; }
-
-private:
-    const unsigned char* at;
-    std::size_t left;
-};
-
+using zJobEnd::IsPath;
+using zJobEnd::PutPaths;
+using zJobEnd::PutStamp;
+using zJobEnd::PutString;
+using zJobEnd::PutU32;
+using Reader = zJobEnd::FieldReader;
 
 bool ParseEnd(const unsigned char* data, std::size_t size, std::uint32_t version, zTJobEnd& end)
 {
     if (size < 4 || zGetLE32(data + size - 4) != Crc32Buffer(data, size - 4, 0))
         return false;
     Reader in(data, size - 4);
-    std::uint32_t count = 0;
     const bool stamped = version != kFirstVersion;
-    if (!in.String(end.folder) || !in.Count(13 + (stamped ? 2 * kStampSize : 0), count))
-        return false;
-    end.files.resize(count);
-    for (zTJobEndFile& file : end.files) {
+    const auto readFile = [&in, stamped](zTJobEndFile& file) {
         unsigned char inPlace = 0;
-        if (!in.String(file.target) || !in.String(file.scratch) || !in.String(file.aside) || !in.U8(inPlace) ||
-            !IsPath(file.target) || !IsPath(file.scratch) || inPlace > 1 || (inPlace && file.aside.empty()))
+        if (!in.Path(file.target) || !in.Path(file.scratch) || !in.String(file.aside) || !in.U8(inPlace) ||
+            inPlace > 1 || (inPlace && file.aside.empty()))
             return false;
         file.inPlace = inPlace != 0;
         file.stamped = stamped;
-        if (stamped && !(in.Stamp(file.older) && in.Stamp(file.left)))
-            return false;
-    }
-    if (!in.Count(8, count))
-        return false;
-    end.removed.resize(count);
-    for (zTJobEndRemoval& removal : end.removed) {
-        if (!in.String(removal.path) || !in.String(removal.aside) || !IsPath(removal.path) || !IsPath(removal.aside))
-            return false;
-    }
-    if (!in.Count(4, count))
-        return false;
-    end.folders.resize(count);
-    for (std::string& folder : end.folders) {
-        if (!in.String(folder) || !IsPath(folder))
-            return false;
-    }
-    if (version == kVersion) {
-        if (!in.Count(4, count))
-            return false;
-        end.madeFolders.resize(count);
-        for (std::string& folder : end.madeFolders) {
-            if (!in.String(folder) || !IsPath(folder))
-                return false;
-        }
-    }
-    return in.Left() == 0;
-}
-
-bool ParseWaiting(const unsigned char* data, std::size_t size, std::vector<zTJobWaiting>& waiting)
-{
-    Reader in(data, size);
-    std::uint32_t count = 0;
-    if (!in.Count(8, count))
-        return false;
-    waiting.assign(count, zTJobWaiting());
-    for (zTJobWaiting& thing : waiting) {
-        if (!in.String(thing.target) || !in.String(thing.where) || !IsPath(thing.target) || !IsPath(thing.where))
-            return false;
-    }
-    return in.Left() == 0;
-}
-
-bool ParseLeftovers(const unsigned char* data, std::size_t size, std::vector<std::string>& paths)
-{
-    Reader in(data, size);
-    std::uint32_t count = 0;
-    if (!in.Count(4, count))
-        return false;
-    paths.assign(count, std::string());
-    for (std::string& path : paths) {
-        if (!in.String(path) || !IsPath(path))
-            return false;
-    }
-    return in.Left() == 0;
+        return !stamped || (in.Stamp(file.older) && in.Stamp(file.left));
+    };
+    const auto readRemoval = [&in](zTJobEndRemoval& removal) {
+        return in.Path(removal.path) && in.Path(removal.aside);
+    };
+    return in.String(end.folder) && in.List(13 + (stamped ? 2 * kStampSize : 0), end.files, readFile) &&
+           in.List(8, end.removed, readRemoval) && in.Paths(end.folders) &&
+           (version != kVersion || in.Paths(end.madeFolders)) && in.Left() == 0;
 }
 
 // A write the disk cut short may carry a stale reason (Wine's runtime): path's disk says.
@@ -345,19 +190,9 @@ bool ReadAll(int handle, std::string& bytes)
 }
 
 // What one of the two files holds, read item by item as far as it is whole.
-struct FileItems {
-    std::vector<std::string> madeFiles;
+struct FileItems : zTJobRecordContents {
     std::vector<std::string> notMade;
-    std::vector<std::string> madeFolders;
-    bool hasEnd = false;
     bool endUnreadable = false;  // an end item whole in its length but failing its own check
-    zTJobEnd end;
-    bool committed = false;
-    bool refused = false;
-    bool hasWaiting = false;
-    std::vector<zTJobWaiting> waiting;
-    bool hasLeftovers = false;
-    std::vector<std::string> leftovers;
     std::vector<std::pair<std::uint32_t, zTHostFileStamp>> placed;
 };
 
@@ -381,28 +216,26 @@ bool TakeItem(unsigned char tag, const unsigned char* bytes, std::uint32_t lengt
         // Whole but unreadable in an older version, it is skipped: a committed mark may still follow.
         return items.hasEnd || version != kVersion;
     }
-    if (tag == kCommitted) {
-        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed)
+    // A mark follows an end, once, and none follows the committed one.
+    if (tag == kCommitted || tag == kRefused) {
+        bool& mark = tag == kCommitted ? items.committed : items.refused;
+        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed || mark)
             return false;
-        items.committed = true;
+        mark = true;
         return true;
     }
-    if (tag == kRefused) {
-        if (length != 0 || !(items.hasEnd || items.endUnreadable) || items.committed || items.refused)
-            return false;
-        items.refused = true;
-        return true;
-    }
+    Reader in(bytes, length);
     if (tag == kWaiting) {
-        items.hasWaiting = ParseWaiting(bytes, length, items.waiting);
+        items.hasWaiting = in.List(8, items.waiting, [&in](zTJobWaiting& thing) {
+            return in.Path(thing.target) && in.Path(thing.where);
+        }) && in.Left() == 0;
         return items.hasWaiting;
     }
     if (tag == kLeftovers) {
-        items.hasLeftovers = ParseLeftovers(bytes, length, items.leftovers);
+        items.hasLeftovers = in.Paths(items.leftovers) && in.Left() == 0;
         return items.hasLeftovers;
     }
     if (tag == kPlaced && version == kVersion) {
-        Reader in(bytes, length);
         std::uint32_t index = 0;
         zTHostFileStamp stamp;
         if (!in.U32(index) || !in.Stamp(stamp) || in.Left() != 0)
@@ -425,8 +258,9 @@ bool ItemChecksOut(const unsigned char* data, std::size_t size, std::size_t at)
 
 // Reads one file: its header, then its items as far as each checks out. False when the bytes
 // are no record at all (another file under a record's name).
-bool ReadFile(const unsigned char* data, std::size_t size, zTJobRecordFile& state, FileItems& items)
+bool ReadFile(const unsigned char* data, std::size_t size, FileItems& items)
 {
+    zTJobRecordFile& state = items.record;
     state.exists = true;
     state.size = size;
     const auto damagedAt = [&state](std::size_t at) {
@@ -475,17 +309,16 @@ bool ReadFile(const unsigned char* data, std::size_t size, zTJobRecordFile& stat
 
 // The record and its copy read together: the end, the mark and the notes after them may stand in
 // either, and the copy exists only from the end on.
-void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* copy,
-             const zTJobRecordFile& copyState, bool older, zTJobRecordContents& contents)
+void Combine(FileItems& record, FileItems& copy, bool older, zTJobRecordContents& contents)
 {
-    contents.record = recordState;
-    contents.copy = copyState;
+    contents.record = record.record;
+    contents.copy = copy.record;
     // The record's end is written before its copy is made: a record without it beside a copy
     // with bytes was cut, though it may end where an item did.
-    if (!older && copyState.exists && copyState.size > 0 && !record.hasEnd && !record.endUnreadable &&
+    if (!older && copy.record.exists && copy.record.size > 0 && !record.hasEnd && !record.endUnreadable &&
         !contents.record.damaged) {
         contents.record.damaged = true;
-        contents.record.damagedAt = recordState.size;
+        contents.record.damagedAt = record.record.size;
     }
     // A name taken back is a file's or a folder's; one of neither is a name the job found of its
     // tag and did not make.
@@ -504,15 +337,13 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
     }
     contents.madeFiles = std::move(record.madeFiles);
     contents.madeFolders = std::move(record.madeFolders);
-    FileItems none;
-    FileItems& other = copy ? *copy : none;
-    contents.hasEnd = record.hasEnd || other.hasEnd;
+    contents.hasEnd = record.hasEnd || copy.hasEnd;
     if (record.hasEnd)
         contents.end = std::move(record.end);
-    else if (other.hasEnd)
-        contents.end = std::move(other.end);
-    contents.committed = record.committed || other.committed;
-    contents.refused = record.refused || other.refused;
+    else if (copy.hasEnd)
+        contents.end = std::move(copy.end);
+    contents.committed = record.committed || copy.committed;
+    contents.refused = record.refused || copy.refused;
     // What the end names as made stands in for notes a damaged record lost.
     if (contents.hasEnd) {
         const auto add = [](std::vector<std::string>& list, const std::string& path) {
@@ -532,16 +363,16 @@ void Combine(FileItems& record, const zTJobRecordFile& recordState, FileItems* c
     } else {
         // The copy is written, whole and on the disk, before the first rename: without it the
         // renames had not begun, whatever became of the record.
-        contents.endDamaged = !contents.hasEnd && copyState.exists && copyState.size > 0;
+        contents.endDamaged = !contents.hasEnd && copy.record.exists && copy.record.size > 0;
         contents.markUnknown =
             !contents.committed && (contents.hasEnd || contents.endDamaged) && contents.record.damaged;
     }
-    FileItems& notes = record.hasWaiting || record.hasLeftovers ? record : other;
+    FileItems& notes = record.hasWaiting || record.hasLeftovers ? record : copy;
     contents.hasWaiting = notes.hasWaiting;
     contents.waiting = std::move(notes.waiting);
     contents.hasLeftovers = notes.hasLeftovers;
     contents.leftovers = std::move(notes.leftovers);
-    for (const FileItems* items : {&record, &other}) {
+    for (const FileItems* items : {&record, &copy}) {
         for (const auto& placed : items->placed) {
             if (contents.hasEnd && placed.first < contents.end.files.size() &&
                 contents.end.files[placed.first].inPlace) {
@@ -558,14 +389,25 @@ void RemoveFileAt(const std::string& hostPath)
     HostForgetListingOf(hostPath);
 }
 
-} // namespace
-
-zCJobRecord::~zCJobRecord()
+// A file beside a record: its name with the ending given in place of the record's.
+std::string BesideRecord(const std::string& recordHostPath, const char* ending)
 {
-    Close();
+    const std::size_t recordEnding = sizeof kRecordEnding - 1;
+    if (recordHostPath.size() >= recordEnding &&
+        recordHostPath.compare(recordHostPath.size() - recordEnding, recordEnding, kRecordEnding) == 0)
+        return recordHostPath.substr(0, recordHostPath.size() - recordEnding) + ending;
+    return recordHostPath + ending;
 }
 
-namespace {
+// Whether a name is one made beside a record under the ending given, and the record's name for it.
+bool IsBesideRecord(const std::string& name, const char* ending, std::string& recordName)
+{
+    std::string stem;
+    if (!HostNameBesideOf(name, ending, stem) || stem != kRecordStem)
+        return false;
+    recordName = name.substr(0, name.size() - std::strlen(ending)) + kRecordEnding;
+    return true;
+}
 
 std::atomic<zCJobRecord::zTTagDrawer> g_tagDrawer{nullptr};
 
@@ -608,6 +450,11 @@ bool IsTagText(const std::string& tag)
 }
 
 } // namespace
+
+zCJobRecord::~zCJobRecord()
+{
+    Close();
+}
 
 zCJobRecord::zTTagDrawer zCJobRecord::SetTagDrawer(zTTagDrawer drawer)
 {
@@ -679,15 +526,13 @@ bool zCJobRecord::Create(const std::string& hostDir, const std::string& tag)
         handle = OpenHeld(candidate, true);
         if (handle != -1) {
             path = candidate;
-            break;
+            HostForgetListingOf(path);
+            return true;
         }
         if (errno != EEXIST)
             return false;
     }
-    if (handle == -1)
-        return false;
-    HostForgetListingOf(path);
-    return true;
+    return false;
 }
 
 bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& contents)
@@ -700,17 +545,14 @@ bool zCJobRecord::TakeOver(const std::string& hostPath, zTJobRecordContents& con
     path = hostPath;
     headerWritten = true;
     std::string bytes;
-    if (!ReadAll(handle, bytes)) {
+    std::string copyBytes;
+    const bool read = ReadAll(handle, bytes);
+    copyHandle = read ? OpenHeld(CopyPathOf(hostPath), false) : -1;
+    if (!read || (copyHandle != -1 && !ReadAll(copyHandle, copyBytes))) {
         Close();
         return false;
     }
     size = bytes.size();
-    std::string copyBytes;
-    copyHandle = OpenHeld(CopyPathOf(hostPath), false);
-    if (copyHandle != -1 && !ReadAll(copyHandle, copyBytes)) {
-        Close();
-        return false;
-    }
     Parse(bytes, copyHandle != -1 ? &copyBytes : nullptr, contents);
     std::ifstream placesFile(PlacesPathOf(hostPath), std::ios::binary);
     const std::string placesBytes((std::istreambuf_iterator<char>(placesFile)), std::istreambuf_iterator<char>());
@@ -737,7 +579,6 @@ bool zCJobRecord::Append(unsigned char tag, const std::string& payload, bool toD
     std::string header(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
     PutU32(header, kVersion);
     PutU32(header, Crc32Buffer(header.data(), header.size(), 0));
-    // The header goes with the first item: a record of a header alone was cut.
     const std::string& bytes = headerWritten ? item : header + item;
     if (!WriteAll(handle, bytes, path))
         return false;
@@ -863,12 +704,8 @@ void zCJobRecord::NoteTargets(const std::vector<zTJobNotedTarget>& targets)
 bool zCJobRecord::WritePlaces(bool toDisk)
 {
     std::string bytes(reinterpret_cast<const char*>(kPlacesMagic), sizeof kPlacesMagic);
-    PutU32(bytes, static_cast<std::uint32_t>(places.size()));
-    for (const std::string& place : places)
-        PutString(bytes, place);
-    PutU32(bytes, static_cast<std::uint32_t>(notedFolders.size()));
-    for (const std::string& folder : notedFolders)
-        PutString(bytes, folder);
+    PutPaths(bytes, places);
+    PutPaths(bytes, notedFolders);
     PutU32(bytes, static_cast<std::uint32_t>(notedTargets.size()));
     for (const zTJobNotedTarget& target : notedTargets) {
         PutString(bytes, target.target);
@@ -943,12 +780,8 @@ bool zCJobRecord::WriteEnd(const zTJobEnd& end, bool withCopy)
         PutString(payload, removal.path);
         PutString(payload, removal.aside);
     }
-    PutU32(payload, static_cast<std::uint32_t>(end.folders.size()));
-    for (const std::string& folder : end.folders)
-        PutString(payload, folder);
-    PutU32(payload, static_cast<std::uint32_t>(end.madeFolders.size()));
-    for (const std::string& folder : end.madeFolders)
-        PutString(payload, folder);
+    PutPaths(payload, end.folders);
+    PutPaths(payload, end.madeFolders);
     PutU32(payload, Crc32Buffer(payload.data(), payload.size(), 0));
     // The record's folder too: the record, its copy and the file of places made there are on the
     // disk by name before the end relies on them.
@@ -978,9 +811,7 @@ bool zCJobRecord::NotePlaced(std::size_t index, const zTHostFileStamp& left)
 bool zCJobRecord::NoteLeftovers(const std::vector<std::string>& paths)
 {
     std::string payload;
-    PutU32(payload, static_cast<std::uint32_t>(paths.size()));
-    for (const std::string& path : paths)
-        PutString(payload, path);
+    PutPaths(payload, paths);
     return Append(kLeftovers, payload, true, copyHandle != -1);
 }
 
@@ -1036,14 +867,13 @@ bool zCJobRecord::Parse(const std::string& recordBytes, const std::string* copyB
 {
     contents = zTJobRecordContents();
     FileItems record, copy;
-    zTJobRecordFile recordState, copyState;
     const auto* data = reinterpret_cast<const unsigned char*>(recordBytes.data());
-    const bool isRecord = ReadFile(data, recordBytes.size(), recordState, record);
-    const bool older = recordBytes.size() >= kOlderHeaderSize && !recordState.damaged &&
+    const bool isRecord = ReadFile(data, recordBytes.size(), record);
+    const bool older = recordBytes.size() >= kOlderHeaderSize && !record.record.damaged &&
                        zGetLE32(data + sizeof kMagic) != kVersion;
     if (copyBytes)
-        ReadFile(reinterpret_cast<const unsigned char*>(copyBytes->data()), copyBytes->size(), copyState, copy);
-    Combine(record, recordState, copyBytes ? &copy : nullptr, copyState, older, contents);
+        ReadFile(reinterpret_cast<const unsigned char*>(copyBytes->data()), copyBytes->size(), copy);
+    Combine(record, copy, older, contents);
     return isRecord;
 }
 
@@ -1055,29 +885,17 @@ bool zCJobRecord::IsRecordName(const std::string& name)
 
 bool zCJobRecord::IsCopyName(const std::string& name, std::string& recordName)
 {
-    std::string stem;
-    if (!HostNameBesideOf(name, kCopyEnding, stem) || stem != kRecordStem)
-        return false;
-    recordName = name.substr(0, name.size() - (sizeof kCopyEnding - 1)) + kRecordEnding;
-    return true;
+    return IsBesideRecord(name, kCopyEnding, recordName);
 }
 
 std::string zCJobRecord::PlacesPathOf(const std::string& recordHostPath)
 {
-    const std::size_t ending = sizeof kRecordEnding - 1;
-    if (recordHostPath.size() >= ending &&
-        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
-        return recordHostPath.substr(0, recordHostPath.size() - ending) + kPlacesEnding;
-    return recordHostPath + kPlacesEnding;
+    return BesideRecord(recordHostPath, kPlacesEnding);
 }
 
 bool zCJobRecord::IsPlacesName(const std::string& name, std::string& recordName)
 {
-    std::string stem;
-    if (!HostNameBesideOf(name, kPlacesEnding, stem) || stem != kRecordStem)
-        return false;
-    recordName = name.substr(0, name.size() - (sizeof kPlacesEnding - 1)) + kRecordEnding;
-    return true;
+    return IsBesideRecord(name, kPlacesEnding, recordName);
 }
 
 bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>& places)
@@ -1100,20 +918,14 @@ bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>
     if (!first && !std::equal(kPlacesMagic, kPlacesMagic + sizeof kPlacesMagic, data))
         return false;
     Reader in(data + sizeof kPlacesMagic, bytes.size() - sizeof kPlacesMagic - 4);
-    bool read = in.Paths(places);
-    if (read && !first) {
-        std::uint32_t count = 0;
-        read = in.Paths(folders) && in.Count(4 + 1 + kStampSize, count);
-        if (read)
-            targets.resize(count);
-        for (std::size_t i = 0; read && i < targets.size(); ++i) {
-            unsigned char isNew = 0;
-            read = in.String(targets[i].target) && IsPath(targets[i].target) && in.U8(isNew) && isNew <= 1 &&
-                   in.Stamp(targets[i].left);
-            targets[i].isNew = isNew != 0;
-        }
-    }
-    if (read && in.Left() == 0)
+    const auto readTarget = [&in](zTJobNotedTarget& target) {
+        unsigned char isNew = 0;
+        const bool read = in.Path(target.target) && in.U8(isNew) && isNew <= 1 && in.Stamp(target.left);
+        target.isNew = isNew != 0;
+        return read;
+    };
+    if (in.Paths(places) && (first || (in.Paths(folders) && in.List(4 + 1 + kStampSize, targets, readTarget))) &&
+        in.Left() == 0)
         return true;
     places.clear();
     folders.clear();
@@ -1123,9 +935,5 @@ bool zCJobRecord::ParsePlaces(const std::string& bytes, std::vector<std::string>
 
 std::string zCJobRecord::CopyPathOf(const std::string& recordHostPath)
 {
-    const std::size_t ending = sizeof kRecordEnding - 1;
-    if (recordHostPath.size() >= ending &&
-        recordHostPath.compare(recordHostPath.size() - ending, ending, kRecordEnding) == 0)
-        return recordHostPath.substr(0, recordHostPath.size() - ending) + kCopyEnding;
-    return recordHostPath + kCopyEnding;
+    return BesideRecord(recordHostPath, kCopyEnding);
 }

@@ -69,7 +69,6 @@ struct zTJobEnd {
     std::vector<std::string> madeFolders;
 };
 
-// How far one of the record's two files could be read.
 // A target the end renames its new file onto, from the file of places: what the end leaves there.
 struct zTJobNotedTarget {
     std::string target;
@@ -77,6 +76,7 @@ struct zTJobNotedTarget {
     zTHostFileStamp left;
 };
 
+// How far one of the record's two files could be read.
 struct zTJobRecordFile {
     bool exists = false;
     std::size_t size = 0;
@@ -203,8 +203,7 @@ private:
     // Makes the copy with its first bytes.
     bool MakeCopy(const std::string& bytes, bool toDisk);
 
-    // Adds the folder of a path noted to the places: the first written before its note is, all of
-    // them before the end is.
+    // Adds the folder of a path noted to the places.
     bool NotePlaceOf(const std::string& hostPath);
     // Whether the place is new to the list.
     bool AddPlaceOf(const std::string& hostPath);
