@@ -368,6 +368,50 @@ TEST_F(MenusTest, ThePanesMenuShowsItsItemsEnabled)
 
 namespace {
 
+// The item with this id of the menu tracked is chosen by the keyboard (none there: the menu is
+// closed).
+int g_paneMenuChoice = 0;
+void CALLBACK ChoosePaneMenuItem(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    CXTPHookManager* hooks = XTPHookManager();
+    CXTPCommandBar* bar = hooks->GetTrackedCount() > 0 ? hooks->GetTrackedAt(hooks->GetTrackedCount() - 1) : nullptr;
+    if (!bar || !bar->IsWindowVisible())
+        return;
+    ::KillTimer(nullptr, timer);
+    for (int i = 0; i < bar->GetControlCount(); ++i) {
+        if (bar->GetControl(i)->GetID() == g_paneMenuChoice) {
+            bar->SetSelected(i, TRUE);
+            bar->OnKeyDown(VK_RETURN);
+            return;
+        }
+    }
+    hooks->CancelTracking();
+}
+
+}  // namespace
+
+TEST_F(MenusTest, ThePanesMenuAutoHidesOrHidesItsPane)
+{
+    Start();
+    CXTPDockingPane* pPane = app->Frame()->GetDockingPaneManager()->FindPane(202);
+    ASSERT_NE(pPane, nullptr);
+    auto choose = [&](int nId) {
+        g_paneMenuChoice = nId;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChoosePaneMenuItem);
+        app->Frame()->SendMessage(WM_DOCKPANE_NOTIFY, DPN_CONTEXTMENU,
+                                  reinterpret_cast<LPARAM>(static_cast<CXTPDockingPaneBase*>(pPane)));
+        ::KillTimer(nullptr, timer);
+        Pump();
+    };
+    choose(ID_PANE_AUTO_HIDE);
+    EXPECT_TRUE(pPane->IsHidden()) << "Auto Hide";
+    EXPECT_FALSE(pPane->IsClosed()) << "Auto Hide";
+    choose(ID_PANE_HIDE);
+    EXPECT_TRUE(pPane->IsClosed()) << "Hide";
+}
+
+namespace {
+
 // The status bar's text for each command of the menu tracked, read by a timer, which then
 // closes it: "id text" per command.
 CXTPStatusBar* g_trackedStatus = nullptr;

@@ -178,6 +178,26 @@ TEST(TabAppearance, EachStyleNamesTheColourSetsThatSuitIt)
     paint->InternalRelease();
 }
 
+// The classic selected tab, drawn alone, grows toward the client only at the bottom and right:
+// its face line, joining it to the client, lies 2 pixels beyond its rectangle there.
+TEST(TabAppearance, TheClassicSelectedTabGrowsTowardTheClientOnlyAtTheBottomAndRight)
+{
+    const int towardClient[4] = {0, 0, 2, 2};  // top, left, bottom, right
+    for (int position = 0; position < 4; ++position) {
+        TabControl control(xtpTabAppearanceClassic, position);
+        control.tabs.Reposition();
+        CXTPTabManagerItem* selected = control.tabs.GetSelectedItem();
+        control.paint()->GetAppearanceSet()->DrawSingleTab(&control.canvas.dc, selected);
+        const CRect rc = selected->GetRect();
+        const int w = position % 2 == 0 ? rc.Width() : rc.Height();
+        const int h = position % 2 == 0 ? rc.Height() : rc.Width();
+        const CPoint line = CXTPTabAppearance::TurnPoint(rc, w / 2, h - 1 + towardClient[position], position);
+        const CPoint beyond = CXTPTabAppearance::TurnPoint(rc, w / 2, h + towardClient[position], position);
+        EXPECT_EQ(kFace, control.Pixel(line.x, line.y)) << position;
+        EXPECT_NE(kFace, control.Pixel(beyond.x, beyond.y)) << position;
+    }
+}
+
 TEST(TabAppearance, SlantedTabsAreFilledPolygonsAtEveryPosition)
 {
     for (int position = 0; position < 4; ++position) {

@@ -10,6 +10,7 @@
 #include "CMDIChildWnd.h"
 #include "CXTPControlExpandingList.h"
 #include "CXTPFrameWndBase.h"
+#include "CXTPPaintManager.h"
 #include "CXTPTabManagerItem.h"
 #include "CXTPTabPaintManager.h"
 #include "CXTWindowList.h"
@@ -396,6 +397,30 @@ TEST_F(StripTabClient, OneStripInItsOwnWindowLiesOverTheMdiAreaAndTheChildrenKee
     CPoint pt(0, 0);
     tabs.TabClientToScreen(&pt);
     EXPECT_EQ(rcStrip.TopLeft(), pt) << "tab points are the strip's";
+}
+
+// The automatic appearance: the command bars' theme picks the tabs' look and colour set.
+TEST_F(TabClient, TheCommandBarThemeChoosesTheTabsAppearanceAndColourSet)
+{
+    struct Case {
+        int nTheme;
+        int nAppearance;
+        int nColor;
+        BOOL bHotTracking;
+    };
+    // In this order: the tabs start as theme 1's, so its row shows the change back.
+    const Case cases[] = {
+        {3, xtpTabAppearanceClassic, xtpTabColorNative, TRUE},
+        {1, xtpTabAppearanceClassic, xtpTabColorDefault, FALSE},
+    };
+    for (const Case& c : cases) {
+        frame->GetCommandBars()->SetPaintManager(CXTPPaintManager::CreateTheme(c.nTheme));
+        tabs.UpdateContents();
+        CXTPTabPaintManager* paint = tabs.GetPaintManager();
+        EXPECT_EQ(c.nAppearance, paint->GetAppearance()) << "theme " << c.nTheme;
+        EXPECT_EQ(c.nColor, paint->GetColor()) << "theme " << c.nTheme;
+        EXPECT_EQ(c.bHotTracking, paint->m_bHotTracking) << "theme " << c.nTheme;
+    }
 }
 
 TEST_F(TabClient, AnOwnPaintManagerEndsTheAutomaticAppearance)

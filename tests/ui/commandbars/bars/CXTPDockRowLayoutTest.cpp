@@ -55,6 +55,11 @@ TEST(DockRowLayout, BarsStandSideBySideAndWrapTheRightmostWhenTheRowIsShort)
         {"shrinking bars share a short row", 150, {{0, 100, 30}, {100, 100, 30}}, "0:0-100 1:100-150"},
         {"a bar that may not shrink wraps", 150, {{0, 100, -1}, {100, 100, -1}}, "wrap 1"},
         {"the rightmost wraps, not the last in the array", 150, {{100, 100, -1}, {0, 100, -1}}, "wrap 0"},
+        // A bar earlier in the array keeps its place over a later one it overlaps, which then keeps
+        // its own: the row ends too long, though the bars would fit moved to the left.
+        {"an earlier bar keeps its place: the full row wraps it", 200, {{50, 100, -1}, {30, 100, -1}}, "wrap 0"},
+        {"an earlier bar keeps its place: the later one shrinks", 200, {{50, 100, 30}, {30, 100, 30}},
+         "1:30-100 0:100-200"},
         {"shrinking bars too wide even at their least", 50, {{0, 100, 30}, {100, 100, 30}}, "wrap 1"},
         {"a lone bar never wraps", 80, {{0, 100, -1}}, "0:0-80"},
         {"an empty row", 80, {}, ""},

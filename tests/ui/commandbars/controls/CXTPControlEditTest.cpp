@@ -285,20 +285,29 @@ TEST_F(ControlEdit, TheFieldIsDrawnInTheSystemsWindowColours)
     ::ReleaseDC(hField, hDC);
 }
 
-// Whether a menu of the system's own showed since cleared; a timer closes it, or it would wait
-// for the user.
-BOOL& SystemMenuShown()
+// Whether a context menu showed since cleared, the system's own or the field's Cut, Copy and
+// Paste; a timer closes it, or it would wait for the user.
+BOOL& ContextMenuShown()
 {
     static BOOL s_bShown = FALSE;
     return s_bShown;
 }
 
-void CALLBACK CloseSystemMenu(HWND, UINT, UINT_PTR, DWORD)
+void CALLBACK CloseContextMenus(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND hMenu = ::FindWindowA("#32768", nullptr);
     if (hMenu && ::IsWindowVisible(hMenu)) {
-        SystemMenuShown() = TRUE;
+        ContextMenuShown() = TRUE;
         ::EndMenu();
+    }
+    CXTPHookManager* pHooks = XTPHookManager();
+    for (int i = 0; i < pHooks->GetTrackedCount(); i++) {
+        CXTPCommandBar* pTracked = pHooks->GetTrackedAt(i);
+        if (pTracked && pTracked->GetControls()->FindControl(ID_EDIT_CUT)) {
+            ContextMenuShown() = TRUE;
+            pHooks->CancelTracking();
+            return;
+        }
     }
 }
 
@@ -318,17 +327,17 @@ TEST_F(ControlEdit, AFieldInAPopupOpensNoContextMenuByTheMouseOrTheKeyboard)
     CRect rc;
     pField->GetWindowRect(&rc);
 
-    SystemMenuShown() = FALSE;
-    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, CloseSystemMenu);
+    ContextMenuShown() = FALSE;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, CloseContextMenus);
     MouseTaken released(WM_RBUTTONUP);
     SendMouse(rc.CenterPoint(), {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
     EXPECT_TRUE(PumpUntil(released));
     PumpFor(200);
-    EXPECT_FALSE(SystemMenuShown()) << "by the mouse";
-    SystemMenuShown() = FALSE;
+    EXPECT_FALSE(ContextMenuShown()) << "by the mouse";
+    ContextMenuShown() = FALSE;
     pField->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pField->GetSafeHwnd()), MAKELPARAM(-1, -1));
     PumpFor(100);
-    EXPECT_FALSE(SystemMenuShown()) << "by the keyboard";
+    EXPECT_FALSE(ContextMenuShown()) << "by the keyboard";
     ::KillTimer(nullptr, nTimer);
     bar->SetTrackingMode(FALSE);
 }

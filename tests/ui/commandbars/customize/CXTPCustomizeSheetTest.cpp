@@ -96,12 +96,27 @@ TEST_F(CustomizeSheetTest, ClicksReachTheHostsBarsButNotTheRestOfTheFrame)
     SetButtons({ID_PLAIN, ID_UNHANDLED});
     ClickCounter counter;
     const CPoint ptCounter = PlaceCounter(counter, 10);
+    // A bar of another host in the same frame belongs to the rest of the frame.
+    TestCommandBars other;
+    auto* pOtherBar = new TestBar;
+    ASSERT_TRUE(pOtherBar->Create(CWnd::DefaultClassName(), "", WS_CHILD | WS_VISIBLE, CRect(220, 60, 400, 90), frame, 101));
+    other.Append(pOtherBar);
+    CPoint ptOtherBar(90, 15);
+    pOtherBar->ClientToScreen(&ptOtherBar);
 
     CXTPCustomizeSheet sheet(frame->Bars());
+    BOOL bOtherBarClick = TRUE, bOwnBarClick = FALSE;
     RunSheet(sheet, {ClickStep([&]() { return ptCounter; }), ClickStep([]() { return bar->Centre(1, TRUE); }),
-                     [&]() { return frame->Bars()->GetDragControl() == bar->GetControl(1); }});
+                     [&]() { return frame->Bars()->GetDragControl() == bar->GetControl(1); },
+                     [&]() {
+                         bOtherBarClick = CXTPCustomizeHooks::FilterMouse(WM_LBUTTONDOWN, pOtherBar->m_hWnd, ptOtherBar);
+                         bOwnBarClick = CXTPCustomizeHooks::FilterMouse(WM_LBUTTONDOWN, bar->m_hWnd, bar->Centre(1, TRUE));
+                         return true;
+                     }});
     EXPECT_EQ(0, counter.m_nClicks);
     EXPECT_TRUE(frame->m_arrCommands.empty());
+    EXPECT_FALSE(bOtherBarClick);
+    EXPECT_TRUE(bOwnBarClick);
 
     // Without the sheet the same click arrives.
     SendClick(ptCounter);

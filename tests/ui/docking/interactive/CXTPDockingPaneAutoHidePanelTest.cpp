@@ -126,6 +126,57 @@ TEST(DockingPaneAutoHidePanel, WithATopPanelShowingTabsTheSideRowsStartBelowIt)
     EXPECT_EQ(site.panel->m_arrTabGroups[0]->m_rcGroup.top, nTop + site.panel->GetPanelThickness());
 }
 
+// The slid-out window's 4-pixel edge on its open side: lines in the paint manager's colours,
+// counted from that side, over the window's own fill.
+TEST(DockingPaneAutoHidePanel, TheSlideOutsOpenEdgeHasItsLines)
+{
+    struct Case {
+        XTPDockingPaneDirection nDirection;
+        int colours[4];  // the line at the open side first, then inwards
+    };
+    const Case cases[] = {
+        {DPD_LEFT, {18, 16, 51, 51}},
+        {DPD_RIGHT, {51, 20, 51, 51}},
+        {DPD_TOP, {18, 16, 51, 51}},
+        {DPD_BOTTOM, {51, 20, 51, 51}},
+    };
+    for (const Case& c : cases) {
+        ManagerSite site;
+        CXTPDockingPane* pPane = site.manager.CreatePane(300, CRect(0, 0, 160, 120), c.nDirection);
+        pPane->SetTitle("Tools\nTools");
+        site.Layout();
+        site.manager.ToggleAutoHide(pPane);
+        site.Layout();
+        CXTPDockingPaneAutoHidePanel* pPanel = PanelOf(site, c.nDirection);
+        ASSERT_NE(pPanel, nullptr) << c.nDirection;
+        const CPoint ptTab = TabOf(pPanel, pPane);
+        pPanel->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+        CXTPDockingPaneAutoHideWnd* pWnd = pPanel->m_pActiveWnd;
+        ASSERT_NE(pWnd, nullptr) << c.nDirection;
+        for (int i = 0; i < pWnd->m_nStepCount; ++i)
+            pWnd->SendMessage(WM_TIMER, CXTPDockingPaneAutoHideWnd::kTimerSlideOut, 0);
+        pWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump();
+
+        CRect rc;
+        pWnd->GetClientRect(&rc);
+        const CPoint ptMiddle = rc.CenterPoint();
+        const HDC hDC = ::GetDC(pWnd->GetSafeHwnd());
+        for (int i = 0; i < 4; i++) {
+            CPoint pt = ptMiddle;
+            switch (c.nDirection) {
+            case DPD_LEFT: pt.x = rc.right - 1 - i; break;
+            case DPD_RIGHT: pt.x = rc.left + i; break;
+            case DPD_TOP: pt.y = rc.bottom - 1 - i; break;
+            default: pt.y = rc.top + i; break;
+            }
+            EXPECT_EQ(site.manager.GetPaintManager()->GetColor(c.colours[i]), ::GetPixel(hDC, pt.x, pt.y))
+                << "side " << c.nDirection << ", line " << i << " from the open side";
+        }
+        ::ReleaseDC(pWnd->GetSafeHwnd(), hDC);
+    }
+}
+
 TEST(DockingPaneAutoHidePanel, ClickingTheShownPanesTabOnlyFocusesIt)
 {
     HiddenSite site;

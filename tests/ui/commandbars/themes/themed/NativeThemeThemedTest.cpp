@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "CXTPDockBar.h"
+#include "ImportStandIn.h"
 #include "base/drawing/DibCanvas.h"
 #include "commandbars/themes/ThemeFixture.h"
 
@@ -40,6 +43,56 @@ std::vector<COLORREF> Platform(LPCWSTR pszClass, int nPart, int nState, CRect rc
         return {};
     return Draw([&](CDC* pDC) { theme.DrawThemeBackground(pDC->GetSafeHdc(), nPart, nState, &rc, nullptr); });
 }
+
+// The parts and states drawn through the visual-styles library while this lives: Wine's style
+// draws some states alike (checked and hot checked as pressed), so the numbers asked for are
+// read where the pixels cannot tell them apart.
+class DrawnStates {
+public:
+    DrawnStates() { Drawn().clear(); }
+    ~DrawnStates() { XTPSetUxThemeLibrary(m_pPrevious); }
+    DrawnStates(const DrawnStates&) = delete;
+    DrawnStates& operator=(const DrawnStates&) = delete;
+
+    static std::vector<std::pair<int, int>>& Drawn()
+    {
+        static std::vector<std::pair<int, int>> s_drawn;
+        return s_drawn;
+    }
+
+private:
+    using PFNGetProc = FARPROC(WINAPI*)(HMODULE, LPCSTR);
+    using PFNDraw = HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+
+    // The real functions, taken before the stand-in answers for them.
+    static bool TakeRealOnes()
+    {
+        s_pfnGetProc = &::GetProcAddress;
+        s_pfnDraw = reinterpret_cast<PFNDraw>(
+            reinterpret_cast<void*>(XTPUxThemeLibrary()->GetProc(CXTPUxThemeLibrary::xtpDrawThemeBackground)));
+        return s_pfnDraw != nullptr;
+    }
+    static FARPROC WINAPI GetProc(HMODULE hModule, LPCSTR pszName)
+    {
+        if (HIWORD(reinterpret_cast<ULONG_PTR>(pszName)) && std::strcmp(pszName, "DrawThemeBackground") == 0)
+            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&Draw));
+        return s_pfnGetProc(hModule, pszName);
+    }
+    static HRESULT WINAPI Draw(HTHEME hTheme, HDC hdc, int nPart, int nState, const RECT* pRect, const RECT* pClip)
+    {
+        Drawn().emplace_back(nPart, nState);
+        return s_pfnDraw(hTheme, hdc, nPart, nState, pRect, pClip);
+    }
+
+    static inline PFNGetProc s_pfnGetProc = nullptr;
+    static inline PFNDraw s_pfnDraw = nullptr;
+    // In this order: the real functions, the stand-in, then a library of its own that looks its
+    // entries up through the stand-in.
+    const bool m_bReal = TakeRealOnes();
+    ImportStandIn m_getProc{"kernel32.dll", "GetProcAddress", reinterpret_cast<const void*>(&GetProc)};
+    CXTPUxThemeLibrary m_library;
+    CXTPUxThemeLibrary* m_pPrevious = XTPSetUxThemeLibrary(&m_library);
+};
 
 class NativeThemeThemed : public ::testing::Test {
 protected:
@@ -120,12 +173,20 @@ TEST_F(NativeThemeThemed, EachOperationIsThePlatformPartOrTheDefaultLookWithoutT
     CXTPTheme1 classic;
     int nThemed = 0;
     for (const Case& c : Cases()) {
-        const std::vector<COLORREF> drawn = Draw([&](CDC* pDC) { c.draw(&native, pDC); });
+        std::vector<COLORREF> drawn;
+        std::vector<std::pair<int, int>> states;
+        {
+            DrawnStates recorded;
+            drawn = Draw([&](CDC* pDC) { c.draw(&native, pDC); });
+            states = DrawnStates::Drawn();
+        }
         const std::vector<COLORREF> platform = Platform(c.pszClass, c.nPart, c.nState, c.rcPlatform);
         if (platform.empty()) {
             EXPECT_TRUE(drawn == Draw([&](CDC* pDC) { c.draw(&classic, pDC); })) << c.name << ": the fallback";
         } else {
             EXPECT_TRUE(drawn == platform) << c.name;
+            EXPECT_TRUE(std::find(states.begin(), states.end(), std::make_pair(c.nPart, c.nState)) != states.end())
+                << c.name << ": part " << c.nPart << ", state " << c.nState;
             EXPECT_FALSE(drawn == Draw([&](CDC* pDC) { c.draw(&classic, pDC); })) << c.name << ": not the default look";
             nThemed++;
         }
