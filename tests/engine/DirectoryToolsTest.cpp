@@ -2,16 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 #include "DirectoryTools.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
+#include "ImmutableFlag.h"
 #include "ReporterCapture.h"
 #include "zERROR.h"
 #include "zFILE_VDFS.h"
@@ -30,7 +25,7 @@ public:
 #ifdef _WIN32
         held = std::fopen(path.c_str(), "rb");
 #else
-        held = SetImmutable(true);
+        held = SetImmutableFlag(path, true);
 #endif
     }
     ~UndeletableFile()
@@ -40,7 +35,7 @@ public:
             std::fclose(held);
 #else
         if (held)
-            SetImmutable(false);
+            SetImmutableFlag(path, false);
 #endif
     }
     UndeletableFile(const UndeletableFile&) = delete;
@@ -51,20 +46,6 @@ private:
 #ifdef _WIN32
     std::FILE* held = nullptr;
 #else
-    bool SetImmutable(bool on) const
-    {
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd == -1)
-            return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        close(fd);
-        return done;
-    }
     bool held = false;
 #endif
     std::string path;

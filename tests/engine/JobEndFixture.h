@@ -26,6 +26,7 @@
 #include "FileLayerRoot.h"
 #include "FileSandbox.h"
 #include "HostFileSystem.h"
+#include "ImmutableFlag.h"
 #include "JobChangeFixture.h"
 #include "JobEndFiles.h"
 #include "LittleEndian.h"
@@ -44,9 +45,6 @@
 #include <unistd.h>
 #endif
 #ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #endif
 
@@ -384,17 +382,7 @@ private:
     {
         if (geteuid() != 0)
             return chmod(std::filesystem::path(path).parent_path().c_str(), on ? 0555 : 0755) == 0;
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd == -1)
-            return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        close(fd);
-        return done;
+        return SetImmutableFlag(path, on);
     }
 
     std::string path;

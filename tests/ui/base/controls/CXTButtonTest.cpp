@@ -30,6 +30,19 @@ protected:
         button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
     }
 
+    // The theme's drawing of the button in the given item state, as the owner-draw message has it.
+    template <typename Theme>
+    void DrawInto(PrintedWindow& canvas, Theme& theme, UINT state)
+    {
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_BUTTON;
+        dis.hwndItem = button.m_hWnd;
+        dis.hDC = canvas.dc.GetSafeHdc();
+        dis.itemState = state;
+        button.GetClientRect(&dis.rcItem);
+        theme.DrawItem(&dis, &button);
+    }
+
     CXTButton button;
 };
 
@@ -193,13 +206,7 @@ TEST_F(ButtonTest, XpFocusFrameOnlyOnAButtonNeitherHotNorPressed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PrintedWindow canvas(&button);  // a DIB of the button's size
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_BUTTON;
-        dis.hwndItem = button.m_hWnd;
-        dis.hDC = canvas.dc.GetSafeHdc();
-        dis.itemState = c.state;
-        button.GetClientRect(&dis.rcItem);
-        theme->DrawItem(&dis, &button);
+        DrawInto(canvas, *theme, c.state);
         EXPECT_EQ(c.frame, canvas.At(1, 1) == highlight);  // the inner of the two frames
     }
 }
@@ -242,13 +249,7 @@ TEST_F(ButtonTest, XpTextColourByState)
             Hover();
         ASSERT_EQ(c.hover, button.IsHot() != FALSE);
         PrintedWindow canvas(&button);
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_BUTTON;
-        dis.hwndItem = button.m_hWnd;
-        dis.hDC = canvas.dc.GetSafeHdc();
-        dis.itemState = c.state;
-        button.GetClientRect(&dis.rcItem);
-        theme->DrawItem(&dis, &button);
+        DrawInto(canvas, *theme, c.state);
         for (COLORREF text : texts) {
             int count = 0;
             for (int y = 0; y < canvas.height; ++y)
