@@ -1892,14 +1892,21 @@ int Recover(const std::unordered_set<std::string>* only)
         if (recovered.said)
             ++handled;
         taken[i].reset();
-        // The program's start tells a new session again what still waits; a job's start says a
-        // record's lines only where its try changed something.
+        // The program's start tells a new session again what still waits. A job's start says a
+        // record's lines only where its try changed something; of a record kept after a refusal or
+        // an undo that was not whole, only what its try did: what still could not be done (its
+        // warnings and errors) was said when the record was kept, and the program's start says it
+        // again.
         const std::vector<zCBuildMessageHold::Line> lines = hold.Take();
         const std::vector<zTHostFileStamp> after = names.beforeJob ? StampsOf(contents[i]) : before;
         const bool quiet = names.beforeJob && recovered.unchanged &&
                            std::equal(before.begin(), before.end(), after.begin(), after.end(), HostSameStamp);
-        for (std::size_t line = 0; !quiet && line < lines.size(); ++line)
-            zCBuildMessageHold::PassOn(lines[line]);
+        const bool saidWhenKept =
+            names.beforeJob && (contents[i].refused || contents[i].hasWaiting || contents[i].hasLeftovers);
+        for (std::size_t line = 0; !quiet && line < lines.size(); ++line) {
+            if (!saidWhenKept || lines[line].kind == zMSG_PLAIN)
+                zCBuildMessageHold::PassOn(lines[line]);
+        }
     }
     if (looksAtAll) {
         for (const std::string& tag : zCJobKnownPlaces::WaitingNotSaid(waitingTags, held)) {

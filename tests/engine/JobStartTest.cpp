@@ -1178,9 +1178,9 @@ TEST_F(JobStartTest, AnEarlierEndThatWaitsOnAHeldFileNeverFailsALaterJob)
 }
 
 // An earlier end refused with two targets held: once one is let go, the next job's try brings it
-// back and, having changed something, says all of its lines, the one of the target still held too;
-// the job after it, whose try changes nothing, says none.
-TEST_F(JobStartTest, AJobsStartSaysAnEarlierEndsLinesWhereItsTryChangedSomething)
+// back, and neither that job nor the next says again that the other target is still held (the
+// refused job said so, and the program's next start says it again).
+TEST_F(JobStartTest, AJobsStartSaysNothingAgainOfWhatAnEarlierEndStillCannotDo)
 {
     EmptyProject("older a", "older b");
     box.Write("c.d", "older c");
@@ -1214,7 +1214,7 @@ TEST_F(JobStartTest, AJobsStartSaysAnEarlierEndsLinesWhereItsTryChangedSomething
         }
         EXPECT_EQ(box.Read("a.d"), "older a");
         EXPECT_EQ(box.Read("b.d"), "new b");
-        EXPECT_EQ(HasLine(box.Native("b.d")), job == 0) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
         EXPECT_EQ(Records().size(), 1u);
     }
     zCJobChange::SetEndStepPathHook(nullptr);

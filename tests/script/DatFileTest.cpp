@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CompiledUnitText.h"
 #include "DiskRoom.h"
 #include "FixtureProject.h"
 #include "JobGlobals.h"
@@ -338,7 +339,7 @@ TEST_F(FixtureProjectTest, CompilesToTheExpectedDatAndDump)
     EXPECT_TRUE(box.Read("Fixture.dat") == ReadFile(folder / "Expected.dat"));
     EXPECT_EQ(WithoutAddresses(box.Read("Symbols.txt")), ReadFile(folder / "ExpectedSymbols.txt"));
     // The dialogue line of the output-unit call, with its comment as the text.
-    EXPECT_EQ(g_csManager->FindOutputUnit("Info_Greet_15_01"), "Hello there!");
+    EXPECT_EQ(CompiledUnitText("Info_Greet_15_01"), "Hello there!");
 
     // Loaded and written back, the file stays the same.
     zCParser loader;

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "CompiledUnitText.h"
 #include "JobGlobals.h"
 #include "ScriptParseFixture.h"
-#include "zCCSBlock.h"
-#include "zCEventMessage.h"
 #include "zCCSLib.h"
 #include "zCCSManager.h"
 #include "zCParFallbackTable.h"
@@ -44,19 +43,6 @@ protected:
                               {zPAR_TYPE_INSTANCE, zPAR_TYPE_INT, zPAR_TYPE_FUNC, zPAR_TYPE_INT});
     }
 
-    // The text of the first unit of that name the compile added (a library is searchable by
-    // name only once it is read back in name order).
-    zSTRING UnitText(const char* name)
-    {
-        zCCSLib& library = *g_csManager->GetLibrary();
-        for (int i = 0; i < library.GetNum(); ++i) {
-            if (library.GetItem(i)->GetName() == name) {
-                const auto* atomic = dynamic_cast<zCCSAtomicBlock*>(library.GetItem(i)->GetChild(0));
-                return atomic && atomic->GetMessage() ? atomic->GetMessage()->GetInfoText() : zSTRING();
-            }
-        }
-        return zSTRING("(none)");
-    }
     int Units() const { return g_csManager->GetLibrary()->GetNum(); }
 
     zSTRING savedProject;
@@ -483,10 +469,10 @@ TEST_F(StatementTest, OutputUnitFunctionsAddDialogueLines)
                       "};\n"));
     EXPECT_EQ(host.GetErrorCount(), 0);
     EXPECT_EQ(Units(), 4);
-    EXPECT_EQ(UnitText("DIA_A"), "Hello there");
-    EXPECT_EQ(UnitText("DIA_B"), "");
-    EXPECT_EQ(UnitText("DIA_C"), "Crlf line");
-    EXPECT_EQ(UnitText("DIA_D"), "Yes/no? // both");
+    EXPECT_EQ(CompiledUnitText("DIA_A"), "Hello there");
+    EXPECT_EQ(CompiledUnitText("DIA_B"), "");
+    EXPECT_EQ(CompiledUnitText("DIA_C"), "Crlf line");
+    EXPECT_EQ(CompiledUnitText("DIA_D"), "Yes/no? // both");
 
     parser.SetOutputUnitFunctions({});
     EXPECT_EQ(parser.IsOutputUnitFunction("AI_Output"), 0);
@@ -506,8 +492,8 @@ TEST_F(StatementTest, OutputUnitsOfSvmInstancesInTheMainScripts)
     ASSERT_TRUE(Parse(text));
     EXPECT_EQ(host.GetErrorCount(), 0);
     EXPECT_EQ(Units(), 2);
-    EXPECT_EQ(UnitText("SVM_1_Smalltalk"), "Text one");
-    EXPECT_EQ(UnitText("SVM_1_Other"), "Text two");
+    EXPECT_EQ(CompiledUnitText("SVM_1_Smalltalk"), "Text one");
+    EXPECT_EQ(CompiledUnitText("SVM_1_Other"), "Text two");
 
     for (const char* project : {"VarnokMod", "Music"}) {
         parser.Reset();

@@ -300,10 +300,9 @@ TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
             WriteInJob(b, "new b");
             EXPECT_FALSE(change.Finish());
         }
-        // Two, as a compile and a decompile after it: the second finds only what the first kept.
-        // The refused end said the next start removes a.d's second name; the first later job, which
-        // cannot, says that it stays, once: the second, finding it as it was, says nothing of it
-        // again. Neither counts it as its own.
+        // Two, as a compile and a decompile after it. The refused end said that a.d's second name
+        // stays and the next start removes it; the later jobs, which cannot remove it either, change
+        // nothing and say nothing of it, nor count it as their own.
         const std::size_t saidByTheEnd = output.Texts().size();
         for (int job = 0; job < 2; ++job) {
             zCJobChange change;
@@ -311,11 +310,7 @@ TEST_F(AppTest, AnEndFolderKeptByAHeldSecondNameGoesWithIt)
             EXPECT_TRUE(change.Finish());
         }
         const std::vector<std::string> texts = output.Texts();
-        const std::vector<std::string> later(texts.begin() + saidByTheEnd, texts.end());
-        ASSERT_EQ(later.size(), 1u) << ::testing::PrintToString(texts);
-        const std::string stays = "1 leftover(s) of an earlier job, such as '" + root + "\\end.~";
-        EXPECT_EQ(later[0].compare(0, stays.size(), stays), 0) << later[0];
-        EXPECT_NE(later[0].find("\\a.d', could not be removed yet: they stay"), std::string::npos) << later[0];
+        EXPECT_EQ(texts.size(), saidByTheEnd) << ::testing::PrintToString(texts);
         EXPECT_EQ(ReadFileText(x), "later x");
         EXPECT_FALSE(NamesIn(records).empty());
     }
