@@ -31,8 +31,10 @@ BOOL CScintillaDoc::IsModified()
 
 void CScintillaDoc::SetModifiedFlag(BOOL bModified)
 {
+    // The control reports every save point set, also one it is at already: a view that answers
+    // the report by marking the document saved would come back here without end.
     CScintillaView* view = GetView();
-    if (!bModified && view && view->GetCtrl().m_hWnd)
+    if (!bModified && view && view->GetCtrl().m_hWnd && view->GetCtrl().GetModify())
         view->GetCtrl().SetSavePoint();
     CDocument::SetModifiedFlag(bModified);
 }

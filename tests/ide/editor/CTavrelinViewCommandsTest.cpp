@@ -2,7 +2,9 @@
 // follows the control's save point, the go-to-line mark and the reload on a watcher's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,65 @@ TEST_F(ScriptViewCommandsTest, TheTitleIsMarkedWhileTheTextIsAwayFromItsSavePoin
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->OnSaveDocument(Path("renamed.d").c_str()));
     EXPECT_STREQ(doc->GetTitle(), "renamed.d");
+}
+
+// How deep the control's reports of its save point nest in the view that answers them.
+int g_savePointDepth = 0;
+int g_savePointDeepest = 0;
+bool IsSavePointReport(UINT message, LPARAM lParam)
+{
+    return message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == SCN_SAVEPOINTREACHED;
+}
+LRESULT CALLBACK BeforeReport(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && IsSavePointReport(call->message, call->lParam))
+        g_savePointDeepest = std::max(g_savePointDeepest, ++g_savePointDepth);
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+LRESULT CALLBACK AfterReport(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && IsSavePointReport(call->message, call->lParam))
+        --g_savePointDepth;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The view marks the document saved at the control's report of its save point, and marking the
+// document saved sets that point: the report must not come again from within its own answer, an
+// endless recursion where nothing caps the depth of window procedures.
+TEST_F(ScriptViewCommandsTest, TheSavePointIsReportedOnceAtATime)
+{
+    CTavrelinView* view = OpenScript("point.d", "var int a;\r\n");
+    ASSERT_NE(view, nullptr);
+    auto* doc = static_cast<CTavrelinDoc*>(view->GetDocument());
+    const struct {
+        const char* name;
+        std::function<BOOL()> reach;
+    } cases[] = {
+        {"the undo back to it", [&] { return view->SendMessage(WM_COMMAND, ID_EDIT_UNDO), TRUE; }},
+        {"a save", [&] { return doc->OnSaveDocument(Path("point.d").c_str()); }},
+        {"a read of the file", [&] { return doc->ReloadFromDisk(); }},
+    };
+    struct Hooks {
+        HHOOK before = ::SetWindowsHookExA(WH_CALLWNDPROC, BeforeReport, nullptr, ::GetCurrentThreadId());
+        HHOOK after = ::SetWindowsHookExA(WH_CALLWNDPROCRET, AfterReport, nullptr, ::GetCurrentThreadId());
+        ~Hooks()
+        {
+            ::UnhookWindowsHookEx(before);
+            ::UnhookWindowsHookEx(after);
+        }
+    } hooks;
+    ASSERT_TRUE(hooks.before && hooks.after);
+    for (const auto& c : cases) {
+        ::SendMessageA(view->GetCtrl().m_hWnd, WM_CHAR, 'x', 0);
+        ASSERT_TRUE(doc->IsModified()) << c.name;
+        g_savePointDepth = g_savePointDeepest = 0;
+        EXPECT_TRUE(c.reach()) << c.name;
+        EXPECT_EQ(g_savePointDeepest, 1) << c.name;
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        EXPECT_STREQ(doc->GetTitle(), "point.d") << c.name;
+    }
 }
 
 TEST_F(ScriptViewCommandsTest, GoingToALineMarksItAloneAndShowsItAlsoInsideAFold)

@@ -22,11 +22,39 @@
 #include "CTavrelinView.h"
 #include "EditorSettings.h"
 #include "EditorFixture.h"
+#include "EditorTestIds.h"
 #include "FileWatcher.h"
 #include "OpenDocuments.h"
 #include "ResourceIds.h"
 
 namespace {
+
+// A save that takes its time once the file is in place (a long script, a slow disk): the watch
+// looks at the folder while the save still runs.
+class SlowSavingDoc : public CTavrelinDoc {
+    DECLARE_DYNCREATE(SlowSavingDoc)
+
+public:
+    BOOL OnSaveDocument(const char* lpszPathName) override
+    {
+        saving = true;
+        const BOOL saved = CTavrelinDoc::OnSaveDocument(lpszPathName);
+        saving = false;
+        return saved;
+    }
+    // The save's own mark of the saved text, once the file is in place; once a save.
+    void SetModifiedFlag(BOOL bModified = TRUE) override
+    {
+        const bool slow = !bModified && std::exchange(saving, false);
+        CTavrelinDoc::SetModifiedFlag(bModified);
+        if (slow)
+            ::Sleep(400);  // past the watch's settling time
+    }
+
+private:
+    bool saving = false;
+};
+IMPLEMENT_DYNCREATE(SlowSavingDoc, CTavrelinDoc)
 
 class FileWatcherTest : public EditorTest {
 protected:
@@ -129,10 +157,14 @@ TEST_F(FileWatcherTest, AnOutsideWriteAsksAndYesReloadsWithoutTheMark)
     EXPECT_EQ(ReadFile(Path("a.d")), "var int b;\r\n// mine\r\n");
 }
 
+// A save slower than the watch's settling time is still the editor's own: nothing is asked.
 TEST_F(FileWatcherTest, TheEditorsOwnSaveAsksNothingAndKeepsItsWatch)
 {
-    const std::string bytes = "var int a;\r\n";
-    CTavrelinDoc* doc = Open("a.d", &bytes);
+    auto* slow = new CMultiDocTemplate(IDR_SCRIPTTYPE, RUNTIME_CLASS(SlowSavingDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                       RUNTIME_CLASS(CTavrelinView));
+    app.AddDocTemplate(slow);
+    WriteFile(Path("a.d"), "var int a;\r\n");
+    auto* doc = static_cast<CTavrelinDoc*>(slow->OpenDocumentFile(Path("a.d").c_str()));
     ASSERT_NE(doc, nullptr);
     const unsigned id = doc->GetWatchId();
     ::SendMessageA(ViewOf(doc)->GetCtrl().m_hWnd, SCI_APPENDTEXT, 6, reinterpret_cast<LPARAM>("// x\r\n"));
